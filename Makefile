@@ -1,0 +1,51 @@
+# User commands: make run | make test | make sample | make bench
+#   make test SAN=1   the fast unit tests in an address/undefined-behaviour sanitizer build
+#   make fuzz         each fuzz target for a bounded time (clang's libFuzzer)
+JOBS     ?= $(shell nproc)
+FUZZ_SECONDS ?= 20
+
+ifeq ($(SAN),1)
+BUILD       ?= build-san
+BUILD_TYPE  ?= Debug
+CMAKE_EXTRA += -DKOSTREL_SANITIZE=ON
+CTEST_EXTRA += -L unit
+else
+BUILD       ?= build
+BUILD_TYPE  ?= RelWithDebInfo
+endif
+
+SAMPLE := sample
+
+.PHONY: run test sample bench fuzz deps configure build clean
+
+deps:
+	@bash tools/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_EXTRA) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_EXTRA)
+
+sample: build
+	@$(BUILD)/tools/make-sample-data/make-sample-data $(SAMPLE)
+
+run: sample
+	@cd $(SAMPLE) && ../$(BUILD)/shell/kostrel
+
+bench: deps
+	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build build-release -j $(JOBS) --target benchmarks
+	@for b in build-release/bench/bench_*; do echo "== $$b"; tools/with-xvfb.sh $$b || exit 1; done
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DKOSTREL_FUZZ=ON -DKOSTREL_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@bash tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build build-san build-release build-fuzz

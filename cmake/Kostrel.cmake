@@ -1,0 +1,94 @@
+# Shared build helpers: one options target, one library per source folder,
+# one test executable per test folder.
+
+add_library(kostrel_options INTERFACE)
+target_compile_features(kostrel_options INTERFACE cxx_std_20)
+target_compile_options(kostrel_options INTERFACE
+    -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wimplicit-fallthrough
+    $<$<BOOL:${KOSTREL_WERROR}>:-Werror>)
+if(KOSTREL_SANITIZE)
+    target_compile_options(kostrel_options INTERFACE
+        -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(kostrel_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(kostrel_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+# kostrel_library(<target> [QT] [DEPS <targets>...])
+# Builds every .cpp directly in the current folder into one static library.
+# A folder with no sources yet becomes an interface library.
+function(kostrel_library name)
+    cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(sources)
+        add_library(${name} STATIC ${sources})
+        target_link_libraries(${name} PUBLIC kostrel_options ${ARG_DEPS})
+        if(ARG_QT)
+            set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+        endif()
+    else()
+        add_library(${name} INTERFACE)
+        target_link_libraries(${name} INTERFACE kostrel_options ${ARG_DEPS})
+    endif()
+endfunction()
+
+# kostrel_tests(<target> LABEL unit|gui|gl [DEPS <targets>...] [DIR <folder>])
+# Every *Test.cpp in the folder goes into one GoogleTest executable.
+#  unit: no display.  gui: Qt's offscreen platform.  gl: a real X server (Xvfb).
+function(kostrel_tests name)
+    cmake_parse_arguments(ARG "" "LABEL;DIR" "DEPS" ${ARGN})
+    if(NOT ARG_DIR)
+        set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE kostrel_options ${ARG_DEPS} GTest::gtest GTest::gmock)
+    if(NOT ARG_LABEL)
+        set(ARG_LABEL unit)
+    endif()
+    set(env "KOSTREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+    if(ARG_LABEL STREQUAL "gui")
+        list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    endif()
+    if(ARG_LABEL STREQUAL "gl")
+        set_target_properties(${name} PROPERTIES
+            CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/with-xvfb.sh)
+        list(APPEND env "QT_QPA_PLATFORM=xcb")
+    endif()
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${env}" TIMEOUT 600)
+endfunction()
+
+# kostrel_benchmark(<source> [DEPS <targets>...]): one Google Benchmark program per file.
+function(kostrel_benchmark source)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    get_filename_component(stem ${source} NAME_WE)
+    set(name bench_${stem})
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE kostrel_options ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+    set_property(GLOBAL APPEND PROPERTY KOSTREL_BENCHMARKS ${name})
+endfunction()
+
+# kostrel_fuzzer(<name> <source> [SEEDS <dir>] [DEPS <targets>...])
+# With clang the target is a libFuzzer program (`make fuzz` runs it for a bounded
+# time). With any compiler, a regression test replays the seed files through the
+# same entry point, so the fuzz entry points are built and exercised on every run.
+function(kostrel_fuzzer name source)
+    cmake_parse_arguments(ARG "" "SEEDS" "DEPS" ${ARGN})
+    if(KOSTREL_FUZZ)
+        add_executable(${name} ${source})
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_link_libraries(${name} PRIVATE kostrel_options ${ARG_DEPS})
+        set_property(GLOBAL APPEND PROPERTY KOSTREL_FUZZERS "${name}|${ARG_SEEDS}")
+    else()
+        add_executable(${name}_replay ${source} ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
+        target_link_libraries(${name}_replay PRIVATE kostrel_options ${ARG_DEPS})
+        add_test(NAME ${name}_replay COMMAND ${name}_replay ${ARG_SEEDS})
+        set_tests_properties(${name}_replay PROPERTIES LABELS unit)
+    endif()
+endfunction()
