@@ -39,8 +39,7 @@ struct BenchFile {
             folder = ::mkdtemp(pattern.data());
         }
         directory = folder.string() + "/";
-        if (!keep || !fs::exists(folder / name))
-            Generate();
+        if (!keep || !fs::exists(folder / name)) Generate();
     }
     ~BenchFile() {
         if (!keep) {
@@ -53,8 +52,7 @@ struct BenchFile {
     void Generate() const {
         WarningsQuiet = true;
         VRK3File file(directory.c_str(), name.c_str());
-        if (!file.CreateVRK(directory.c_str(), name.c_str(), 1))
-            std::abort();
+        if (!file.CreateVRK(directory.c_str(), name.c_str(), 1)) std::abort();
         file.WriteHeader();
         file.SetRecordCount(0);
         std::mt19937 random(7);
@@ -62,7 +60,8 @@ struct BenchFile {
         for (size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<char>('a' + i % 26);
         static const uint32_t tags[] = {MakeTag("STAT"), MakeTag("MISC"), MakeTag("NPC_"), MakeTag("WEAP")};
-        static const uint32_t subTags[] = {MakeTag("NAME"), MakeTag("MODL"), MakeTag("FNAM"), MakeTag("DATA")};
+        static const uint32_t subTags[] = {MakeTag("NAME"), MakeTag("MODL"), MakeTag("FNAM"),
+                                           MakeTag("DATA")};
         uint64_t written = 324;
         while (written < TargetSize) {
             file.BeginForm(tags[random() % 4], 0);
@@ -76,8 +75,7 @@ struct BenchFile {
             file.CloseForm();
         }
         file.WriteRecordCount();
-        if (!file.Close())
-            std::abort();
+        if (!file.Close()) std::abort();
     }
 };
 
@@ -93,15 +91,13 @@ void WalkFile(benchmark::State& state, bool readData) {
     int64_t bytes = 0;
     for (auto _ : state) {
         VRK3File file(bench.directory.c_str(), bench.name.c_str());
-        if (!file.Open(0))
-            std::abort();
+        if (!file.Open(0)) std::abort();
         uint64_t records = 0, subrecords = 0;
         while (file.NextForm(false)) {
             ++records;
             do {
                 benchmark::DoNotOptimize(file.GetChunkTag());
-                if (readData && file.GetChunkSize() <= buffer.size())
-                    file.GetChunkData(buffer.data(), 0);
+                if (readData && file.GetChunkSize() <= buffer.size()) file.GetChunkData(buffer.data(), 0);
                 ++subrecords;
             } while (file.NextChunk());
         }
@@ -113,8 +109,12 @@ void WalkFile(benchmark::State& state, bool readData) {
     state.SetBytesProcessed(bytes);
 }
 
-void BM_WalkRecordsAndSubrecords(benchmark::State& state) { WalkFile(state, false); }
-void BM_WalkAndReadEverySubrecord(benchmark::State& state) { WalkFile(state, true); }
+void BM_WalkRecordsAndSubrecords(benchmark::State& state) {
+    WalkFile(state, false);
+}
+void BM_WalkAndReadEverySubrecord(benchmark::State& state) {
+    WalkFile(state, true);
+}
 
 // The file read front to back in 64 KB blocks, as `cat` does.
 void BM_PlainSequentialRead(benchmark::State& state) {

@@ -131,8 +131,7 @@ size_t LooseFileStream::Read(void* buffer, size_t count) {
 }
 
 size_t LooseFileStream::Write(const void* data, size_t count) {
-    if (mode_ != WriteMode || !Open() || count == 0)
-        return 0;
+    if (mode_ != WriteMode || !Open() || count == 0) return 0;
     const auto* in = static_cast<const unsigned char*>(data);
     size_t done = 0;
     while (done < count) {
@@ -142,8 +141,7 @@ size_t LooseFileStream::Write(const void* data, size_t count) {
                            position_ <= bufferStart_ + static_cast<int64_t>(bufferFill_) &&
                            position_ < bufferStart_ + static_cast<int64_t>(bufferSize_);
         if (!joins) {
-            if (!FlushBuffer())
-                break;
+            if (!FlushBuffer()) break;
             // Read bytes in the buffer may be overwritten now; forget them.
             bufferFill_ = 0;
             bufferStart_ = position_;

@@ -5,8 +5,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "records/DataFileAccess.h"
-#include "records/ObjectTypes.h"
-#include "records/PtrList.h"
 #include "records/Warnings.h"
 
 #include <algorithm>
@@ -50,16 +48,16 @@ uint64_t DataFileSize(const std::string& name) {
     return info.exists ? info.size : 0;
 }
 
-const char* SystemText(int error) { return std::strerror(error ? error : EIO); }
+const char* SystemText(int error) {
+    return std::strerror(error ? error : EIO);
+}
 
 void ToSystemTime(int64_t nanoseconds, SYSTEMTIME* out) {
-    if (!out)
-        return;
+    if (!out) return;
     *out = SYSTEMTIME{};
     const std::time_t seconds = static_cast<std::time_t>(nanoseconds / 1000000000);
     std::tm local{};
-    if (!localtime_r(&seconds, &local))
-        return;
+    if (!localtime_r(&seconds, &local)) return;
     out->wYear = static_cast<WORD>(local.tm_year + 1900);
     out->wMonth = static_cast<WORD>(local.tm_mon + 1);
     out->wDayOfWeek = static_cast<WORD>(local.tm_wday);
@@ -72,8 +70,7 @@ void ToSystemTime(int64_t nanoseconds, SYSTEMTIME* out) {
 
 // A rename that replaces the target in one step, then the directory made durable.
 bool ReplaceFile(const std::string& temporary, const std::string& target) {
-    if (!MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return false;
+    if (!MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
     std::string folder = platform::HostPath(target);
     const size_t slash = folder.rfind('/');
     folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : folder.substr(0, slash));
@@ -87,16 +84,27 @@ bool ReplaceFile(const std::string& temporary, const std::string& target) {
 
 VRK3File::FileReplacer fileReplacer = &ReplaceFile;
 
+// The display name of a record kind for the save error box.
+const char* RecordKindName(uint32_t) {
+    return "";
+}
+
 } // namespace
 
 std::array<char, 5> TagText(uint32_t tag) {
-    return {static_cast<char>(tag & 0xFF), static_cast<char>((tag >> 8) & 0xFF), static_cast<char>((tag >> 16) & 0xFF),
-            static_cast<char>((tag >> 24) & 0xFF), 0};
+    return {static_cast<char>(tag & 0xFF), static_cast<char>((tag >> 8) & 0xFF),
+            static_cast<char>((tag >> 16) & 0xFF), static_cast<char>((tag >> 24) & 0xFF), 0};
 }
 
-void VRK3File::SetRetryTime(uint32_t milliseconds) { retryTime = milliseconds; }
-uint32_t VRK3File::GetRetryTime() { return retryTime; }
-void VRK3File::SetFileReplacer(FileReplacer replacer) { fileReplacer = replacer ? replacer : &ReplaceFile; }
+void VRK3File::SetRetryTime(uint32_t milliseconds) {
+    retryTime = milliseconds;
+}
+uint32_t VRK3File::GetRetryTime() {
+    return retryTime;
+}
+void VRK3File::SetFileReplacer(FileReplacer replacer) {
+    fileReplacer = replacer ? replacer : &ReplaceFile;
+}
 
 VRK3File::VRK3File(const char* directory, const char* name, int mode) {
     const std::string folder = directory ? directory : "";
@@ -104,12 +112,13 @@ VRK3File::VRK3File(const char* directory, const char* name, int mode) {
     if (OpenPath(folder.c_str(), file.c_str(), mode, false)) {
         if (stream_->Size() > 0 && ReadHeader() != StatusOk)
             ReportWarning("File '%s' is not a valid VRK file.", name_.c_str());
-        if (!Close())
-            ReportWarning("Could not close file '%s'.", name_.c_str());
+        if (!Close()) ReportWarning("Could not close file '%s'.", name_.c_str());
     }
 }
 
-VRK3File::~VRK3File() { Close(); }
+VRK3File::~VRK3File() {
+    Close();
+}
 
 // ---------------------------------------------------------------------------
 // Opening and closing
@@ -120,8 +129,7 @@ std::string VRK3File::TemporaryPath() const {
 }
 
 bool VRK3File::OpenPath(const char* directory, const char* name, int mode, bool forWrite) {
-    if (forWrite)
-        mode = 1;
+    if (forWrite) mode = 1;
     directory_ = directory ? directory : "";
     name_ = name ? name : "";
     const std::string path = GetPath();
@@ -130,7 +138,8 @@ bool VRK3File::OpenPath(const char* directory, const char* name, int mode, bool 
         const platform::FileInfo info = platform::GetFileInfo(path);
         if (info.exists) {
             // Only size and last-write time: the access time changes on every read.
-            if (findData_.seen && (info.size != findData_.size || info.lastWriteTime != findData_.lastWriteTime))
+            if (findData_.seen &&
+                (info.size != findData_.size || info.lastWriteTime != findData_.lastWriteTime))
                 fileFlags_ |= FlagChangedOnDisk;
             findData_ = {true, info.size, info.lastWriteTime, info.creationTime};
             std::unique_ptr<DataStream> stream = OpenDataStream(path.c_str(), mode == 1);
@@ -138,7 +147,8 @@ bool VRK3File::OpenPath(const char* directory, const char* name, int mode, bool 
                 const int error = stream ? stream->Error() : ENOENT;
                 if (error == ENOENT || error == ENOTDIR)
                     status_ = StatusNotFound;
-                else if (error == EACCES || error == EPERM || error == EBUSY || error == ETXTBSY || error == EROFS)
+                else if (error == EACCES || error == EPERM || error == EBUSY || error == ETXTBSY ||
+                         error == EROFS)
                     status_ = StatusInUse;
                 return false;
             }
@@ -151,8 +161,7 @@ bool VRK3File::OpenPath(const char* directory, const char* name, int mode, bool 
         }
         // Another save is between writing its temporary file and renaming it.
         status_ = StatusSaveUnfinished;
-        if (ElapsedMs(start) >= retryTime)
-            return false;
+        if (ElapsedMs(start) >= retryTime) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const int64_t size = stream_->Size();
@@ -179,8 +188,7 @@ bool VRK3File::Close() {
     }
     formHeader_ = {};
     chunkHeader_ = {};
-    if (!replacedStream_)
-        return true;
+    if (!replacedStream_) return true;
     replacedStream_.reset();
     // The old file stays untouched unless the whole new file is safely on disk.
     if (!written) {
@@ -190,7 +198,8 @@ bool VRK3File::Close() {
     }
     if (!fileReplacer(TemporaryPath(), GetPath())) {
         status_ = StatusInUse;
-        ReportWarning("Unable to complete operation due to failure renaming temp file.\r\nTemp file remains.");
+        ReportWarning(
+            "Unable to complete operation due to failure renaming temp file.\r\nTemp file remains.");
         return false;
     }
     return true;
@@ -224,18 +233,15 @@ uint32_t VRK3File::ReadHeader() {
     }
     const int64_t size = stream_->Size();
     fileSize_ = static_cast<uint32_t>(std::clamp<int64_t>(size, 0, UINT32_MAX));
-    if (GetFormTag() != TagVRK3)
-        return StatusNotDataFile;
+    if (GetFormTag() != TagVRK3) return StatusNotDataFile;
     if (GetChunkTag() || GetChunkSize()) {
         do {
             const uint32_t tag = GetChunkTag();
             if (tag == TagHEDR) {
                 header_.fill(0);
                 const uint32_t chunkSize = GetChunkSize();
-                if (chunkSize != HeaderDataSize && chunkSize != OldHeaderDataSize)
-                    return StatusNotDataFile;
-                if (!GetChunkData(header_.data(), 0))
-                    return StatusNotDataFile;
+                if (chunkSize != HeaderDataSize && chunkSize != OldHeaderDataSize) return StatusNotDataFile;
+                if (!GetChunkData(header_.data(), 0)) return StatusNotDataFile;
             } else if (tag == TagMAST) {
                 std::string master;
                 GetChunkText(master);
@@ -244,7 +250,8 @@ uint32_t VRK3File::ReadHeader() {
                 uint8_t bytes[8] = {};
                 const uint32_t count = std::min<uint32_t>(GetChunkSize(), 8);
                 if (CheckChunkFits())
-                    ReadAt(uint64_t(formOffset_) + RecordHeaderSize + chunkOffset_ + SubrecordHeaderSize, bytes, count);
+                    ReadAt(uint64_t(formOffset_) + RecordHeaderSize + chunkOffset_ + SubrecordHeaderSize,
+                           bytes, count);
                 uint64_t masterSize = 0;
                 std::memcpy(&masterSize, bytes, 8);
                 masterSizes_.push_back(masterSize);
@@ -252,8 +259,8 @@ uint32_t VRK3File::ReadHeader() {
         } while (NextChunk());
     }
     const uint32_t flags = GetHeaderFlags();
-    fileFlags_ = (fileFlags_ & ~(FlagMaster | FlagHeaderBit4 | 0xFF000000u)) | (flags & (FlagMaster | FlagHeaderBit4)) |
-                 (flags & 0xFF000000u);
+    fileFlags_ = (fileFlags_ & ~(FlagMaster | FlagHeaderBit4 | 0xFF000000u)) |
+                 (flags & (FlagMaster | FlagHeaderBit4)) | (flags & 0xFF000000u);
     return StatusOk;
 }
 
@@ -269,7 +276,9 @@ uint32_t VRK3File::GetHeaderFlags() const {
     return flags;
 }
 
-void VRK3File::SetHeaderFlags(uint32_t flags) { std::memcpy(header_.data() + HeaderFlagsOffset, &flags, 4); }
+void VRK3File::SetHeaderFlags(uint32_t flags) {
+    std::memcpy(header_.data() + HeaderFlagsOffset, &flags, 4);
+}
 
 std::string VRK3File::GetAuthor() const {
     const char* text = reinterpret_cast<const char*>(header_.data() + HeaderAuthorOffset);
@@ -284,15 +293,13 @@ std::string VRK3File::GetSummary() const {
 void VRK3File::SetAuthor(const char* text) {
     uint8_t* field = header_.data() + HeaderAuthorOffset;
     std::memset(field, 0, HeaderAuthorSize);
-    if (text)
-        std::memcpy(field, text, strnlen(text, HeaderAuthorSize - 1));
+    if (text) std::memcpy(field, text, strnlen(text, HeaderAuthorSize - 1));
 }
 
 void VRK3File::SetSummary(const char* text) {
     uint8_t* field = header_.data() + HeaderSummaryOffset;
     std::memset(field, 0, HeaderSummarySize);
-    if (text)
-        std::memcpy(field, text, strnlen(text, HeaderSummarySize - 1));
+    if (text) std::memcpy(field, text, strnlen(text, HeaderSummarySize - 1));
 }
 
 uint32_t VRK3File::GetRecordCount() const {
@@ -301,7 +308,9 @@ uint32_t VRK3File::GetRecordCount() const {
     return count;
 }
 
-void VRK3File::SetRecordCount(uint32_t count) { std::memcpy(header_.data() + HeaderRecordCountOffset, &count, 4); }
+void VRK3File::SetRecordCount(uint32_t count) {
+    std::memcpy(header_.data() + HeaderRecordCountOffset, &count, 4);
+}
 
 uint32_t VRK3File::WriteHeader() {
     SetHeaderFlags(fileFlags_ & FileFlagsInHeader);
@@ -347,25 +356,20 @@ void VRK3File::AddMaster(const char* name) {
 }
 
 const char* VRK3File::GetMasterName(int index) const {
-    if (index < 1 || index > GetMasterCount())
-        return nullptr;
+    if (index < 1 || index > GetMasterCount()) return nullptr;
     return masterNames_[static_cast<size_t>(index - 1)].c_str();
 }
 
 VRK3File* VRK3File::GetMasterFile(int index) {
-    if (index == 0)
-        return this;
-    if (index < 1 || static_cast<size_t>(index) > masterFiles_.size())
-        return nullptr;
+    if (index == 0) return this;
+    if (index < 1 || static_cast<size_t>(index) > masterFiles_.size()) return nullptr;
     return masterFiles_[static_cast<size_t>(index - 1)];
 }
 
 int VRK3File::GetMasterIndex(const VRK3File* file) const {
-    if (!file)
-        return 0;
+    if (!file) return 0;
     for (size_t i = 0; i < masterFiles_.size(); ++i)
-        if (masterFiles_[i] == file)
-            return static_cast<int>(i + 1);
+        if (masterFiles_[i] == file) return static_cast<int>(i + 1);
     return 0;
 }
 
@@ -382,46 +386,44 @@ bool VRK3File::ResolveMasters(const std::vector<VRK3File*>& files, bool report) 
         masterFiles_.push_back(found);
         if (!found) {
             all = false;
-            if (report)
-                ReportWarning("Missing Masterfile: %s", master.c_str());
+            if (report) ReportWarning("Missing Masterfile: %s", master.c_str());
         }
     }
     return all;
 }
 
-bool VRK3File::ResolveMasters(const PtrList& files, bool report) {
-    std::vector<VRK3File*> list;
-    for (PtrListNode* node = files.Head(); node; node = files.Next(node))
-        list.push_back(static_cast<VRK3File*>(node->item));
-    return ResolveMasters(list, report);
-}
-
 bool VRK3File::HaveMastersChanged() const {
-    if (masterNames_.size() != masterSizes_.size())
-        return false;
+    if (masterNames_.size() != masterSizes_.size()) return false;
     for (size_t i = 0; i < masterNames_.size(); ++i) {
         const platform::FileInfo info = platform::GetFileInfo("Data Files\\" + masterNames_[i]);
-        if (info.exists ? info.size != masterSizes_[i] : masterSizes_[i] != 0)
-            return true;
+        if (info.exists ? info.size != masterSizes_[i] : masterSizes_[i] != 0) return true;
     }
     return false;
 }
 
-void VRK3File::SetMaster(bool on) { fileFlags_ = on ? fileFlags_ | FlagMaster : fileFlags_ & ~FlagMaster; }
+void VRK3File::SetMaster(bool on) {
+    fileFlags_ = on ? fileFlags_ | FlagMaster : fileFlags_ & ~FlagMaster;
+}
 
 void VRK3File::SetSelected(bool on) {
     fileFlags_ = on ? fileFlags_ | FlagSelected : fileFlags_ & ~(FlagSelected | FlagActive);
 }
 
-void VRK3File::SetActive(bool on) { fileFlags_ = on ? fileFlags_ | FlagActive : fileFlags_ & ~FlagActive; }
+void VRK3File::SetActive(bool on) {
+    fileFlags_ = on ? fileFlags_ | FlagActive : fileFlags_ & ~FlagActive;
+}
 
 void VRK3File::SetHeaderTopFlags(uint8_t flags) {
     fileFlags_ = (fileFlags_ & 0x00FFFFFFu) | (static_cast<uint32_t>(flags) << 24);
 }
 
-void VRK3File::GetCreationTime(SYSTEMTIME* time) const { ToSystemTime(findData_.creationTime, time); }
+void VRK3File::GetCreationTime(SYSTEMTIME* time) const {
+    ToSystemTime(findData_.creationTime, time);
+}
 
-void VRK3File::GetModifiedTime(SYSTEMTIME* time) const { ToSystemTime(findData_.lastWriteTime, time); }
+void VRK3File::GetModifiedTime(SYSTEMTIME* time) const {
+    ToSystemTime(findData_.lastWriteTime, time);
+}
 
 // ---------------------------------------------------------------------------
 // Record cursor
@@ -440,8 +442,7 @@ void VRK3File::Rewind(bool readFirst) {
     formHeader_ = {};
     chunkHeader_ = {};
     atEnd_ = false;
-    if (readFirst)
-        GetFormTag();
+    if (readFirst) GetFormTag();
 }
 
 uint64_t VRK3File::FormDataEnd() const {
@@ -452,9 +453,9 @@ bool VRK3File::ReadChunkHeader() {
     chunkHeader_ = {};
     chunkBytesRead_ = 0;
     // A sub-record header must lie inside its record.
-    if (uint64_t(chunkOffset_) + SubrecordHeaderSize > formHeader_.size)
-        return false;
-    if (!ReadAt(uint64_t(formOffset_) + RecordHeaderSize + chunkOffset_, &chunkHeader_, SubrecordHeaderSize)) {
+    if (uint64_t(chunkOffset_) + SubrecordHeaderSize > formHeader_.size) return false;
+    if (!ReadAt(uint64_t(formOffset_) + RecordHeaderSize + chunkOffset_, &chunkHeader_,
+                SubrecordHeaderSize)) {
         chunkHeader_ = {};
         return false;
     }
@@ -462,8 +463,7 @@ bool VRK3File::ReadChunkHeader() {
 }
 
 uint32_t VRK3File::GetFormTag() {
-    if (!stream_ || atEnd_)
-        return 0;
+    if (!stream_ || atEnd_) return 0;
     if (formHeader_.tag == 0 && formHeader_.size == 0 && formHeader_.unused == 0 && formHeader_.flags == 0) {
         if (!ReadAt(formOffset_, &formHeader_, RecordHeaderSize)) {
             formHeader_ = {};
@@ -478,18 +478,18 @@ uint32_t VRK3File::GetFormTag() {
 void VRK3File::ReportCutRecord() const {
     if (uint64_t(formOffset_) + RecordHeaderSize + formHeader_.size > fileSize_) {
         const auto tag = TagText(formHeader_.tag);
-        ReportWarning("Form %s_ID at offset %u in file '%s' runs past the end of the file.", tag.data(), formOffset_,
-                      name_.c_str());
+        ReportWarning("Form %s_ID at offset %u in file '%s' runs past the end of the file.", tag.data(),
+                      formOffset_, name_.c_str());
     }
 }
 
 bool VRK3File::NextForm(bool skipIgnored) {
-    if (!stream_)
-        return false;
+    if (!stream_) return false;
     uint64_t next = uint64_t(formOffset_) + formHeader_.size + RecordHeaderSize;
     while (next < fileSize_) {
         if (!SeekTo(next)) {
-            ReportWarning("SetFilePointer() in NextForm failed with error:\n%s", SystemText(stream_->Error()));
+            ReportWarning("SetFilePointer() in NextForm failed with error:\n%s",
+                          SystemText(stream_->Error()));
             return false;
         }
         formOffset_ = static_cast<uint32_t>(next);
@@ -497,8 +497,8 @@ bool VRK3File::NextForm(bool skipIgnored) {
         formHeader_ = {};
         atEnd_ = false;
         if (GetFormTag() == 0 || formHeader_.size == 0) {
-            ReportWarning("Trying to load a bad form in VRK3File::NextForm.\r\nFile = %s\r\nOffset = %d", name_.c_str(),
-                          static_cast<int>(formOffset_));
+            ReportWarning("Trying to load a bad form in VRK3File::NextForm.\r\nFile = %s\r\nOffset = %d",
+                          name_.c_str(), static_cast<int>(formOffset_));
             return false;
         }
         if (!skipIgnored || !(formHeader_.flags & IgnoredRecordFlag)) {
@@ -541,10 +541,8 @@ void VRK3File::RestartForm() {
 }
 
 uint32_t VRK3File::GetChunkTag() {
-    if (!stream_)
-        return 0;
-    if (chunkHeader_.tag == 0 && chunkHeader_.size == 0)
-        ReadChunkHeader();
+    if (!stream_) return 0;
+    if (chunkHeader_.tag == 0 && chunkHeader_.size == 0) ReadChunkHeader();
     return chunkHeader_.tag;
 }
 
@@ -565,16 +563,16 @@ bool VRK3File::NextChunk() {
 }
 
 bool VRK3File::CheckChunkFits() {
-    if (!stream_ || uint64_t(chunkOffset_) + SubrecordHeaderSize > formHeader_.size)
-        return false;
+    if (!stream_ || uint64_t(chunkOffset_) + SubrecordHeaderSize > formHeader_.size) return false;
     const uint64_t dataOffset = uint64_t(formOffset_) + RecordHeaderSize + chunkOffset_ + SubrecordHeaderSize;
     const uint64_t left = uint64_t(formHeader_.size) - chunkOffset_ - SubrecordHeaderSize;
     if (chunkHeader_.size > left || dataOffset + chunkHeader_.size > FormDataEnd()) {
         const auto chunk = TagText(chunkHeader_.tag);
         const auto form = TagText(formHeader_.tag);
-        ReportWarning("Chunk %s_ID of %u bytes in form %s_ID runs past the end of its %s.\r\nFile = %s\r\nOffset = %u",
-                      chunk.data(), chunkHeader_.size, form.data(), chunkHeader_.size > left ? "form" : "file",
-                      name_.c_str(), formOffset_);
+        ReportWarning(
+            "Chunk %s_ID of %u bytes in form %s_ID runs past the end of its %s.\r\nFile = %s\r\nOffset = %u",
+            chunk.data(), chunkHeader_.size, form.data(), chunkHeader_.size > left ? "form" : "file",
+            name_.c_str(), formOffset_);
         return false;
     }
     return true;
@@ -584,8 +582,7 @@ bool VRK3File::GetChunkData(void* buffer, uint32_t maxSize) {
     auto* bytes = static_cast<char*>(buffer);
     GetChunkTag();
     if (!CheckChunkFits()) {
-        if (maxSize && bytes)
-            bytes[0] = 0;
+        if (maxSize && bytes) bytes[0] = 0;
         return false;
     }
     chunkBytesRead_ = 0;
@@ -594,19 +591,22 @@ bool VRK3File::GetChunkData(void* buffer, uint32_t maxSize) {
     if (maxSize != 0 && size > maxSize) {
         bytes[maxSize - 1] = 0;
         if (!ReadAt(dataOffset, bytes, maxSize - 1)) {
-            ReportWarning("First ReadFile() in GetChunkData failed with error:\n%s", SystemText(stream_->Error()));
+            ReportWarning("First ReadFile() in GetChunkData failed with error:\n%s",
+                          SystemText(stream_->Error()));
             return false;
         }
         chunkBytesRead_ = maxSize - 1;
         const auto chunk = TagText(chunkHeader_.tag);
         const auto form = TagText(formHeader_.tag);
-        ReportWarning("Chunk size %d too big in chunk %s_ID in form %s_ID.\r\nMax size is %d, data truncated to "
-                      "\"%s\".\r\n",
-                      static_cast<int>(size), chunk.data(), form.data(), static_cast<int>(maxSize), bytes);
+        ReportWarning(
+            "Chunk size %d too big in chunk %s_ID in form %s_ID.\r\nMax size is %d, data truncated to "
+            "\"%s\".\r\n",
+            static_cast<int>(size), chunk.data(), form.data(), static_cast<int>(maxSize), bytes);
         return true;
     }
     if (size && !ReadAt(dataOffset, bytes, size)) {
-        ReportWarning("Second ReadFile() in GetChunkData failed with error:\n%s", SystemText(stream_->Error()));
+        ReportWarning("Second ReadFile() in GetChunkData failed with error:\n%s",
+                      SystemText(stream_->Error()));
         return false;
     }
     chunkBytesRead_ = size;
@@ -614,8 +614,7 @@ bool VRK3File::GetChunkData(void* buffer, uint32_t maxSize) {
 }
 
 bool VRK3File::GetChunkText(char* buffer, uint32_t maxSize) {
-    if (!buffer)
-        return false;
+    if (!buffer) return false;
     if (!GetChunkData(buffer, maxSize)) {
         buffer[0] = 0;
         return false;
@@ -627,12 +626,10 @@ bool VRK3File::GetChunkText(char* buffer, uint32_t maxSize) {
 bool VRK3File::GetChunkText(std::string& text, uint32_t maxSize) {
     text.clear();
     GetChunkTag();
-    if (!CheckChunkFits())
-        return false;
+    if (!CheckChunkFits()) return false;
     // The size was checked against the bytes of the file, so this is bounded.
     std::vector<char> buffer((maxSize ? std::min(maxSize, chunkHeader_.size) : chunkHeader_.size) + 1, 0);
-    if (!GetChunkText(buffer.data(), maxSize))
-        return false;
+    if (!GetChunkText(buffer.data(), maxSize)) return false;
     text = buffer.data();
     return true;
 }
@@ -643,8 +640,7 @@ bool VRK3File::GetChunkText(std::string& text, uint32_t maxSize) {
 bool VRK3File::CreateVRK(const char* directory, const char* name, int mode) {
     writeFailed_ = false;
     if (!OpenPath(directory, name, mode, true)) {
-        if (status_ != StatusNotFound)
-            return false;
+        if (status_ != StatusNotFound) return false;
         const std::string path = GetPath();
         std::unique_ptr<DataStream> created = OpenDataStream(path.c_str(), true);
         if (!created || !created->IsOpen()) {
@@ -672,8 +668,7 @@ bool VRK3File::CreateVRK(const char* directory, const char* name, int mode) {
             }
             status_ = StatusCreateFailed;
         }
-        if (ElapsedMs(start) >= retryTime)
-            break;
+        if (ElapsedMs(start) >= retryTime) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (!stream_) {
@@ -716,8 +711,7 @@ uint32_t VRK3File::WriteChunk(uint32_t tag, const void* data, uint32_t size) {
     writeSize_ += size + SubrecordHeaderSize;
     const ChunkHeader header{tag, size};
     const uint32_t result = Write(&header, SubrecordHeaderSize);
-    if (result != StatusOk)
-        return result;
+    if (result != StatusOk) return result;
     return Write(data, size);
 }
 
@@ -735,18 +729,14 @@ uint32_t VRK3File::CloseForm() {
         writeFailed_ = true;
     }
     std::string problems;
-    if (position != SaveFormOffset)
-        problems += "Seek failed in CloseForm().\n";
+    if (position != SaveFormOffset) problems += "Seek failed in CloseForm().\n";
     if (SaveFormOffset == 0 && writeHeader_.tag != TagVRK3)
         problems += "Invalid SaveFormOffset encountered in CloseForm().\n";
-    if (writeHeader_.size == 0)
-        problems += "Form saved out with length 0.\n";
-    if (result != StatusOk)
-        problems += "Error saving form.\n";
+    if (writeHeader_.size == 0) problems += "Form saved out with length 0.\n";
+    if (result != StatusOk) problems += "Error saving form.\n";
     if (!problems.empty()) {
-        const char* kind = GetObjectTypeName(writeHeader_.tag);
         std::string text = "Problem encountered saving form '";
-        text += kind ? kind : "";
+        text += RecordKindName(writeHeader_.tag);
         text += "'.\n\n" + problems;
         MessageBoxA(nullptr, text.c_str(), "Save error!!", MB_ICONWARNING | MB_OK);
     }
@@ -754,8 +744,7 @@ uint32_t VRK3File::CloseForm() {
 }
 
 bool VRK3File::WriteFormHeaderAt(const FormHeader& header, uint32_t offset) {
-    if (!SeekTo(offset))
-        return false;
+    if (!SeekTo(offset)) return false;
     formOffset_ = static_cast<uint32_t>(stream_->Tell());
     return stream_->Write(&header, RecordHeaderSize) == RecordHeaderSize;
 }
@@ -764,8 +753,7 @@ bool VRK3File::WriteFormHeaderAt(const FormHeader& header, uint32_t offset) {
 // Renamed IDs
 
 void VRK3File::AddRenamedObject(const char* oldID, const char* newID) {
-    if (!oldID)
-        return;
+    if (!oldID) return;
     for (const RenamedID& entry : renamedIDs_)
         if (strcasecmp(entry.oldID, oldID) == 0) {
             ReportWarning("Object \"%s\" already renamed to \"%s\".\r\n", oldID, entry.newID);
@@ -773,16 +761,13 @@ void VRK3File::AddRenamedObject(const char* oldID, const char* newID) {
         }
     RenamedID entry{};
     std::strncpy(entry.oldID, oldID, sizeof(entry.oldID) - 1);
-    if (newID)
-        std::strncpy(entry.newID, newID, sizeof(entry.newID) - 1);
+    if (newID) std::strncpy(entry.newID, newID, sizeof(entry.newID) - 1);
     renamedIDs_.push_back(entry);
 }
 
 const char* VRK3File::GetRenamedID(const char* id) const {
-    if (!id)
-        return id;
+    if (!id) return id;
     for (const RenamedID& entry : renamedIDs_)
-        if (strcasecmp(entry.oldID, id) == 0)
-            return entry.newID;
+        if (strcasecmp(entry.oldID, id) == 0) return entry.newID;
     return id;
 }

@@ -46,8 +46,7 @@ void WalkRecord(VRK3File& file, std::vector<uint32_t>& offsets) {
         }
         char tiny[4];
         file.GetChunkData(tiny, sizeof tiny);
-        if (++subrecords == 3)
-            file.RestartForm();
+        if (++subrecords == 3) file.RestartForm();
     } while (file.NextChunk() && subrecords < 10000);
 }
 
@@ -64,17 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.HaveMastersChanged();
     for (int i = 0; i <= file.GetMasterCount(); ++i)
         file.GetMasterName(i);
-    if (!file.Open(0))
-        return 0;
+    if (!file.Open(0)) return 0;
     std::vector<uint32_t> offsets;
-    if (file.GetFormTag())
-        WalkRecord(file, offsets);
+    if (file.GetFormTag()) WalkRecord(file, offsets);
     for (int records = 0; file.NextForm(records % 2 == 0) && records < 100000; ++records)
         WalkRecord(file, offsets);
     // Come back to remembered records as the loaders do.
     for (size_t i = 0; i < offsets.size() && i < 16; ++i)
-        if (file.SetOffset(offsets[i]))
-            WalkRecord(file, offsets);
+        if (file.SetOffset(offsets[i])) WalkRecord(file, offsets);
     file.Close();
     return 0;
 }

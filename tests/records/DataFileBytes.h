@@ -2,19 +2,19 @@
 // Builds data-file bytes by hand, so tests can make well-formed and broken
 // files alike, and a scratch game folder that is the working directory.
 #include "records/VRK3File.h"
+#include "tests/support/TempDir.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 namespace datafile_test {
 
-inline void PutU32(std::string& out, uint32_t value) { out.append(reinterpret_cast<const char*>(&value), 4); }
+inline void PutU32(std::string& out, uint32_t value) {
+    out.append(reinterpret_cast<const char*>(&value), 4);
+}
 
 inline std::string Subrecord(const char (&tag)[5], const std::string& data) {
     std::string out(tag, 4);
@@ -35,10 +35,8 @@ inline std::string HeaderData(uint32_t size = 300, uint32_t fileFlags = 0, uint3
     std::string data(size, '\0');
     const float version = 1.3f;
     std::memcpy(data.data(), &version, 4);
-    if (size >= 8)
-        std::memcpy(data.data() + 4, &fileFlags, 4);
-    if (size >= 300)
-        std::memcpy(data.data() + 296, &count, 4);
+    if (size >= 8) std::memcpy(data.data() + 4, &fileFlags, 4);
+    if (size >= 300) std::memcpy(data.data() + 296, &count, 4);
     return data;
 }
 
@@ -57,36 +55,21 @@ inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
 
 inline uint32_t U32At(const std::string& bytes, size_t offset) {
     uint32_t value = 0;
-    if (offset + 4 <= bytes.size())
-        std::memcpy(&value, bytes.data() + offset, 4);
+    if (offset + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + offset, 4);
     return value;
 }
 
 // A fresh game folder with "Data Files/", made the working directory for the scope.
 class GameFolder {
 public:
-    GameFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kostrel-datafile-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-        previous_ = std::filesystem::current_path();
-        std::filesystem::create_directory(path_ / "Data Files");
-        std::filesystem::current_path(path_);
-    }
-    ~GameFolder() {
-        std::error_code error;
-        std::filesystem::current_path(previous_, error);
-        std::filesystem::remove_all(path_, error);
-    }
-    GameFolder(const GameFolder&) = delete;
-    GameFolder& operator=(const GameFolder&) = delete;
+    GameFolder() { folder_.Write("Data Files/.keep", ""); }
 
     // Host path of a file below "Data Files/".
-    std::string Data(const std::string& name) const { return (path_ / "Data Files" / name).string(); }
-    void SetIni(const std::string& text) const { WriteFileBytes((path_ / "Quenlith.ini").string(), text); }
+    std::string Data(const std::string& name) const { return folder_.Path("Data Files/" + name); }
+    void SetIni(const std::string& text) const { folder_.Write("Quenlith.ini", text); }
 
 private:
-    std::filesystem::path path_;
-    std::filesystem::path previous_;
+    test::TempDir folder_{test::TempDir::MakeCurrent};
 };
 
 } // namespace datafile_test

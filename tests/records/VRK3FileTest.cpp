@@ -1,7 +1,9 @@
 #include "records/VRK3File.h"
 
 #include "DataFileBytes.h"
+#include "platform/MessageBox.h"
 #include "records/Warnings.h"
+#include "tests/support/ModalAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -39,17 +41,25 @@ struct RecordData {
 
 const std::vector<RecordData>& SampleRecords() {
     static const std::vector<RecordData> records = {
-        {MakeTag("STAT"), 0x400, {{MakeTag("NAME"), std::string("wall\0", 5)}, {MakeTag("MODL"), std::string("x\\wall.nif\0", 11)}}},
-        {MakeTag("MISC"), 0x2020, {{MakeTag("NAME"), std::string("key\0", 4)}, {MakeTag("MCDT"), std::string("\0\1\0\xff\x7f\0\0\0\0\0\0\x80", 12)}}},
-        {MakeTag("GMST"), 0, {{MakeTag("NAME"), std::string("iMax\0", 5)}, {MakeTag("INTV"), std::string("\x10\0\0\0", 4)}, {MakeTag("EMPT"), std::string()}}},
+        {MakeTag("STAT"),
+         0x400,
+         {{MakeTag("NAME"), std::string("wall\0", 5)}, {MakeTag("MODL"), std::string("x\\wall.nif\0", 11)}}},
+        {MakeTag("MISC"),
+         0x2020,
+         {{MakeTag("NAME"), std::string("key\0", 4)},
+          {MakeTag("MCDT"), std::string("\0\1\0\xff\x7f\0\0\0\0\0\0\x80", 12)}}},
+        {MakeTag("GMST"),
+         0,
+         {{MakeTag("NAME"), std::string("iMax\0", 5)},
+          {MakeTag("INTV"), std::string("\x10\0\0\0", 4)},
+          {MakeTag("EMPT"), std::string()}}},
     };
     return records;
 }
 
 // Saves records into "Data Files\<name>" the way the saver does.
 bool SavePlugin(VRK3File& file, const char* name, const std::vector<RecordData>& records) {
-    if (!file.CreateVRK("Data Files\\", name, 1))
-        return false;
+    if (!file.CreateVRK("Data Files\\", name, 1)) return false;
     file.WriteHeader();
     file.SetRecordCount(0);
     for (const RecordData& record : records) {
@@ -152,7 +162,8 @@ TEST(VRK3File, RefusesFilesThatAreNotDataFiles) {
     };
     const std::vector<Case> cases = {
         {"empty file", "", VRK3File::StatusOk, 0},
-        {"other first record", Record("TES3", Subrecord("HEDR", HeaderData())), VRK3File::StatusNotDataFile, 1},
+        {"other first record", Record("TES3", Subrecord("HEDR", HeaderData())), VRK3File::StatusNotDataFile,
+         1},
         {"text file", "Hello, this is not a data file at all.\n", VRK3File::StatusNotDataFile, 1},
         {"shorter than a record header", "VRK3\x10", VRK3File::StatusNotDataFile, 1},
         {"header cut short", HeaderRecord().substr(0, 100), VRK3File::StatusNotDataFile, 2},
@@ -178,7 +189,8 @@ TEST(VRK3File, CutsASubrecordLargerThanTheBufferAndReportsItOnce) {
     QuietReports reports;
     const std::string name40(40, 'N');
     WriteFileBytes(game.Data("Long.qvp"),
-                   HeaderRecord() + Record("STAT", Subrecord("NAME", name40) + Subrecord("MODL", std::string("m.nif\0", 6))));
+                   HeaderRecord() + Record("STAT", Subrecord("NAME", name40) +
+                                                       Subrecord("MODL", std::string("m.nif\0", 6))));
     VRK3File file("Data Files\\", "Long.qvp");
     ASSERT_TRUE(file.Open(0));
     ASSERT_TRUE(file.NextForm(false));
@@ -196,9 +208,9 @@ TEST(VRK3File, TerminatesTextsThatFillTheirFieldOrLackTheirZero) {
     GameFolder game;
     QuietReports reports;
     const std::string full(32, 'F');
-    WriteFileBytes(game.Data("Text.qvp"),
-                   HeaderRecord(300, Subrecord("MAST", "Base.qvm") + Subrecord("DATA", std::string(8, '\0'))) +
-                       Record("STAT", Subrecord("NAME", full)));
+    WriteFileBytes(game.Data("Text.qvp"), HeaderRecord(300, Subrecord("MAST", "Base.qvm") +
+                                                                Subrecord("DATA", std::string(8, '\0'))) +
+                                              Record("STAT", Subrecord("NAME", full)));
     VRK3File file("Data Files\\", "Text.qvp");
     ASSERT_EQ(file.GetMasterCount(), 1);
     EXPECT_STREQ(file.GetMasterName(1), "Base.qvm");
@@ -250,7 +262,8 @@ TEST(VRK3File, EndsTheWalkAtARecordOfSizeZeroWithAReport) {
 TEST(VRK3File, ReportsARecordCutShortByTheEndOfTheFile) {
     GameFolder game;
     QuietReports reports;
-    const std::string whole = Record("STAT", Subrecord("NAME", std::string("wall\0", 5)) + Subrecord("MODL", std::string(40, 'm')));
+    const std::string whole =
+        Record("STAT", Subrecord("NAME", std::string("wall\0", 5)) + Subrecord("MODL", std::string(40, 'm')));
     WriteFileBytes(game.Data("Cut.qvp"), HeaderRecord() + whole.substr(0, whole.size() - 10));
     VRK3File file("Data Files\\", "Cut.qvp");
     ASSERT_TRUE(file.Open(0));
@@ -446,7 +459,8 @@ TEST(VRK3File, MakesABackupBesideTheFile) {
 TEST(VRK3File, KeepsFlagBitsOfTheHeaderAndWritesOnlyItsOwn) {
     GameFolder game;
     QuietReports reports;
-    WriteFileBytes(game.Data("Flags.qvm"), Record("VRK3", Subrecord("HEDR", HeaderData(300, 0xAB000013u, 0))));
+    WriteFileBytes(game.Data("Flags.qvm"),
+                   Record("VRK3", Subrecord("HEDR", HeaderData(300, 0xAB000013u, 0))));
     VRK3File file("Data Files\\", "Flags.qvm");
     EXPECT_TRUE(file.IsMaster());
     EXPECT_EQ(file.GetFileFlags() & 0xFF000010u, 0xAB000010u);
@@ -456,4 +470,31 @@ TEST(VRK3File, KeepsFlagBitsOfTheHeaderAndWritesOnlyItsOwn) {
     EXPECT_FALSE(file.IsActive());
     ASSERT_TRUE(SavePlugin(file, "Flags.qvm", {}));
     EXPECT_EQ(U32At(ReadFileBytes(game.Data("Flags.qvm")), 24 + 4), 0xAB000011u);
+}
+
+TEST(VRK3File, ShowsTheSaveErrorBoxForARecordWithoutData) {
+    GameFolder game;
+    QuietReports reports;
+    test::ModalAnswers answers;
+    answers.Answer(win::IDOK);
+    VRK3File file("Data Files\\", "Empty.qvp");
+    ASSERT_TRUE(file.CreateVRK("Data Files\\", "Empty.qvp", 1));
+    file.WriteHeader();
+    file.SetRecordCount(0);
+    file.StartForm(MakeTag("STAT"));
+    EXPECT_EQ(file.CloseForm(), VRK3File::StatusOk);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].caption, "Save error!!");
+    EXPECT_NE(answers.asked()[0].text.find("Problem encountered saving form '"), std::string::npos);
+    EXPECT_NE(answers.asked()[0].text.find("Form saved out with length 0.\n"), std::string::npos);
+    EXPECT_EQ(answers.asked()[0].type, win::MB_ICONWARNING | win::MB_OK);
+    // A second record still lands right after the first.
+    file.StartForm(MakeTag("MISC"));
+    file.WriteChunk(MakeTag("NAME"), "k", 2);
+    file.CloseForm();
+    file.WriteRecordCount();
+    ASSERT_TRUE(file.Close());
+    const std::string bytes = ReadFileBytes(game.Data("Empty.qvp"));
+    EXPECT_EQ(bytes.substr(324 + 16, 4), "MISC");
+    EXPECT_EQ(U32At(bytes, 320), 2u);
 }
