@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -48,15 +49,25 @@ private:
 };
 
 // Warnings go to a log in the working directory: keep it out of the build tree.
+// A crash leaves the folder (and libFuzzer's crash file in it) behind.
+std::filesystem::path& ScratchDirectory() {
+    static std::filesystem::path dir;
+    return dir;
+}
+
 void EnterScratchDirectory() {
-    static bool done = false;
-    if (done)
+    if (!ScratchDirectory().empty())
         return;
-    done = true;
     std::error_code error;
-    const auto dir = std::filesystem::temp_directory_path(error) / ("archive-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir, error);
-    std::filesystem::current_path(dir, error);
+    ScratchDirectory() = std::filesystem::temp_directory_path(error) / ("archive-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(ScratchDirectory(), error);
+    std::filesystem::current_path(ScratchDirectory(), error);
+    std::fprintf(stderr, "archive fuzz: working in %s\n", ScratchDirectory().c_str());
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::current_path(ScratchDirectory().parent_path(), ignored);
+        std::filesystem::remove_all(ScratchDirectory(), ignored);
+    });
     WarningsQuiet = true;
 }
 
