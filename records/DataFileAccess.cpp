@@ -7,7 +7,6 @@
 #include "records/DataPath.h"
 #include "records/LooseFileStream.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <sys/stat.h>
@@ -16,7 +15,7 @@ namespace {
 
 // "\" to "/", and each component matched without regard to letter case.
 std::string ToHostPath(const char* path) {
-    return platform::HostPath(path ? path : "");
+    return path && *path ? platform::HostPath(path) : std::string();
 }
 
 } // namespace
