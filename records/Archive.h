@@ -6,6 +6,7 @@
 // the file's size when the archive is opened. An archive whose tables do not fit
 // the file is reported and left with no entries; an entry whose bytes or name
 // lie outside the file is reported and dropped.
+#include "records/ArchiveFileStream.h"
 #include "records/ArchiveHash.h"
 
 #include <cstdint>
@@ -14,7 +15,6 @@
 #include <vector>
 
 class DataStream;
-class ArchiveFileStream;
 
 class Archive {
 public:

@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-class ArchiveFileStream;
 
 class ArchiveList {
 public:
