@@ -1,8 +1,8 @@
 #include "records/DataFileAccess.h"
 
+#include "platform/FilePath.h"
 #include "records/LooseFileStream.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <sys/stat.h>
@@ -10,9 +10,7 @@
 namespace {
 
 std::string ToHostPath(const char* path) {
-    std::string host = path ? path : "";
-    std::replace(host.begin(), host.end(), '\\', '/');
-    return host;
+    return path && *path ? platform::HostPath(path) : std::string();
 }
 
 } // namespace

@@ -135,8 +135,12 @@ size_t LooseFileStream::Write(const void* data, size_t count) {
     const auto* in = static_cast<const unsigned char*>(data);
     size_t done = 0;
     while (done < count) {
-        const bool appends = dirty_ && position_ == bufferStart_ + static_cast<int64_t>(bufferFill_);
-        if (!appends || bufferFill_ == bufferSize_) {
+        // Writes inside or right after the pending bytes join them: a record header
+        // patched after its sub-records usually still lies in the buffer.
+        const bool joins = dirty_ && position_ >= bufferStart_ &&
+                           position_ <= bufferStart_ + static_cast<int64_t>(bufferFill_) &&
+                           position_ < bufferStart_ + static_cast<int64_t>(bufferSize_);
+        if (!joins) {
             if (!FlushBuffer()) break;
             // Read bytes in the buffer may be overwritten now; forget them.
             bufferFill_ = 0;
@@ -150,9 +154,10 @@ size_t LooseFileStream::Write(const void* data, size_t count) {
             }
             dirty_ = true;
         }
-        const size_t n = std::min(count - done, bufferSize_ - bufferFill_);
-        std::memcpy(buffer_.data() + bufferFill_, in + done, n);
-        bufferFill_ += n;
+        const size_t offset = static_cast<size_t>(position_ - bufferStart_);
+        const size_t n = std::min(count - done, bufferSize_ - offset);
+        std::memcpy(buffer_.data() + offset, in + done, n);
+        bufferFill_ = std::max(bufferFill_, offset + n);
         done += n;
         position_ += static_cast<int64_t>(n);
         fileSize_ = std::max(fileSize_, position_);

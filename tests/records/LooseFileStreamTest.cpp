@@ -165,3 +165,25 @@ TEST(OpenDataStream, ReportsAFileThatCannotBeOpenedThroughItsError) {
     EXPECT_FALSE(stream->IsOpen());
     EXPECT_EQ(stream->Error(), EACCES);
 }
+
+TEST(LooseFileStream, PatchesEarlierBytesWhileAppending) {
+    ScratchFolder dir;
+    const std::string path = dir.File("patch.bin");
+    LooseFileStream stream(path, LooseFileStream::WriteMode, 32);
+    ASSERT_TRUE(stream.Open());
+    std::string expected;
+    for (int record = 0; record < 20; ++record) {
+        ASSERT_TRUE(stream.Seek(0, SEEK_END));
+        const int64_t start = stream.Tell();
+        EXPECT_EQ(stream.Write("----", 4), 4u);
+        const std::string body(static_cast<size_t>(record * 3 % 40), static_cast<char>('a' + record));
+        EXPECT_EQ(stream.Write(body.data(), body.size()), body.size());
+        ASSERT_TRUE(stream.Seek(start, SEEK_SET));
+        const std::string header = "H" + std::to_string(record % 10) + "--";
+        EXPECT_EQ(stream.Write(header.data(), 4), 4u);
+        expected += header + body;
+    }
+    EXPECT_EQ(stream.Size(), static_cast<int64_t>(expected.size()));
+    ASSERT_TRUE(stream.Flush());
+    EXPECT_EQ(Slurp(path), expected);
+}
