@@ -12,6 +12,8 @@ struct CameraView {
     // Frustum at unit distance in front of the camera.
     float left = -0.5f, right = 0.5f, top = 0.5f, bottom = -0.5f;
     float nearDist = 1.0f, farDist = 5000.0f;
+    // Orthographic: the four extents are in world units, not at unit distance.
+    bool ortho = false;
     // Viewport as fractions of the target; top 1 is the upper edge.
     float viewLeft = 0.0f, viewRight = 1.0f, viewTop = 1.0f, viewBottom = 0.0f;
 };

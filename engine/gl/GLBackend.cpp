@@ -43,6 +43,7 @@ struct GLBackend::Impl {
     GLuint program = 0;
     GLuint framebuffer = 0;
     int targetWidth = 1, targetHeight = 1;
+    int mipSkip = 0;
 
     struct Mesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
@@ -400,10 +401,55 @@ void GLBackend::UpdateTexture(Handle h, const ImageView& image) {
     f->glActiveTexture(GL_TEXTURE0);
     f->glBindTexture(GL_TEXTURE_2D, impl_->textures[h]);
     f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Rows go up top row first, so v = 0 is the image's top edge, as the engine's textures expect.
-    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                    image.rgba);
-    f->glGenerateMipmap(GL_TEXTURE_2D);
+
+    // The levels to upload, skipping the largest ones as the settings ask.
+    ImageLevel levels[kMaxImageLevels];
+    int count = 0;
+    if (image.levelCount > 0) {
+        for (int i = 0; i < image.levelCount && i < kMaxImageLevels; ++i) levels[count++] = image.levels[i];
+    } else {
+        levels[count++] = {image.width, image.height, image.rgba, ImageLevelBytes(image.format, image.width, image.height)};
+    }
+    int first = std::min(impl_->mipSkip, count - 1);
+    // A level whose data is short of its size ends the chain: never read past an image.
+    int last = first;
+    while (last < count && levels[last].data &&
+           levels[last].size >= ImageLevelBytes(image.format, levels[last].width, levels[last].height) &&
+           levels[last].width > 0 && levels[last].height > 0)
+        ++last;
+    if (last == first) {
+        // Nothing usable: a single magenta texel shows the fault without reading the image.
+        static const std::uint8_t kMissing[4] = {255, 0, 255, 255};
+        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, kMissing);
+        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        return;
+    }
+
+    const bool compressed = image.format == PixelFormat::DXT1 || image.format == PixelFormat::DXT3 ||
+                            image.format == PixelFormat::DXT5;
+    const GLenum compressedFormat = image.format == PixelFormat::DXT1   ? 0x83F1  // RGBA S3TC DXT1
+                                    : image.format == PixelFormat::DXT3 ? 0x83F2
+                                                                        : 0x83F3;
+    for (int i = first; i < last; ++i) {
+        const ImageLevel& l = levels[i];
+        const GLint level = i - first;
+        if (compressed) {
+            f->glCompressedTexImage2D(GL_TEXTURE_2D, level, compressedFormat, l.width, l.height, 0,
+                                      static_cast<GLsizei>(ImageLevelBytes(image.format, l.width, l.height)), l.data);
+        } else {
+            // Rows go up top row first, so v = 0 is the image's top edge, as the engine's textures expect.
+            const GLenum fmt = image.format == PixelFormat::RGB8 ? GL_RGB : GL_RGBA;
+            f->glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, l.width, l.height, 0, fmt, GL_UNSIGNED_BYTE, l.data);
+        }
+    }
+    const int uploaded = last - first;
+    if (uploaded == 1 && !compressed) {
+        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+        f->glGenerateMipmap(GL_TEXTURE_2D);
+    } else {
+        // Only the levels given: a chain cut short must not leave the texture incomplete.
+        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, uploaded - 1);
+    }
 }
 
 void GLBackend::DestroyTexture(Handle h) {
@@ -419,6 +465,8 @@ void GLBackend::SetTargetSize(int width, int height) {
 }
 
 void GLBackend::SetFramebuffer(unsigned int framebuffer) { impl_->framebuffer = framebuffer; }
+
+void GLBackend::SetMipmapSkipLevel(int levels) { impl_->mipSkip = std::max(levels, 0); }
 
 void GLBackend::Finish() { impl_->f->glFinish(); }
 
@@ -521,10 +569,12 @@ void GLBackend::BindState(const RenderState& s, Handle baseTexture, Handle decal
     }
     f->glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
     f->glPolygonMode(GL_FRONT_AND_BACK, s.wireframe ? GL_LINE : GL_FILL);
-    if (s.twoSided)
+    if (s.twoSided) {
         f->glDisable(GL_CULL_FACE);
-    else
+    } else {
         f->glEnable(GL_CULL_FACE);
+        f->glCullFace(s.cullFront ? GL_FRONT : GL_BACK);
+    }
 
     f->glUniform1i(d.uFog, s.fog ? 1 : 0);
     if (s.fog) {

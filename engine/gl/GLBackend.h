@@ -31,6 +31,8 @@ public:
     void SetTargetSize(int width, int height);
     // The framebuffer to draw into (the window's own is not always 0).
     void SetFramebuffer(unsigned int framebuffer);
+    // Leaves out the largest mip levels of each texture uploaded from now on.
+    void SetMipmapSkipLevel(int levels);
     // Waits until every command has been carried out (for timing and read-back).
     void Finish();
 

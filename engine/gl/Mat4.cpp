@@ -33,6 +33,17 @@ Mat4 Mat4::Frustum(float l, float r, float b, float t, float n, float f) {
     return p;
 }
 
+Mat4 Mat4::Ortho(float l, float r, float b, float t, float n, float f) {
+    Mat4 p;
+    p.At(0, 0) = 2 / (r - l);
+    p.At(0, 3) = -(r + l) / (r - l);
+    p.At(1, 1) = 2 / (t - b);
+    p.At(1, 3) = -(t + b) / (t - b);
+    p.At(2, 2) = -2 / (f - n);
+    p.At(2, 3) = -(f + n) / (f - n);
+    return p;
+}
+
 Vec3 Mat4::TransformPoint(Vec3 p) const {
     return {At(0, 0) * p.x + At(0, 1) * p.y + At(0, 2) * p.z + At(0, 3),
             At(1, 0) * p.x + At(1, 1) * p.y + At(1, 2) * p.z + At(1, 3),

@@ -28,6 +28,8 @@ struct Mat4 {
     // OpenGL-style perspective frustum with the planes at the near distance.
     static Mat4 Frustum(float left, float right, float bottom, float top, float nearDist, float farDist);
 
+    static Mat4 Ortho(float left, float right, float bottom, float top, float nearDist, float farDist);
+
     Vec3 TransformPoint(Vec3 p) const;
     // Homogeneous transform: returns clip coordinates (x, y, z, w).
     std::array<float, 4> TransformHomogeneous(Vec3 p) const;

@@ -62,7 +62,8 @@ struct RenderState {
     std::uint8_t depthFunc = 3;
     // Rasterisation.
     bool wireframe = false;
-    bool twoSided = false;
+    bool twoSided = false;   // draw both faces
+    bool cullFront = false;  // draw only the faces that turn away (clockwise ones)
     // Fog. Depth 1.0 starts the fog at the near plane, 0.5 halfway to the far plane.
     bool fog = false;
     std::uint8_t fogFunction = 0;

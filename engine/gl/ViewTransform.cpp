@@ -36,7 +36,8 @@ ViewTransform::ViewTransform(const CameraView& cam, int targetWidth, int targetH
     far_ = cam.farDist > near_ ? cam.farDist : near_ * 2;
     const float l = cam.left, rt = cam.right != cam.left ? cam.right : cam.left + 1;
     const float b = cam.bottom, t = cam.top != cam.bottom ? cam.top : cam.bottom + 1;
-    projection_ = Mat4::Frustum(l * near_, rt * near_, b * near_, t * near_, near_, far_);
+    projection_ = cam.ortho ? Mat4::Ortho(l, rt, b, t, near_, far_)
+                            : Mat4::Frustum(l * near_, rt * near_, b * near_, t * near_, near_, far_);
     viewProjection_ = projection_ * view_;
 
     // Clip planes from the rows of the combined matrix.

@@ -67,7 +67,7 @@ TEST(DrawListRenderer, UploadsGeometryOnceAndAgainOnlyWhenItsRevisionChanges) {
 
 TEST(DrawListRenderer, UploadsEachImageOnceForEveryStateThatUsesIt) {
     Fixture f;
-    ImageView image{&kPixel, 0, 1, 1, kPixel};
+    ImageView image = RgbaImage(&kPixel, 1, 1, kPixel);
     int s1 = 0, s2 = 0, m = 0;
     f.Add(&m, 0, f.State(&s1, &image));
     f.Add(&m, 0, f.State(&s2, &image));
@@ -81,7 +81,7 @@ TEST(DrawListRenderer, UploadsEachImageOnceForEveryStateThatUsesIt) {
 
 TEST(DrawListRenderer, IgnoresAnImageWithoutPixels) {
     Fixture f;
-    ImageView empty{&kPixel, 0, 0, 0, nullptr};
+    ImageView empty = RgbaImage(&kPixel, 0, 0, nullptr);
     int s = 0, m = 0;
     f.Add(&m, 0, f.State(&s, &empty));
     f.Frame();

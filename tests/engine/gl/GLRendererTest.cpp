@@ -93,7 +93,7 @@ TEST(GLRenderer, DrawsATexturedQuadWithTheImageTopRowAtTheTop) {
     ASSERT_TRUE(r);
     // 2 x 2: red, green / blue, white.
     static const std::uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    ImageView image{texels, 1, 2, 2, texels};
+    ImageView image = RgbaImage(texels, 2, 2, texels);
     OwnedMesh quad = Quad(-4, -4, 4, 4, 0);
     RenderState s;
     s.lightingMode = 0;
@@ -115,7 +115,7 @@ TEST(GLRenderer, ModulatesTheTextureByTheLitColour) {
     auto r = MakeRenderer();
     ASSERT_TRUE(r);
     static const std::uint8_t white[4] = {255, 255, 255, 255};
-    ImageView image{white, 1, 1, 1, white};
+    ImageView image = RgbaImage(white, 1, 1, white);
     OwnedMesh quad = Quad(-4, -4, 4, 4, 0);
     RenderState s;
     s.lightingMode = 0;
@@ -331,4 +331,47 @@ TEST(GLRenderer, ReusesBuffersAcrossFramesAndResizes) {
     ASSERT_TRUE(r->ReadPixels(p.pixels, p.width, p.height));
     EXPECT_EQ(p.width, 32);
     EXPECT_TRUE(PixelNear(p, 16, 16, 0x00FF00, kTol));
+}
+
+TEST(GLRenderer, DrawsACompressedTextureWithItsOwnMipLevels) {
+    auto r = MakeRenderer();
+    ASSERT_TRUE(r);
+    // One 4 x 4 DXT1 block: both end colours pure green (RGB565 0x07E0), every index 0.
+    static const std::uint8_t block[8] = {0xE0, 0x07, 0xE0, 0x07, 0, 0, 0, 0};
+    ImageView image;
+    image.key = block;
+    image.format = PixelFormat::DXT1;
+    image.width = image.height = 4;
+    image.rgba = block;
+    image.levelCount = 1;
+    image.levels[0] = {4, 4, block, sizeof block};
+    OwnedMesh quad = Quad(-4, -4, 4, 4, 0);
+    RenderState s;
+    s.lightingMode = 0;
+    s.emissive = {1, 1, 1};
+    s.base.image = &image;
+    s.base.filterMode = 2; // trilinear: needs a complete chain
+    DrawList list;
+    Add(list, quad, s);
+    EXPECT_TRUE(PixelNear(Render(*r, FrontCamera(10), list, {}, kGrey), 32, 32, 0x00FF00, 4));
+}
+
+TEST(GLRenderer, ShowsAnImageShortOfItsSizeAsMissingWithoutReadingIt) {
+    auto r = MakeRenderer();
+    ASSERT_TRUE(r);
+    static const std::uint8_t bytes[8] = {0};
+    ImageView image;
+    image.key = bytes;
+    image.width = image.height = 64;
+    image.rgba = bytes;
+    image.levelCount = 1;
+    image.levels[0] = {64, 64, bytes, sizeof bytes}; // 64 x 64 RGBA needs 16384 bytes
+    OwnedMesh quad = Quad(-4, -4, 4, 4, 0);
+    RenderState s;
+    s.lightingMode = 0;
+    s.emissive = {1, 1, 1};
+    s.base.image = &image;
+    DrawList list;
+    Add(list, quad, s);
+    EXPECT_TRUE(PixelNear(Render(*r, FrontCamera(10), list, {}, kGrey), 32, 32, 0xFF00FF, kTol));
 }
