@@ -61,7 +61,7 @@ struct GLBackend::Impl {
 
     // Scratch buffers kept between uploads.
     std::vector<PackedVertex> vertexScratch;
-    std::vector<std::uint16_t> indexScratch;
+    std::vector<std::uint16_t> indexScratch, builtScratch;
 
     // Uniform locations.
     GLint uModel = -1, uViewProj = -1, uEye = -1, uViewDir = -1, uNormalScale = -1;
@@ -220,12 +220,20 @@ void GLBackend::Impl::Upload(Mesh& m, const MeshView& v) {
     // cannot read past the vertex buffer.
     indexScratch.clear();
     const std::uint32_t per = v.primitive == Primitive::Lines ? 2 : 3;
-    if (v.indices) {
-        for (std::uint32_t i = 0; i + per <= v.indexCount; i += per) {
+    const std::uint16_t* indices = v.indices;
+    std::uint32_t indexCount = v.indexCount;
+    if (!indices && v.buildIndices) {
+        builtScratch.clear();
+        v.buildIndices(v.key, builtScratch);
+        indices = builtScratch.data();
+        indexCount = static_cast<std::uint32_t>(builtScratch.size());
+    }
+    if (indices || v.buildIndices) {
+        for (std::uint32_t i = 0; i + per <= indexCount; i += per) {
             bool ok = true;
-            for (std::uint32_t k = 0; k < per; ++k) ok = ok && v.indices[i + k] < v.vertexCount;
+            for (std::uint32_t k = 0; k < per; ++k) ok = ok && indices[i + k] < v.vertexCount;
             if (ok)
-                for (std::uint32_t k = 0; k < per; ++k) indexScratch.push_back(v.indices[i + k]);
+                for (std::uint32_t k = 0; k < per; ++k) indexScratch.push_back(indices[i + k]);
         }
     } else if (v.primitive == Primitive::Lines) {
         for (std::uint32_t i = 0; i + 1 < v.vertexCount && i + 1 <= 0xFFFF; ++i)

@@ -87,6 +87,7 @@ struct GLRenderer::Impl {
         }
         drawer = std::make_unique<DrawListRenderer>(*backend);
         drawer->SetLifetimes(meshLifetime, imageLifetime);
+        backend->SetMipmapSkipLevel(mipSkip);
         if (QOpenGLContext* ctx = QOpenGLContext::currentContext()) adapter = ReadAdapter(ctx);
         return true;
     }
@@ -100,6 +101,7 @@ struct GLRenderer::Impl {
     std::unique_ptr<GLBackend> backend;
     std::unique_ptr<DrawListRenderer> drawer;
     SourceLifetime meshLifetime, imageLifetime;
+    int mipSkip = 0;
     AdapterInfo adapter;
     std::string lastError;
     bool inFrame = false;
@@ -329,6 +331,11 @@ bool GLRenderer::ReadPixels(std::vector<std::uint32_t>& pixels, int& width, int&
 
 void GLRenderer::Finish() {
     if (impl_->backend && impl_->MakeCurrent()) impl_->backend->Finish();
+}
+
+void GLRenderer::SetMipmapSkipLevel(int levels) {
+    impl_->mipSkip = levels;
+    if (impl_->backend) impl_->backend->SetMipmapSkipLevel(levels);
 }
 
 void GLRenderer::SetSourceLifetimes(SourceLifetime meshes, SourceLifetime images) {

@@ -47,6 +47,7 @@ public:
     // Waits until the frame has been carried out (for timing).
     void Finish();
 
+    void SetMipmapSkipLevel(int levels);
     void SetSourceLifetimes(SourceLifetime meshes, SourceLifetime images);
     std::size_t CachedMeshes() const;
     std::size_t CachedTextures() const;

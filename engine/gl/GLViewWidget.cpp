@@ -22,6 +22,8 @@ GLViewWidget::GLViewWidget(QWidget* parent) : QOpenGLWidget(parent) {
 }
 
 GLViewWidget::~GLViewWidget() {
+    // The context outlives this part of the widget: it must not call back into it.
+    if (QOpenGLContext* ctx = context()) disconnect(ctx, nullptr, this, nullptr);
     if (onContextLost_ && initialised_) {
         makeCurrent();
         onContextLost_();

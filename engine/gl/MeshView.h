@@ -2,6 +2,7 @@
 // A view of one geometry's arrays as the scene graph holds them. The renderer
 // uploads it to buffers once per (key, revision) and draws from the buffers.
 #include <cstdint>
+#include <vector>
 
 namespace kgl {
 
@@ -22,6 +23,9 @@ struct MeshView {
     const std::uint16_t* indices = nullptr;
     std::uint32_t indexCount = 0;
     const std::uint8_t* lineConnect = nullptr;
+    // Geometry kept in another form (strips, line flags) gives its index list
+    // through this when it is uploaded, so the conversion is not paid per frame.
+    void (*buildIndices)(const void* key, std::vector<std::uint16_t>& out) = nullptr;
 };
 
 } // namespace kgl

@@ -13,7 +13,7 @@
 namespace kgl {
 
 struct StateKey {
-    static constexpr int kSlots = 16;
+    static constexpr int kSlots = 20; // eleven property types and eight lights, one spare
     const void* slots[kSlots] = {};
     bool operator==(const StateKey& o) const;
 };
