@@ -5,12 +5,12 @@
 namespace kgl {
 
 bool StateKey::operator==(const StateKey& o) const {
-    return std::memcmp(slots, o.slots, sizeof(slots)) == 0;
+    return std::memcmp(ids, o.ids, sizeof(ids)) == 0;
 }
 
 std::size_t StateKeyHash::operator()(const StateKey& k) const {
     std::uint64_t h = 1469598103934665603ull;
-    for (const void* p : k.slots) {
+    for (const void* p : k.ids) {
         h ^= reinterpret_cast<std::uintptr_t>(p);
         h *= 1099511628211ull;
         h ^= h >> 29;

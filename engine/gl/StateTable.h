@@ -13,8 +13,8 @@
 namespace kgl {
 
 struct StateKey {
-    static constexpr int kSlots = 20; // eleven property types and eight lights, one spare
-    const void* slots[kSlots] = {};
+    static constexpr int kIds = 20; // eleven property types and eight lights, one spare
+    const void* ids[kIds] = {};
     bool operator==(const StateKey& o) const;
 };
 

@@ -21,7 +21,7 @@ struct Fixture {
 
     std::uint32_t State(const void* id, const ImageView* texture = nullptr) {
         StateKey key;
-        key.slots[0] = id;
+        key.ids[0] = id;
         return list.States().Intern(key, [&](RenderState& s) { s.base.image = texture; });
     }
     void Add(const void* meshKey, std::uint32_t revision, std::uint32_t state, float x = 0) {

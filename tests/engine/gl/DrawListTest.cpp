@@ -20,7 +20,7 @@ MeshView Mesh(const void* key) {
 
 std::uint32_t StateFor(DrawList& list, const void* id, bool blend, bool noSort = false) {
     StateKey key;
-    key.slots[0] = id;
+    key.ids[0] = id;
     return list.States().Intern(key, [&](RenderState& s) {
         s.blend = blend;
         s.noSort = noSort;
