@@ -14,6 +14,9 @@ GLViewWidget::GLViewWidget(QWidget* parent) : QOpenGLWidget(parent) {
     fmt.setStencilBufferSize(8);
     setFormat(fmt);
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    // Input belongs to the window drawn into: mouse and keys go through to it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
     if (parent) {
         setGeometry(parent->rect());
         parent->installEventFilter(this);

@@ -97,3 +97,19 @@ TEST(GLWidgetTarget, SurvivesItsWindowClosingFirst) {
     EXPECT_EQ(r->CachedMeshes(), 0u);
     r.reset(); // no crash, no GL call without a context
 }
+
+TEST(GLWidgetTarget, LeavesMouseAndKeysToTheWindow) {
+    QWidget window;
+    window.resize(40, 40);
+    std::string error;
+    auto r = GLRenderer::CreateForWidget(&window, 0, &error);
+    ASSERT_TRUE(r) << error;
+    window.show();
+    ASSERT_TRUE(WaitUntilDrawable(*r));
+    r->EndFrame();
+    const QList<QWidget*> children = window.findChildren<QWidget*>();
+    ASSERT_EQ(children.size(), 1);
+    EXPECT_TRUE(children[0]->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(children[0]->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(window.childAt(20, 20), nullptr); // a click lands on the window itself
+}
