@@ -6,7 +6,9 @@
 #include <memory>
 
 // Opens path for reading (write false) or for writing (write true).
-// Reading: null when the file is found nowhere; otherwise a stream, which may
+// Reading: found like ResolveDataPath finds it (archives first, then loose files
+// below "Data Files\" and in the working directory); null when the file is
+// found nowhere; otherwise a stream, which may
 // fail to open (IsOpen false, Error the system's reason, e.g. EACCES).
 // Writing: a stream on a loose file, created when missing and never truncated;
 // IsOpen tells whether that worked.

@@ -5,6 +5,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "records/DataFileAccess.h"
+#include "records/ObjectTypes.h"
+#include "records/PtrList.h"
 #include "records/Warnings.h"
 
 #include <algorithm>
@@ -83,11 +85,6 @@ bool ReplaceFile(const std::string& temporary, const std::string& target) {
 }
 
 VRK3File::FileReplacer fileReplacer = &ReplaceFile;
-
-// The display name of a record kind for the save error box.
-const char* RecordKindName(uint32_t) {
-    return "";
-}
 
 } // namespace
 
@@ -390,6 +387,13 @@ bool VRK3File::ResolveMasters(const std::vector<VRK3File*>& files, bool report) 
         }
     }
     return all;
+}
+
+bool VRK3File::ResolveMasters(const PtrList& files, bool report) {
+    std::vector<VRK3File*> list;
+    for (PtrListNode* node = files.Head(); node; node = files.Next(node))
+        list.push_back(static_cast<VRK3File*>(node->item));
+    return ResolveMasters(list, report);
 }
 
 bool VRK3File::HaveMastersChanged() const {
@@ -736,7 +740,8 @@ uint32_t VRK3File::CloseForm() {
     if (result != StatusOk) problems += "Error saving form.\n";
     if (!problems.empty()) {
         std::string text = "Problem encountered saving form '";
-        text += RecordKindName(writeHeader_.tag);
+        const char* kind = GetObjectTypeName(writeHeader_.tag);
+        text += kind ? kind : "";
         text += "'.\n\n" + problems;
         MessageBoxA(nullptr, text.c_str(), "Save error!!", MB_ICONWARNING | MB_OK);
     }

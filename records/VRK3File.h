@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class PtrList;
+
 // Byte layout of the file framing. All numbers are little-endian.
 namespace DataFileLayout {
 constexpr uint32_t RecordHeaderSize = 16;   // tag, data size, unused 0, flags
@@ -120,6 +122,7 @@ public:
     VRK3File* GetMasterFile(int index);
     int GetMasterIndex(const VRK3File* file) const;
     bool ResolveMasters(const std::vector<VRK3File*>& files, bool report);
+    bool ResolveMasters(const PtrList& files, bool report);
     bool HaveMastersChanged() const;
 
     uint32_t GetFileFlags() const { return fileFlags_; }

@@ -2,6 +2,7 @@
 
 #include "DataFileBytes.h"
 #include "platform/MessageBox.h"
+#include "records/PtrList.h"
 #include "records/Warnings.h"
 #include "tests/support/ModalAnswers.h"
 
@@ -395,7 +396,10 @@ TEST(VRK3File, WritesResolvesAndComparesItsMasters) {
     VRK3File extra("Data Files\\", "Extra.qvm");
     EXPECT_FALSE(child.ResolveMasters({&extra}, true));
     EXPECT_EQ(reports.Count(), 1);
-    EXPECT_TRUE(child.ResolveMasters({&extra, &base}, true));
+    PtrList list;
+    list.Append(&extra);
+    list.Append(&base);
+    EXPECT_TRUE(child.ResolveMasters(list, true));
     EXPECT_EQ(child.GetMasterFile(0), &child);
     EXPECT_EQ(child.GetMasterFile(1), &base);
     EXPECT_EQ(child.GetMasterFile(2), &extra);
