@@ -8,6 +8,7 @@ class NiGravity : public NiParticleModifier {
     NI_DECLARE_CLONE(NiGravity)
 public:
     NiGravity() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     enum ForceType : uint32_t { FORCE_PLANAR = 0, FORCE_SPHERICAL = 1 };
     float m_decay = 0.0f;
     float m_force = 0.0f;

@@ -9,6 +9,7 @@ class NiMorphData : public NiObject {
     NI_DECLARE_CLONE(NiMorphData)
 public:
     NiMorphData() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     struct Morph {
         NiFloatKeyGroup weights;  // interpolation stored even without keys
         std::vector<Point3> vectors;

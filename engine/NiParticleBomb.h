@@ -8,6 +8,7 @@ class NiParticleBomb : public NiParticleModifier {
     NI_DECLARE_CLONE(NiParticleBomb)
 public:
     NiParticleBomb() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     float m_decay = 0.0f;
     float m_duration = 0.0f;
     float m_deltaV = 0.0f;

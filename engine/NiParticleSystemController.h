@@ -18,6 +18,7 @@ class NiParticleSystemController : public NiTimeController {
     NI_DECLARE_CLONE(NiParticleSystemController)
 public:
     NiParticleSystemController() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     struct Particle {
         Point3 velocity;
         Point3 rotationAxis;

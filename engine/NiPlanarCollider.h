@@ -8,6 +8,7 @@ class NiPlanarCollider : public NiParticleCollider {
     NI_DECLARE_CLONE(NiPlanarCollider)
 public:
     NiPlanarCollider() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     float m_height = 0.0f;
     float m_width = 0.0f;
     Point3 m_position;

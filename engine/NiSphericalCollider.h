@@ -8,6 +8,7 @@ class NiSphericalCollider : public NiParticleCollider {
     NI_DECLARE_CLONE(NiSphericalCollider)
 public:
     NiSphericalCollider() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     float m_radius = 0.0f;
     Point3 m_position;
 };
