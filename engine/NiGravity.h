@@ -2,6 +2,7 @@
 // Pulls particles along a direction (wind) or toward a point.
 
 #include "engine/NiParticleModifier.h"
+#include "engine/Point3.h"
 
 class NiGravity : public NiParticleModifier {
     NI_DECLARE_RTTI

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/NiSwitchNode.h"
+#include "engine/Point3.h"
 
 class NiLODNode : public NiSwitchNode {
     NI_DECLARE_RTTI

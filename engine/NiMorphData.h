@@ -3,6 +3,7 @@
 
 #include "engine/NiAnimationKey.h"
 #include "engine/NiObject.h"
+#include "engine/Point3.h"
 
 class NiMorphData : public NiObject {
     NI_DECLARE_RTTI

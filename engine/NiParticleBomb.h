@@ -2,6 +2,7 @@
 // Pushes particles away from a point or plane for a while.
 
 #include "engine/NiParticleModifier.h"
+#include "engine/Point3.h"
 
 class NiParticleBomb : public NiParticleModifier {
     NI_DECLARE_RTTI

@@ -2,6 +2,7 @@
 // Spins particles about an axis.
 
 #include "engine/NiParticleModifier.h"
+#include "engine/Point3.h"
 
 class NiParticleRotation : public NiParticleModifier {
     NI_DECLARE_RTTI

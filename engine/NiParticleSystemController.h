@@ -10,6 +10,7 @@
 #include "engine/NiParticleCollider.h"
 #include "engine/NiParticleModifier.h"
 #include "engine/NiTimeController.h"
+#include "engine/Point3.h"
 
 class NiAVObject;
 

@@ -2,6 +2,7 @@
 // Particles bounce off a rectangle of a plane.
 
 #include "engine/NiParticleCollider.h"
+#include "engine/Point3.h"
 
 class NiPlanarCollider : public NiParticleCollider {
     NI_DECLARE_RTTI

@@ -2,6 +2,7 @@
 // Particles bounce off a sphere.
 
 #include "engine/NiParticleCollider.h"
+#include "engine/Point3.h"
 
 class NiSphericalCollider : public NiParticleCollider {
     NI_DECLARE_RTTI
