@@ -26,7 +26,7 @@ namespace {
 constexpr int kObjects = 10000;
 constexpr int kMeshes = 50;
 constexpr int kMaterials = 10;
-constexpr unsigned kWidth = 1024, kHeight = 768;
+constexpr int kWidth = 1024; // by 768
 
 QGuiApplication& App() {
     static int argc = 1;
@@ -36,9 +36,8 @@ QGuiApplication& App() {
     return app;
 }
 
-// A closed blob of 500 triangles (a 10 x 25 latitude-longitude grid), its shape varied by `seed`.
-RefPtr<NiTriShapeData> Blob(int seed) {
-    const int stacks = 10, slices = 25;
+// A closed blob of 2 x stacks x slices triangles (a latitude-longitude grid), its shape varied by `seed`.
+RefPtr<NiTriShapeData> Blob(int seed, int stacks, int slices) {
     std::vector<Point3> v, n;
     const float pi = 3.14159265f;
     for (int i = 0; i <= stacks; ++i)
@@ -64,17 +63,22 @@ struct Scene {
     RefPtr<NiNode> root = MakeRef<NiNode>();
     RefPtr<NiCamera> camera = MakeRef<NiCamera>();
 
-    Scene() {
+    // 500 triangles an object by default: a 10 x 25 grid.
+    explicit Scene(int stacks = 10, int slices = 25) {
         std::vector<RefPtr<NiTriShapeData>> meshes;
-        for (int i = 0; i < kMeshes; ++i) meshes.push_back(Blob(i));
+        for (int i = 0; i < kMeshes; ++i) meshes.push_back(Blob(i, stacks, slices));
         // 100 x 100 objects on a grid, 60 units apart, grouped in rows of 100 under one node per row.
-        for (int row = 0; row < 100; ++row) {
-            auto group = MakeRef<NiNode>();
+        std::vector<RefPtr<NiMaterialProperty>> materials;
+        for (int i = 0; i < kMaterials; ++i) {
             auto material = MakeRef<NiMaterialProperty>();
-            const float k = float(row % kMaterials) / kMaterials;
+            const float k = float(i) / kMaterials;
             material->SetDiffuseColor({0.3f + 0.7f * k, 0.8f - 0.5f * k, 0.4f});
             material->SetAmbientColor({0.2f, 0.2f, 0.2f});
-            group->AttachProperty(material);
+            materials.push_back(material);
+        }
+        for (int row = 0; row < 100; ++row) {
+            auto group = MakeRef<NiNode>();
+            group->AttachProperty(materials[row % kMaterials]);
             for (int col = 0; col < 100; ++col) {
                 auto shape = MakeRef<NiTriShape>(meshes[(row * 100 + col) % kMeshes].Get());
                 shape->SetTranslate(float(col - 50) * 60.0f, float(row - 50) * 60.0f, 0.0f);
@@ -123,13 +127,14 @@ struct Scene {
 void BM_DrawLargeScene(benchmark::State& state) {
     App();
     std::string error;
-    RefPtr<NiGLRenderer> renderer = NiGLRenderer::CreateOffscreen(kWidth, kHeight, 0, &error);
+    const auto width = static_cast<unsigned>(state.range(0)), height = width * 3 / 4;
+    RefPtr<NiGLRenderer> renderer = NiGLRenderer::CreateOffscreen(width, height, 0, &error);
     if (!renderer) {
         state.SkipWithError(error.c_str());
         return;
     }
     renderer->SetSorter(new NiAlphaAccumulator());
-    Scene scene;
+    Scene scene(int(state.range(1)), int(state.range(2)));
     // One frame to upload the buffers; the steady state is measured.
     renderer->ClearBuffer(scene.camera, NiGLRenderer::CLEAR_ALL);
     renderer->DrawScene(*scene.camera, scene.root);
@@ -162,6 +167,16 @@ void BM_DrawLargeScene(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
     state.SetLabel(renderer->GetAdapterInfo().renderer);
 }
-BENCHMARK(BM_DrawLargeScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+// 1024 x 768 is the measure; the small target shows how much of the time is filling pixels.
+// Arguments: target width (height 3/4 of it), grid stacks and slices of each object.
+// 1024 wide with 10 x 25 (500 triangles) is the measure; the small target shows how much
+// of the time is filling pixels, and 12-triangle objects the cost of the objects themselves.
+BENCHMARK(BM_DrawLargeScene)
+    ->Args({kWidth, 10, 25})
+    ->Args({256, 10, 25})
+    ->Args({kWidth, 2, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 } // namespace
