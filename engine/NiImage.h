@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/RefPtr.h"
+
+class NiPixelData;
+
 class NiImage {
 public:
     struct Level {
@@ -37,6 +41,11 @@ public:
     static bool Decode(const uint8_t* data, size_t size, NiImage& out, std::string& error);
     // Reads the file through the engine's file-open function and decodes it.
     static bool LoadFile(const char* path, NiImage& out, std::string& error);
+
+    // The renderer's form: 32-bit RGBA pixel data holding every level.
+    RefPtr<NiPixelData> ToPixelData() const;
+    // Decodes pixel data stored inside a model (RGB, RGBA, palette, DXT1/3/5).
+    static bool FromPixelData(const NiPixelData& pixels, NiImage& out, std::string& error);
 
     // Largest width or height accepted from a file, so a corrupt header cannot
     // ask for a huge allocation.
