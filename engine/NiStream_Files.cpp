@@ -1,47 +1,17 @@
 // The model stream's file side: opening model and texture files, finding
 // textures, sharing their decoded images through the texture map.
-#include <fstream>
-#include <iterator>
-
+#include "engine/FileOpen.h"
 #include "engine/NiImage.h"
 #include "engine/NiPixelData.h"
 #include "engine/NiSourceTexture.h"
 #include "engine/NiStream.h"
 #include "engine/NiTextureMap.h"
-#include "platform/FilePath.h"
 
 namespace {
 
-// Files larger than this are not models or textures the editor can use.
-constexpr std::streamoff kMaxFileSize = 512ll * 1024 * 1024;
-
-bool FileExists(const std::string& path) {
-    std::ifstream in(platform::HostPath(path), std::ios::binary);
-    return in.good();
-}
+bool FileExists(const std::string& path) { return NiOpenFile(path.c_str(), 0, 16) != nullptr; }
 
 } // namespace
-
-bool NiReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    std::ifstream in(platform::HostPath(path), std::ios::binary);
-    if (!in) {
-        error = "cannot open file";
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxFileSize) {
-        error = "file is too large";
-        return false;
-    }
-    in.seekg(0);
-    bytes.resize(size_t(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        error = "cannot read file";
-        return false;
-    }
-    return true;
-}
 
 bool NiImage::LoadFile(const char* path, NiImage& out, std::string& error) {
     std::vector<uint8_t> bytes;
@@ -54,7 +24,7 @@ bool NiStream::Load(const char* path) {
     m_fileName = path ? path : "";
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!NiReadWholeFile(m_fileName, bytes, error)) {
+    if (!NiReadWholeFile(m_fileName.c_str(), bytes, error)) {
         m_topObjects.clear();
         m_warnings.clear();
         m_lastError = error;
@@ -71,17 +41,9 @@ bool NiStream::Save(const char* path) {
     std::vector<uint8_t> bytes;
     if (!Save(bytes))
         return false;
-    // Written over from the start: a longer old file keeps its tail, as the
-    // data-file layer's writers do.
-    const std::string host = platform::HostPath(m_fileName);
-    std::fstream out(host, std::ios::binary | std::ios::in | std::ios::out);
-    if (!out.is_open()) {
-        out.clear();
-        out.open(host, std::ios::binary | std::ios::out | std::ios::trunc);
-    }
-    if (!out.is_open() || !out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())) ||
-        !out.flush()) {
-        m_lastError = "cannot write file";
+    std::unique_ptr<NiFile> file = NiOpenFile(m_fileName.c_str(), 1);
+    if (!file || file->Write(bytes.data(), bytes.size()) != bytes.size() || !file->IsGood()) {
+        m_lastError = "cannot write the file";
         return false;
     }
     return true;

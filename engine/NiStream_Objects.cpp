@@ -373,9 +373,14 @@ bool NiReadAVObject(NiStreamLoad& load, NiAVObject& object) {
     object.SetLocalTransform(t);
     object.SetVelocity(load.Vector());
     const uint32_t properties = load.LinkCount("property");
+    object.m_emptyPropertyLinks = 0;
     for (uint32_t i = 0; i < properties; ++i)
-        load.Ref(&NiProperty::ms_RTTI,
-                 [&object](NiObject* o) { object.GetPropertyList().AddTail(static_cast<NiProperty*>(o)); });
+        load.Ref(&NiProperty::ms_RTTI, [&object](NiObject* o) {
+            if (o)
+                object.GetPropertyList().AddTail(static_cast<NiProperty*>(o));
+            else
+                ++object.m_emptyPropertyLinks;
+        });
     if (load.Bool()) {
         size_t total = 0;
         auto volume = ReadVolume(load, 0, total);
@@ -396,9 +401,11 @@ void NiWriteAVObject(NiStreamSave& save, const NiAVObject& object) {
     out.F32(t.scale);
     save.Vector(object.GetVelocity());
     const NiPropertyList& properties = object.GetPropertyList();
-    out.U32(uint32_t(properties.size()));
+    out.U32(uint32_t(properties.size() + object.m_emptyPropertyLinks));
     for (size_t i = 0; i < properties.size(); ++i)
         save.Ref(properties[i]);
+    for (uint32_t i = 0; i < object.m_emptyPropertyLinks; ++i)
+        save.Ref(nullptr);
     const NiBoundingVolume* volume = object.GetModelCollisionVolume();
     save.Bool(volume != nullptr);
     if (volume)

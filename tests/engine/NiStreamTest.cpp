@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "engine/NiNode.h"
 #include "engine/NiStringExtraData.h"
@@ -27,7 +28,7 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 
 // Offsets inside the fixture (checked by hand against its bytes).
 constexpr size_t kBlockCount = 44;
-constexpr size_t kFirstTypeName = 52;
+constexpr size_t kFirstTypeName = 48;
 constexpr size_t kRootChildCount = 0x9A;
 constexpr size_t kRootFirstChild = 0x9E;
 constexpr size_t kFirstVertexCount = 0x1A6;
@@ -60,28 +61,32 @@ TEST(NiStream, LoadsTheFixtureIntoItsTreeAndSavesTheSameBytes) {
 
     // Walk the tree: four nodes, four shapes, each with 8 vertices and 12 triangles.
     int nodes = 0, shapes = 0;
+    std::multiset<std::string> names;
     std::vector<NiAVObject*> todo{root};
     while (!todo.empty()) {
         NiAVObject* object = todo.back();
         todo.pop_back();
         if (auto* node = NiDynamicCast<NiNode>(object)) {
             ++nodes;
-            EXPECT_EQ(node->GetName().rfind("Cube", 0) == 0 || node->GetName() == "Scene Root", true);
+            names.insert(node->GetName());
             for (const auto& child : node->GetChildren())
                 if (child)
                     todo.push_back(child);
         } else if (auto* shape = NiDynamicCast<NiTriShape>(object)) {
             ++shapes;
-            EXPECT_EQ(shape->GetName().rfind("Tri Cube", 0), 0u);
+            names.insert(shape->GetName());
             ASSERT_NE(shape->GetData(), nullptr);
             EXPECT_EQ(shape->GetData()->GetVertexCount(), 8u);
             EXPECT_EQ(shape->GetData()->GetTriangleCount(), 12u);
-            ASSERT_EQ(shape->GetPropertyList().size(), 1u);
-            EXPECT_EQ(shape->GetPropertyList()[0], nullptr);
+            // Its one property link is empty.
+            EXPECT_TRUE(shape->GetPropertyList().empty());
+            EXPECT_EQ(shape->m_emptyPropertyLinks, 1u);
         }
     }
     EXPECT_EQ(nodes, 4);
     EXPECT_EQ(shapes, 4);
+    EXPECT_EQ(names, (std::multiset<std::string>{"Scene Root", "Cube1", "Cube2", "Cube3", "Cube4", "Tri Cube1",
+                                                 "Tri Cube2", "Tri Cube3"}));
 
     std::vector<uint8_t> saved;
     ASSERT_TRUE(stream.Save(saved)) << stream.GetLastErrorMessage();
@@ -105,16 +110,17 @@ TEST(NiStream, ReportsEachKindOfBrokenFile) {
     auto text = good;
     text[30] = 'X';
     auto unknownType = good;
-    std::memcpy(&unknownType[kFirstTypeName + 4], "NiNoda", 6);
+    std::memcpy(&unknownType[kFirstTypeName + 4], "NiNoda", 6); // the class name starts after its length
     auto trailing = good;
     trailing.push_back(0);
     std::vector<Case> cases = {
         {"empty", {}, "no header line"},
         {"inside the header text", cut(20), "no header line"},
         {"inside the block count", cut(46), "ends early"},
-        {"inside a type name", cut(kFirstTypeName + 6), "ends early"},
-        {"inside a vertex array", cut(kFirstVertexCount + 40), "ends early"},
-        {"inside the footer", cut(good.size() - 2), "ends early"},
+        {"inside a type name", cut(kFirstTypeName + 6), "larger than the file can hold"},
+        {"inside a vertex array", cut(kFirstVertexCount + 40), "vertex count 8 runs past the end"},
+        {"inside the footer", cut(good.size() - 2), "root count 1 runs past the end"},
+        {"inside a vertex count", cut(kFirstVertexCount + 1), "ends early"},
         {"other header text", text, "unsupported file version"},
         {"version disagrees with text", with32(40, 0x0A000100), "does not match its header"},
         {"huge block count", with32(kBlockCount, 0xFFFFFFF0u), "larger than the file can hold"},

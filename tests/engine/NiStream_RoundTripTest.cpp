@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "engine/NiAlphaController.h"
 #include "engine/NiAlphaProperty.h"
@@ -400,6 +402,261 @@ RefPtr<NiNode> BuildScene() {
     return root;
 }
 
+
+// Field-by-field comparison of two object graphs: the engine's own comparison
+// for each object, the members of the data classes it leaves out, and then
+// every object the first one owns. Back links are compared by their target's
+// class and name.
+class DeepCompare {
+public:
+    bool Same(const NiObject* a, const NiObject* b) {
+        if (!a || !b)
+            return Report(a == b, "one link is empty");
+        if (std::string(a->GetClassName()) != b->GetClassName())
+            return Report(false, std::string(a->GetClassName()) + " became " + b->GetClassName());
+        if (!m_seen.insert(a).second)
+            return true;
+        if (!a->IsEqualTo(b))
+            return Report(false, std::string(a->GetClassName()) + " differs");
+        return Members(a, b) && Owned(a, b);
+    }
+    std::string m_first;
+
+private:
+    bool Report(bool ok, const std::string& what) {
+        if (!ok && m_first.empty())
+            m_first = what;
+        return ok;
+    }
+    static bool SameTarget(const NiObject* a, const NiObject* b) {
+        if (!a || !b)
+            return a == b;
+        auto* na = NiDynamicCast<NiObjectNET>(a);
+        auto* nb = NiDynamicCast<NiObjectNET>(b);
+        return std::string(a->GetClassName()) == b->GetClassName() && (!na || na->GetName() == nb->GetName());
+    }
+    template <class T>
+    static const T* As(const NiObject* o) {
+        return NiDynamicCast<T>(o);
+    }
+    bool Members(const NiObject* a, const NiObject* b) {
+        const std::string cls = a->GetClassName();
+        auto check = [&](bool ok, const char* field) { return Report(ok, cls + "." + field + " differs"); };
+        if (auto* x = As<NiTimeController>(a)) {
+            if (!check(SameTarget(x->GetTarget(), As<NiTimeController>(b)->GetTarget()), "target"))
+                return false;
+        }
+        if (auto* x = As<NiKeyframeData>(a)) {
+            auto* y = As<NiKeyframeData>(b);
+            return check(x->m_rotationType == y->m_rotationType && x->m_rotationKeys == y->m_rotationKeys &&
+                             x->m_eulerOrder == y->m_eulerOrder && x->m_eulerRotations[0] == y->m_eulerRotations[0] &&
+                             x->m_eulerRotations[1] == y->m_eulerRotations[1] &&
+                             x->m_eulerRotations[2] == y->m_eulerRotations[2] && x->m_translations == y->m_translations &&
+                             x->m_scales == y->m_scales,
+                         "keys");
+        }
+        if (auto* x = As<NiVisData>(a))
+            return check(x->m_keys == As<NiVisData>(b)->m_keys, "keys");
+        if (auto* x = As<NiFloatData>(a))
+            return check(x->m_keys == As<NiFloatData>(b)->m_keys, "keys");
+        if (auto* x = As<NiPosData>(a))
+            return check(x->m_keys == As<NiPosData>(b)->m_keys, "keys");
+        if (auto* x = As<NiColorData>(a))
+            return check(x->m_keys == As<NiColorData>(b)->m_keys, "keys");
+        if (auto* x = As<NiUVData>(a)) {
+            auto* y = As<NiUVData>(b);
+            return check(std::equal(x->m_groups, x->m_groups + 4, y->m_groups), "groups");
+        }
+        if (auto* x = As<NiMorphData>(a)) {
+            auto* y = As<NiMorphData>(b);
+            return check(x->m_vertexCount == y->m_vertexCount && x->m_relativeTargets == y->m_relativeTargets &&
+                             x->m_morphs == y->m_morphs,
+                         "morphs");
+        }
+        if (auto* x = As<NiFlipController>(a)) {
+            auto* y = As<NiFlipController>(b);
+            if (!check(x->m_textureSlot == y->m_textureSlot && x->m_accumTime == y->m_accumTime &&
+                           x->m_delta == y->m_delta && x->m_sources.size() == y->m_sources.size(),
+                       "fields"))
+                return false;
+        }
+        if (auto* x = As<NiUVController>(a))
+            return check(x->m_textureSet == As<NiUVController>(b)->m_textureSet, "texture set");
+        if (auto* x = As<NiPathController>(a)) {
+            auto* y = As<NiPathController>(b);
+            return check(x->m_bankDir == y->m_bankDir && x->m_maxBankAngle == y->m_maxBankAngle &&
+                             x->m_smoothing == y->m_smoothing && x->m_followAxis == y->m_followAxis,
+                         "fields");
+        }
+        if (auto* x = As<NiGeomMorpherController>(a))
+            return check(x->m_alwaysUpdate == As<NiGeomMorpherController>(b)->m_alwaysUpdate, "always update");
+        if (auto* x = As<NiParticleSystemController>(a)) {
+            auto* y = As<NiParticleSystemController>(b);
+            return check(x->m_speed == y->m_speed && x->m_birthRate == y->m_birthRate &&
+                             x->m_initialColor == y->m_initialColor && x->m_initialNormal == y->m_initialNormal &&
+                             x->m_lifetime == y->m_lifetime && x->m_numSpawnGenerations == y->m_numSpawnGenerations &&
+                             x->m_percentageSpawned == y->m_percentageSpawned && x->m_numValid == y->m_numValid &&
+                             x->m_particles == y->m_particles && x->m_staticTargetBound == y->m_staticTargetBound &&
+                             SameTarget(x->m_emitter, y->m_emitter),
+                         "fields");
+        }
+        if (auto* x = As<NiParticleModifier>(a)) {
+            auto* y = As<NiParticleModifier>(b);
+            if (!check(SameTarget(x->m_controller, y->m_controller), "controller"))
+                return false;
+            if (auto* g = As<NiGravity>(a)) {
+                auto* h = As<NiGravity>(b);
+                return check(g->m_decay == h->m_decay && g->m_force == h->m_force && g->m_type == h->m_type &&
+                                 g->m_position == h->m_position && g->m_direction == h->m_direction,
+                             "fields");
+            }
+            if (auto* g = As<NiParticleGrowFade>(a))
+                return check(g->m_grow == As<NiParticleGrowFade>(b)->m_grow && g->m_fade == As<NiParticleGrowFade>(b)->m_fade,
+                             "fields");
+            if (auto* g = As<NiParticleRotation>(a)) {
+                auto* h = As<NiParticleRotation>(b);
+                return check(g->m_randomInitialAxis == h->m_randomInitialAxis && g->m_initialAxis == h->m_initialAxis &&
+                                 g->m_rotationSpeed == h->m_rotationSpeed,
+                             "fields");
+            }
+            if (auto* g = As<NiParticleBomb>(a)) {
+                auto* h = As<NiParticleBomb>(b);
+                return check(g->m_decay == h->m_decay && g->m_duration == h->m_duration && g->m_deltaV == h->m_deltaV &&
+                                 g->m_start == h->m_start && g->m_decayType == h->m_decayType &&
+                                 g->m_position == h->m_position && g->m_direction == h->m_direction,
+                             "fields");
+            }
+            if (auto* g = As<NiPlanarCollider>(a)) {
+                auto* h = As<NiPlanarCollider>(b);
+                return check(g->m_bounce == h->m_bounce && g->m_height == h->m_height && g->m_width == h->m_width &&
+                                 g->m_position == h->m_position && g->m_xVector == h->m_xVector &&
+                                 g->m_yVector == h->m_yVector && g->m_planeNormal == h->m_planeNormal &&
+                                 g->m_planeConstant == h->m_planeConstant,
+                             "fields");
+            }
+            if (auto* g = As<NiSphericalCollider>(a)) {
+                auto* h = As<NiSphericalCollider>(b);
+                return check(g->m_bounce == h->m_bounce && g->m_radius == h->m_radius && g->m_position == h->m_position,
+                             "fields");
+            }
+        }
+        if (auto* x = As<NiEmitterModifier>(a))
+            return check(SameTarget(x->m_controller, As<NiEmitterModifier>(b)->m_controller), "controller");
+        if (auto* x = As<NiParticlesData>(a)) {
+            auto* y = As<NiParticlesData>(b);
+            if (!check(x->m_numParticles == y->m_numParticles && x->m_particleRadius == y->m_particleRadius &&
+                           x->m_numActive == y->m_numActive && x->m_sizes == y->m_sizes,
+                       "fields"))
+                return false;
+            if (auto* r = As<NiRotatingParticlesData>(a))
+                return check(r->m_rotations == As<NiRotatingParticlesData>(b)->m_rotations, "rotations");
+        }
+        if (auto* x = As<NiGeometryData>(a)) {
+            auto* y = As<NiGeometryData>(b);
+            if (!check(x->m_vertices == y->m_vertices && x->m_normals == y->m_normals && x->m_colors == y->m_colors &&
+                           x->m_textures == y->m_textures && x->m_textureSets == y->m_textureSets &&
+                           x->m_bound == y->m_bound,
+                       "arrays"))
+                return false;
+        }
+        if (auto* x = As<NiSkinInstance>(a)) {
+            auto* y = As<NiSkinInstance>(b);
+            bool bones = x->m_bones.size() == y->m_bones.size();
+            for (size_t i = 0; bones && i < x->m_bones.size(); ++i)
+                bones = SameTarget(x->m_bones[i], y->m_bones[i]);
+            return check(bones && SameTarget(x->m_rootParent, y->m_rootParent), "bones");
+        }
+        if (auto* x = As<NiSkinData>(a)) {
+            auto* y = As<NiSkinData>(b);
+            return check(x->m_rootParentToSkin == y->m_rootParentToSkin && x->m_bones == y->m_bones, "bones");
+        }
+        if (auto* x = As<NiSkinPartition>(a))
+            return check(x->m_partitions == As<NiSkinPartition>(b)->m_partitions, "partitions");
+        return true;
+    }
+    bool Owned(const NiObject* a, const NiObject* b) {
+        std::vector<std::pair<const NiObject*, const NiObject*>> pairs;
+        auto add = [&](const NiObject* x, const NiObject* y) { pairs.emplace_back(x, y); };
+        if (auto* x = As<NiObjectNET>(a)) {
+            auto* y = As<NiObjectNET>(b);
+            for (size_t i = 0; i < x->GetExtraDataList().size(); ++i)
+                add(x->GetExtraDataList()[i], y->GetExtraDataList()[i]);
+            for (size_t i = 0; i < x->GetControllerList().size(); ++i)
+                add(x->GetControllerList()[i], y->GetControllerList()[i]);
+        }
+        if (auto* x = As<NiAVObject>(a)) {
+            auto* y = As<NiAVObject>(b);
+            if (!Report(x->GetPropertyList().size() == y->GetPropertyList().size(), "property count"))
+                return false;
+            for (size_t i = 0; i < x->GetPropertyList().size(); ++i)
+                add(x->GetPropertyList()[i], y->GetPropertyList()[i]);
+        }
+        if (auto* x = As<NiNode>(a)) {
+            auto* y = As<NiNode>(b);
+            for (size_t i = 0; i < x->GetArrayCount(); ++i)
+                add(x->GetAt(unsigned(i)), y->GetAt(unsigned(i)));
+            for (size_t i = 0; i < x->GetEffectList().size(); ++i)
+                add(x->GetEffectList()[i], y->GetEffectList()[i]);
+        }
+        if (auto* x = As<NiGeometry>(a)) {
+            add(x->GetModelData(), As<NiGeometry>(b)->GetModelData());
+            add(x->GetSkinInstance(), As<NiGeometry>(b)->GetSkinInstance());
+        }
+        if (auto* x = As<NiTexturingProperty>(a)) {
+            auto* y = As<NiTexturingProperty>(b);
+            for (size_t i = 0; i < x->m_maps.size(); ++i)
+                if (x->m_maps[i] && y->m_maps[i])
+                    add(x->m_maps[i]->GetTexture(), y->m_maps[i]->GetTexture());
+        }
+        if (auto* x = As<NiSourceTexture>(a))
+            add(x->m_pixelData, As<NiSourceTexture>(b)->m_pixelData);
+        if (auto* x = As<NiPixelData>(a))
+            add(x->m_palette, As<NiPixelData>(b)->m_palette);
+        if (auto* x = As<NiKeyframeController>(a))
+            add(x->m_data, As<NiKeyframeController>(b)->m_data);
+        if (auto* x = As<NiVisController>(a))
+            add(x->m_data, As<NiVisController>(b)->m_data);
+        if (auto* x = As<NiAlphaController>(a))
+            add(x->m_data, As<NiAlphaController>(b)->m_data);
+        if (auto* x = As<NiRollController>(a))
+            add(x->m_data, As<NiRollController>(b)->m_data);
+        if (auto* x = As<NiMaterialColorController>(a))
+            add(x->m_data, As<NiMaterialColorController>(b)->m_data);
+        if (auto* x = As<NiUVController>(a))
+            add(x->m_data, As<NiUVController>(b)->m_data);
+        if (auto* x = As<NiGeomMorpherController>(a))
+            add(x->m_data, As<NiGeomMorpherController>(b)->m_data);
+        if (auto* x = As<NiPathController>(a)) {
+            add(x->m_pathData, As<NiPathController>(b)->m_pathData);
+            add(x->m_percentData, As<NiPathController>(b)->m_percentData);
+        }
+        if (auto* x = As<NiFlipController>(a))
+            for (size_t i = 0; i < x->m_sources.size(); ++i)
+                add(x->m_sources[i], As<NiFlipController>(b)->m_sources[i]);
+        if (auto* x = As<NiParticleSystemController>(a)) {
+            auto* y = As<NiParticleSystemController>(b);
+            add(x->m_emitterModifier, y->m_emitterModifier);
+            add(x->m_modifiers, y->m_modifiers);
+            add(x->m_colliders, y->m_colliders);
+        }
+        if (auto* x = As<NiParticleModifier>(a))
+            add(x->m_next, As<NiParticleModifier>(b)->m_next);
+        if (auto* x = As<NiEmitterModifier>(a))
+            add(x->m_next, As<NiEmitterModifier>(b)->m_next);
+        if (auto* x = As<NiParticleColorModifier>(a))
+            add(x->m_colorData, As<NiParticleColorModifier>(b)->m_colorData);
+        if (auto* x = As<NiSkinInstance>(a))
+            add(x->m_data, As<NiSkinInstance>(b)->m_data);
+        if (auto* x = As<NiSkinData>(a))
+            add(x->m_partition, As<NiSkinData>(b)->m_partition);
+        for (auto& [x, y] : pairs)
+            if (!Same(x, y))
+                return false;
+        return true;
+    }
+    std::set<const NiObject*> m_seen;
+};
+
 std::vector<uint8_t> SaveObjects(std::initializer_list<NiObject*> objects) {
     NiStream stream;
     for (NiObject* o : objects)
@@ -427,12 +684,24 @@ TEST(NiStreamRoundTrip, EveryBlockTypeComesBackEqualAndSavesTheSameBytes) {
     NiStream::SetPrecacheTextures(true);
     ASSERT_TRUE(loaded) << load.GetLastErrorMessage();
     ASSERT_EQ(load.GetObjectCount(), 2u);
-    EXPECT_TRUE(scene->IsEqualTo(load.GetObjectAt(0)));
-    EXPECT_TRUE(helper->IsEqualTo(load.GetObjectAt(1)));
+    DeepCompare compare;
+    EXPECT_TRUE(compare.Same(scene, load.GetObjectAt(0))) << compare.m_first;
+    EXPECT_TRUE(compare.Same(helper, load.GetObjectAt(1))) << compare.m_first;
 
     std::vector<uint8_t> second;
     ASSERT_TRUE(load.Save(second)) << load.GetLastErrorMessage();
     EXPECT_EQ(first, second);
+
+    // The comparison reaches deep into the tree: one changed key tells.
+    auto* loadedRoot = static_cast<NiNode*>(load.GetObjectAt(0));
+    NiAVObject* box = loadedRoot->GetObjectByName("Box");
+    ASSERT_NE(box, nullptr);
+    auto* morph = box->GetControllerOfType<NiGeomMorpherController>();
+    ASSERT_NE(morph, nullptr);
+    morph->m_data->m_morphs[1].weights.keys[1].tbc.bias = 0.0f;
+    DeepCompare again;
+    EXPECT_FALSE(again.Same(scene, loadedRoot));
+    EXPECT_EQ(again.m_first, "NiMorphData.morphs differs");
 }
 
 TEST(NiStreamRoundTrip, WritesAPointLightAsTheNotesLayItOut) {
