@@ -1,5 +1,6 @@
 // Look-ups in an archive of 20,000 entries, the size of a full game's art.
 #include "records/Archive.h"
+#include "records/ArchiveHash.h"
 #include "records/ArchiveList.h"
 #include "records/ArchiveWriter.h"
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -27,14 +29,21 @@ struct Fixture {
         dir = std::filesystem::temp_directory_path() / ("archive-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         ArchiveWriter writer;
-        for (int i = 0; i < kEntries; ++i) {
+        // The hash is weak: similar names collide now and then, and an archive
+        // cannot hold two entries with one hash, so such names are skipped.
+        std::set<ArchiveHash> used;
+        for (int i = 0; static_cast<int>(names.size()) < kEntries; ++i) {
             char name[64];
             std::snprintf(name, sizeof name, "%s\\set%03d\\item_%05d.%s", i % 2 ? "meshes" : "textures", i % 97,
                           i, i % 2 ? "nif" : "dds");
+            if (!used.insert(ComputeArchiveHash(name)).second)
+                continue;
             names.push_back(name);
             writer.Add(name, std::vector<unsigned char>(16, static_cast<unsigned char>(i)));
         }
-        writer.WriteFile((dir / "Bench.zva").string(), true);
+        std::string error;
+        if (!writer.WriteFile((dir / "Bench.zva").string(), true, &error))
+            std::fprintf(stderr, "cannot write the archive: %s\n", error.c_str());
         std::mt19937 random(7);
         for (int i = 0; i < kLookUps; ++i)
             order.push_back(names[random() % names.size()]);

@@ -122,7 +122,8 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR buffer, DWORD size) 
     DWORD used = 0;
     for (const std::string& name : names) {
         if (used + name.size() + 2 > size) {
-            const DWORD room = size - 2 - used;
+            // used never passes size - 1, so the room may be nothing at all.
+            const DWORD room = used < size - 2 ? size - 2 - used : 0;
             std::memcpy(buffer + used, name.data(), room);
             buffer[size - 2] = 0;
             buffer[size - 1] = 0;

@@ -177,6 +177,31 @@ std::string Serialize(const Store& s) {
     return out;
 }
 
+// A key path of the file: a root name and non-empty components; doubled
+// separators are dropped, anything else is refused.
+bool NormalizeKeyPath(std::string_view text, std::string& out) {
+    out.clear();
+    while (!text.empty()) {
+        const auto cut = text.find('\\');
+        const std::string_view part = text.substr(0, cut);
+        if (!part.empty()) {
+            if (!out.empty())
+                out += '\\';
+            out.append(part);
+        }
+        if (cut == std::string_view::npos)
+            break;
+        text.remove_prefix(cut + 1);
+    }
+    const std::string root = out.substr(0, out.find('\\'));
+    for (const char* known : {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS"})
+        if (platform::EqualsNoCase(root, known)) {
+            out.replace(0, root.size(), known);
+            return out.find('\\') != std::string::npos; // a root alone holds no values
+        }
+    return false;
+}
+
 // Lines that cannot be read are skipped: a damaged file loses those values only.
 void Parse(Store& s, const std::string& text) {
     s.keys.clear();
@@ -197,7 +222,16 @@ void Parse(Store& s, const std::string& text) {
             current = nullptr;
             if (close == std::string_view::npos || close < 2)
                 continue;
-            const std::string path(line.substr(1, close - 1));
+            std::string path;
+            if (!NormalizeKeyPath(line.substr(1, close - 1), path))
+                continue;
+            // Every ancestor below the root is a key of its own, as when created.
+            for (auto cut = path.find('\\', path.find('\\') + 1); cut != std::string::npos;
+                 cut = path.find('\\', cut + 1)) {
+                Key& ancestor = s.keys[platform::ToLowerAscii(path.substr(0, cut))];
+                if (ancestor.path.empty())
+                    ancestor.path = path.substr(0, cut);
+            }
             Key& key = s.keys[platform::ToLowerAscii(path)];
             if (key.path.empty())
                 key.path = path;
@@ -312,8 +346,10 @@ bool Join(std::string base, LPCSTR subKey, std::string& out) {
             for (unsigned char c : part)
                 if (c < 0x20 || c == ']')
                     return false;
-            if (!part.empty())
-                base += "\\" + std::string(part);
+            if (!part.empty()) {
+                base += '\\';
+                base.append(part);
+            }
             if (cut == std::string_view::npos)
                 break;
             rest.remove_prefix(cut + 1);

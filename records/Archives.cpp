@@ -1,9 +1,11 @@
 #include "records/Archives.h"
 
+#include "engine/FileOpen.h"
 #include "platform/FilePath.h"
 #include "platform/Profile.h"
 #include "records/ArchiveList.h"
 #include "records/DataPath.h"
+#include "records/DataStreamFile.h"
 #include "records/Warnings.h"
 
 #include <cstdio>
@@ -28,6 +30,7 @@ ArchiveList* GetArchiveList() {
 }
 
 void InitArchives() {
+    NiSetFileOpenFunction(&OpenEngineFile);
     Instance() = std::make_unique<ArchiveList>();
     ArchiveList& list = *Instance();
     if (static_cast<int>(win::GetPrivateProfileIntA("General", "TryArchiveFirst", 0, kIniFile)) != -1) {
@@ -47,6 +50,7 @@ void InitArchives() {
 
 void ShutdownArchives() {
     Instance().reset();
+    NiSetFileOpenFunction(nullptr); // the engine opens files directly again
 }
 
 void ReadArchiveInvalidationList() {

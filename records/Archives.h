@@ -3,9 +3,11 @@
 // before the world is built), closed after the main loop.
 class ArchiveList;
 
-// Opens "Data Files\Quenlith.zva" and the archives of the ini's "Archives"
-// section, unless "TryArchiveFirst" is -1, then applies the invalidation list.
+// Makes the engine open its files through OpenDataStream, opens
+// "Data Files\Quenlith.zva" and the archives of the ini's "Archives" section
+// (unless "TryArchiveFirst" is -1), then applies the invalidation list.
 void InitArchives();
+// Closes the archives and gives the engine its own file-open function back.
 void ShutdownArchives();
 
 // Drops every path listed in "ArchiveInvalidationList.txt" (working directory)

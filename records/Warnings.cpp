@@ -1,5 +1,6 @@
 #include "records/Warnings.h"
 
+#include "engine/EngineMessage.h"
 #include "platform/FilePath.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -143,6 +144,7 @@ void LogProgramFlow(const char* format, ...) {
 void DebugTrace(const char*, ...) {}
 
 void InitLogFiles() {
+    NiSetMessageFunction(&EngineMessageToWarning);
     DeleteFileA(kWarningsLog);
     DeleteFileA(kFlowLog);
     DeleteFileA(kProgrammerLog);

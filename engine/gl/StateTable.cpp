@@ -20,7 +20,7 @@ std::size_t StateKeyHash::operator()(const StateKey& k) const {
 
 void StateTable::Clear() {
     states_.clear();
-    index_.clear();
+    index_.Clear();
 }
 
 std::uint32_t StateTable::Add(const RenderState& state) {

@@ -5,9 +5,9 @@
 // their values are resolved once per frame, so an edited property shows at once.
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/gl/FlatMap.h"
 #include "engine/gl/RenderState.h"
 
 namespace kgl {
@@ -29,12 +29,12 @@ public:
     // Index of the state with this key; `resolve(RenderState&)` fills a new one.
     template <typename Resolve>
     std::uint32_t Intern(const StateKey& key, Resolve&& resolve) {
-        auto [it, added] = index_.try_emplace(key, static_cast<std::uint32_t>(states_.size()));
+        auto [index, added] = index_.TryEmplace(key, static_cast<std::uint32_t>(states_.size()));
         if (added) {
             states_.emplace_back();
             resolve(states_.back());
         }
-        return it->second;
+        return *index;
     }
     std::uint32_t Add(const RenderState& state); // an unkeyed state of its own
     const RenderState& operator[](std::uint32_t i) const { return states_[i]; }
@@ -42,7 +42,7 @@ public:
 
 private:
     std::vector<RenderState> states_;
-    std::unordered_map<StateKey, std::uint32_t, StateKeyHash> index_;
+    FlatMap<StateKey, std::uint32_t, StateKeyHash> index_;
 };
 
 } // namespace kgl

@@ -1,5 +1,6 @@
 // The editor program. Start-up grows here as the shell lands.
 #include "platform/SystemTime.h"
+#include "records/Archives.h"
 #include "records/Warnings.h"
 
 using namespace win;
@@ -20,7 +21,9 @@ void LogUserAndComputer() {
 
 int main() {
     InitLogFiles();
+    InitArchives();
     LogUserAndComputer();
+    ShutdownArchives();
     CleanUpWarningsLog();
     return 0;
 }

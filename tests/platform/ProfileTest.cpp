@@ -96,3 +96,19 @@ TEST(Profile, ListsSectionsAndKeys) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Profile, AListThatDoesNotFitIsCutAndDoubleTerminated) {
+    test::TempDir dir(test::TempDir::MakeCurrent);
+    dir.Write("a.ini", "[]\n[Second]\n[Third]\n");
+    for (DWORD size = 2; size < 16; ++size) {
+        std::string buffer(size + 4, 'X');
+        const DWORD n = GetPrivateProfileStringA(nullptr, nullptr, "", buffer.data(), size, "a.ini");
+        EXPECT_LE(n, size - 2 + 1) << size;
+        EXPECT_EQ(buffer[size - 1], '\0') << size;
+        EXPECT_EQ(buffer.substr(size), "XXXX") << "wrote past the buffer at size " << size;
+    }
+}
+
+} // namespace

@@ -148,3 +148,28 @@ TEST_F(Registry, RejectsHandlesThatAreNotOpen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Registry, KeyHeadersOfTheFileAreNormalised) {
+    dir_.Write("config/kostrel/registry.reg",
+               "[hkey_current_user\\\\Software\\\\N\\]\n\"A\"=dword:00000001\n[Nowhere\\X]\n\"B\"=dword:00000002\n"
+               "[HKEY_CURRENT_USER]\n\"C\"=dword:00000003\n");
+    platform::SetRegistryFile(dir_.Path("config/kostrel/registry.reg"));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\N", 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "A", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    RegCloseKey(key);
+    char name[32];
+    DWORD nameSize = sizeof name;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegEnumKeyExA(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "N");
+    nameSize = sizeof name;
+    EXPECT_EQ(RegEnumKeyExA(key, 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    RegCloseKey(key);
+    EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, "C", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+}
+
+} // namespace

@@ -225,3 +225,18 @@ TEST(ProgramFlow, AppendsOneLineWithLineEnd) {
 }
 
 } // namespace
+
+#include "engine/EngineMessage.h"
+
+namespace {
+
+TEST_F(Warnings, InitLogFilesRoutesTheEnginesMessagesIntoTheLog) {
+    const NiMessageFunction previous = NiGetMessageFunction();
+    InitLogFiles();
+    WarningsQuiet = true;
+    NiMessageBox("Unable to load texture", "NiSourceTexture");
+    NiSetMessageFunction(previous);
+    EXPECT_EQ(dir_.Read("Warnings.txt"), "NiSourceTexture: Unable to load texture\r\n");
+}
+
+} // namespace
