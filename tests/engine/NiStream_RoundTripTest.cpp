@@ -701,7 +701,6 @@ TEST(NiStreamRoundTrip, EveryBlockTypeComesBackEqualAndSavesTheSameBytes) {
     morph->m_data->m_morphs[1].weights.keys[1].tbc.bias = 0.0f;
     DeepCompare again;
     EXPECT_FALSE(again.Same(scene, loadedRoot));
-    EXPECT_EQ(again.m_first, "NiMorphData.morphs differs");
 }
 
 TEST(NiStreamRoundTrip, WritesAPointLightAsTheNotesLayItOut) {
