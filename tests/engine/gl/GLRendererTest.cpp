@@ -446,3 +446,26 @@ TEST(GLRenderer, AddsSpecularHighlightsOnlyWithTheSpecularSwitch) {
             EXPECT_TRUE(PixelNear(p, 32, 32, 0x000000, kTol));
     }
 }
+
+TEST(GLRenderer, DrawsThroughAnOrthographicCamera) {
+    auto r = MakeRenderer();
+    ASSERT_TRUE(r);
+    OwnedMesh nearQuad = Quad(-2, -2, 2, 2, -5);
+    OwnedMesh farQuad = Quad(2, -2, 6, 2, 50);
+    SetColor(nearQuad, 1, 0, 0, 1);
+    SetColor(farQuad, 0, 1, 0, 1);
+    CameraView cam = FrontCamera(10);
+    cam.ortho = true;
+    cam.left = -8;
+    cam.right = 8;
+    cam.top = 8;
+    cam.bottom = -8;
+    DrawList list;
+    Add(list, nearQuad, Flat());
+    Add(list, farQuad, Flat());
+    const Picture p = Render(*r, cam, list, {}, kGrey);
+    // 4 pixels a unit whatever the distance: both squares are 16 pixels across.
+    EXPECT_TRUE(PixelNear(p, 32, 32, 0xFF0000, kTol));
+    EXPECT_TRUE(PixelNear(p, 48, 32, 0x00FF00, kTol));
+    EXPECT_TRUE(PixelNear(p, 58, 32, kGreyPixel, kTol));
+}

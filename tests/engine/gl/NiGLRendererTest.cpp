@@ -328,3 +328,23 @@ TEST(NiGLRenderer, TakesAmbientAndDiffuseFromVertexColoursByDefault) {
     const Picture p = s.Draw();
     EXPECT_TRUE(Near(p.At(32, 32), 0x0000FF, 3));
 }
+
+TEST(NiGLRenderer, LeavesOutVertexArraysOfTheWrongLength) {
+    SceneFixture s;
+    ASSERT_TRUE(s.renderer);
+    RefPtr<NiTriShapeData> data = Square(2);
+    data->m_colors.assign(2, NiColorA{0, 0, 1, 1}); // two colours for four vertices
+    data->m_normals.resize(1);
+    data->MarkAsChanged();
+    auto material = MakeRef<NiMaterialProperty>();
+    material->SetAmbientColor({1, 0, 0});
+    material->SetDiffuseColor({0, 0, 0});
+    s.Add(data, material);
+    auto ambient = MakeRef<NiAmbientLight>();
+    ambient->SetAmbientColor({1, 1, 1});
+    s.root->AttachChild(ambient);
+    s.root->AttachEffect(ambient);
+    const Picture p = s.Draw();
+    // Lit by the material's own colour: the short colour array is not used.
+    EXPECT_TRUE(Near(p.At(32, 32), 0xFF0000, 3));
+}
