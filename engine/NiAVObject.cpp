@@ -116,6 +116,7 @@ NiAVObject* NiAVObject::GetObjectByName(const std::string& name) {
 void NiAVObject::CopyMembers(NiAVObject* dest) const {
     NiObjectNET::CopyMembers(dest);
     dest->m_flags = m_flags;
+    dest->m_emptyPropertyLinks = m_emptyPropertyLinks;
     dest->m_local = m_local;
     dest->m_velocity = m_velocity;
     dest->m_world = m_world;

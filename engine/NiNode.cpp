@@ -154,6 +154,16 @@ NiAVObject* NiNode::GetObjectByName(const std::string& name) {
     return nullptr;
 }
 
+void NiNode::UpdateWorldVertices() {
+    for (auto& c : m_children)
+        if (c) c->UpdateWorldVertices();
+}
+
+void NiNode::FreeWorldVertices() {
+    for (auto& c : m_children)
+        if (c) c->FreeWorldVertices();
+}
+
 NiObject* NiNode::CreateClone() const {
     NiNode* copy = new NiNode;
     CopyMembers(copy);

@@ -48,6 +48,8 @@ public:
     void OnDisplay(NiCullingProcess& culler) override;
     bool TestRay(NiPick& pick) override;
     NiAVObject* GetObjectByName(const std::string& name) override;
+    void UpdateWorldVertices() override;
+    void FreeWorldVertices() override;
     void SetCulled(bool culled) override { NiAVObject::SetCulled(culled); }
 
     void FinishClone() const override;
