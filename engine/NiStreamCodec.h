@@ -66,6 +66,8 @@ public:
     bool CheckIndex(int32_t index, const std::vector<RefPtr<NiObject>>& blocks, const char* what);
 
     size_t m_currentBlock = 0;
+    // Deepest chain of owning links a file may hold.
+    static constexpr uint32_t kMaxNesting = 1000;
 
 private:
     struct Link {
