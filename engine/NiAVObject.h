@@ -109,6 +109,11 @@ public:
     // Picking: adds this object's hits along the pick's ray; true when any.
     virtual bool TestRay(NiPick& pick);
 
+    // World-space vertex arrays of the geometry in this subtree, kept until
+    // freed (callers may hold pointers into them until the next update).
+    virtual void UpdateWorldVertices() {}
+    virtual void FreeWorldVertices() {}
+
     // Finds an object in this subtree by name (this object first).
     virtual NiAVObject* GetObjectByName(const std::string& name);
 
