@@ -97,7 +97,11 @@ bool NiStream::Load(const uint8_t* data, size_t size) {
     m_warnings.clear();
     m_lastError.clear();
     static const uint8_t kEmpty = 0;
-    NiStreamReader in(data ? data : &kEmpty, data ? size : 0);
+    if (!data) {
+        data = &kEmpty;
+        size = 0;
+    }
+    NiStreamReader in(data, size);
     NiStreamLoad load(*this, in);
 
     // Header: the text line (capped), the version, the block count.

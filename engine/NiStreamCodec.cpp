@@ -1,5 +1,6 @@
 #include "engine/NiStreamCodec.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/NiExtraData.h"
@@ -189,13 +190,16 @@ bool NiStreamLoad::WalkChains(const std::vector<RefPtr<NiObject>>& blocks,
 }
 
 bool NiStreamLoad::CheckCycles(size_t blockCount) {
-    // Owning links must form no cycle, or walking the tree would never end.
+    // Owning links must form no cycle, or walking the tree would never end;
+    // and they may not nest deeper than the engine's recursive walks (update,
+    // compare, release) can safely go.
     std::vector<std::vector<size_t>> edges(blockCount);
     for (const Link& link : m_links)
         if (link.owning && link.index >= 0 && link.from < blockCount && size_t(link.index) < blockCount)
             edges[link.from].push_back(size_t(link.index));
     enum : uint8_t { kNew, kOpen, kDone };
     std::vector<uint8_t> state(blockCount, kNew);
+    std::vector<uint32_t> height(blockCount, 1);
     std::vector<std::pair<size_t, size_t>> stack;
     for (size_t start = 0; start < blockCount; ++start) {
         if (state[start] != kNew)
@@ -213,6 +217,10 @@ bool NiStreamLoad::CheckCycles(size_t blockCount) {
                     stack.emplace_back(to, 0);
                 }
             } else {
+                for (size_t to : edges[node])
+                    height[node] = std::max(height[node], height[to] + 1);
+                if (height[node] > kMaxNesting)
+                    return Fail("objects nest more than " + std::to_string(kMaxNesting) + " levels deep");
                 state[node] = kDone;
                 stack.pop_back();
             }

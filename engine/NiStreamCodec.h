@@ -66,6 +66,8 @@ public:
     bool CheckIndex(int32_t index, const std::vector<RefPtr<NiObject>>& blocks, const char* what);
 
     size_t m_currentBlock = 0;
+    // Deepest chain of owning links a file may hold.
+    static constexpr uint32_t kMaxNesting = 1000;
 
 private:
     struct Link {
@@ -125,11 +127,12 @@ public:
         out.F32(c.a);
     }
     void Rotation(const Matrix3& m);
-    // Chains: records who follows whom, then writes the head.
+    // Chains: records who follows whom, then writes the head. A member shared
+    // by two owners keeps the order of the first, so no chain can loop.
     template <class T>
     void Chain(const std::vector<RefPtr<T>>& list) {
         for (size_t i = 0; i + 1 < list.size(); ++i)
-            m_next[static_cast<const NiObject*>(list[i].Get())] = list[i + 1].Get();
+            m_next.emplace(static_cast<const NiObject*>(list[i].Get()), list[i + 1].Get());
         if (!list.empty())
             m_next.emplace(static_cast<const NiObject*>(list.back().Get()), nullptr);
         Ref(list.empty() ? nullptr : list.front().Get());

@@ -71,6 +71,8 @@ void NiStream::PrepareTexture(NiSourceTexture& texture) {
         texture.SetImage(shared->GetImage());
         return;
     }
+    if (!found)
+        AddWarning("texture \"" + texture.m_fileName + "\" not found");
     if (found && GetPrecacheTextures()) {
         NiImage image;
         std::string error;

@@ -193,3 +193,33 @@ TEST(NiStream, RejectsAFileWithoutRoots) {
     EXPECT_FALSE(in.Load(bytes.data(), bytes.size()));
     EXPECT_NE(std::string(in.GetLastErrorMessage()).find("no root"), std::string::npos);
 }
+
+TEST(NiStream, RefusesObjectsNestedTooDeeply) {
+    // A chain of nodes, each the only child of the one before.
+    auto build = [](int depth) {
+        RefPtr<NiNode> root = new NiNode;
+        NiNode* at = root;
+        for (int i = 1; i < depth; ++i) {
+            auto* child = new NiNode;
+            at->AttachChild(child);
+            at = child;
+        }
+        NiStream out;
+        out.InsertObject(root);
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(out.Save(bytes));
+        // Take the chain apart from the bottom so releasing it does not recurse.
+        std::vector<RefPtr<NiNode>> nodes{root};
+        while (nodes.back()->GetArrayCount())
+            nodes.push_back(static_cast<NiNode*>(nodes.back()->GetAt(0)));
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+            (*it)->RemoveAllChildren();
+        return bytes;
+    };
+    const auto fine = build(1000);
+    const auto deep = build(1001);
+    NiStream in;
+    EXPECT_TRUE(in.Load(fine.data(), fine.size())) << in.GetLastErrorMessage();
+    EXPECT_FALSE(in.Load(deep.data(), deep.size()));
+    EXPECT_NE(std::string(in.GetLastErrorMessage()).find("nest more than"), std::string::npos);
+}
