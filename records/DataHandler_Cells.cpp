@@ -131,7 +131,7 @@ std::vector<VRK3Form*> DataHandler::BuildExteriorCellGrid(int32_t* min, int32_t*
     const int64_t height = maxY - minY + 1;
     // A world spans a few hundred cells a side; a grid this large means corrupt positions.
     constexpr int64_t MaxEntries = int64_t(1) << 26;
-    if (width * height > MaxEntries) {
+    if (width > MaxEntries || height > MaxEntries || width * height > MaxEntries) {
         ReportWarning("Exterior cell grid of %lld x %lld cells is too large.", static_cast<long long>(width),
                       static_cast<long long>(height));
         return grid;
