@@ -120,12 +120,7 @@ void ListViewWidget::setStyle(DWORD style) {
     header()->setSectionsClickable((style & LVS_NOSORTHEADER) == 0);
 }
 
-LRESULT ListViewWidget::send(NMHDR& header, UINT code) {
-    header.hwndFrom = hwnd_;
-    header.idFrom = id_;
-    header.code = code;
-    return notify_ ? notify_(header) : 0;
-}
+LRESULT ListViewWidget::send(NMHDR& header, UINT code) { return sendNotify(header, code); }
 
 QPoint ListViewWidget::toClient(QPoint viewportPoint) const {
     return viewport()->mapTo(this, viewportPoint) - QPoint(frameWidth(), frameWidth());
@@ -395,21 +390,6 @@ void ListViewWidget::sendItemActivate(UINT code, int row, int column, QPoint cli
     if (mods & Qt::ControlModifier)
         nm.uKeyFlags |= 0x1;
     send(nm.hdr, code);
-}
-
-void ListViewWidget::clickRow(int row, bool right, bool doubleClick, QPoint clientPoint) {
-    if (row >= 0) {
-        QModelIndex index = model_->index(row, 0);
-        if (!right || !(stateOf(row) & LVIS_SELECTED))
-            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        else
-            selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    } else if (!right) {
-        selectionModel()->clearSelection();
-    }
-    int column = row >= 0 ? std::max(0, columnAt(fromClient(clientPoint).x())) : 0;
-    sendItemActivate(doubleClick ? (right ? NM_RDBLCLK : NM_DBLCLK) : (right ? NM_RCLICK : NM_CLICK), row, column,
-                     clientPoint);
 }
 
 bool ListViewWidget::startLabelEdit(int row) {

@@ -3,32 +3,31 @@
 // the LVM_ messages and reports to its parent through the notify function
 // (WM_NOTIFY with the NMHDR-headed structures of ListView.h).
 #include "platform/ui/ListView.h"
+#include "platform/ui/ControlTarget.h"
 #include "platform/ui/ListViewModel.h"
+#include "platform/ui/VirtualKeys.h"
 
 #include <QTreeView>
 #include <functional>
 
 namespace platform::ui {
 
-class ListViewWidget : public QTreeView {
+class ListViewWidget : public QTreeView, public ControlTarget {
     Q_OBJECT
 public:
-    // Delivers a notification to the parent; the result is the parent's answer.
-    using NotifyFn = std::function<win::LRESULT(win::NMHDR&)>;
-
     explicit ListViewWidget(QWidget* parent = nullptr, win::DWORD style = win::LVS_REPORT);
 
-    void setNotify(NotifyFn fn) { notify_ = std::move(fn); }
-    void setIdentity(win::HWND hwnd, win::UINT_PTR id) {
-        hwnd_ = hwnd;
-        id_ = id;
+    void setNotify(std::function<win::LRESULT(win::NMHDR&)> fn) { notify = std::move(fn); }
+    void setIdentity(win::HWND handle, win::UINT_PTR controlId) {
+        hwnd = handle;
+        id = controlId;
     }
     void setStyle(win::DWORD style);
     win::DWORD style() const { return style_; }
 
     // Answers one LVM_ message (and the mouse messages other code sends to
     // click an item); handled is false for messages that are not the list's.
-    win::LRESULT handleMessage(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam, bool& handled);
+    win::LRESULT handleMessage(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam, bool& handled) override;
 
     ListViewModel* listModel() const { return model_; }
     // The point in the control's client area (header included) of a viewport point.
@@ -62,14 +61,10 @@ private:
     void deleteAll();
     int insertColumn(int at, const win::LVCOLUMNA& column);
     bool getItemRect(int row, win::RECT& rect) const;
-    void clickRow(int row, bool right, bool doubleClick, QPoint clientPoint);
     void sendItemActivate(win::UINT code, int row, int column, QPoint clientPoint);
     bool startLabelEdit(int row);
 
     ListViewModel* model_ = nullptr;
-    NotifyFn notify_;
-    win::HWND hwnd_ = nullptr;
-    win::UINT_PTR id_ = 0;
     win::DWORD style_ = win::LVS_REPORT;
     win::DWORD exStyle_ = 0;
     bool quiet_ = false;        // no LVN_ITEMCHANGED while items are deleted
@@ -81,8 +76,5 @@ private:
     win::HIMAGELIST stateList_ = nullptr;
     win::HIMAGELIST normalList_ = nullptr;
 };
-
-// The virtual-key code of a Qt key (0 for keys with none).
-win::WORD VirtualKeyOf(int qtKey);
 
 } // namespace platform::ui
