@@ -18,6 +18,17 @@ using LRESULT = std::intptr_t;
 using INT_PTR = std::intptr_t;
 using UINT_PTR = std::uintptr_t;
 using COLORREF = std::uint32_t; // 0x00BBGGRR
+using CHAR = char;
+using LPSTR = char*;
+using LPCSTR = const char*;
+using LPVOID = void*;
+using LPCVOID = const void*;
+using LPBYTE = BYTE*;
+using LPDWORD = DWORD*;
+using LPLONG = LONG*;
+using REGSAM = DWORD;
+
+constexpr DWORD MAX_PATH = 260;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
@@ -41,6 +52,10 @@ struct HKEY__;
 using HKEY = HKEY__*;
 struct HANDLE__;
 using HANDLE = HANDLE__*;
+
+// Handle value that the file functions return on failure.
+inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~std::uintptr_t(0));
+using PHKEY = HKEY*;
 
 inline WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 inline WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }

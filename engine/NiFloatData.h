@@ -1,0 +1,13 @@
+#pragma once
+// A float curve (alpha, roll, path percentage).
+
+#include "engine/NiAnimationKey.h"
+#include "engine/NiObject.h"
+
+class NiFloatData : public NiObject {
+    NI_DECLARE_RTTI
+    NI_DECLARE_CLONE(NiFloatData)
+public:
+    NiFloatData() = default;
+    NiFloatKeyGroup m_keys;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// Animates its target's transform from keyframe data.
+
+#include "engine/NiKeyframeData.h"
+#include "engine/NiTimeController.h"
+
+class NiKeyframeController : public NiTimeController {
+    NI_DECLARE_RTTI
+    NI_DECLARE_CLONE(NiKeyframeController)
+public:
+    NiKeyframeController() = default;
+    NiKeyframeData* GetData() const { return m_data; }
+    void SetData(NiKeyframeData* data) { m_data = data; }
+
+    RefPtr<NiKeyframeData> m_data;
+};

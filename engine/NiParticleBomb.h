@@ -1,0 +1,18 @@
+#pragma once
+// Pushes particles away from a point or plane for a while.
+
+#include "engine/NiParticleModifier.h"
+
+class NiParticleBomb : public NiParticleModifier {
+    NI_DECLARE_RTTI
+    NI_DECLARE_CLONE(NiParticleBomb)
+public:
+    NiParticleBomb() = default;
+    float m_decay = 0.0f;
+    float m_duration = 0.0f;
+    float m_deltaV = 0.0f;
+    float m_start = 0.0f;
+    uint32_t m_decayType = 0;
+    Point3 m_position;
+    Point3 m_direction;
+};

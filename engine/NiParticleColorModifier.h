@@ -1,0 +1,13 @@
+#pragma once
+// Colours particles over their life.
+
+#include "engine/NiColorData.h"
+#include "engine/NiParticleModifier.h"
+
+class NiParticleColorModifier : public NiParticleModifier {
+    NI_DECLARE_RTTI
+    NI_DECLARE_CLONE(NiParticleColorModifier)
+public:
+    NiParticleColorModifier() = default;
+    RefPtr<NiColorData> m_colorData;
+};

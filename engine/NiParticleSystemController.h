@@ -1,0 +1,64 @@
+#pragma once
+// Old-style particle system: emission parameters, the saved particles and
+// the modifier and collider chains. Emits nothing here (plain data); the
+// editor's particle classes override EmitParticle.
+
+#include <vector>
+
+#include "engine/NiColor.h"
+#include "engine/NiEmitterModifier.h"
+#include "engine/NiParticleCollider.h"
+#include "engine/NiParticleModifier.h"
+#include "engine/NiTimeController.h"
+
+class NiAVObject;
+
+class NiParticleSystemController : public NiTimeController {
+    NI_DECLARE_RTTI
+    NI_DECLARE_CLONE(NiParticleSystemController)
+public:
+    NiParticleSystemController() = default;
+    struct Particle {
+        Point3 velocity;
+        Point3 rotationAxis;
+        float age = 0.0f;
+        float lifeSpan = 0.0f;
+        float lastUpdate = 0.0f;
+        uint16_t generation = 0;
+        uint16_t code = 0;
+        bool operator==(const Particle& o) const {
+            return velocity == o.velocity && rotationAxis == o.rotationAxis && age == o.age &&
+                   lifeSpan == o.lifeSpan && lastUpdate == o.lastUpdate && generation == o.generation &&
+                   code == o.code;
+        }
+    };
+    virtual void EmitParticle() {}
+    NiAVObject* GetEmitter() const { return m_emitter; }
+    void SetEmitter(NiAVObject* emitter) { m_emitter = emitter; }
+    void FinishClone() const override;
+
+    float m_speed = 0.0f, m_speedVariation = 0.0f;
+    float m_declination = 0.0f, m_declinationVariation = 0.0f;
+    float m_planarAngle = 0.0f, m_planarAngleVariation = 0.0f;
+    Point3 m_initialNormal = Point3::UNIT_X;
+    NiColorA m_initialColor{1, 1, 1, 1};
+    float m_initialSize = 1.0f;
+    float m_emitStartTime = 0.0f, m_emitStopTime = 0.0f;
+    uint8_t m_resetParticleSystem = 0;
+    float m_birthRate = 0.0f;
+    float m_lifetime = 0.0f, m_lifetimeVariation = 0.0f;
+    uint8_t m_useBirthRate = 0;
+    uint8_t m_spawnOnDeath = 0;
+    Point3 m_emitterDimensions;
+    NiAVObject* m_emitter = nullptr;  // in the same scene, not counted
+    uint16_t m_numSpawnGenerations = 1;
+    float m_percentageSpawned = 1.0f;
+    uint16_t m_spawnMultiplier = 0;
+    float m_spawnSpeedChaos = 0.0f, m_spawnDirChaos = 0.0f;
+    uint16_t m_numValid = 0;
+    std::vector<Particle> m_particles;
+    RefPtr<NiEmitterModifier> m_emitterModifier;
+    RefPtr<NiParticleModifier> m_modifiers;   // chain head
+    RefPtr<NiParticleCollider> m_colliders;   // chain head
+    uint8_t m_staticTargetBound = 0;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// Particles bounce off a rectangle of a plane.
+
+#include "engine/NiParticleCollider.h"
+
+class NiPlanarCollider : public NiParticleCollider {
+    NI_DECLARE_RTTI
+    NI_DECLARE_CLONE(NiPlanarCollider)
+public:
+    NiPlanarCollider() = default;
+    float m_height = 0.0f;
+    float m_width = 0.0f;
+    Point3 m_position;
+    Point3 m_xVector;
+    Point3 m_yVector;
+    Point3 m_planeNormal;
+    float m_planeConstant = 0.0f;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// A three-float curve (paths, material colours as r g b).
+
+#include "engine/NiAnimationKey.h"
+#include "engine/NiObject.h"
+
+class NiPosData : public NiObject {
+    NI_DECLARE_RTTI
+    NI_DECLARE_CLONE(NiPosData)
+public:
+    NiPosData() = default;
+    NiPosKeyGroup m_keys;
+};

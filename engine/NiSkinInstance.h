@@ -1,0 +1,21 @@
+#pragma once
+// Binds a skinned shape to its bone nodes (not counted: they sit in the
+// same scene as the shape).
+
+#include <vector>
+
+#include "engine/NiSkinData.h"
+
+class NiNode;
+
+class NiSkinInstance : public NiObject {
+    NI_DECLARE_RTTI
+    NI_DECLARE_CLONE(NiSkinInstance)
+public:
+    NiSkinInstance() = default;
+    void FinishClone() const override;
+
+    RefPtr<NiSkinData> m_data;
+    NiNode* m_rootParent = nullptr;
+    std::vector<NiNode*> m_bones;
+};

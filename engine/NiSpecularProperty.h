@@ -1,0 +1,15 @@
+#pragma once
+// Switches specular lighting on (flag bit 0).
+
+#include "engine/NiProperty.h"
+
+class NiSpecularProperty : public NiProperty {
+    NI_DECLARE_RTTI
+    NI_DECLARE_CLONE(NiSpecularProperty)
+    NI_DECLARE_PROPERTY_TYPE(NiProperty::SPECULAR)
+public:
+    NiSpecularProperty() = default;
+    bool IsEqualTo(const NiObject* other) const override;
+    bool GetSpecular() const { return (m_flags & 1) != 0; }
+    void SetSpecular(bool on) { SetFlags(uint16_t(on ? (m_flags | 1) : (m_flags & ~1))); }
+};

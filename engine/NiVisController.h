@@ -1,0 +1,16 @@
+#pragma once
+// Shows and hides its target from visibility keys.
+
+#include "engine/NiTimeController.h"
+#include "engine/NiVisData.h"
+
+class NiVisController : public NiTimeController {
+    NI_DECLARE_RTTI
+    NI_DECLARE_CLONE(NiVisController)
+public:
+    NiVisController() = default;
+    NiVisData* GetData() const { return m_data; }
+    void SetData(NiVisData* data) { m_data = data; }
+
+    RefPtr<NiVisData> m_data;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// An object record with an ID, a bounding box of its model and a use count.
+// Only bound objects can be placed as references.
+#include "engine/Point3.h"
+#include "records/VRK3Object.h"
+
+#include <string>
+
+class BoundObject : public VRK3Object {
+public:
+    BoundObject();
+    ~BoundObject() override;
+
+    int32_t GetUseCount() override;
+    const char* GetID() override;
+    // Keeps the old letters when the new ID differs only in case; empty clears it.
+    void SetID(const char* id) override;
+    bool IsBoundObject() override;
+    RefPtr<NiNode> Build3D(VRK3Object* reference, bool copy) override;
+    int32_t IncrementUseCount() override;
+    int32_t DecrementUseCount() override;
+
+    virtual RefPtr<NiNode> Load3D(VRK3Object* reference);
+    virtual bool Rebuild3D(const char* modelPath);
+
+    void GetBoundMin(Point3* out) const;
+    void GetBoundMax(Point3* out) const;
+    void SetBounds(const Point3& min, const Point3& max);
+    // Hides a "Bounding Box" node of the model and, while both corners are
+    // still zero, measures the model (or that node) in model space.
+    void ComputeBounds();
+    bool Refresh3D();
+
+    // The node that holds copied model trees ("COPY %s") for their lifetime.
+    static NiNode* GetCopyHolder();
+
+private:
+    Point3 boundMin_;
+    Point3 boundMax_;
+    int32_t useCount_ = 0;
+    std::string id_;
+};

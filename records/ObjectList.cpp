@@ -1,0 +1,66 @@
+#include "records/ObjectList.h"
+
+#include "records/VRK3Object.h"
+
+ObjectList::~ObjectList() {
+    DeleteAll();
+}
+
+void ObjectList::DeleteAll() {
+    while (VRK3Object* object = last_) {
+        Remove(object);
+        delete object;
+    }
+    count_ = 0;
+    first_ = last_ = nullptr;
+}
+
+VRK3Object* ObjectList::InsertAfter(VRK3Object* after, VRK3Object* object) {
+    if (!object || object == after) return object;
+    if (ObjectList* previous = object->GetOwnerList()) previous->Remove(object);
+    if (after && after->GetOwnerList() != this) after = nullptr;
+    VRK3Object* next = after ? after->GetNext() : first_;
+    object->SetPrev(after);
+    object->SetNext(next);
+    if (after)
+        after->SetNext(object);
+    else
+        first_ = object;
+    if (next)
+        next->SetPrev(object);
+    else
+        last_ = object;
+    object->SetOwnerList(this);
+    ++count_;
+    return object;
+}
+
+VRK3Object* ObjectList::Append(VRK3Object* object) {
+    return InsertAfter(last_, object);
+}
+
+void ObjectList::Remove(VRK3Object* object) {
+    if (!object || object->GetOwnerList() != this) return;
+    VRK3Object* prev = object->GetPrev();
+    VRK3Object* next = object->GetNext();
+    if (prev)
+        prev->SetNext(next);
+    else
+        first_ = next;
+    if (next)
+        next->SetPrev(prev);
+    else
+        last_ = prev;
+    object->SetPrev(nullptr);
+    object->SetNext(nullptr);
+    object->SetOwnerList(nullptr);
+    --count_;
+}
+
+VRK3Object* ObjectList::Next(const VRK3Object* object) {
+    return object ? object->GetNext() : nullptr;
+}
+
+VRK3Object* ObjectList::Prev(const VRK3Object* object) {
+    return object ? object->GetPrev() : nullptr;
+}

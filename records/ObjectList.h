@@ -1,0 +1,40 @@
+#pragma once
+// An intrusive list of object records: the links live in the VRK3Objects, so an
+// object is in at most one list. The list owns its objects and deletes them.
+#include <cstdint>
+
+class VRK3Cell;
+class VRK3Object;
+
+class ObjectList {
+public:
+    ObjectList() = default;
+    ~ObjectList();
+    ObjectList(const ObjectList&) = delete;
+    ObjectList& operator=(const ObjectList&) = delete;
+
+    // Deletes every object, the last first; the owner stays.
+    void DeleteAll();
+    // Links the object after `after` (null: at the head), taking it out of any
+    // list that held it first. Returns the object.
+    VRK3Object* InsertAfter(VRK3Object* after, VRK3Object* object);
+    VRK3Object* Append(VRK3Object* object);
+    // Unlinks the object without deleting it; an object of another list is left alone.
+    void Remove(VRK3Object* object);
+
+    static VRK3Object* Next(const VRK3Object* object);
+    static VRK3Object* Prev(const VRK3Object* object);
+    uint32_t GetCount() const { return count_; }
+    VRK3Object* First() const { return first_; }
+    VRK3Object* Last() const { return last_; }
+
+    // The cell whose reference list this is; null for the data handler's lists.
+    VRK3Cell* GetOwner() const { return owner_; }
+    void SetOwner(VRK3Cell* cell) { owner_ = cell; }
+
+private:
+    uint32_t count_ = 0;
+    VRK3Object* first_ = nullptr;
+    VRK3Object* last_ = nullptr;
+    VRK3Cell* owner_ = nullptr;
+};

@@ -1,0 +1,281 @@
+#include "records/VRK3Object.h"
+
+#include "records/CloneList.h"
+#include "records/EditorHooks.h"
+#include "records/ObjectList.h"
+#include "records/ObjectTypes.h"
+#include "records/SceneHooks.h"
+#include "records/VRK3File.h"
+#include "records/Warnings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+constexpr uint32_t TagREFR = MakeTag("REFR");
+constexpr uint32_t ActorBaseRecordFlag = 0x8;
+} // namespace
+
+VRK3Object::VRK3Object() = default;
+
+VRK3Object::~VRK3Object() {
+    if (ownerList_) ownerList_->Remove(this);
+    DestroyCloneList();
+    if (sceneNode_) {
+        if (dynamic_cast<NiNode*>(sceneNode_.Get())) ReleaseModelNode(sceneNode_);
+        if (NiNode* parent = sceneNode_->GetParent()) parent->DetachChild(sceneNode_);
+        sceneNode_.Reset();
+    }
+    collisionRoot_.Reset();
+}
+
+CloneList* VRK3Object::MakeCloneList() {
+    if (!cloneList_) cloneList_ = new CloneList;
+    return cloneList_;
+}
+
+void VRK3Object::DestroyCloneList() {
+    delete cloneList_;
+    cloneList_ = nullptr;
+}
+
+bool VRK3Object::IsInstanceType() {
+    switch (GetTag()) {
+    case MakeTag("CNTC"):
+    case MakeTag("CREC"):
+    case MakeTag("NPCC"):
+        return true;
+    case MakeTag("CONT"):
+    case MakeTag("CREA"):
+    case MakeTag("NPC_"):
+        return (GetActorFlags() & ActorBaseRecordFlag) == 0;
+    default:
+        return false;
+    }
+}
+
+uint32_t VRK3Object::GetActorFlags() {
+    return ActorBaseRecordFlag;
+}
+
+VRK3Object* VRK3Object::GetBaseObject() {
+    return nullptr;
+}
+
+void VRK3Object::CopyFrom(VRK3Object* source, bool) {
+    const char* kind = GetObjectTypeIndex(GetTag()) >= 0 ? GetObjectTypeName(GetTag()) : nullptr;
+    ReportWarning("Trying to copy object \"%s\".\r\nNo copy function for %s object types.\r\n",
+                  source ? source->GetID() : EmptyRecordText, kind ? kind : EmptyRecordText);
+}
+
+void VRK3Object::SetID(const char*) {}
+NiAVObject* VRK3Object::GetSceneNode() {
+    return IsDeleted() ? nullptr : sceneNode_.Get();
+}
+bool VRK3Object::IsBoundObject() {
+    return false;
+}
+bool VRK3Object::IsAnimatedObject() {
+    return false;
+}
+const char* VRK3Object::GetName() {
+    return EmptyRecordText;
+}
+const char* VRK3Object::GetIcon() {
+    return EmptyRecordText;
+}
+const char* VRK3Object::GetKey() {
+    return EmptyRecordText;
+}
+const char* VRK3Object::GetTrap() {
+    return EmptyRecordText;
+}
+const char* VRK3Object::GetModel() {
+    return EmptyRecordText;
+}
+Script* VRK3Object::GetScript() {
+    return nullptr;
+}
+VRK3Sound* VRK3Object::GetSound() {
+    return nullptr;
+}
+const char* VRK3Object::GetRaceID() {
+    return EmptyRecordText;
+}
+const char* VRK3Object::GetClassID() {
+    return EmptyRecordText;
+}
+const char* VRK3Object::GetFactionID() {
+    return EmptyRecordText;
+}
+VRK3Race* VRK3Object::GetRace() {
+    return nullptr;
+}
+VRK3Class* VRK3Object::GetClass() {
+    return nullptr;
+}
+VRK3Faction* VRK3Object::GetFaction() {
+    return nullptr;
+}
+int32_t VRK3Object::IsFemale() {
+    return -1;
+}
+int32_t VRK3Object::GetRank() {
+    return -1;
+}
+int32_t VRK3Object::GetLevel() {
+    return -1;
+}
+int32_t VRK3Object::GetCurrentDisposition() {
+    return 0;
+}
+void VRK3Object::SetDisposition(int32_t) {}
+int32_t VRK3Object::ModifyDisposition(int32_t) {
+    return 0;
+}
+int32_t VRK3Object::GetReputation() {
+    return 0;
+}
+void VRK3Object::SetReputation(int32_t) {}
+int32_t VRK3Object::GetDisposition() {
+    return 0;
+}
+void VRK3Object::ModifyReputation(int32_t) {}
+int32_t VRK3Object::GetTypeIndex() {
+    return 0;
+}
+const char* VRK3Object::GetTypeName() {
+    return EmptyRecordText;
+}
+float VRK3Object::GetWeight() {
+    return 0.0f;
+}
+int32_t VRK3Object::GetValue() {
+    return 0;
+}
+void VRK3Object::SetHealth(int32_t) {}
+int32_t VRK3Object::GetHealth() {
+    return 0;
+}
+int32_t VRK3Object::GetMana() {
+    return 0;
+}
+int32_t VRK3Object::GetFatigue() {
+    return 0;
+}
+float VRK3Object::GetQuality() {
+    return 0.0f;
+}
+bool VRK3Object::IsLeftPart() {
+    return false;
+}
+bool VRK3Object::IsEssential() {
+    return false;
+}
+bool VRK3Object::IsRespawn() {
+    return false;
+}
+bool VRK3Object::TestFlagBit9() {
+    return false;
+}
+int32_t VRK3Object::GetUses() {
+    return 0;
+}
+int32_t VRK3Object::GetEnchantPoints() {
+    return 0;
+}
+VRK3ObjectENCH* VRK3Object::GetEnchantment() {
+    return nullptr;
+}
+void VRK3Object::SetEnchantment(VRK3ObjectENCH*) {}
+AIData* VRK3Object::GetAIData() {
+    return nullptr;
+}
+LinkList* VRK3Object::GetAIPackList() {
+    return nullptr;
+}
+void VRK3Object::Resolve(DataHandler*) {}
+void VRK3Object::ReservedA(void*) {}
+bool VRK3Object::IsAutoCalc() {
+    return false;
+}
+void VRK3Object::SetAutoCalc(bool) {}
+void VRK3Object::ReservedB() {}
+RefPtr<NiNode> VRK3Object::Build3D(VRK3Object*, bool) {
+    return nullptr;
+}
+void VRK3Object::SetModel(const char*) {}
+void VRK3Object::FillDialog(win::HWND) {}
+void VRK3Object::ReadDialog(win::HWND) {}
+bool VRK3Object::IsEditorMarker() {
+    return false;
+}
+void VRK3Object::SetName(const char*) {}
+void VRK3Object::EquipBestItems() {}
+bool VRK3Object::ReplaceModel(const char*) {
+    return false;
+}
+bool VRK3Object::ReservedC(void*) {
+    return false;
+}
+int32_t VRK3Object::IncrementUseCount() {
+    return 0;
+}
+int32_t VRK3Object::DecrementUseCount() {
+    return 0;
+}
+bool VRK3Object::LoadModel() {
+    return false;
+}
+void VRK3Object::OnCollisionBuilt(NiAVObject*, bool, void*) {}
+
+void VRK3Object::ReleaseClones(VRK3Object* reference) {
+    if (cloneList_) cloneList_->Remove(reference);
+    if (!cloneList_ || cloneList_->Count() == 0) {
+        if (sceneNode_) ReleaseModelNode(sceneNode_);
+        sceneNode_.Reset();
+        collisionRoot_.Reset();
+    }
+}
+
+void VRK3Object::SetSceneNode(NiAVObject* node) {
+    sceneNode_ = node;
+    collisionRoot_.Reset();
+}
+
+float VRK3Object::GetScale() {
+    if (StoredScale() != 0 && !IsEditorMarker()) return static_cast<float>(StoredScale()) * 0.001f;
+    return 1.0f;
+}
+
+// The scale is stored as printed with two decimals: "1.23" becomes 1230.
+void VRK3Object::SetScale(float scale, bool clamp) {
+    if (IsEditorMarker()) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(scale));
+    double value = std::strtod(text, nullptr);
+    if (clamp) value = std::clamp(value, 0.5, 2.0);
+    std::snprintf(text, sizeof text, "%.2f", value);
+    const double hundredths = std::round(std::strtod(text, nullptr) * 100.0);
+    const uint32_t stored = static_cast<uint32_t>(std::clamp(hundredths * 10.0, 0.0, 65535.0));
+    SetFlags((GetFlags() & 0xFFFFu) | (stored << 16));
+    const float newScale = GetScale();
+    if (GetTag() == TagREFR) {
+        NiAVObject* node = GetSceneNode();
+        VRK3Object* base = GetBaseObject();
+        if (node && base) {
+            node->SetScale(base->GetScale() * newScale);
+            node->Update(0.0f);
+        }
+    } else if (cloneList_) {
+        for (VRK3Object* reference : cloneList_->GetClones()) {
+            if (NiAVObject* node = reference ? reference->GetSceneNode() : nullptr) {
+                node->SetScale(reference->GetScale() * newScale);
+                node->Update(0.0f);
+            }
+        }
+    }
+    RedrawRenderWindow();
+}

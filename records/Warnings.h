@@ -1,0 +1,46 @@
+#pragma once
+// The warnings log ("Warnings.txt") with its "Continue running executable?"
+// box, fatal errors, and the program-flow log ("ProgramFlow.txt"). Every write
+// opens the file, appends and closes it, so the log on disk is complete after
+// each message even if the program dies right after.
+#include <cstdint>
+#include <string>
+
+#define KOSTREL_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+
+// Reports since start-up, or since a caller last set it to 0.
+extern std::uint32_t WarningCount;
+// While set, warnings are logged and counted but no box is shown.
+extern bool WarningsQuiet;
+// Set once the user answers a warning box with Cancel ("Yes To All").
+extern bool WarningsYesToAll;
+
+// Logs the text (with CR LF) and, unless quiet, asks whether to go on:
+// No ends the process at once, Cancel (when offered) stops all further boxes.
+void ReportWarning(const char* format, ...) KOSTREL_PRINTF(1, 2);
+// Logs the text, shows it in an "Error" box and ends the process.
+[[noreturn]] void FatalError(const char* format, ...) KOSTREL_PRINTF(1, 2);
+// Appends one time-stamped line to "ProgramFlow.txt".
+void LogProgramFlow(const char* format, ...) KOSTREL_PRINTF(1, 2);
+// Diagnostic traces are accepted and dropped.
+void DebugTrace(const char* format, ...) KOSTREL_PRINTF(1, 2);
+
+// Start-up: routes the engine's messages into the warnings and deletes the three logs.
+void InitLogFiles();
+// Shutdown: deletes "Warnings.txt" when it is exactly 70 bytes long.
+void CleanUpWarningsLog();
+// The engine's message handler: "caption: text", or the text alone.
+void EngineMessageToWarning(const char* text, const char* caption);
+
+// What the warning box needs to know of the world, which lives in a higher
+// layer: whether it exists yet and whether its cell test is running. Without
+// a query installed there is no world (start-up).
+struct WarningWorldState {
+    bool worldExists = false;
+    bool cellTestRunning = false;
+};
+using WarningWorldQuery = WarningWorldState (*)();
+void SetWarningWorldQuery(WarningWorldQuery query);
+
+// The "MMSSHH: " prefix of a program-flow line for a time since start-up.
+std::string ProgramFlowPrefix(std::uint32_t milliseconds);

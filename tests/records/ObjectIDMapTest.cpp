@@ -1,0 +1,105 @@
+#include "records/ObjectIDMap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Records are only pointers to the map.
+VRK3Object* Record(int n) { return reinterpret_cast<VRK3Object*>(std::uintptr_t(0x1000 + 16 * n)); }
+
+TEST(ObjectIDMap, FindsIDsWithoutRegardToCase) {
+    ObjectIDMap map(2048);
+    map.Set("Gold_001", Record(1));
+    EXPECT_EQ(map.Find("gold_001"), Record(1));
+    EXPECT_EQ(map.Find("GOLD_001"), Record(1));
+    map.Set("GOLD_001", Record(2));
+    EXPECT_EQ(map.Count(), 1u);
+    EXPECT_EQ(map.Find("Gold_001"), Record(2));
+    EXPECT_STREQ(map.StoredID("gold_001"), "GOLD_001"); // the latest spelling
+    EXPECT_EQ(map.Find("never set"), nullptr);
+    EXPECT_EQ(map.Find("gold_00"), nullptr);
+}
+
+TEST(ObjectIDMap, OnlyLettersFoldCase) {
+    ObjectIDMap map(16);
+    map.Set("a[", Record(1));
+    EXPECT_EQ(map.Find("A["), Record(1));
+    EXPECT_EQ(map.Find("a{"), nullptr); // '[' and '{' differ by the case bit but are not letters
+    map.Set("\xC4ra", Record(2));
+    EXPECT_EQ(map.Find("\xE4RA"), nullptr);
+    EXPECT_EQ(map.Find("\xC4RA"), Record(2));
+}
+
+TEST(ObjectIDMap, KeepsItsBucketCount) {
+    ObjectIDMap map(2048);
+    for (int i = 0; i < 5000; ++i)
+        map.Set(("id" + std::to_string(i)).c_str(), Record(i));
+    EXPECT_EQ(map.BucketCount(), 2048u);
+    EXPECT_EQ(map.Count(), 5000u);
+    for (int i = 0; i < 5000; i += 97)
+        EXPECT_EQ(map.Find(("ID" + std::to_string(i)).c_str()), Record(i));
+    map.RemoveAll();
+    EXPECT_EQ(map.Count(), 0u);
+    EXPECT_EQ(map.BucketCount(), 2048u);
+    EXPECT_EQ(map.Find("id1"), nullptr);
+    map.Set("id1", Record(1));
+    EXPECT_EQ(map.Find("id1"), Record(1));
+}
+
+TEST(ObjectIDMap, RenameLeavesTheOldIDMappingToNothing) {
+    ObjectIDMap map(2048);
+    map.Set("old", Record(1));
+    EXPECT_TRUE(map.Rename("OLD", "new"));
+    EXPECT_EQ(map.Find("old"), nullptr);
+    EXPECT_EQ(map.Find("NEW"), Record(1));
+    EXPECT_EQ(map.Count(), 2u); // the old entry stays
+    EXPECT_FALSE(map.Rename("absent", "other"));
+    EXPECT_EQ(map.Find("other"), nullptr);
+}
+
+TEST(ObjectIDMap, RenameToTheSameIDInOtherCaseKeepsTheRecord) {
+    ObjectIDMap map(64);
+    map.Set("chair", Record(3));
+    EXPECT_TRUE(map.Rename("chair", "Chair"));
+    EXPECT_EQ(map.Find("CHAIR"), Record(3));
+    EXPECT_STREQ(map.StoredID("chair"), "Chair");
+    EXPECT_EQ(map.Count(), 1u);
+}
+
+TEST(ObjectIDMap, RemoveFreesOnlyThatEntry) {
+    ObjectIDMap map(1); // every ID in one chain
+    map.Set("a", Record(1));
+    map.Set("b", Record(2));
+    map.Set("c", Record(3));
+    map.Remove("B");
+    map.Remove("absent");
+    EXPECT_EQ(map.Count(), 2u);
+    EXPECT_EQ(map.Find("a"), Record(1));
+    EXPECT_EQ(map.Find("b"), nullptr);
+    EXPECT_EQ(map.Find("c"), Record(3));
+}
+
+TEST(ObjectIDMap, KeepsItsOwnCopyOfTheID) {
+    ObjectIDMap map(8);
+    char id[] = "temp_id";
+    map.Set(id, Record(1));
+    id[0] = 'X';
+    EXPECT_EQ(map.Find("temp_id"), Record(1));
+    map.Set(map.StoredID("temp_id"), Record(2)); // its own spelling passed back
+    EXPECT_EQ(map.Find("TEMP_ID"), Record(2));
+}
+
+TEST(ObjectIDMap, NullIDsAndAZeroBucketCountAreHarmless) {
+    ObjectIDMap map(0);
+    map.Set(nullptr, Record(1));
+    EXPECT_EQ(map.Find(nullptr), nullptr);
+    map.Remove(nullptr);
+    EXPECT_FALSE(map.Rename(nullptr, "x"));
+    map.Set("", Record(2));
+    EXPECT_EQ(map.Find(""), Record(2));
+    EXPECT_EQ(map.BucketCount(), 1u);
+}
+
+} // namespace
