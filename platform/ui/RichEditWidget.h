@@ -17,6 +17,7 @@ public:
 
     // The whole text with "\r\n" line ends, as WM_GETTEXT gives it.
     std::string windowsText() const;
+    void setInitialText(const char* text) { setAllText(text); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -22,6 +22,7 @@ public:
     // Takes the bottom of the parent, full width (unless the style says otherwise).
     void alignToParent();
     int barHeight() const;
+    void setInitialText(const std::string& text) { parts_[0].text = text; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
