@@ -93,4 +93,17 @@ void BM_ArchiveListOpenAndRead(benchmark::State& state) {
 }
 BENCHMARK(BM_ArchiveListOpenAndRead)->Unit(benchmark::kMillisecond);
 
+// Opening the archive: reading and checking its index, then looking for a
+// newer loose copy of every entry below "Data Files\\".
+void BM_OpenArchive(benchmark::State& state) {
+    Fixture& fixture = GetFixture();
+    const std::string path = (fixture.dir / "Bench.zva").string();
+    for (auto _ : state) {
+        Archive archive(path.c_str());
+        if (archive.GetCount() != kEntries)
+            state.SkipWithError("the archive did not open");
+    }
+}
+BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -9,5 +9,6 @@ class NiAlphaController : public NiTimeController {
     NI_DECLARE_CLONE(NiAlphaController)
 public:
     NiAlphaController() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     RefPtr<NiFloatData> m_data;
 };

@@ -9,5 +9,6 @@ class NiColorData : public NiObject {
     NI_DECLARE_CLONE(NiColorData)
 public:
     NiColorData() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     NiColorKeyGroup m_keys;
 };

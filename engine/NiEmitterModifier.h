@@ -10,6 +10,7 @@ class NiEmitterModifier : public NiObject {
     NI_DECLARE_CLONE(NiEmitterModifier)
 public:
     NiEmitterModifier() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     void FinishClone() const override;
 
     RefPtr<NiEmitterModifier> m_next;

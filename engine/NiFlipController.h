@@ -11,6 +11,7 @@ class NiFlipController : public NiTimeController {
     NI_DECLARE_CLONE(NiFlipController)
 public:
     NiFlipController() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     uint32_t m_textureSlot = 0;  // NiTexturingProperty::MapIndex
     float m_accumTime = 0.0f;
     float m_delta = 0.0f;         // time each image is shown

@@ -9,5 +9,6 @@ class NiFloatData : public NiObject {
     NI_DECLARE_CLONE(NiFloatData)
 public:
     NiFloatData() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     NiFloatKeyGroup m_keys;
 };

@@ -9,6 +9,7 @@ class NiGeomMorpherController : public NiTimeController {
     NI_DECLARE_CLONE(NiGeomMorpherController)
 public:
     NiGeomMorpherController() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     RefPtr<NiMorphData> m_data;
     uint8_t m_alwaysUpdate = 0;
 };

@@ -9,6 +9,7 @@ class NiKeyframeController : public NiTimeController {
     NI_DECLARE_CLONE(NiKeyframeController)
 public:
     NiKeyframeController() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     NiKeyframeData* GetData() const { return m_data; }
     void SetData(NiKeyframeData* data) { m_data = data; }
 

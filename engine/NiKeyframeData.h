@@ -11,6 +11,7 @@ class NiKeyframeData : public NiObject {
     NI_DECLARE_CLONE(NiKeyframeData)
 public:
     NiKeyframeData() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     uint32_t m_rotationType = LINKEY;
     std::vector<NiQuatKey> m_rotationKeys;
     float m_eulerOrder = 0.0f;          // kept from model files (EULERKEY only)

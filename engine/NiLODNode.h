@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "engine/NiSwitchNode.h"
+#include "engine/Point3.h"
 
 class NiLODNode : public NiSwitchNode {
     NI_DECLARE_RTTI
     NI_DECLARE_CLONE(NiLODNode)
 public:
     NiLODNode() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     struct Range {
         float nearExtent = 0.0f, farExtent = 0.0f;
         bool operator==(const Range& o) const { return nearExtent == o.nearExtent && farExtent == o.farExtent; }

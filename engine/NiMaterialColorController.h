@@ -10,6 +10,7 @@ class NiMaterialColorController : public NiTimeController {
     NI_DECLARE_CLONE(NiMaterialColorController)
 public:
     NiMaterialColorController() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     unsigned GetColorField() const { return (m_flags >> 4) & 3u; }
 
     RefPtr<NiPosData> m_data;

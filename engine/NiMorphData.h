@@ -3,12 +3,14 @@
 
 #include "engine/NiAnimationKey.h"
 #include "engine/NiObject.h"
+#include "engine/Point3.h"
 
 class NiMorphData : public NiObject {
     NI_DECLARE_RTTI
     NI_DECLARE_CLONE(NiMorphData)
 public:
     NiMorphData() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     struct Morph {
         NiFloatKeyGroup weights;  // interpolation stored even without keys
         std::vector<Point3> vectors;

@@ -6,6 +6,7 @@
 class NiParticleCollider : public NiParticleModifier {
     NI_DECLARE_RTTI
 public:
+    bool IsEqualTo(const NiObject* other) const override;
     float m_bounce = 1.0f;
 
 protected:

@@ -9,5 +9,6 @@ class NiParticleColorModifier : public NiParticleModifier {
     NI_DECLARE_CLONE(NiParticleColorModifier)
 public:
     NiParticleColorModifier() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     RefPtr<NiColorData> m_colorData;
 };

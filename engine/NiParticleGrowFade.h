@@ -8,6 +8,7 @@ class NiParticleGrowFade : public NiParticleModifier {
     NI_DECLARE_CLONE(NiParticleGrowFade)
 public:
     NiParticleGrowFade() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     float m_grow = 0.0f;
     float m_fade = 0.0f;
 };

@@ -8,6 +8,7 @@ class NiParticleSystemController;
 class NiParticleModifier : public NiObject {
     NI_DECLARE_RTTI
 public:
+    bool IsEqualTo(const NiObject* other) const override;
     NiParticleModifier* GetNext() const { return m_next; }
     void FinishClone() const override;
 

@@ -10,6 +10,7 @@
 #include "engine/NiParticleCollider.h"
 #include "engine/NiParticleModifier.h"
 #include "engine/NiTimeController.h"
+#include "engine/Point3.h"
 
 class NiAVObject;
 
@@ -18,6 +19,7 @@ class NiParticleSystemController : public NiTimeController {
     NI_DECLARE_CLONE(NiParticleSystemController)
 public:
     NiParticleSystemController() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     struct Particle {
         Point3 velocity;
         Point3 rotationAxis;

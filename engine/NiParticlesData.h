@@ -10,6 +10,7 @@ class NiParticlesData : public NiGeometryData {
     NI_DECLARE_CLONE(NiParticlesData)
 public:
     NiParticlesData() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     uint16_t m_numParticles = 0;  // capacity as the file states it
     float m_particleRadius = 0.0f;
     uint16_t m_numActive = 0;

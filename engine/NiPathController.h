@@ -10,6 +10,7 @@ class NiPathController : public NiTimeController {
     NI_DECLARE_CLONE(NiPathController)
 public:
     NiPathController() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     int32_t m_bankDir = 1;
     float m_maxBankAngle = 0.0f;
     float m_smoothing = 0.0f;

@@ -9,5 +9,6 @@ class NiPosData : public NiObject {
     NI_DECLARE_CLONE(NiPosData)
 public:
     NiPosData() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     NiPosKeyGroup m_keys;
 };

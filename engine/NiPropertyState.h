@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/NiProperty.h"
+#include "engine/NiPropertyList.h"
 
 class NiAlphaProperty;
 class NiDitherProperty;

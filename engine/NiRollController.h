@@ -9,5 +9,6 @@ class NiRollController : public NiTimeController {
     NI_DECLARE_CLONE(NiRollController)
 public:
     NiRollController() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     RefPtr<NiFloatData> m_data;
 };

@@ -9,5 +9,6 @@ class NiRotatingParticlesData : public NiParticlesData {
     NI_DECLARE_CLONE(NiRotatingParticlesData)
 public:
     NiRotatingParticlesData() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     std::vector<NiQuaternion> m_rotations;  // empty or one per vertex
 };

@@ -11,6 +11,7 @@ class NiSkinData : public NiObject {
     NI_DECLARE_CLONE(NiSkinData)
 public:
     NiSkinData() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     struct VertexWeight {
         uint16_t vertex = 0;
         float weight = 0.0f;

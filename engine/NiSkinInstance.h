@@ -13,6 +13,7 @@ class NiSkinInstance : public NiObject {
     NI_DECLARE_CLONE(NiSkinInstance)
 public:
     NiSkinInstance() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     void FinishClone() const override;
 
     RefPtr<NiSkinData> m_data;

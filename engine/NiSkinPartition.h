@@ -11,6 +11,7 @@ class NiSkinPartition : public NiObject {
     NI_DECLARE_CLONE(NiSkinPartition)
 public:
     NiSkinPartition() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     struct Partition {
         uint16_t numVertices = 0, numTriangles = 0, numWeightsPerVertex = 0;
         std::vector<uint16_t> bones;

@@ -8,6 +8,7 @@ class NiSwitchNode : public NiNode {
     NI_DECLARE_CLONE(NiSwitchNode)
 public:
     NiSwitchNode() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     unsigned GetIndex() const { return m_index; }
     void SetIndex(unsigned i) { m_index = i; }
     NiAVObject* GetActiveChild() const { return GetAt(m_index); }

@@ -9,6 +9,7 @@ class NiUVController : public NiTimeController {
     NI_DECLARE_CLONE(NiUVController)
 public:
     NiUVController() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     uint16_t m_textureSet = 0;
     RefPtr<NiUVData> m_data;
 };

@@ -9,5 +9,6 @@ class NiUVData : public NiObject {
     NI_DECLARE_CLONE(NiUVData)
 public:
     NiUVData() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     NiFloatKeyGroup m_groups[4];
 };

@@ -9,6 +9,7 @@ class NiVisController : public NiTimeController {
     NI_DECLARE_CLONE(NiVisController)
 public:
     NiVisController() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     NiVisData* GetData() const { return m_data; }
     void SetData(NiVisData* data) { m_data = data; }
 

@@ -11,6 +11,7 @@ class NiVisData : public NiObject {
     NI_DECLARE_CLONE(NiVisData)
 public:
     NiVisData() = default;
+    bool IsEqualTo(const NiObject* other) const override;
     struct Key {
         float time = 0.0f;
         uint8_t visible = 1;

@@ -4,7 +4,9 @@
 #include "records/ArchiveLayout.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <numeric>
 
@@ -72,6 +74,52 @@ std::vector<unsigned char> ArchiveWriter::Build(bool withNames, std::string* err
         WriteU32(&image[hashTable + i * kHashSize + 4], hash.second);
     }
     return image;
+}
+
+bool ArchiveWriter::AddFolder(const std::string& folder, const std::vector<std::string>& subfolders,
+                              const std::string& skip, std::string* error) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> roots;
+    for (const std::string& sub : subfolders)
+        roots.push_back(fs::path(folder) / sub);
+    if (roots.empty())
+        roots.emplace_back(folder);
+    std::error_code ignored;
+    const fs::path skipped = skip.empty() ? fs::path() : fs::weakly_canonical(skip, ignored);
+    std::vector<fs::path> files;
+    for (const fs::path& root : roots) {
+        std::error_code code;
+        if (!fs::is_directory(root, code))
+            continue;
+        for (auto it = fs::recursive_directory_iterator(root, code); !code && it != fs::recursive_directory_iterator();
+             it.increment(code)) {
+            if (it->is_regular_file(ignored) && (skipped.empty() || fs::weakly_canonical(it->path(), ignored) != skipped))
+                files.push_back(it->path());
+        }
+        if (code) {
+            if (error)
+                *error = "cannot list " + root.string() + ": " + code.message();
+            return false;
+        }
+    }
+    std::sort(files.begin(), files.end()); // the same archive from the same folder
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.is_open() || bytes.size() != fs::file_size(file, ignored)) {
+            if (error)
+                *error = "cannot read " + file.string();
+            return false;
+        }
+        std::string name;
+        for (const fs::path& part : fs::relative(file, folder, ignored)) {
+            if (!name.empty())
+                name += '\\';
+            name += part.string();
+        }
+        Add(std::move(name), std::move(bytes));
+    }
+    return true;
 }
 
 bool ArchiveWriter::WriteFile(const std::string& hostPath, bool withNames, std::string* error) const {

@@ -15,6 +15,13 @@ public:
     // entries share a hash or the archive would not fit 32-bit offsets.
     std::vector<unsigned char> Build(bool withNames, std::string* error = nullptr) const;
 
+    // Adds every file below the host folder `folder` (or only below its
+    // `subfolders`, missing ones skipped), named by its path relative to
+    // `folder` with "\" between components. `skip` (a host path) is left out,
+    // so an archive written into the folder does not pack itself.
+    bool AddFolder(const std::string& folder, const std::vector<std::string>& subfolders, const std::string& skip,
+                   std::string* error = nullptr);
+
     // Build and write to a host path.
     bool WriteFile(const std::string& hostPath, bool withNames, std::string* error = nullptr) const;
 

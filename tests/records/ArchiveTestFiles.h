@@ -4,6 +4,7 @@
 #include "records/ArchiveLayout.h"
 #include "records/ArchiveWriter.h"
 #include "records/Warnings.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -24,25 +24,11 @@ using Files = std::vector<std::pair<std::string, std::string>>; // name, content
 // A fresh folder made the working directory for the scope, with "Data Files".
 class WorkFolder {
 public:
-    WorkFolder() {
-        static int serial = 0;
-        old_ = fs::current_path();
-        path_ = fs::temp_directory_path() /
-                ("kostrel-archive-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-        fs::remove_all(path_);
-        fs::create_directories(path_ / "Data Files");
-        fs::current_path(path_);
-    }
-    ~WorkFolder() {
-        std::error_code error;
-        fs::current_path(old_, error);
-        fs::remove_all(path_, error);
-    }
-    const fs::path& Path() const { return path_; }
+    WorkFolder() : dir_(test::TempDir::MakeCurrent) { fs::create_directories("Data Files"); }
+    std::string Path() const { return dir_.path(); }
 
 private:
-    fs::path old_;
-    fs::path path_;
+    test::TempDir dir_;
 };
 
 inline std::vector<unsigned char> Bytes(const std::string& text) {

@@ -2,6 +2,8 @@
 
 #include "records/ArchiveHash.h"
 #include "records/ArchiveLayout.h"
+#include "records/Archive.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,25 @@ TEST(ArchiveWriter, RefusesTwoEntriesWithTheSameHash) {
     std::string error;
     EXPECT_TRUE(writer.Build(true, &error).empty());
     EXPECT_NE(error.find("same hash"), std::string::npos);
+}
+
+TEST(ArchiveWriter, PacksTheChosenSubfoldersNamedWithBackslashes) {
+    test::TempDir dir;
+    dir.Write("Meshes/rock.nif", "rock");
+    dir.Write("Textures/Sub/Sky.dds", "sky");
+    dir.Write("Other/notes.txt", "not packed");
+    dir.Write("Textures/Pack.zva", "the archive itself");
+    ArchiveWriter writer;
+    ASSERT_TRUE(writer.AddFolder(dir.path(), {"Meshes", "Textures", "Missing"}, dir.Path("Textures/Pack.zva")));
+    EXPECT_EQ(writer.GetCount(), 2u);
+    ASSERT_TRUE(writer.WriteFile(dir.Path("Textures/Pack.zva"), true));
+
+    Archive archive(dir.Path("Textures/Pack.zva").c_str());
+    ASSERT_EQ(archive.GetCount(), 2);
+    std::int32_t index = -1;
+    ASSERT_TRUE(archive.FindEntry(ComputeArchiveHash("textures\\sub\\sky.dds"), "textures\\sub\\sky.dds", &index));
+    EXPECT_STREQ(archive.GetEntryName(index), "Textures\\Sub\\Sky.dds");
+    EXPECT_TRUE(archive.FindEntry(ComputeArchiveHash("meshes\\rock.nif"), "meshes\\rock.nif", nullptr));
 }
 
 } // namespace

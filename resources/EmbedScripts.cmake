@@ -1,0 +1,13 @@
+# Writes the resource scripts as C++ raw string literals (cmake -P).
+set(out "// Generated from resources/*.rc; do not edit.\n")
+foreach(script ${SCRIPTS})
+    get_filename_component(name ${script} NAME)
+    file(READ ${script} text)
+    string(FIND "${text}" ")kostrel_rc\"" clash)
+    if(NOT clash EQUAL -1)
+        message(FATAL_ERROR "${name} contains the literal's closing delimiter")
+    endif()
+    string(APPEND out "{\"${name}\", R\"kostrel_rc(${text})kostrel_rc\"},\n")
+endforeach()
+file(WRITE ${OUTPUT}.tmp "${out}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
