@@ -2,6 +2,7 @@
 
 #include "platform/ui/ImageListData.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/internal/GdiObjects.h"
 
 #include <QFont>
 #include <QPainter>
@@ -71,41 +72,11 @@ QImage DrawBitmapResource(const char* name) {
 }
 
 QImage ReadBitmap(HBITMAP bitmap) {
-    BITMAP info;
-    if (!bitmap || GetObjectA(bitmap, sizeof(info), &info) == 0 || info.bmWidth <= 0 || info.bmHeight <= 0)
-        return {};
-    QImage image(info.bmWidth, info.bmHeight, QImage::Format_ARGB32);
-    if (info.bmBits && info.bmBitsPixel == 32) {
-        const auto* bits = static_cast<const std::uint8_t*>(info.bmBits);
-        int stride = info.bmWidthBytes > 0 ? info.bmWidthBytes : info.bmWidth * 4;
-        for (int y = 0; y < info.bmHeight; ++y)
-            std::memcpy(image.scanLine(y), bits + static_cast<size_t>(y) * static_cast<size_t>(stride),
-                        static_cast<size_t>(info.bmWidth) * 4);
-        return image;
-    }
-    // Without direct access to the pixels, read them through a memory context.
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    for (int y = 0; y < info.bmHeight; ++y)
-        for (int x = 0; x < info.bmWidth; ++x) {
-            COLORREF c = GetPixel(dc, x, y);
-            image.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
-        }
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return image;
+    const QImage* image = detail::BitmapImage(bitmap);
+    return image ? image->convertToFormat(QImage::Format_ARGB32) : QImage();
 }
 
-HBITMAP MakeBitmap(const QImage& source) {
-    if (source.isNull())
-        return nullptr;
-    QImage image = source.convertToFormat(QImage::Format_ARGB32);
-    std::vector<std::uint32_t> pixels(static_cast<size_t>(image.width()) * static_cast<size_t>(image.height()));
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width()), image.constScanLine(y),
-                    static_cast<size_t>(image.width()) * 4);
-    return CreateBitmapFromPixels(image.width(), image.height(), pixels.data());
-}
+HBITMAP MakeBitmap(const QImage& image) { return image.isNull() ? nullptr : detail::NewBitmap(image); }
 
 } // namespace platform::ui
 

@@ -6,6 +6,10 @@
 
 using namespace win;
 
+namespace platform::ui {
+void RegisterCommonControlClasses(); // CommonControls.cpp: list and tree views, bars, rich edit, MDI client
+} // namespace platform::ui
+
 namespace platform::ui::detail {
 
 void RegisterButtonClass();
@@ -31,6 +35,7 @@ void EnsureBuiltInClasses() {
     RegisterComboClass();
     RegisterListBoxClass();
     RegisterUpDownClass();
+    RegisterCommonControlClasses();
 }
 
 } // namespace platform::ui::detail

@@ -5,7 +5,7 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QLayout>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <cctype>
@@ -254,6 +254,21 @@ QString actionText(const std::string& text) {
     return detail::ToQ(text);
 }
 
+// Keeps a window's menu bar across the top of its widget.
+class BarKeeper : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            auto* widget = static_cast<QWidget*>(watched);
+            for (QMenuBar* bar : widget->findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+                if (bar->property("kostrelMenuBar").toBool())
+                    bar->setGeometry(0, 0, widget->width(), bar->sizeHint().height());
+        }
+        return false;
+    }
+};
+
 void sendCommand(HWND owner, UINT id) {
     if (owner && IsWindow(owner))
         PostMessageA(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
@@ -377,12 +392,11 @@ void AttachMenuBar(HWND hwnd, HMENU handle) {
         bar->setProperty("kostrelMenuBar", true);
         menu->bar = bar;
         menu->window = hwnd;
-        if (QLayout* layout = widget->layout())
-            layout->setMenuBar(bar);
-        else {
-            bar->setGeometry(0, 0, widget->width(), bar->sizeHint().height());
-            bar->show();
-        }
+        bar->setGeometry(0, 0, widget->width(), bar->sizeHint().height());
+        bar->raise();
+        bar->show();
+        if (!widget->findChild<BarKeeper*>(QString(), Qt::FindDirectChildrenOnly))
+            widget->installEventFilter(new BarKeeper(widget));
     }
 }
 
