@@ -210,13 +210,14 @@ bool parseBody(Lexer& lx, HMENU into, std::string* error, int depth) {
         std::string w = lx.word();
         if (upperEquals(w, "END"))
             return true;
+        const std::string line = "line " + std::to_string(lx.line);
         MenuItemData item;
         if (upperEquals(w, "MENUITEM")) {
             if (!lx.peekChar('"')) {
                 std::string sep = lx.word();
                 if (!upperEquals(sep, "SEPARATOR")) {
                     if (error)
-                        *error = "line " + std::to_string(lx.line) + ": item text or SEPARATOR expected";
+                        *error = line + ": item text or SEPARATOR expected";
                     return false;
                 }
                 item.flags = MF_SEPARATOR;
@@ -224,14 +225,14 @@ bool parseBody(Lexer& lx, HMENU into, std::string* error, int depth) {
                 if (!lx.string(item.text) || !lx.comma() || !parseNumber(lx.word(), item.id) ||
                     !parseOptions(lx, item.flags)) {
                     if (error)
-                        *error = "line " + std::to_string(lx.line) + ": MENUITEM \"text\", id expected";
+                        *error = line + ": MENUITEM \"text\", id expected";
                     return false;
                 }
             }
         } else if (upperEquals(w, "POPUP")) {
             if (!lx.string(item.text) || !parseOptions(lx, item.flags)) {
                 if (error)
-                    *error = "line " + std::to_string(lx.line) + ": POPUP \"text\" expected";
+                    *error = line + ": POPUP \"text\" expected";
                 return false;
             }
             item.flags |= MF_POPUP;
@@ -242,7 +243,7 @@ bool parseBody(Lexer& lx, HMENU into, std::string* error, int depth) {
             }
         } else {
             if (error)
-                *error = "line " + std::to_string(lx.line) + ": unexpected '" + w + "'";
+                *error = line + ": unexpected '" + w + "'";
             return false;
         }
         menu->items.push_back(std::move(item));
