@@ -32,7 +32,6 @@ test: build
 
 sample: build
 	@$(BUILD)/tools/make-sample-data/make-sample-data $(SAMPLE)
-	@mkdir -p "$(SAMPLE)/Data Files/Textures" && cp tools/pack-archive/sample/Textures/* "$(SAMPLE)/Data Files/Textures/"
 	@$(BUILD)/tools/pack-archive/pack-archive "$(SAMPLE)/Data Files/Quenlith.zva" "$(SAMPLE)/Data Files" Meshes Textures Icons
 
 run: sample

@@ -11,6 +11,11 @@ if(KOSTREL_SANITIZE)
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(kostrel_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Fuzz builds instrument every library for coverage, so libFuzzer sees the code
+# under test and not only the entry point.
+if(KOSTREL_FUZZ)
+    target_compile_options(kostrel_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 target_include_directories(kostrel_options INTERFACE ${PROJECT_SOURCE_DIR})
 
 # kostrel_library(<target> [QT] [DEPS <targets>...])

@@ -55,11 +55,20 @@ void NiAVObject::UpdateUpwardPass() {
 }
 
 void NiAVObject::UpdateControllers(float time) {
-    for (auto& c : GetControllerList())
+    // Index loops: a controller may take itself off its target.
+    const auto& own = GetControllerList();
+    for (size_t i = 0; i < own.size(); ++i) {
+        RefPtr<NiTimeController> c = own[i];
         if (c->GetActive()) c->Update(time);
-    for (NiProperty* p : m_properties)
-        for (auto& c : p->GetControllerList())
+    }
+    for (size_t p = 0; p < m_properties.size(); ++p) {
+        RefPtr<NiProperty> prop = m_properties[p];
+        const auto& list = prop->GetControllerList();
+        for (size_t i = 0; i < list.size(); ++i) {
+            RefPtr<NiTimeController> c = list[i];
             if (c->GetActive()) c->Update(time);
+        }
+    }
 }
 
 void NiAVObject::UpdateWorldData() {
@@ -116,6 +125,7 @@ NiAVObject* NiAVObject::GetObjectByName(const std::string& name) {
 void NiAVObject::CopyMembers(NiAVObject* dest) const {
     NiObjectNET::CopyMembers(dest);
     dest->m_flags = m_flags;
+    dest->m_emptyPropertyLinks = m_emptyPropertyLinks;
     dest->m_local = m_local;
     dest->m_velocity = m_velocity;
     dest->m_world = m_world;

@@ -55,6 +55,9 @@ public:
     // Kept from model files; the engine does not move objects by it.
     const Point3& GetVelocity() const { return m_velocity; }
     void SetVelocity(const Point3& v) { m_velocity = v; }
+    // Empty entries of the property list a model file held; the model writer
+    // writes them back after the properties so such a file saves as it was read.
+    uint32_t m_emptyPropertyLinks = 0;
 
     // World data, valid after Update.
     const Point3& GetWorldTranslate() const { return m_world.translate; }
@@ -105,6 +108,11 @@ public:
 
     // Picking: adds this object's hits along the pick's ray; true when any.
     virtual bool TestRay(NiPick& pick);
+
+    // World-space vertex arrays of the geometry in this subtree, kept until
+    // freed (callers may hold pointers into them until the next update).
+    virtual void UpdateWorldVertices() {}
+    virtual void FreeWorldVertices() {}
 
     // Finds an object in this subtree by name (this object first).
     virtual NiAVObject* GetObjectByName(const std::string& name);

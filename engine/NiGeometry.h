@@ -29,6 +29,11 @@ public:
     void GetWorldVertices(std::vector<Point3>& out) const;
     // World-space normals (rotation only).
     void GetWorldNormals(std::vector<Point3>& out) const;
+    // The kept world-space vertex array (empty until UpdateWorldVertices).
+    void UpdateWorldVertices() override { GetWorldVertices(m_worldVertices); }
+    void FreeWorldVertices() override { m_worldVertices.clear(); m_worldVertices.shrink_to_fit(); }
+    const std::vector<Point3>& GetWorldVertexArray() const { return m_worldVertices; }
+    std::vector<Point3>& GetWorldVertexArray() { return m_worldVertices; }
 
     void UpdateWorldBound() override;
     void UpdatePropertiesDownward(const NiPropertyState& parentState) override;
@@ -49,4 +54,5 @@ private:
     RefPtr<NiSkinInstance> m_skin;
     NiPropertyState m_propertyState;
     NiDynamicEffectState m_effectState;
+    std::vector<Point3> m_worldVertices;
 };

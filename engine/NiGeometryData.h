@@ -4,7 +4,8 @@
 // vertex v at index s * vertexCount + v). Shared between clones.
 //
 // Whoever changes an array calls MarkAsChanged with the mask of what changed;
-// the revision then moves and a renderer re-uploads.
+// the revision then moves and a renderer re-uploads. After moving vertices,
+// UpdateBound too (Replace does both): culling and picking use the bound.
 
 #include <cstdint>
 #include <vector>

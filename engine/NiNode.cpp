@@ -19,8 +19,14 @@ unsigned NiNode::GetChildCount() const {
     return unsigned(std::count_if(m_children.begin(), m_children.end(), [](auto& c) { return bool(c); }));
 }
 
+bool NiNode::WouldMakeCycle(const NiAVObject* child) const {
+    for (const NiNode* n = this; n; n = n->GetParent())
+        if (n == child) return true;
+    return false;
+}
+
 void NiNode::AttachChild(NiAVObject* child, bool firstAvailable) {
-    if (!child) return;
+    if (!child || WouldMakeCycle(child)) return;
     RefPtr<NiAVObject> hold = child;
     if (NiNode* old = child->m_parent) old->DetachChild(child);
     child->m_parent = this;
@@ -47,6 +53,7 @@ RefPtr<NiAVObject> NiNode::DetachChildAt(unsigned i) {
 }
 
 RefPtr<NiAVObject> NiNode::SetAt(unsigned i, NiAVObject* child) {
+    if (child && WouldMakeCycle(child)) return nullptr;
     RefPtr<NiAVObject> hold = child;
     if (child && child->m_parent) child->m_parent->DetachChild(child);
     if (i >= m_children.size()) m_children.resize(size_t(i) + 1);
@@ -84,9 +91,10 @@ void NiNode::DetachAllEffects() { m_effects.clear(); }
 void NiNode::UpdateDownwardPass(float time, bool runControllers, bool updateChildren) {
     if (runControllers) NiAVObject::UpdateControllers(time);
     UpdateWorldData();
+    // Index loops here and below: a controller or override may attach children.
     if (updateChildren)
-        for (auto& c : m_children)
-            if (c) c->UpdateDownwardPass(time, runControllers, updateChildren);
+        for (size_t i = 0; i < m_children.size(); ++i)
+            if (NiAVObject* c = m_children[i]) c->UpdateDownwardPass(time, runControllers, updateChildren);
     UpdateWorldBound();
 }
 
@@ -97,8 +105,8 @@ void NiNode::UpdateUpwardPass() {
 
 void NiNode::UpdateControllers(float time) {
     NiAVObject::UpdateControllers(time);
-    for (auto& c : m_children)
-        if (c) c->UpdateControllers(time);
+    for (size_t i = 0; i < m_children.size(); ++i)
+        if (NiAVObject* c = m_children[i]) c->UpdateControllers(time);
 }
 
 void NiNode::UpdateWorldBound() {
@@ -130,8 +138,8 @@ void NiNode::UpdateEffectsDownward(const NiDynamicEffectState& parentState) {
 
 void NiNode::OnDisplay(NiCullingProcess& culler) {
     m_flags |= DISPLAYED;
-    for (auto& c : m_children)
-        if (c) c->Display(culler);
+    for (size_t i = 0; i < m_children.size(); ++i)
+        if (NiAVObject* c = m_children[i]) c->Display(culler);
 }
 
 bool NiNode::TestRay(NiPick& pick) {
@@ -152,6 +160,16 @@ NiAVObject* NiNode::GetObjectByName(const std::string& name) {
         if (c)
             if (NiAVObject* found = c->GetObjectByName(name)) return found;
     return nullptr;
+}
+
+void NiNode::UpdateWorldVertices() {
+    for (auto& c : m_children)
+        if (c) c->UpdateWorldVertices();
+}
+
+void NiNode::FreeWorldVertices() {
+    for (auto& c : m_children)
+        if (c) c->FreeWorldVertices();
 }
 
 NiObject* NiNode::CreateClone() const {

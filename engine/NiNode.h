@@ -22,7 +22,8 @@ public:
     NiAVObject* GetAt(unsigned i) const { return i < m_children.size() ? m_children[i].Get() : nullptr; }
     const std::vector<RefPtr<NiAVObject>>& GetChildren() const { return m_children; }
     // Attaches at the end, or in the first empty slot when firstAvailable. A
-    // child that has another parent is detached from it first.
+    // child that has another parent is detached from it first; this node or
+    // one of its ancestors is refused (it would make the tree a loop).
     virtual void AttachChild(NiAVObject* child, bool firstAvailable = false);
     // Empties the child's slot; returns the child (null when not a child).
     virtual RefPtr<NiAVObject> DetachChild(NiAVObject* child);
@@ -48,6 +49,8 @@ public:
     void OnDisplay(NiCullingProcess& culler) override;
     bool TestRay(NiPick& pick) override;
     NiAVObject* GetObjectByName(const std::string& name) override;
+    void UpdateWorldVertices() override;
+    void FreeWorldVertices() override;
     void SetCulled(bool culled) override { NiAVObject::SetCulled(culled); }
 
     void FinishClone() const override;
@@ -56,6 +59,7 @@ public:
 
 protected:
     NiNode& operator=(const NiNode&) { return *this; }
+    bool WouldMakeCycle(const NiAVObject* child) const;
 
 private:
     std::vector<RefPtr<NiAVObject>> m_children;

@@ -12,6 +12,8 @@ public:
     bool IsEqualTo(const NiObject* other) const override;
     NiVisData* GetData() const { return m_data; }
     void SetData(NiVisData* data) { m_data = data; }
+    // Hides or shows the target by the last key at or before the controller time.
+    void Update(float time) override;
 
     RefPtr<NiVisData> m_data;
 };

@@ -119,7 +119,6 @@ void Archive::Load() {
         return unusable("its tables cannot be read");
 
     count_ = static_cast<std::int32_t>(count);
-    hashOffset_ = kHeaderSize + hashOffset;
     entries_.resize(count);
     hashes_.resize(count);
     if (named)

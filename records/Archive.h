@@ -61,7 +61,6 @@ private:
 
     std::string path_;
     std::shared_ptr<DataStream> stream_;
-    std::uint64_t hashOffset_ = 0; // absolute position of the hash table once loaded
     std::int32_t count_ = 0;
     std::int32_t lastFound_ = -1;
     std::vector<Entry> entries_;

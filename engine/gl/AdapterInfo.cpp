@@ -37,6 +37,26 @@ void ParseDriverVersion(const std::string& version, int out[4]) {
     if (any && part < 4) out[part] = static_cast<int>(value);
 }
 
+std::vector<DisplayMode> WindowModes(const std::vector<DisplayMode>& screens) {
+    static constexpr unsigned kCommon[][2] = {{640, 480},   {800, 600},   {1024, 768},  {1152, 864},
+                                              {1280, 720},  {1280, 960},  {1280, 1024}, {1366, 768},
+                                              {1600, 900},  {1600, 1200}, {1680, 1050}, {1920, 1080},
+                                              {1920, 1200}, {2560, 1440}, {3840, 2160}};
+    unsigned maxW = 0, maxH = 0;
+    for (const DisplayMode& s : screens) {
+        maxW = std::max(maxW, s.width);
+        maxH = std::max(maxH, s.height);
+    }
+    std::vector<DisplayMode> modes;
+    for (unsigned bits : {16u, 32u}) {
+        for (const auto& c : kCommon)
+            if (c[0] <= maxW && c[1] <= maxH) modes.push_back({c[0], c[1], bits, 0});
+        for (const DisplayMode& s : screens) modes.push_back({s.width, s.height, bits, 0});
+    }
+    SortModes(modes);
+    return modes;
+}
+
 void SortModes(std::vector<DisplayMode>& modes) {
     std::sort(modes.begin(), modes.end(), [](const DisplayMode& a, const DisplayMode& b) {
         if (a.bits != b.bits) return a.bits < b.bits;

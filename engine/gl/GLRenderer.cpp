@@ -61,7 +61,7 @@ AdapterInfo ReadAdapter(QOpenGLContext* ctx) {
                          static_cast<int>(screen->refreshRate() + 0.5)};
         info.modes.push_back(mode);
     }
-    SortModes(info.modes);
+    info.modes = WindowModes(info.modes);
     return info;
 }
 

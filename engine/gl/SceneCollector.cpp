@@ -144,11 +144,14 @@ void SceneCollector::AddGeometry(NiGeometry& g, const ViewTransform& view, const
     mesh.key = KeyOf(data);
     mesh.revision = data->GetRevisionID();
     mesh.vertexCount = data->GetVertexCount();
+    // An array of another length than the vertices (a damaged model) is left out
+    // rather than read past its end.
+    const std::size_t n = data->m_vertices.size();
     mesh.positions = &data->GetVertices()->x;
-    mesh.normals = data->GetNormals() ? &data->GetNormals()->x : nullptr;
-    mesh.colors = data->GetColors() ? &data->GetColors()->r : nullptr;
+    if (data->m_normals.size() == n) mesh.normals = &data->m_normals[0].x;
+    if (data->m_colors.size() == n) mesh.colors = &data->m_colors[0].r;
     for (unsigned set = 0; set < 2 && set < data->GetTextureSets(); ++set)
-        if (const NiPoint2* uv = data->GetTextureSet(set)) mesh.uv[set] = &uv->x;
+        if (data->m_textures.size() >= (set + 1) * n) mesh.uv[set] = &data->m_textures[set * n].x;
     if (const auto* shape = NiDynamicCast<NiTriShapeData>(data)) {
         mesh.indices = shape->GetTriList();
         mesh.indexCount = static_cast<std::uint32_t>(shape->m_triangles.size());

@@ -2,6 +2,7 @@
 #include "platform/ui/internal/ProcWidget.h"
 #include "platform/ui/internal/WindowObject.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
 using namespace win;
@@ -28,6 +29,7 @@ void EnsureBuiltInClasses() {
     if (done)
         return;
     done = true;
+    InstallModalPresenter();
     RegisterBuiltInClass(WC_DIALOG, &DefDlgProcA, &CreateDialogWidget, CS_DBLCLKS | CS_SAVEBITS);
     RegisterButtonClass();
     RegisterStaticClass();

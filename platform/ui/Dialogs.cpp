@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cctype>
+#include <cstdlib>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -77,6 +78,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
     if (!w)
         return nullptr;
     w->isDialog = true;
+    w->templateId = std::atoi(t.name.c_str());
     w->baseUnitX = bx;
     w->baseUnitY = by;
     w->dlgProc = proc;
@@ -240,6 +242,11 @@ test::DialogDriver& DialogDriverSlot() {
 } // namespace platform::ui::detail
 
 namespace platform::ui::test {
+int DialogTemplateId(HWND dialog) {
+    Window* w = Find(dialog);
+    return w ? w->templateId : 0;
+}
+
 DialogDriver SetDialogDriver(DialogDriver driver) {
     DialogDriver previous = std::move(DialogDriverSlot());
     DialogDriverSlot() = std::move(driver);

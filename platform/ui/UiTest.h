@@ -38,6 +38,8 @@ bool IsShown(win::HWND hwnd); // visible on screen (the window and all its paren
 // button that ends it). Returns the previous driver.
 using DialogDriver = std::function<void(win::HWND)>;
 DialogDriver SetDialogDriver(DialogDriver driver);
+// The number of the template a dialog was made from (0 for a named or built one).
+int DialogTemplateId(win::HWND dialog);
 
 // Saves a window's current look to a PNG file (for screenshot tests).
 bool GrabToFile(win::HWND hwnd, const std::string& path);

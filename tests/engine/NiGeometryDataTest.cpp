@@ -79,3 +79,17 @@ TEST(PackedColor, PacksAlphaRedGreenBlueFromTheTop) {
     EXPECT_EQ(PackedColor::FromColorA(f), c);
     EXPECT_EQ(PackedColor::FromColorA({2.0f, -1.0f, 0.0f, 1.0f}).argb, 0xFFFF0000u);  // clamped
 }
+
+TEST(NiGeometry, KeepsWorldVerticesOnRequestUntilFreed) {
+    RefPtr<NiNode> root = new NiNode;
+    RefPtr<NiTriShape> shape = enginetest::MakeSquare("s", {10, 0, 5});
+    root->AttachChild(shape);
+    root->SetScale(2.0f);
+    root->Update(0.0f);
+    EXPECT_TRUE(shape->GetWorldVertexArray().empty());
+    root->UpdateWorldVertices();
+    ASSERT_EQ(shape->GetWorldVertexArray().size(), 4u);
+    EXPECT_EQ(shape->GetWorldVertexArray()[0], Point3(19, -1, 10));
+    root->FreeWorldVertices();
+    EXPECT_TRUE(shape->GetWorldVertexArray().empty());
+}

@@ -100,3 +100,16 @@ TEST(NiNode, FindsObjectsByName) {
     ASSERT_NE(root->GetObjectByName("Tri Shadow"), nullptr);
     EXPECT_EQ(root->GetObjectByName("missing"), nullptr);
 }
+
+TEST(NiNode, RefusesToAttachItselfOrAnAncestor) {
+    RefPtr<NiNode> root = new NiNode, mid = new NiNode, leaf = new NiNode;
+    root->AttachChild(mid);
+    mid->AttachChild(leaf);
+    leaf->AttachChild(root);
+    leaf->AttachChild(leaf);
+    mid->SetAt(3, root);
+    EXPECT_EQ(leaf->GetChildCount(), 0u);
+    EXPECT_EQ(mid->GetArrayCount(), 1u);
+    EXPECT_EQ(root->GetParent(), nullptr);
+    root->Update(0.0f);  // still a tree: returns
+}

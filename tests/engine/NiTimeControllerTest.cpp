@@ -71,3 +71,42 @@ TEST(NiAnimationKey, CurvesInterpolateByTheirType) {
     NiPosKeyGroup empty;
     EXPECT_EQ(NiEvaluate(empty, 1.0f), Point3());
 }
+
+TEST(NiKeyframeController, MovesItsTargetDuringUpdate) {
+    RefPtr<NiNode> root = new NiNode, arm = new NiNode;
+    root->AttachChild(arm);
+    RefPtr<NiKeyframeData> data = new NiKeyframeData;
+    data->m_translations.keys.resize(2);
+    data->m_translations.keys[1].time = 2.0f;
+    data->m_translations.keys[1].value = {10, 0, 0};
+    data->m_rotationKeys.resize(2);
+    data->m_rotationKeys[1].time = 2.0f;
+    data->m_rotationKeys[1].value.FromRotation(Matrix3::ZRotation(1.0f));
+    RefPtr<NiKeyframeController> kf = new NiKeyframeController;
+    kf->SetData(data);
+    kf->m_stopTime = 2.0f;
+    kf->SetTarget(arm);
+    root->Update(1.0f);
+    EXPECT_NEAR(arm->GetTranslate().x, 5.0f, 1e-5f);
+    EXPECT_NEAR(arm->GetWorldTranslate().x, 5.0f, 1e-5f);  // world data follows in the same pass
+    Matrix3 half = Matrix3::ZRotation(0.5f);
+    EXPECT_NEAR(arm->GetRotate()[0][1], half[0][1], 1e-5f);
+    root->Update(1.0f, false);  // controllers not run: nothing moves
+    arm->SetTranslate(0, 0, 0);
+    root->Update(1.0f, false);
+    EXPECT_EQ(arm->GetTranslate().x, 0.0f);
+}
+
+TEST(NiVisController, HidesAndShowsByItsKeys) {
+    RefPtr<NiNode> node = new NiNode;
+    RefPtr<NiVisData> data = new NiVisData;
+    data->m_keys = {{0.0f, 1}, {1.0f, 0}, {2.0f, 1}};
+    RefPtr<NiVisController> vis = new NiVisController;
+    vis->SetData(data);
+    vis->m_stopTime = 3.0f;
+    vis->SetTarget(node);
+    node->Update(1.5f);
+    EXPECT_TRUE(node->GetAppCulled());
+    node->Update(2.5f);
+    EXPECT_FALSE(node->GetAppCulled());
+}

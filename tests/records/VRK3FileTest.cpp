@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -72,6 +75,26 @@ bool SavePlugin(VRK3File& file, const char* name, const std::vector<RecordData>&
     file.WriteRecordCount();
     return file.Close();
 }
+
+// Makes writes of this process fail past a file size, as a full disk would.
+class LimitFileSize {
+public:
+    explicit LimitFileSize(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~LimitFileSize() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
 
 std::vector<RecordData> ReadAllRecords(VRK3File& file) {
     std::vector<RecordData> records;
@@ -501,4 +524,43 @@ TEST(VRK3File, ShowsTheSaveErrorBoxForARecordWithoutData) {
     const std::string bytes = ReadFileBytes(game.Data("Empty.qvp"));
     EXPECT_EQ(bytes.substr(324 + 16, 4), "MISC");
     EXPECT_EQ(U32At(bytes, 320), 2u);
+}
+
+TEST(VRK3File, FailedWriteKeepsTheOldFileAndReportsTheSaveAsFailed) {
+    GameFolder game;
+    QuietReports reports;
+    const std::string old = HeaderRecord() + Record("STAT", Subrecord("NAME", std::string("old\0", 4)));
+    WriteFileBytes(game.Data("Full.qvp"), old);
+    VRK3File file("Data Files\\", "Full.qvp");
+    ASSERT_TRUE(file.CreateVRK("Data Files\\", "Full.qvp", 1));
+    // The disk "fills up" after 20000 bytes of this process's writes.
+    const LimitFileSize limit(20000);
+    file.WriteHeader();
+    file.SetRecordCount(0);
+    const std::string data(1000, 'd');
+    for (int i = 0; i < 40; ++i) {
+        file.StartForm(MakeTag("STAT"));
+        file.WriteChunk(MakeTag("DATA"), data.data(), static_cast<uint32_t>(data.size()));
+        file.CloseForm();
+    }
+    file.WriteRecordCount();
+    EXPECT_FALSE(file.Close());
+    EXPECT_EQ(file.GetStatus(), VRK3File::StatusWriteFailed);
+    EXPECT_GE(reports.Count(), 2);
+    EXPECT_EQ(ReadFileBytes(game.Data("Full.qvp")), old);
+    EXPECT_TRUE(std::filesystem::exists(game.Data("Full.vrk")));
+}
+
+TEST(VRK3File, FailsToCreateWhenTheTemporaryFileCannotBeMadeAndLeavesNoEmptyTarget) {
+    GameFolder game;
+    QuietReports reports;
+    // The temporary file's name leads into a folder that does not exist.
+    std::filesystem::create_symlink(game.Data("missing/New.vrk"), game.Data("New.vrk"));
+    VRK3File::SetRetryTime(30);
+    VRK3File file("Data Files\\", "New.qvp");
+    EXPECT_FALSE(file.CreateVRK("Data Files\\", "New.qvp", 1));
+    VRK3File::SetRetryTime(20000);
+    EXPECT_EQ(file.GetStatus(), VRK3File::StatusCreateFailed);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(game.Data("New.qvp")));
 }

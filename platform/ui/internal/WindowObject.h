@@ -60,6 +60,7 @@ struct Window {
     bool ended = false;
     win::INT_PTR endResult = 0;
     int defId = 1;
+    int templateId = 0;
     int baseUnitX = 6, baseUnitY = 13; // pixels per 4 horizontal / 8 vertical dialog units
 
     // State.

@@ -375,3 +375,97 @@ TEST(GLRenderer, ShowsAnImageShortOfItsSizeAsMissingWithoutReadingIt) {
     Add(list, quad, s);
     EXPECT_TRUE(PixelNear(Render(*r, FrontCamera(10), list, {}, kGrey), 32, 32, 0xFF00FF, kTol));
 }
+
+TEST(GLRenderer, LaysTheDecalMapOverTheBaseMapByItsAlpha) {
+    auto r = MakeRenderer();
+    ASSERT_TRUE(r);
+    static const std::uint8_t blue[4] = {0, 0, 255, 255};
+    // Left texel opaque red, right texel fully transparent.
+    static const std::uint8_t decalTexels[8] = {255, 0, 0, 255, 255, 0, 0, 0};
+    ImageView base = RgbaImage(blue, 1, 1, blue);
+    ImageView decal = RgbaImage(decalTexels, 2, 1, decalTexels);
+    OwnedMesh quad = Quad(-4, -4, 4, 4, 0);
+    RenderState s;
+    s.lightingMode = 0;
+    s.emissive = {1, 1, 1};
+    s.base.image = &base;
+    s.decal.image = &decal;
+    s.decal.filterMode = 0;
+    s.decal.clampMode = 0;
+    DrawList list;
+    Add(list, quad, s);
+    const Picture p = Render(*r, FrontCamera(10), list, {}, kGrey);
+    EXPECT_TRUE(PixelNear(p, 20, 32, 0xFF0000, kTol));
+    EXPECT_TRUE(PixelNear(p, 44, 32, 0x0000FF, kTol));
+}
+
+TEST(GLRenderer, WrapsOrClampsTextureCoordinatesAsTheSlotSays) {
+    auto r = MakeRenderer();
+    ASSERT_TRUE(r);
+    static const std::uint8_t texels[8] = {255, 0, 0, 255, 0, 255, 0, 255}; // red | green
+    ImageView image = RgbaImage(texels, 2, 1, texels);
+    OwnedMesh quad = Quad(-4, -4, 4, 4, 0);
+    for (float& t : quad.uv) t *= 2; // u and v from 0 to 2
+    for (const bool wrap : {true, false}) {
+        RenderState s;
+        s.lightingMode = 0;
+        s.emissive = {1, 1, 1};
+        s.base.image = &image;
+        s.base.filterMode = 0;
+        s.base.clampMode = wrap ? 3 : 0;
+        DrawList list;
+        Add(list, quad, s);
+        const Picture p = Render(*r, FrontCamera(10), list, {}, kGrey);
+        // Third quarter across: u = 1.25. Wrapped it is the red texel again; clamped, the last (green).
+        EXPECT_TRUE(PixelNear(p, 37, 20, wrap ? 0xFF0000 : 0x00FF00, kTol)) << "wrap " << wrap;
+    }
+}
+
+TEST(GLRenderer, AddsSpecularHighlightsOnlyWithTheSpecularSwitch) {
+    auto r = MakeRenderer();
+    ASSERT_TRUE(r);
+    OwnedMesh quad = Grid(-4, -4, 4, 4, 0, 16);
+    LightData lamp;
+    lamp.type = LightType::Directional;
+    lamp.specular = {1, 1, 1};
+    lamp.direction = {0, 1, 0};
+    for (const bool on : {false, true}) {
+        RenderState s;
+        s.ambient = {0, 0, 0};
+        s.diffuse = {0, 0, 0};
+        s.specular = {1, 1, 1};
+        s.glossiness = 4;
+        s.specularOn = on;
+        s.lightCount = 1;
+        DrawList list;
+        Add(list, quad, s);
+        const Picture p = Render(*r, FrontCamera(10), list, {lamp}, {0, 0, 0});
+        if (on)
+            EXPECT_GT(Red(p.At(32, 32)), 200);
+        else
+            EXPECT_TRUE(PixelNear(p, 32, 32, 0x000000, kTol));
+    }
+}
+
+TEST(GLRenderer, DrawsThroughAnOrthographicCamera) {
+    auto r = MakeRenderer();
+    ASSERT_TRUE(r);
+    OwnedMesh nearQuad = Quad(-2, -2, 2, 2, -5);
+    OwnedMesh farQuad = Quad(2, -2, 6, 2, 50);
+    SetColor(nearQuad, 1, 0, 0, 1);
+    SetColor(farQuad, 0, 1, 0, 1);
+    CameraView cam = FrontCamera(10);
+    cam.ortho = true;
+    cam.left = -8;
+    cam.right = 8;
+    cam.top = 8;
+    cam.bottom = -8;
+    DrawList list;
+    Add(list, nearQuad, Flat());
+    Add(list, farQuad, Flat());
+    const Picture p = Render(*r, cam, list, {}, kGrey);
+    // 4 pixels a unit whatever the distance: both squares are 16 pixels across.
+    EXPECT_TRUE(PixelNear(p, 32, 32, 0xFF0000, kTol));
+    EXPECT_TRUE(PixelNear(p, 48, 32, 0x00FF00, kTol));
+    EXPECT_TRUE(PixelNear(p, 58, 32, kGreyPixel, kTol));
+}

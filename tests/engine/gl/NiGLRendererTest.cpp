@@ -8,6 +8,7 @@
 #include "engine/NiAlphaProperty.h"
 #include "engine/NiAmbientLight.h"
 #include "engine/NiDirectionalLight.h"
+#include "engine/NiLines.h"
 #include "engine/NiMaterialProperty.h"
 #include "engine/NiNode.h"
 #include "engine/NiPixelData.h"
@@ -284,4 +285,66 @@ TEST(NiGLRenderer, ClearsOnlyTheCamerasViewport) {
     ASSERT_TRUE(s.renderer->ReadPixels(p.pixels, p.width, p.height));
     EXPECT_TRUE(Near(p.At(10, 32), 0x000000, 2));
     EXPECT_TRUE(Near(p.At(54, 32), 0xFFFFFF, 2));
+}
+
+TEST(NiGLRenderer, DrawsLineGeometryInItsVertexColours) {
+    SceneFixture s;
+    ASSERT_TRUE(s.renderer);
+    const Point3 v[3] = {{-4, 0, -4}, {4, 0, -4}, {4, 0, 4}};
+    const NiColorA c[3] = {{1, 1, 0, 1}, {1, 1, 0, 1}, {1, 1, 0, 1}};
+    const bool connect[3] = {true, true, false};
+    auto lines = MakeRef<NiLines>(3, v, c, connect);
+    auto vc = MakeRef<NiVertexColorProperty>();
+    vc->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
+    vc->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
+    lines->AttachProperty(vc);
+    s.root->AttachChild(lines);
+    const Picture p = s.Draw();
+    // The bottom edge at z = -4: row 57.6; the right edge at x = 4: column 57.6.
+    auto anyNear = [&](unsigned x0, unsigned y0, bool alongX) {
+        for (unsigned k = 0; k < 3; ++k)
+            if (Near(alongX ? p.At(32, y0 + k) : p.At(x0 + k, 32), 0xFFFF00, 40)) return true;
+        return false;
+    };
+    EXPECT_TRUE(anyNear(0, 56, true));
+    EXPECT_TRUE(anyNear(56, 0, false));
+    EXPECT_TRUE(Near(p.At(20, 20), kGrey, 3)); // the open side draws nothing
+}
+
+TEST(NiGLRenderer, TakesAmbientAndDiffuseFromVertexColoursByDefault) {
+    SceneFixture s;
+    ASSERT_TRUE(s.renderer);
+    RefPtr<NiTriShapeData> data = Square(2);
+    data->m_colors.assign(4, NiColorA{0, 0, 1, 1});
+    data->MarkAsChanged(NiGeometryData::COLOR_MASK);
+    auto material = MakeRef<NiMaterialProperty>();
+    material->SetDiffuseColor({1, 0, 0});
+    material->SetAmbientColor({1, 0, 0});
+    s.Add(data, material);
+    auto ambient = MakeRef<NiAmbientLight>();
+    ambient->SetAmbientColor({1, 1, 1});
+    s.root->AttachChild(ambient);
+    s.root->AttachEffect(ambient);
+    const Picture p = s.Draw();
+    EXPECT_TRUE(Near(p.At(32, 32), 0x0000FF, 3));
+}
+
+TEST(NiGLRenderer, LeavesOutVertexArraysOfTheWrongLength) {
+    SceneFixture s;
+    ASSERT_TRUE(s.renderer);
+    RefPtr<NiTriShapeData> data = Square(2);
+    data->m_colors.assign(2, NiColorA{0, 0, 1, 1}); // two colours for four vertices
+    data->m_normals.resize(1);
+    data->MarkAsChanged();
+    auto material = MakeRef<NiMaterialProperty>();
+    material->SetAmbientColor({1, 0, 0});
+    material->SetDiffuseColor({0, 0, 0});
+    s.Add(data, material);
+    auto ambient = MakeRef<NiAmbientLight>();
+    ambient->SetAmbientColor({1, 1, 1});
+    s.root->AttachChild(ambient);
+    s.root->AttachEffect(ambient);
+    const Picture p = s.Draw();
+    // Lit by the material's own colour: the short colour array is not used.
+    EXPECT_TRUE(Near(p.At(32, 32), 0xFF0000, 3));
 }

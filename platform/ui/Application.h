@@ -1,0 +1,14 @@
+#pragma once
+// Start-up of the windowing layer for the program: the Qt application object
+// and the presenter that shows real message boxes for the modal hook.
+namespace platform::ui {
+
+// Creates the application object once (keeps argc/argv alive for its life).
+void InitApplication(int& argc, char** argv);
+// Installs the presenter of real dialogs into the modal hook (done by
+// InitApplication and by the first window created; calling it again is harmless).
+void InstallModalPresenter();
+// Runs Qt's event loop until the quit message (PostQuitMessage); returns its code.
+int RunEventLoop();
+
+} // namespace platform::ui

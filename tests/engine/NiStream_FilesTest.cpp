@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/NiNode.h"
+#include "engine/NiPixelData.h"
+#include "engine/NiSourceTexture.h"
+#include "engine/NiStream.h"
+#include "engine/NiTextureMap.h"
+#include "engine/NiTexturingProperty.h"
+#include "engine/NiTriShape.h"
+#include "engine/NiTriShapeData.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// A 2 x 1 uncompressed 24-bit TGA: red, then green.
+std::string SmallTga() {
+    std::string file(18, '\0');
+    file[2] = 2;
+    file[12] = 2;
+    file[14] = 1;
+    file[16] = 24;
+    file[17] = 0x20;
+    file += std::string("\x00\x00\xFF\x00\xFF\x00", 6);
+    return file;
+}
+
+// A node holding a shape whose base map is the external texture `name`.
+std::vector<uint8_t> ModelNaming(const std::string& name) {
+    auto root = MakeRef<NiNode>();
+    auto data = MakeRef<NiTriShapeData>();
+    data->m_vertices = {{0, 0, 0}};
+    auto shape = MakeRef<NiTriShape>(data.Get());
+    auto texturing = MakeRef<NiTexturingProperty>();
+    texturing->SetBaseMap(std::make_unique<NiTexturingProperty::Map>(NiSourceTexture::Create(name).Get(), 0));
+    shape->AttachProperty(texturing);
+    root->AttachChild(shape);
+    NiStream stream;
+    stream.InsertObject(root);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(stream.Save(bytes));
+    return bytes;
+}
+
+NiSourceTexture* BaseTexture(NiStream& stream) {
+    auto* root = static_cast<NiNode*>(stream.GetObjectAt(0));
+    auto* shape = static_cast<NiTriShape*>(root->GetAt(0));
+    auto* texturing = static_cast<NiTexturingProperty*>(shape->GetProperty(NiProperty::TEXTURING));
+    return texturing->GetBaseMap()->GetTexture();
+}
+
+class RecordingStream : public NiStream {
+public:
+    std::vector<std::string> asked;
+    std::string answer;
+    bool LocateTexture(std::string& path) override {
+        asked.push_back(path);
+        if (answer.empty())
+            return false;
+        path = answer;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(NiStreamFiles, LoadsAndSavesThroughTheFileOpenFunction) {
+    test::TempDir dir;
+    const auto bytes = ModelNaming("none.tga");
+    NiStream out;
+    ASSERT_TRUE(out.Load(bytes.data(), bytes.size()));
+    ASSERT_TRUE(out.Save(dir.Path("model.nif").c_str())) << out.GetLastErrorMessage();
+    NiStream in;
+    ASSERT_TRUE(in.Load(dir.Path("model.nif").c_str())) << in.GetLastErrorMessage();
+    EXPECT_EQ(in.GetFileName(), dir.Path("model.nif"));
+    EXPECT_FALSE(in.Load(dir.Path("missing.nif").c_str()));
+    EXPECT_STRNE(in.GetLastErrorMessage(), "");
+    EXPECT_EQ(in.GetObjectCount(), 0u);
+}
+
+TEST(NiStreamFiles, FindsTexturesInTheSearchPathThenAsStored) {
+    test::TempDir dir;
+    dir.Write("Textures/stone.tga", SmallTga());
+    dir.Write("art/moss.tga", SmallTga());
+    const std::string before = NiStream::GetTexturePath();
+    NiStream::SetTexturePath(dir.Path("Textures").c_str());
+    NiStream stream;
+    std::string found = "art\\stone.tga";
+    EXPECT_TRUE(stream.LocateTexture(found));
+    EXPECT_EQ(found, dir.Path("Textures") + "\\stone.tga");
+    std::string stored = dir.Path("art/moss.tga");
+    EXPECT_TRUE(stream.LocateTexture(stored));
+    EXPECT_EQ(stored, dir.Path("art/moss.tga"));
+    std::string missing = "art\\none.tga";
+    EXPECT_FALSE(stream.LocateTexture(missing));
+    EXPECT_EQ(missing, "art\\none.tga");
+    NiStream::SetTexturePath(before.c_str());
+}
+
+TEST(NiStreamFiles, DecodesLocatedTexturesAndSharesThemThroughTheMap) {
+    test::TempDir dir;
+    const std::string image = dir.Write("found.tga", SmallTga());
+    const auto bytes = ModelNaming("art\\stone.tga");
+    NiTextureMap map;
+
+    RecordingStream first;
+    first.answer = image;
+    first.SetTextureMap(&map);
+    ASSERT_TRUE(first.Load(bytes.data(), bytes.size())) << first.GetLastErrorMessage();
+    ASSERT_EQ(first.asked, std::vector<std::string>{"art\\stone.tga"});
+    NiSourceTexture* texture = BaseTexture(first);
+    // The model keeps the name it stores; the pixels come from the located file.
+    EXPECT_EQ(texture->GetFileName(), "art\\stone.tga");
+    ASSERT_NE(texture->GetImage(), nullptr);
+    EXPECT_EQ(texture->GetImage()->GetWidth(), 2u);
+    EXPECT_EQ(texture->GetImage()->GetPixels()[0], 255); // red first
+    EXPECT_EQ(map.Size(), 1u);
+
+    RecordingStream second;
+    second.answer = image;
+    second.SetTextureMap(&map);
+    ASSERT_TRUE(second.Load(bytes.data(), bytes.size()));
+    EXPECT_EQ(BaseTexture(second)->GetImage(), texture->GetImage());
+    EXPECT_EQ(map.Size(), 1u);
+
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(second.Save(saved));
+    EXPECT_EQ(saved, bytes);
+}
+
+TEST(NiStreamFiles, LeavesTexturesUndecodedWhilePrecachingIsOff) {
+    test::TempDir dir;
+    const auto bytes = ModelNaming("art\\stone.tga");
+    RecordingStream stream;
+    stream.answer = dir.Write("found.tga", SmallTga());
+    NiStream::SetPrecacheTextures(false);
+    const bool loaded = stream.Load(bytes.data(), bytes.size());
+    NiStream::SetPrecacheTextures(true);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(BaseTexture(stream)->GetImage(), nullptr);
+}
+
+TEST(NiStreamFiles, LoadsAModelWhoseTextureIsMissing) {
+    const auto bytes = ModelNaming("art\\gone.tga");
+    RecordingStream stream;
+    ASSERT_TRUE(stream.Load(bytes.data(), bytes.size()));
+    EXPECT_EQ(stream.asked.size(), 1u);
+    EXPECT_EQ(BaseTexture(stream)->GetImage(), nullptr);
+}
