@@ -4,7 +4,9 @@
 #include "platform/ui/ToolbarWidget.h"
 #include "platform/ui/internal/WindowObject.h"
 
+#include <QIcon>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QMenuBar>
 
 namespace platform::ui {
@@ -45,6 +47,10 @@ void MdiClientWidget::adopt(HWND child) {
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->setWidget(widget);
     sub->setWindowTitle(detail::ToQ(w->text));
+    // No Qt logo in the caption: the child's class icon is not known here.
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    sub->setWindowIcon(QIcon(blank));
     addSubWindow(sub);
     if (wanted.width() > 0 && wanted.height() > 0)
         sub->setGeometry(wanted.x(), wanted.y(), wanted.width(), wanted.height());
