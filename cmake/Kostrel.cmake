@@ -5,6 +5,8 @@ add_library(kostrel_options INTERFACE)
 target_compile_features(kostrel_options INTERFACE cxx_std_20)
 target_compile_options(kostrel_options INTERFACE
     -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wimplicit-fallthrough
+    # GCC 12 reports overlapping copies inside std::string at -O3 that cannot happen.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
     $<$<BOOL:${KOSTREL_WERROR}>:-Werror>)
 if(KOSTREL_SANITIZE)
     target_compile_options(kostrel_options INTERFACE
