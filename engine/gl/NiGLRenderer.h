@@ -23,6 +23,7 @@
 #include "engine/gl/AdapterInfo.h"
 #include "engine/gl/FrameStats.h"
 #include "engine/gl/NiAlphaAccumulator.h"
+#include "platform/WinTypes.h"
 
 namespace kgl {
 class GLRenderer;
@@ -40,8 +41,11 @@ public:
     // An offscreen target of the given size; null with the reason in `error`.
     static RefPtr<NiGLRenderer> CreateOffscreen(unsigned width, unsigned height, unsigned multisamples,
                                                 std::string* error);
-    // Draws into a QWidget (untyped here: no Qt in this header), through an
-    // OpenGL child that fills it. The target can draw once the widget is shown.
+    // Draws into a window of the platform layer: an OpenGL child fills its client
+    // area and follows its size, leaving input to the window. The target can
+    // draw once the window is shown; it stops drawing when the window goes.
+    static RefPtr<NiGLRenderer> Create(win::HWND window, unsigned multisamples, std::string* error);
+    // The same for a QWidget (untyped here: no Qt in this header).
     static RefPtr<NiGLRenderer> CreateForWidget(void* qwidget, unsigned multisamples, std::string* error);
 
     ~NiGLRenderer() override;
@@ -53,6 +57,10 @@ public:
     // Leaves out this many of the largest mip levels of textures uploaded from now on.
     void SetMipmapSkipLevel(unsigned levels);
     unsigned GetMipmapSkipLevel() const { return m_mipSkip; }
+    // The renderer-wide mip-mapping switch (on by default): off, textures are
+    // sampled from their largest level whatever their filter mode says.
+    void SetMipmapping(bool on);
+    bool GetMipmapping() const { return m_mipmapping; }
 
     bool BeginFrame();
     // Clears the camera's viewport (the whole target without a camera).
@@ -90,6 +98,7 @@ private:
     NiColor m_background{0.5f, 0.5f, 0.5f};
     RefPtr<NiAlphaAccumulator> m_sorter;
     unsigned m_mipSkip = 0;
+    bool m_mipmapping = true;
     bool m_inFrame = false;
     kgl::FrameStats m_stats;
 };
