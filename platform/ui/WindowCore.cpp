@@ -4,6 +4,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/MenuData.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -104,10 +105,17 @@ void ShowSurface(Window& w) {
         w.widget->update();
 }
 
+int deliverDepth = 0;
+
 LRESULT Deliver(Window& window, UINT msg, WPARAM wParam, LPARAM lParam) {
     std::shared_ptr<Window> keep = Hold(window.handle);
     WNDPROC proc = window.proc;
-    return proc ? proc(window.handle, msg, wParam, lParam) : 0;
+    if (!proc)
+        return 0;
+    ++deliverDepth;
+    LRESULT r = proc(window.handle, msg, wParam, lParam);
+    --deliverDepth;
+    return r;
 }
 
 bool DeliverEvent(Window& window, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -222,6 +230,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     }
     if (style & WS_DISABLED)
         widget->setEnabled(false);
+    // A top-level window shows its menu (given, or its class's) from the start.
+    if (!(style & WS_CHILD)) {
+        if (!w.menu && !cls->menuName.empty())
+            w.menu = LoadMenuA(instance, cls->menuName.c_str());
+        if (w.menu)
+            platform::ui::AttachMenuBar(w.handle, w.menu);
+    }
 
     CREATESTRUCTA cs;
     cs.lpCreateParams = param;
@@ -484,7 +499,21 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
+    case WM_SETREDRAW:
+        if (w->widget) {
+            w->widget->setUpdatesEnabled(wParam != 0);
+            if (wParam)
+                w->widget->update();
+        }
+        return 0;
     case WM_SETCURSOR:
+        // The child's parent may choose first; else the class cursor applies.
+        if ((w->style & WS_CHILD) && w->parent && SendMessageA(w->parent, WM_SETCURSOR, wParam, lParam))
+            return TRUE;
+        if (w->cls->wc.hCursor && reinterpret_cast<HWND>(wParam) == hwnd) {
+            SetCursor(w->cls->wc.hCursor);
+            return TRUE;
+        }
         return FALSE;
     default:
         return 0;
