@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -238,6 +240,28 @@ END)", &error)) << error;
     EXPECT_STREQ(text, "100");
     EXPECT_EQ(ui::ShownText(GetDlgItem(dlg, 1029)), "100");
     DestroyWindow(dlg);
+}
+
+// Answers WM_GETTEXT with the clamped text, before the field ever loses the focus.
+LRESULT ClampOnReadWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = CallWindowProcA(previousEditProc, hwnd, msg, wParam, lParam);
+    if (msg == WM_GETTEXT && std::atoi(reinterpret_cast<char*>(lParam)) > 255) {
+        std::snprintf(reinterpret_cast<char*>(lParam), wParam, "%d", 255);
+        return 3;
+    }
+    return r;
+}
+
+TEST_F(Windows, SubclassAnswersWmGetTextForGetDlgItemText) {
+    HWND top = CreateWindowExA(0, "TraceClass", "read", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowExA(0, "Edit", "300", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, top, reinterpret_cast<HMENU>(4), nullptr, nullptr);
+    previousEditProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClampOnReadWndProc)));
+    EXPECT_EQ(GetWindowLongPtrA(edit, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&ClampOnReadWndProc));
+    char text[16];
+    EXPECT_EQ(GetDlgItemTextA(top, 4, text, sizeof text), 3u);
+    EXPECT_STREQ(text, "255");
+    EXPECT_EQ(ui::ShownText(edit), "300"); // the control itself still shows what was typed
+    DestroyWindow(top);
 }
 
 // A replacement that swallows a key keeps it from the control.
