@@ -5,11 +5,18 @@ add_library(kostrel_options INTERFACE)
 target_compile_features(kostrel_options INTERFACE cxx_std_20)
 target_compile_options(kostrel_options INTERFACE
     -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wimplicit-fallthrough
+    # GCC 12 reports overlapping copies inside std::string at -O3 that cannot happen.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
     $<$<BOOL:${KOSTREL_WERROR}>:-Werror>)
 if(KOSTREL_SANITIZE)
     target_compile_options(kostrel_options INTERFACE
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(kostrel_options INTERFACE -fsanitize=address,undefined)
+endif()
+# Fuzz builds instrument every library for coverage, so libFuzzer sees the code
+# under test and not only the entry point.
+if(KOSTREL_FUZZ)
+    target_compile_options(kostrel_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 target_include_directories(kostrel_options INTERFACE ${PROJECT_SOURCE_DIR})
 

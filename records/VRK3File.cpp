@@ -643,6 +643,7 @@ bool VRK3File::GetChunkText(std::string& text, uint32_t maxSize) {
 
 bool VRK3File::CreateVRK(const char* directory, const char* name, int mode) {
     writeFailed_ = false;
+    bool createdTarget = false;
     if (!OpenPath(directory, name, mode, true)) {
         if (status_ != StatusNotFound) return false;
         const std::string path = GetPath();
@@ -654,6 +655,7 @@ bool VRK3File::CreateVRK(const char* directory, const char* name, int mode) {
             return false;
         }
         stream_ = std::move(created);
+        createdTarget = true;
         status_ = StatusOk;
     }
     replacedStream_ = std::move(stream_);
@@ -677,6 +679,8 @@ bool VRK3File::CreateVRK(const char* directory, const char* name, int mode) {
     }
     if (!stream_) {
         replacedStream_.reset();
+        // Leave no empty target behind that no save filled.
+        if (createdTarget) DeleteFileA(GetPath().c_str());
         status_ = StatusCreateFailed;
         return false;
     }

@@ -550,3 +550,17 @@ TEST(VRK3File, FailedWriteKeepsTheOldFileAndReportsTheSaveAsFailed) {
     EXPECT_EQ(ReadFileBytes(game.Data("Full.qvp")), old);
     EXPECT_TRUE(std::filesystem::exists(game.Data("Full.vrk")));
 }
+
+TEST(VRK3File, FailsToCreateWhenTheTemporaryFileCannotBeMadeAndLeavesNoEmptyTarget) {
+    GameFolder game;
+    QuietReports reports;
+    // The temporary file's name leads into a folder that does not exist.
+    std::filesystem::create_symlink(game.Data("missing/New.vrk"), game.Data("New.vrk"));
+    VRK3File::SetRetryTime(30);
+    VRK3File file("Data Files\\", "New.qvp");
+    EXPECT_FALSE(file.CreateVRK("Data Files\\", "New.qvp", 1));
+    VRK3File::SetRetryTime(20000);
+    EXPECT_EQ(file.GetStatus(), VRK3File::StatusCreateFailed);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(game.Data("New.qvp")));
+}
