@@ -23,6 +23,7 @@
 #include "engine/gl/AdapterInfo.h"
 #include "engine/gl/FrameStats.h"
 #include "engine/gl/NiAlphaAccumulator.h"
+#include "platform/WinTypes.h"
 
 namespace kgl {
 class GLRenderer;
@@ -40,8 +41,11 @@ public:
     // An offscreen target of the given size; null with the reason in `error`.
     static RefPtr<NiGLRenderer> CreateOffscreen(unsigned width, unsigned height, unsigned multisamples,
                                                 std::string* error);
-    // Draws into a QWidget (untyped here: no Qt in this header), through an
-    // OpenGL child that fills it. The target can draw once the widget is shown.
+    // Draws into a window of the platform layer: an OpenGL child fills its client
+    // area and follows its size, leaving input to the window. The target can
+    // draw once the window is shown; it stops drawing when the window goes.
+    static RefPtr<NiGLRenderer> Create(win::HWND window, unsigned multisamples, std::string* error);
+    // The same for a QWidget (untyped here: no Qt in this header).
     static RefPtr<NiGLRenderer> CreateForWidget(void* qwidget, unsigned multisamples, std::string* error);
 
     ~NiGLRenderer() override;

@@ -225,8 +225,18 @@ BOOL UpdateWindow(HWND hwnd) {
     Window* w = Find(hwnd);
     if (!w || !w->widget)
         return FALSE;
-    if (w->widget->isVisible())
+    if (!w->widget->isVisible())
+        return TRUE;
+    if (w->widget->testAttribute(Qt::WA_Mapped) || !w->procWidget) {
         w->widget->repaint();
+    } else if (!w->painting) {
+        // Not on screen yet: the procedure still paints its surface now, as the caller expects.
+        w->painting = true;
+        Deliver(*w, WM_PAINT, 0, 0);
+        w->painting = false;
+        w->invalid = QRect();
+        w->widget->update();
+    }
     return TRUE;
 }
 

@@ -157,6 +157,7 @@ public:
     }
 
     const std::string& error() const { return error_; }
+    int line() const { return line_; }
     size_t pos() const { return pos_; }
     std::string_view source() const { return s_; }
 
@@ -212,8 +213,10 @@ private:
     void Advance() { tok_ = lex_.Next(); }
 
     bool Fail(const std::string& what) {
+        // A fault of the text itself (an open string, a huge number) explains more.
         if (error.empty())
-            error = "line " + std::to_string(tok_.line) + ": " + what;
+            error = lex_.error().empty() ? "line " + std::to_string(tok_.line) + ": " + what
+                                         : "line " + std::to_string(lex_.line()) + ": " + lex_.error();
         return false;
     }
 

@@ -49,8 +49,9 @@ bool EnumDescendants(Window& parent, WNDENUMPROC proc, LPARAM lParam) {
 }
 
 HWND DeepestChildAt(Window& w, QPoint local) {
-    // Later children lie under earlier ones; the first hit wins.
-    for (HWND h : w.children) {
+    // Later children are drawn over earlier ones (a group box lies under its buttons).
+    for (auto it = w.children.rbegin(); it != w.children.rend(); ++it) {
+        HWND h = *it;
         Window* c = Find(h);
         if (!c || !c->widget || c->widget->isHidden())
             continue;
@@ -258,9 +259,9 @@ HWND ChildWindowFromPoint(HWND parent, POINT clientPoint) {
     QPoint p(clientPoint.x, clientPoint.y);
     if (!w->widget->rect().contains(p))
         return nullptr;
-    for (HWND h : w->children)
-        if (Window* c = Find(h); c && c->widget && c->widget->geometry().contains(p))
-            return h;
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+        if (Window* c = Find(*it); c && c->widget && c->widget->geometry().contains(p))
+            return *it;
     return parent;
 }
 

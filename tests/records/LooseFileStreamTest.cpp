@@ -155,15 +155,14 @@ TEST(OpenDataStream, GivesNullForAMissingFileAndCreatesOneForWriting) {
 }
 
 TEST(OpenDataStream, ReportsAFileThatCannotBeOpenedThroughItsError) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+    // A path that runs through a plain file cannot be opened by anyone, root included.
     ScratchFolder dir;
-    const std::string path = dir.File("locked.bin");
-    Spit(path, "x");
-    ::chmod(path.c_str(), 0);
-    auto stream = OpenDataStream(path.c_str(), false);
+    const std::string blocker = dir.File("plain.bin");
+    Spit(blocker, "x");
+    auto stream = OpenDataStream((blocker + "/inner.bin").c_str(), true);
     ASSERT_NE(stream, nullptr);
     EXPECT_FALSE(stream->IsOpen());
-    EXPECT_EQ(stream->Error(), EACCES);
+    EXPECT_EQ(stream->Error(), ENOTDIR);
 }
 
 TEST(LooseFileStream, PatchesEarlierBytesWhileAppending) {

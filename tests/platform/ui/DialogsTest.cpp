@@ -1,5 +1,6 @@
 #include "platform/ui/WinUser.h"
 #include "platform/ui/UiTest.h"
+#include "tests/support/ModalAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,27 @@ TEST_F(Dialogs, ModalDialogClosedByEscapeReturnsCancelResult) {
     INT_PTR r = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(900), nullptr, &EveryControlDlgProc, 0);
     ui::SetDialogDriver(previous);
     EXPECT_EQ(r, 88);
+}
+
+TEST_F(Dialogs, UndrivenModalDialogIsAQuestionToTheModalHook) {
+    test::ModalAnswers answers;
+    answers.Answer(IDOK);
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(900), nullptr, &EveryControlDlgProc, 0), IDOK);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(answers.asked()[0].kind, platform::ModalRequest::Kind::Dialog);
+    EXPECT_EQ(answers.asked()[0].dialogId, 900);
+    EXPECT_EQ(answers.asked()[0].caption, "Every Control");
+    EXPECT_TRUE(log.Has("init")); // the dialog itself ran
+}
+
+TEST_F(Dialogs, TabStopsInTemplateOrder) {
+    ASSERT_NE(Open(), nullptr);
+    HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
+    EXPECT_EQ(first, GetDlgItem(dlg, 1001));
+    EXPECT_EQ(GetNextDlgTabItem(dlg, first, FALSE), GetDlgItem(dlg, 1002));
+    EXPECT_EQ(GetNextDlgTabItem(dlg, first, TRUE), GetDlgItem(dlg, IDCANCEL)); // wraps backwards
+    EXPECT_EQ(GetFocus(), first); // WM_INITDIALOG returned TRUE
+    EXPECT_EQ(GetNextDlgGroupItem(dlg, GetDlgItem(dlg, 1008), FALSE), GetDlgItem(dlg, 1009));
 }
 
 TEST_F(Dialogs, UnknownTemplateFails) {

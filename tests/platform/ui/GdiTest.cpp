@@ -1,0 +1,86 @@
+#include "platform/ui/WinUser.h"
+#include "platform/ui/UiTest.h"
+
+#include <gtest/gtest.h>
+
+using namespace win;
+namespace ui = platform::ui::test;
+
+namespace {
+
+int paints = 0;
+
+// Paints a red square at (10,10)-(30,30) through a memory context and a blue line on row 50.
+LRESULT PainterWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_PAINT)
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    ++paints;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, 20, 20);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT r{0, 0, 20, 20};
+    FillRect(mem, &r, red);
+    BitBlt(dc, 10, 10, 20, 20, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    EXPECT_TRUE(DeleteObject(bmp));
+    DeleteObject(red);
+    DeleteDC(mem);
+    HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+    HGDIOBJ oldPen = SelectObject(dc, blue);
+    MoveToEx(dc, 0, 50, nullptr);
+    LineTo(dc, 60, 50);
+    SelectObject(dc, oldPen);
+    DeleteObject(blue);
+    SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, 5, 60, "Text", 4);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+TEST(Gdi, PaintDrawsThroughAMemoryContextIntoTheWindow) {
+    WNDCLASSA wc;
+    wc.lpfnWndProc = &PainterWndProc;
+    wc.lpszClassName = "PainterClass";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    RegisterClassA(&wc);
+    HWND h = CreateWindowExA(0, "PainterClass", "paint", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    InvalidateRect(h, nullptr, TRUE);
+    UpdateWindow(h);
+    EXPECT_GT(paints, 0);
+    HDC dc = GetDC(h);
+    EXPECT_EQ(GetPixel(dc, 15, 15), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 40, 40), RGB(255, 255, 255)); // erased with the class brush
+    EXPECT_EQ(GetPixel(dc, 30, 50), RGB(0, 0, 255));
+    ReleaseDC(h, dc);
+    DestroyWindow(h);
+    ui::ProcessEvents();
+}
+
+TEST(Gdi, TextExtentGrowsWithTheText) {
+    SIZE a, b;
+    ASSERT_TRUE(GetTextExtentPoint32A(nullptr, "i", 1, &a));
+    ASSERT_TRUE(GetTextExtentPoint32A(nullptr, "iiiiWWWW", 8, &b));
+    EXPECT_GT(b.cx, a.cx);
+    EXPECT_GT(a.cy, 0);
+}
+
+TEST(Gdi, ABitmapSelectedInAContextCannotBeDeleted) {
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(mem, 4, 4);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    EXPECT_FALSE(DeleteObject(bmp));
+    BITMAP info;
+    ASSERT_EQ(GetObjectA(bmp, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 4);
+    SelectObject(mem, old);
+    EXPECT_TRUE(DeleteObject(bmp));
+    EXPECT_FALSE(DeleteObject(GetStockObject(BLACK_BRUSH)));
+    DeleteDC(mem);
+    EXPECT_EQ(CreateCompatibleBitmap(nullptr, -1, 5), nullptr);
+}
+
+} // namespace

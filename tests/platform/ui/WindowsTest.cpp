@@ -1,0 +1,321 @@
+#include "platform/ui/WinUser.h"
+#include "platform/ui/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace win;
+namespace ui = platform::ui::test;
+
+namespace {
+
+std::vector<std::string>* trace = nullptr;
+
+void Note(HWND hwnd, const char* what) {
+    char text[64] = {};
+    GetWindowTextA(hwnd, text, sizeof text);
+    if (trace)
+        trace->push_back(std::string(what) + " " + text);
+}
+
+LRESULT TraceWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_CREATE: {
+        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+        Note(hwnd, "create");
+        return 0;
+    }
+    case WM_DESTROY:
+        Note(hwnd, "destroy");
+        return 0;
+    case WM_NCDESTROY:
+        Note(hwnd, "ncdestroy");
+        return 0;
+    case WM_CLOSE:
+        Note(hwnd, "close");
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+class Windows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        WNDCLASSA wc;
+        wc.lpfnWndProc = &TraceWndProc;
+        wc.lpszClassName = "TraceClass";
+        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        RegisterClassA(&wc);
+    }
+    void SetUp() override { trace = &log; }
+    void TearDown() override {
+        trace = nullptr;
+        ui::ProcessEvents();
+    }
+    std::vector<std::string> log;
+};
+
+TEST_F(Windows, CreateAndDestroyFollowThePlatformOrder) {
+    int block = 5;
+    HWND top = CreateWindowExA(0, "TraceClass", "top", WS_OVERLAPPEDWINDOW, 10, 10, 200, 100, nullptr, nullptr, nullptr, &block);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(GetWindowLongPtrA(top, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&block));
+    HWND child = CreateWindowExA(0, "TraceClass", "child", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top,
+                                 reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    HWND owned = CreateWindowExA(0, "TraceClass", "owned", WS_POPUP, 0, 0, 50, 50, top, nullptr, nullptr, nullptr);
+    EXPECT_EQ(GetParent(child), top);
+    EXPECT_EQ(GetWindow(owned, GW_OWNER), top);
+    EXPECT_EQ(GetDlgCtrlID(child), 7);
+    log.clear();
+    SendMessageA(top, WM_CLOSE, 0, 0); // DefWindowProc destroys it
+    std::vector<std::string> expected = {"close top",     "destroy owned", "ncdestroy owned", "destroy top",
+                                         "destroy child", "ncdestroy child", "ncdestroy top"};
+    EXPECT_EQ(log, expected);
+    EXPECT_FALSE(IsWindow(top));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_FALSE(IsWindow(owned));
+}
+
+TEST_F(Windows, CreateFailsForAnUnknownClassOrAChildWithoutParent) {
+    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowExA(0, "TraceClass", "", WS_CHILD, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(Windows, FindsWindowsByClassAndCaptionAndWalksChildren) {
+    HWND top = CreateWindowExA(0, "TraceClass", "Finder Window", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND a = CreateWindowExA(0, "Button", "A", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top, reinterpret_cast<HMENU>(1), nullptr, nullptr);
+    HWND b = CreateWindowExA(0, "Edit", "B", WS_CHILD | WS_VISIBLE, 20, 0, 10, 10, top, reinterpret_cast<HMENU>(2), nullptr, nullptr);
+    EXPECT_EQ(FindWindowA("traceclass", nullptr) != nullptr, true);
+    EXPECT_EQ(FindWindowA(nullptr, "Finder Window"), top);
+    EXPECT_EQ(FindWindowA("TraceClass", "Nothing like it"), nullptr);
+    EXPECT_EQ(FindWindowExA(top, nullptr, "Edit", nullptr), b);
+    EXPECT_EQ(GetWindow(top, GW_CHILD), a);
+    EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
+    EXPECT_EQ(GetWindow(b, GW_HWNDPREV), a);
+    std::vector<HWND> seen;
+    EnumChildWindows(top, [](HWND h, LPARAM p) {
+        reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&seen));
+    EXPECT_EQ(seen, (std::vector<HWND>{a, b}));
+    char cls[32];
+    GetClassNameA(b, cls, sizeof cls);
+    EXPECT_STREQ(cls, "Edit");
+    ShowWindow(top, SW_SHOWNORMAL);
+    ui::ProcessEvents();
+    POINT p{25, 5};
+    ClientToScreen(top, &p);
+    EXPECT_EQ(WindowFromPoint(p), b);
+    DestroyWindow(top);
+    EXPECT_FALSE(IsWindow(a));
+}
+
+TEST_F(Windows, TextEnabledStateVisibilityAndGeometry) {
+    HWND top = CreateWindowExA(0, "TraceClass", "geo", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExA(0, "TraceClass", "kid", WS_CHILD, 5, 6, 70, 40, top, nullptr, nullptr, nullptr);
+    SetWindowTextA(top, "renamed");
+    char text[32];
+    EXPECT_EQ(GetWindowTextA(top, text, sizeof text), 7);
+    EXPECT_STREQ(text, "renamed");
+    EXPECT_EQ(GetWindowTextLengthA(top), 7);
+    EXPECT_FALSE(IsWindowVisible(child));
+    ShowWindow(top, SW_SHOW);
+    ShowWindow(child, SW_SHOW);
+    EXPECT_TRUE(IsWindowVisible(child));
+    EXPECT_TRUE(GetWindowLongPtrA(child, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(EnableWindow(child, FALSE));
+    EXPECT_FALSE(IsWindowEnabled(child));
+    EXPECT_TRUE(EnableWindow(child, TRUE));
+    RECT r;
+    GetClientRect(child, &r);
+    EXPECT_EQ(r.right, 70);
+    EXPECT_EQ(r.bottom, 40);
+    MoveWindow(child, 10, 12, 80, 30, TRUE);
+    RECT wr, pr;
+    GetWindowRect(child, &wr);
+    GetWindowRect(top, &pr);
+    POINT origin{0, 0};
+    ClientToScreen(top, &origin);
+    EXPECT_EQ(wr.left - origin.x, 10);
+    EXPECT_EQ(wr.top - origin.y, 12);
+    EXPECT_EQ(wr.right - wr.left, 80);
+    DestroyWindow(top);
+}
+
+TEST_F(Windows, StaleHandlesAreNoLongerWindows) {
+    HWND h = CreateWindowExA(0, "TraceClass", "gone", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(h);
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(SendMessageA(h, WM_USER + 1, 0, 0), 0);
+    EXPECT_FALSE(PostMessageA(h, WM_USER + 1, 0, 0));
+    EXPECT_EQ(GetDlgItem(h, 1), nullptr);
+    EXPECT_FALSE(SetWindowTextA(h, "x"));
+    HWND again = CreateWindowExA(0, "TraceClass", "new", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(again, h); // handles are never reused
+    DestroyWindow(again);
+}
+
+TEST_F(Windows, ClonedDialogClassKeepsTheDialogBehaviour) {
+    WNDCLASSA wc;
+    ASSERT_TRUE(GetClassInfoA(nullptr, "#32770", &wc));
+    wc.lpszClassName = "MonitorClassForTest";
+    wc.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(131));
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    EXPECT_EQ(RegisterClassA(&wc), 0); // a second registration fails
+    std::string error;
+    ASSERT_TRUE(platform::ui::AddResourceScript(R"(
+910 DIALOG 0, 0, 100, 50
+STYLE WS_POPUP | WS_CAPTION
+CAPTION "Monitor"
+CLASS "MonitorClassForTest"
+BEGIN
+    PUSHBUTTON "Cancel", IDCANCEL, 10, 10, 40, 14
+END)", &error)) << error;
+    static int inits = 0;
+    inits = 0;
+    HWND dlg = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(910), nullptr, [](HWND, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+        if (msg == WM_INITDIALOG)
+            ++inits;
+        return FALSE;
+    }, 0);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(inits, 1);
+    char cls[64];
+    GetClassNameA(dlg, cls, sizeof cls);
+    EXPECT_STREQ(cls, "MonitorClassForTest");
+    DestroyWindow(dlg);
+}
+
+// ---- Subclassing ----
+
+WNDPROC previousEditProc = nullptr;
+int killFocusSeen = 0;
+
+// Clamps the number in the edit to 0..100 when the edit loses the focus.
+LRESULT ClampEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_KILLFOCUS) {
+        ++killFocusSeen;
+        char text[32];
+        GetWindowTextA(hwnd, text, sizeof text);
+        int v = std::atoi(text);
+        if (v > 100)
+            SetWindowTextA(hwnd, "100");
+    }
+    return CallWindowProcA(previousEditProc, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(Windows, SubclassedEditSeesKillFocusAndItsReplacementTextIsRead) {
+    std::string error;
+    ASSERT_TRUE(platform::ui::AddResourceScript(R"(
+920 DIALOG 0, 0, 120, 60
+STYLE WS_POPUP | WS_CAPTION | WS_VISIBLE
+CAPTION "Clamp"
+BEGIN
+    EDITTEXT 1029, 7, 7, 60, 12
+    EDITTEXT 1030, 7, 25, 60, 12
+END)", &error)) << error;
+    HWND dlg = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(920), nullptr, [](HWND d, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+        if (msg == WM_INITDIALOG) {
+            previousEditProc = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrA(GetDlgItem(d, 1029), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClampEditWndProc)));
+            return TRUE;
+        }
+        return FALSE;
+    }, 0);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_NE(previousEditProc, nullptr);
+    killFocusSeen = 0;
+    ui::Type(GetDlgItem(dlg, 1029), "250");
+    ui::LeaveControl(GetDlgItem(dlg, 1029));
+    EXPECT_EQ(killFocusSeen, 1);
+    char text[16];
+    GetDlgItemTextA(dlg, 1029, text, sizeof text);
+    EXPECT_STREQ(text, "100");
+    EXPECT_EQ(ui::ShownText(GetDlgItem(dlg, 1029)), "100");
+    DestroyWindow(dlg);
+}
+
+// A replacement that swallows a key keeps it from the control.
+LRESULT NoDigitsWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_CHAR && wParam >= '0' && wParam <= '9')
+        return 0;
+    return CallWindowProcA(previousEditProc, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(Windows, KeysASubclassSwallowsNeverReachTheControl) {
+    HWND top = CreateWindowExA(0, "TraceClass", "keys", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 100, 20, top, reinterpret_cast<HMENU>(3), nullptr, nullptr);
+    previousEditProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NoDigitsWndProc)));
+    ui::Type(edit, "a1b2");
+    char text[16];
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "ab");
+    DestroyWindow(top);
+}
+
+// ---- Input messages ----
+
+struct Input {
+    std::vector<UINT> messages;
+    WPARAM lastKeys = 0;
+    LPARAM lastPoint = 0;
+    WPARAM lastKey = 0;
+    short wheel = 0;
+};
+Input* input = nullptr;
+
+LRESULT InputWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (input && msg >= WM_KEYDOWN && msg <= WM_MOUSEWHEEL && msg != WM_MOUSEMOVE) {
+        input->messages.push_back(msg);
+        if (msg == WM_KEYDOWN)
+            input->lastKey = wParam;
+        else if (msg == WM_MOUSEWHEEL)
+            input->wheel = GET_WHEEL_DELTA_WPARAM(wParam);
+        else if (msg >= WM_LBUTTONDOWN) {
+            input->lastKeys = wParam;
+            input->lastPoint = lParam;
+        }
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(Windows, MouseAndKeyMessagesCarryButtonsKeysAndClientCoordinates) {
+    WNDCLASSA wc;
+    wc.lpfnWndProc = &InputWndProc;
+    wc.lpszClassName = "InputClass";
+    RegisterClassA(&wc);
+    Input in;
+    input = &in;
+    HWND top = CreateWindowExA(0, "TraceClass", "input", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND view = CreateWindowExA(0, "InputClass", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 150, top, nullptr, nullptr, nullptr);
+    ui::ClickAt(view, 30, 40, 1);
+    ASSERT_GE(in.messages.size(), 2u);
+    EXPECT_EQ(in.messages[0], WM_LBUTTONDOWN);
+    EXPECT_EQ(in.messages[1], WM_LBUTTONUP);
+    EXPECT_EQ(GET_X_LPARAM(in.lastPoint), 30);
+    EXPECT_EQ(GET_Y_LPARAM(in.lastPoint), 40);
+    in.messages.clear();
+    ui::ClickAt(view, 5, 6, 2);
+    ASSERT_GE(in.messages.size(), 1u);
+    EXPECT_EQ(in.messages[0], WM_RBUTTONDOWN);
+    in.messages.clear();
+    ui::PressKey(view, VK_DELETE);
+    ASSERT_FALSE(in.messages.empty());
+    EXPECT_EQ(in.messages[0], WM_KEYDOWN);
+    EXPECT_EQ(in.lastKey, static_cast<WPARAM>(VK_DELETE));
+    ui::PressKey(view, 'C');
+    EXPECT_EQ(in.lastKey, static_cast<WPARAM>('C'));
+    ui::PressKey(view, VK_F4);
+    EXPECT_EQ(in.lastKey, static_cast<WPARAM>(VK_F4));
+    ui::Wheel(view, -120);
+    EXPECT_EQ(in.wheel, -120);
+    input = nullptr;
+    DestroyWindow(top);
+}
+
+} // namespace
