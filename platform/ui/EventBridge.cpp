@@ -202,6 +202,10 @@ private:
             (!w.isDialog || !GetNextDlgTabItem(w.handle, nullptr, FALSE)))
             w.widget->setFocus(Qt::MouseFocusReason);
         QPoint p = source == w.widget ? e->position().toPoint() : source->mapTo(w.widget, e->position().toPoint());
+        if (msg == WM_MOUSEMOVE && w.procWidget && !GetCapture())
+            Deliver(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w.handle), MAKELPARAM(HTCLIENT, static_cast<WORD>(msg)));
+        if (!IsWindow(w.handle))
+            return true;
         return Send(w, msg, MouseKeys(e->buttons(), e->modifiers()), PointParam(p.x(), p.y()));
     }
 
@@ -223,7 +227,8 @@ private:
         bool direct = focus == source || (focus && focus->focusProxy() == source) || !focus;
         if (!direct) {
             // A key that a child control did not use: dialog navigation for dialogs.
-            if (press && w.isDialog && source == w.widget && !(w.style & WS_CHILD))
+            if (press && w.isDialog && source == w.widget && !(w.style & WS_CHILD) &&
+                (w.modal || (w.style & DS_MODALFRAME)))
                 return HandleDialogKey(w, vk);
             return false;
         }

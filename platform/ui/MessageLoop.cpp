@@ -127,6 +127,16 @@ std::map<TimerKey, QTimer*>& timers() {
 
 namespace platform::ui::detail {
 
+extern int deliverDepth;
+
+// Widgets of destroyed windows are deleted later, by Qt's event loop. A loop
+// of ours that runs with no procedure on the stack (the program's main loop)
+// deletes them itself: Qt would not, outside QEventLoop::exec.
+void DeleteDestroyedWidgets() {
+    if (deliverDepth == 0 && queue().waitingLevels.empty())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void KillTimersOf(HWND hwnd) {
     auto& t = timers();
     for (auto it = t.begin(); it != t.end();) {
@@ -146,8 +156,8 @@ bool PumpOne(MSG* msg, HWND hwnd, UINT lo, UINT hi) {
     while (!TakeMessage(msg, hwnd, lo, hi, true)) {
         q.waitingLevels.push_back(LoopLevel());
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         q.waitingLevels.pop_back();
+        DeleteDestroyedWidgets();
     }
     return msg->message != WM_QUIT;
 }
@@ -172,8 +182,8 @@ void RunUntil(const std::function<bool()>& done, HWND dialog) {
         }
         q.waitingLevels.push_back(LoopLevel());
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         q.waitingLevels.pop_back();
+        DeleteDestroyedWidgets();
     }
 }
 

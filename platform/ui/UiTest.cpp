@@ -20,6 +20,10 @@
 using namespace win;
 using namespace platform::ui::detail;
 
+namespace platform::ui::detail {
+void DeleteDestroyedWidgets();
+}
+
 namespace platform::ui::test {
 
 namespace {
@@ -94,7 +98,7 @@ void ProcessEvents(int milliseconds) {
     t.start();
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DeleteDestroyedWidgets();
         if (milliseconds > 0)
             QThread::msleep(1);
     } while (t.elapsed() < milliseconds);

@@ -73,6 +73,11 @@ constexpr UINT WM_DROPFILES = 0x0233;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 
+// Hit-test codes (WM_SETCURSOR lParam low word).
+constexpr WORD HTNOWHERE = 0;
+constexpr WORD HTCLIENT = 1;
+constexpr WORD HTCAPTION = 2;
+
 // WM_SIZE kinds.
 constexpr WPARAM SIZE_RESTORED = 0;
 constexpr WPARAM SIZE_MINIMIZED = 1;

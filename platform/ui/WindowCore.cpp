@@ -104,10 +104,17 @@ void ShowSurface(Window& w) {
         w.widget->update();
 }
 
+int deliverDepth = 0;
+
 LRESULT Deliver(Window& window, UINT msg, WPARAM wParam, LPARAM lParam) {
     std::shared_ptr<Window> keep = Hold(window.handle);
     WNDPROC proc = window.proc;
-    return proc ? proc(window.handle, msg, wParam, lParam) : 0;
+    if (!proc)
+        return 0;
+    ++deliverDepth;
+    LRESULT r = proc(window.handle, msg, wParam, lParam);
+    --deliverDepth;
+    return r;
 }
 
 bool DeliverEvent(Window& window, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -484,7 +491,21 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
+    case WM_SETREDRAW:
+        if (w->widget) {
+            w->widget->setUpdatesEnabled(wParam != 0);
+            if (wParam)
+                w->widget->update();
+        }
+        return 0;
     case WM_SETCURSOR:
+        // The child's parent may choose first; else the class cursor applies.
+        if ((w->style & WS_CHILD) && w->parent && SendMessageA(w->parent, WM_SETCURSOR, wParam, lParam))
+            return TRUE;
+        if (w->cls->wc.hCursor && reinterpret_cast<HWND>(wParam) == hwnd) {
+            SetCursor(w->cls->wc.hCursor);
+            return TRUE;
+        }
         return FALSE;
     default:
         return 0;

@@ -222,6 +222,39 @@ TEST_F(Dialogs, TabStopsInTemplateOrder) {
     EXPECT_EQ(GetNextDlgGroupItem(dlg, GetDlgItem(dlg, 1008), FALSE), GetDlgItem(dlg, 1009));
 }
 
+TEST_F(Dialogs, EnterInAnEmbeddedPanelReachesTheDialogAroundIt) {
+    std::string error;
+    ASSERT_TRUE(platform::ui::AddResourceScript(R"(
+901 DIALOG 0, 0, 100, 40
+STYLE DS_CONTROL | WS_CHILD | WS_VISIBLE
+BEGIN
+    EDITTEXT 2001, 4, 4, 60, 12
+END
+902 DIALOG 0, 0, 100, 40
+STYLE WS_POPUP | WS_CAPTION | WS_VISIBLE
+CAPTION "No modal frame"
+BEGIN
+    EDITTEXT 2002, 4, 4, 60, 12
+    DEFPUSHBUTTON "OK", IDOK, 4, 20, 40, 14
+END)", &error)) << error;
+    ASSERT_NE(Open(), nullptr);
+    HWND panel = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(901), dlg, &EveryControlDlgProc, 5);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(GetParent(panel), dlg);
+    EXPECT_EQ(GetDlgItem(dlg, 2001), nullptr); // the panel's controls are its own
+    log.entries.clear();
+    ui::PressKey(GetDlgItem(panel, 2001), VK_RETURN);
+    EXPECT_TRUE(log.Has(Command(MAKEWPARAM(IDOK, BN_CLICKED))));
+
+    // A modeless dialog without the modal frame leaves Enter to its controls,
+    // as the program's main loop gives only modal-frame dialogs the dialog keys.
+    HWND plain = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(902), nullptr, &EveryControlDlgProc, 0);
+    log.entries.clear();
+    ui::PressKey(GetDlgItem(plain, 2002), VK_RETURN);
+    EXPECT_FALSE(log.Has(Command(MAKEWPARAM(IDOK, BN_CLICKED))));
+    DestroyWindow(plain);
+}
+
 TEST_F(Dialogs, UnknownTemplateFails) {
     EXPECT_EQ(CreateDialogParamA(nullptr, MAKEINTRESOURCEA(31999), nullptr, &EveryControlDlgProc, 0), nullptr);
     EXPECT_EQ(DialogBoxParamA(nullptr, "NoSuchDialog", nullptr, &EveryControlDlgProc, 0), -1);
