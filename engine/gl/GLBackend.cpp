@@ -44,6 +44,7 @@ struct GLBackend::Impl {
     GLuint framebuffer = 0;
     int targetWidth = 1, targetHeight = 1;
     int mipSkip = 0;
+    bool mipmaps = true;
 
     struct Mesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
@@ -190,7 +191,7 @@ GLuint GLBackend::Impl::Sampler(std::uint8_t clamp, std::uint8_t filter) {
                                       GL_LINEAR_MIPMAP_NEAREST,
                                       GL_LINEAR_MIPMAP_LINEAR};
     const bool nearestMag = filter == 0 || filter == 3 || filter == 4;
-    f->glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, kMin[filter]);
+    f->glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, mipmaps ? kMin[filter] : (nearestMag ? GL_NEAREST : GL_LINEAR));
     f->glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, nearestMag ? GL_NEAREST : GL_LINEAR);
     return s;
 }
@@ -476,6 +477,16 @@ void GLBackend::SetFramebuffer(unsigned int framebuffer) { impl_->framebuffer = 
 
 void GLBackend::SetMipmapSkipLevel(int levels) { impl_->mipSkip = std::max(levels, 0); }
 
+void GLBackend::SetMipmapping(bool on) {
+    if (impl_->mipmaps == on) return;
+    impl_->mipmaps = on;
+    for (GLuint& s : impl_->samplers)
+        if (s) {
+            impl_->f->glDeleteSamplers(1, &s);
+            s = 0;
+        }
+}
+
 void GLBackend::Finish() { impl_->f->glFinish(); }
 
 void GLBackend::Clear(const ViewTransform* view, Vec3 color, float alpha, bool clearColor, bool clearDepth) {
@@ -584,6 +595,20 @@ void GLBackend::BindState(const RenderState& s, Handle baseTexture, Handle decal
         f->glCullFace(s.cullFront ? GL_FRONT : GL_BACK);
     }
 
+    if (s.stencil) {
+        static constexpr GLenum kStencilFunc[8] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
+                                                   GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+        static constexpr GLenum kStencilOp[6] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT};
+        auto op = [](std::uint8_t a) { return kStencilOp[a < 6 ? a : 0]; };
+        f->glEnable(GL_STENCIL_TEST);
+        f->glStencilFunc(kStencilFunc[s.stencilFunc & 7], static_cast<GLint>(std::min<std::uint32_t>(s.stencilRef, 255)),
+                         s.stencilMask);
+        f->glStencilOp(op(s.stencilFail), op(s.stencilDepthFail), op(s.stencilPass));
+        f->glStencilMask(0xFF);
+    } else {
+        f->glDisable(GL_STENCIL_TEST);
+    }
+
     f->glUniform1i(d.uFog, s.fog ? 1 : 0);
     if (s.fog) {
         const float depth = std::clamp(s.fogDepth, 0.0f, 1.0f);
@@ -623,6 +648,7 @@ void GLBackend::EndPass() {
     f->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     f->glDepthMask(GL_TRUE);
     f->glDisable(GL_BLEND);
+    f->glDisable(GL_STENCIL_TEST);
 }
 
 } // namespace kgl

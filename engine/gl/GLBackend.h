@@ -33,6 +33,8 @@ public:
     void SetFramebuffer(unsigned int framebuffer);
     // Leaves out the largest mip levels of each texture uploaded from now on.
     void SetMipmapSkipLevel(int levels);
+    // Off: textures are sampled from their largest level only.
+    void SetMipmapping(bool on);
     // Waits until every command has been carried out (for timing and read-back).
     void Finish();
 

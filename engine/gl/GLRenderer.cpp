@@ -88,6 +88,7 @@ struct GLRenderer::Impl {
         drawer = std::make_unique<DrawListRenderer>(*backend);
         drawer->SetLifetimes(meshLifetime, imageLifetime);
         backend->SetMipmapSkipLevel(mipSkip);
+        backend->SetMipmapping(mipmaps);
         if (QOpenGLContext* ctx = QOpenGLContext::currentContext()) adapter = ReadAdapter(ctx);
         return true;
     }
@@ -102,6 +103,7 @@ struct GLRenderer::Impl {
     std::unique_ptr<DrawListRenderer> drawer;
     SourceLifetime meshLifetime, imageLifetime;
     int mipSkip = 0;
+    bool mipmaps = true;
     AdapterInfo adapter;
     std::string lastError;
     bool inFrame = false;
@@ -336,6 +338,14 @@ void GLRenderer::Finish() {
 void GLRenderer::SetMipmapSkipLevel(int levels) {
     impl_->mipSkip = levels;
     if (impl_->backend) impl_->backend->SetMipmapSkipLevel(levels);
+}
+
+void GLRenderer::SetMipmapping(bool on) {
+    impl_->mipmaps = on;
+    if (impl_->backend && impl_->MakeCurrent()) {
+        impl_->backend->SetMipmapping(on);
+        if (!impl_->inFrame) impl_->DoneCurrent();
+    }
 }
 
 void GLRenderer::SetSourceLifetimes(SourceLifetime meshes, SourceLifetime images) {

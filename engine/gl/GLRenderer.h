@@ -48,6 +48,7 @@ public:
     void Finish();
 
     void SetMipmapSkipLevel(int levels);
+    void SetMipmapping(bool on);
     void SetSourceLifetimes(SourceLifetime meshes, SourceLifetime images);
     std::size_t CachedMeshes() const;
     std::size_t CachedTextures() const;

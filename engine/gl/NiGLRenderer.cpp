@@ -38,6 +38,11 @@ void NiGLRenderer::SetMipmapSkipLevel(unsigned levels) {
     m_gl->SetMipmapSkipLevel(static_cast<int>(levels));
 }
 
+void NiGLRenderer::SetMipmapping(bool on) {
+    m_mipmapping = on;
+    m_gl->SetMipmapping(on);
+}
+
 bool NiGLRenderer::BeginFrame() {
     if (m_inFrame) return true;
     m_stats = {};

@@ -57,6 +57,10 @@ public:
     // Leaves out this many of the largest mip levels of textures uploaded from now on.
     void SetMipmapSkipLevel(unsigned levels);
     unsigned GetMipmapSkipLevel() const { return m_mipSkip; }
+    // The renderer-wide mip-mapping switch (on by default): off, textures are
+    // sampled from their largest level whatever their filter mode says.
+    void SetMipmapping(bool on);
+    bool GetMipmapping() const { return m_mipmapping; }
 
     bool BeginFrame();
     // Clears the camera's viewport (the whole target without a camera).
@@ -94,6 +98,7 @@ private:
     NiColor m_background{0.5f, 0.5f, 0.5f};
     RefPtr<NiAlphaAccumulator> m_sorter;
     unsigned m_mipSkip = 0;
+    bool m_mipmapping = true;
     bool m_inFrame = false;
     kgl::FrameStats m_stats;
 };

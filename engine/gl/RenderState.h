@@ -64,6 +64,14 @@ struct RenderState {
     bool wireframe = false;
     bool twoSided = false;   // draw both faces
     bool cullFront = false;  // draw only the faces that turn away (clockwise ones)
+    // Stencil. Functions: 0 never, 1 less, 2 equal, 3 less-or-equal, 4 greater,
+    // 5 not-equal, 6 greater-or-equal, 7 always (reference against buffer).
+    // Actions: 0 keep, 1 zero, 2 replace, 3 increment, 4 decrement, 5 invert.
+    bool stencil = false;
+    std::uint8_t stencilFunc = 4;
+    std::uint32_t stencilRef = 0;
+    std::uint32_t stencilMask = 0xFFFFFFFFu;
+    std::uint8_t stencilFail = 0, stencilDepthFail = 0, stencilPass = 3;
     // Fog. Depth 1.0 starts the fog at the near plane, 0.5 halfway to the far plane.
     bool fog = false;
     std::uint8_t fogFunction = 0;

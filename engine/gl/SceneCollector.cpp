@@ -228,6 +228,13 @@ void SceneCollector::Resolve(const NiPropertyState& props, const NiAlphaAccumula
     if (const NiStencilProperty* st = props.GetStencil()) {
         s.twoSided = st->GetDrawMode() == NiStencilProperty::DRAW_BOTH;
         s.cullFront = st->GetDrawMode() == NiStencilProperty::DRAW_CW;
+        s.stencil = st->GetStencilOn();
+        s.stencilFunc = static_cast<std::uint8_t>(st->m_test & 7);
+        s.stencilRef = st->m_ref;
+        s.stencilMask = st->m_mask;
+        s.stencilFail = static_cast<std::uint8_t>(std::min<unsigned>(st->m_failAction, 5));
+        s.stencilDepthFail = static_cast<std::uint8_t>(std::min<unsigned>(st->m_zFailAction, 5));
+        s.stencilPass = static_cast<std::uint8_t>(std::min<unsigned>(st->m_passAction, 5));
     }
     if (const NiFogProperty* f = props.GetFog()) {
         s.fog = f->GetFog();

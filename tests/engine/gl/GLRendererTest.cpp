@@ -469,3 +469,30 @@ TEST(GLRenderer, DrawsThroughAnOrthographicCamera) {
     EXPECT_TRUE(PixelNear(p, 48, 32, 0x00FF00, kTol));
     EXPECT_TRUE(PixelNear(p, 58, 32, kGreyPixel, kTol));
 }
+
+TEST(GLRenderer, SamplesOnlyTheLargestLevelWithMipmappingOff) {
+    auto r = MakeRenderer();
+    ASSERT_TRUE(r);
+    // 16 x 16 red, then 8 x 8, 4 x 4, 2 x 2, 1 x 1 all green: a small quad shows the smaller levels.
+    std::vector<std::uint8_t> red(16 * 16 * 4), green(8 * 8 * 4);
+    for (std::size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+    for (std::size_t i = 0; i < green.size(); i += 4) green[i + 1] = green[i + 3] = 255;
+    ImageView image;
+    image.key = red.data();
+    image.width = image.height = 16;
+    image.rgba = red.data();
+    image.levelCount = 5;
+    image.levels[0] = {16, 16, red.data(), red.size()};
+    for (int l = 1; l < 5; ++l) image.levels[l] = {16 >> l, 16 >> l, green.data(), green.size()};
+    OwnedMesh quad = Quad(-0.3f, -0.3f, 0.3f, 0.3f, 0); // about 4 pixels across
+    RenderState s;
+    s.lightingMode = 0;
+    s.emissive = {1, 1, 1};
+    s.base.image = &image;
+    s.base.filterMode = 2; // trilinear
+    DrawList list;
+    Add(list, quad, s);
+    EXPECT_TRUE(PixelNear(Render(*r, FrontCamera(10), list, {}, kGrey), 32, 32, 0x00FF00, 8));
+    r->SetMipmapping(false);
+    EXPECT_TRUE(PixelNear(Render(*r, FrontCamera(10), list, {}, kGrey), 32, 32, 0xFF0000, 8));
+}

@@ -13,6 +13,7 @@
 #include "engine/NiNode.h"
 #include "engine/NiPixelData.h"
 #include "engine/NiSourceTexture.h"
+#include "engine/NiStencilProperty.h"
 #include "engine/NiTexturingProperty.h"
 #include "engine/NiTriShape.h"
 #include "engine/NiTriShapeData.h"
@@ -347,4 +348,29 @@ TEST(NiGLRenderer, LeavesOutVertexArraysOfTheWrongLength) {
     const Picture p = s.Draw();
     // Lit by the material's own colour: the short colour array is not used.
     EXPECT_TRUE(Near(p.At(32, 32), 0xFF0000, 3));
+}
+
+TEST(NiGLRenderer, DrawsOnlyWhereTheStencilTestPasses) {
+    SceneFixture s;
+    ASSERT_TRUE(s.renderer);
+    // The mask: a small square that writes 1 into the stencil buffer and no colour.
+    auto write = MakeRef<NiStencilProperty>();
+    write->SetStencilOn(true);
+    write->m_test = NiStencilProperty::TEST_ALWAYS;
+    write->m_ref = 1;
+    write->m_passAction = NiStencilProperty::ACTION_REPLACE;
+    auto test = MakeRef<NiStencilProperty>();
+    test->SetStencilOn(true);
+    test->m_test = NiStencilProperty::TEST_EQUAL;
+    test->m_ref = 1;
+    test->m_passAction = NiStencilProperty::ACTION_KEEP;
+    auto noDepth = MakeRef<NiZBufferProperty>();
+    noDepth->SetZBufferTest(false);
+    noDepth->SetZBufferWrite(false);
+    s.Add(Square(1, -1), Emissive(0, 0, 0), write); // first: black square in the middle
+    NiTriShape* big = s.Add(Square(4), Emissive(0, 1, 0), test);
+    big->AttachProperty(noDepth);
+    const Picture p = s.Draw();
+    EXPECT_TRUE(Near(p.At(32, 32), 0x00FF00, 3)); // inside the mask
+    EXPECT_TRUE(Near(p.At(10, 32), kGrey, 3));    // outside it
 }
