@@ -1,0 +1,342 @@
+// Building, clearing and destroying the store; objects and the lookups by ID.
+#include "records/DataHandler.h"
+
+#include "engine/NiWireframeProperty.h"
+#include "platform/AsciiCase.h"
+#include "records/EditorHooks.h"
+#include "records/ObjectTypes.h"
+#include "records/RecordKinds.h"
+#include "records/ScratchBuffers.h"
+#include "records/UnreadRecord.h"
+#include "records/Utilities.h"
+#include "records/VRK3File.h"
+#include "records/VRK3Object.h"
+#include "records/Warnings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t TagSPEL = MakeTag("SPEL");
+constexpr std::uint32_t TagLIGH = MakeTag("LIGH");
+constexpr std::uint32_t TagDIAL = MakeTag("DIAL");
+
+struct ListTag {
+    DataHandler::RecordListKind kind;
+    std::uint32_t tag;
+};
+constexpr ListTag kListTags[] = {
+    {DataHandler::Races, MakeTag("RACE")},        {DataHandler::LandTextures, MakeTag("LTEX")},
+    {DataHandler::Classes, MakeTag("CLAS")},      {DataHandler::Factions, MakeTag("FACT")},
+    {DataHandler::Scripts, MakeTag("SCPT")},      {DataHandler::Sounds, MakeTag("SOUN")},
+    {DataHandler::SoundGens, MakeTag("SNDG")},    {DataHandler::Globals, MakeTag("GLOB")},
+    {DataHandler::Dialogues, TagDIAL},            {DataHandler::Regions, MakeTag("REGN")},
+    {DataHandler::Birthsigns, MakeTag("BSGN")},   {DataHandler::StartScripts, MakeTag("SSCR")},
+};
+
+// The order ClearData empties the lists in; land textures last.
+constexpr DataHandler::RecordListKind kClearOrder[] = {
+    DataHandler::Races,     DataHandler::Regions, DataHandler::Birthsigns, DataHandler::StartScripts,
+    DataHandler::Classes,   DataHandler::Scripts, DataHandler::Factions,   DataHandler::Sounds,
+    DataHandler::SoundGens, DataHandler::Globals, DataHandler::Dialogues,  DataHandler::LandTextures,
+};
+
+constexpr std::size_t kStepCount = static_cast<std::size_t>(DataHandlerStep::InitializeReferences) + 1;
+
+std::array<std::vector<DataHandlerStepFunction>, kStepCount>& Steps() {
+    static std::array<std::vector<DataHandlerStepFunction>, kStepCount> steps;
+    return steps;
+}
+
+DataHandlerServices& Services() {
+    static DataHandlerServices services;
+    return services;
+}
+
+DataHandler* currentHandler = nullptr;
+
+DataHandlerState QueryCurrentHandler() {
+    DataHandlerState state;
+    if (currentHandler) {
+        state.busy = currentHandler->IsLoading();
+        state.keepSourceFiles = currentHandler->IsKeepingSourceFiles();
+    }
+    return state;
+}
+
+bool SameID(const char* a, const char* b) {
+    return platform::EqualsNoCase(a ? a : "", b ? b : "");
+}
+
+void DeleteListedRecords(LinkList* list) {
+    for (LinkListNode* node = list->Head(); node; node = node->next) delete node->As<VRK3Form>();
+    list->RemoveAll();
+}
+
+} // namespace
+
+void AddDataHandlerStep(DataHandlerStep step, DataHandlerStepFunction function) {
+    if (function) Steps()[static_cast<std::size_t>(step)].push_back(function);
+}
+
+void RemoveDataHandlerStep(DataHandlerStep step, DataHandlerStepFunction function) {
+    auto& list = Steps()[static_cast<std::size_t>(step)];
+    list.erase(std::remove(list.begin(), list.end(), function), list.end());
+}
+
+void SetDataHandlerServices(const DataHandlerServices& services) {
+    Services() = services;
+}
+
+const DataHandlerServices& GetDataHandlerServices() {
+    return Services();
+}
+
+void ReportDataHandlerError(int code) {
+    if (code == 3)
+        ReportWarning("DataHandler: unrecognized form\r\nLook in the %s file for more info.\r\n", "Warnings.txt");
+    else
+        ReportWarning("DataHandler: internal error");
+}
+
+// ---------------------------------------------------------------------------
+// Building and clearing
+
+DataHandler::DataHandler()
+    : objects_(std::make_unique<ObjectList>()),
+      spells_(std::make_unique<ObjectList>()),
+      lights_(std::make_unique<PtrList>()),
+      fileList_(std::make_unique<PtrList>()),
+      cells_(std::make_unique<PtrList>()),
+      objectIDMap_(std::make_unique<ObjectIDMap>(ObjectMapBuckets)) {
+    for (auto& list : recordLists_) list = std::make_unique<LinkList>();
+    collisionWireframe_ = new NiWireframeProperty();
+    collisionWireframe_->SetName("Handler Collision WireframeProperty");
+    collisionWireframe_->SetWireframe(true);
+    currentHandler = this;
+    SetDataHandlerStateQuery(&QueryCurrentHandler);
+}
+
+DataHandler::~DataHandler() {
+    // The world clears the store first; whatever remains goes now, the
+    // records before the files they name.
+    ClearData();
+    for (PtrListNode* node = fileList_->Head(); node; node = node->next) delete node->As<VRK3File>();
+    fileList_->Clear();
+    for (VRK3File* file : retiredFiles_) delete file;
+    retiredFiles_.clear();
+    if (currentHandler == this) {
+        currentHandler = nullptr;
+        SetDataHandlerStateQuery(nullptr);
+    }
+}
+
+DataHandler* DataHandler::Current() {
+    return currentHandler;
+}
+
+void DataHandler::RunSteps(DataHandlerStep step) {
+    // A copy: a step may add or remove steps.
+    const std::vector<DataHandlerStepFunction> steps = Steps()[static_cast<std::size_t>(step)];
+    for (DataHandlerStepFunction function : steps) function(this);
+}
+
+bool DataHandler::ClearData() {
+    clearing_ = true;
+    playerReference_ = nullptr;
+    RunSteps(DataHandlerStep::ClearWorld);
+    RunSteps(DataHandlerStep::ClearKinds);
+    for (RecordListKind kind : kClearOrder) DeleteListedRecords(recordLists_[kind].get());
+    lights_->Clear();
+    for (PtrListNode* node = cells_->Head(); node; node = node->next) delete node->As<VRK3Form>();
+    cells_->Clear();
+    spells_->DeleteAll();
+    objectIDMap_->RemoveAll();
+    objects_->DeleteAll();
+    unreadRecords_.clear();
+    loadOrder_.fill(nullptr);
+    loadedFileCount_ = 0;
+    if (activeFile_ && !merging_) activeFile_->SetActive(false);
+    activeFile_ = nullptr;
+    clearing_ = false;
+    // Nothing points at a dropped file any more.
+    ReleaseRetiredFiles();
+    return true;
+}
+
+bool DataHandler::LoadForm(VRK3Form* form, VRK3File* file) {
+    if (!form) return false;
+    const bool wasFromMaster = form->IsFromMaster();
+    const bool loaded = form->Load(file);
+    form->SetSourceFile(file);
+    form->SetFromMaster(wasFromMaster || (file && file->IsMaster()));
+    if (file && file->IsActive()) form->SetModified(true);
+    return loaded;
+}
+
+void DataHandler::KeepUnread(std::unique_ptr<UnreadRecord> record) {
+    unreadRecords_.push_back(std::move(record));
+}
+
+// ---------------------------------------------------------------------------
+// Objects
+
+bool DataHandler::IsBuiltIn(VRK3Object* object) const {
+    return object && Services().isBuiltInObject && Services().isBuiltInObject(object);
+}
+
+bool DataHandler::AddNewObject(VRK3Object* object) {
+    if (!object) return false;
+    const char* id = object->GetID();
+    if (id && *id) {
+        char* buffer = ScratchBuffers::Buffer1();
+        std::snprintf(buffer, ScratchBuffers::kSize, "%s", id);
+        if (GetTypeOfID(buffer) != 0) {
+            ReportWarning("AddNewObject can not add object '%s'.\n\nObject's ID is not unique!", buffer);
+            return false;
+        }
+    } else {
+        char generated[64];
+        do {
+            std::snprintf(generated, sizeof generated, "%d%d%d%d", Random(0), Random(0), Random(0), Random(0));
+        } while (GetTypeOfID(generated) != 0);
+        object->SetID(generated);
+    }
+    object->SetModified(true);
+    StoreObject(object);
+    return true;
+}
+
+void DataHandler::StoreObject(VRK3Object* object) {
+    if (!object) return;
+    if (object->GetTag() == TagSPEL) {
+        spells_->Append(object);
+    } else {
+        objects_->Append(object);
+        if (object->GetTag() == TagLIGH) lights_->Append(object);
+    }
+    objectIDMap_->Set(object->GetID(), object);
+}
+
+VRK3Object* DataHandler::FindObject(const char* id) const {
+    return id ? objectIDMap_->Find(id) : nullptr;
+}
+
+void DataHandler::RemoveObject(VRK3Object* object) {
+    if (!object) return;
+    if (objectIDMap_->Find(object->GetID()) == object) objectIDMap_->Remove(object->GetID());
+    if (ObjectList* owner = object->GetOwnerList()) owner->Remove(object);
+    if (PtrListNode* node = lights_->Find(object)) lights_->RemoveNode(node);
+    object->SetOwnerList(nullptr);
+}
+
+const char* DataHandler::FindObjectTypeName(std::uint32_t tag) {
+    const int index = GetObjectTypeIndex(tag);
+    return index < 0 ? nullptr : ObjectTypeNames[index];
+}
+
+std::uint32_t DataHandler::GetTypeOfID(const char* id) {
+    if (!id) return 0;
+    if (VRK3Object* object = FindObject(id)) return object->GetTag();
+    static constexpr RecordListKind kOrder[] = {Races, Classes, Birthsigns, Scripts};
+    for (RecordListKind kind : kOrder)
+        if (FindInList(recordLists_[kind].get(), id)) return kListTags[kind].tag;
+    if (FindCell(id)) return MakeTag("CELL");
+    static constexpr RecordListKind kRest[] = {Factions, Sounds, Globals, Regions};
+    for (RecordListKind kind : kRest)
+        if (FindInList(recordLists_[kind].get(), id)) return kListTags[kind].tag;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Record lists
+
+LinkList* DataHandler::GetRecordListOf(std::uint32_t tag) {
+    for (const ListTag& entry : kListTags)
+        if (entry.tag == tag) return recordLists_[entry.kind].get();
+    return nullptr;
+}
+
+VRK3Form* DataHandler::FindInList(LinkList* list, const char* id) {
+    if (!list || !id) return nullptr;
+    for (LinkListNode* node = list->Head(); node; node = node->next) {
+        VRK3Form* record = node->As<VRK3Form>();
+        if (record && SameID(RecordLookupID(record), id)) return record;
+    }
+    return nullptr;
+}
+
+VRK3Form* DataHandler::FindRace(const char* id) {
+    return FindInList(recordLists_[Races].get(), id);
+}
+VRK3Form* DataHandler::FindLandTexture(const char* id) {
+    return FindInList(recordLists_[LandTextures].get(), id);
+}
+VRK3Form* DataHandler::FindClass(const char* id) {
+    return FindInList(recordLists_[Classes].get(), id);
+}
+VRK3Form* DataHandler::FindFaction(const char* id) {
+    return FindInList(recordLists_[Factions].get(), id);
+}
+VRK3Form* DataHandler::FindScript(const char* id) {
+    return FindInList(recordLists_[Scripts].get(), id);
+}
+VRK3Form* DataHandler::GetSound(const char* id) {
+    std::lock_guard lock(soundLock_);
+    return FindInList(recordLists_[Sounds].get(), id);
+}
+VRK3Form* DataHandler::GetSoundGen(const char* id) {
+    std::lock_guard lock(soundLock_);
+    return FindInList(recordLists_[SoundGens].get(), id);
+}
+VRK3Form* DataHandler::FindGlobal(const char* id) {
+    return FindInList(recordLists_[Globals].get(), id);
+}
+VRK3Form* DataHandler::FindDialogue(const char* id) {
+    if (!id) return nullptr;
+    LinkList* list = recordLists_[Dialogues].get();
+    for (LinkListNode* node = list->Head(); node; node = node->next) {
+        VRK3Form* topic = node->As<VRK3Form>();
+        if (topic && topic->GetTag() == TagDIAL && SameID(topic->GetID(), id)) return topic;
+    }
+    return nullptr;
+}
+VRK3Form* DataHandler::FindRegion(const char* id) {
+    return FindInList(recordLists_[Regions].get(), id);
+}
+VRK3Form* DataHandler::FindBirthsign(const char* id) {
+    return FindInList(recordLists_[Birthsigns].get(), id);
+}
+VRK3Form* DataHandler::FindStartScript(const char* id) {
+    return FindInList(recordLists_[StartScripts].get(), id);
+}
+VRK3Form* DataHandler::FindCell(const char* id) {
+    if (!id) return nullptr;
+    for (PtrListNode* node = cells_->Head(); node; node = node->next) {
+        VRK3Form* cell = node->As<VRK3Form>();
+        if (cell && SameID(cell->GetID(), id)) return cell;
+    }
+    return nullptr;
+}
+
+void DataHandler::AddDialogue(VRK3Form* topic) {
+    if (topic) recordLists_[Dialogues]->Append(topic);
+}
+
+void DataHandler::SortScripts() {
+    LinkList* list = recordLists_[Scripts].get();
+    std::vector<VRK3Form*> scripts;
+    scripts.reserve(list->Count());
+    for (LinkListNode* node = list->Head(); node; node = node->next) scripts.push_back(node->As<VRK3Form>());
+    std::stable_sort(scripts.begin(), scripts.end(), [](VRK3Form* a, VRK3Form* b) {
+        return platform::CompareNoCase(a ? a->GetID() : "", b ? b->GetID() : "") < 0;
+    });
+    std::size_t index = 0;
+    for (LinkListNode* node = list->Head(); node; node = node->next) node->item = scripts[index++];
+}
+
+NiWireframeProperty* DataHandler::GetCollisionWireframe() const {
+    return collisionWireframe_.Get();
+}

@@ -1,0 +1,257 @@
+#pragma once
+// The single store of everything loaded: every record of every kind, the list
+// of data files found in the data folder, the files chosen for loading in their
+// load order, the active file and the cells. It owns the records and the file
+// objects. Loading (DataHandler_Load.cpp) fills it, saving walks it, record
+// classes look each other up through it while resolving IDs.
+//
+// Topic files: DataHandler.cpp (building, clearing, objects, lookups),
+// DataHandler_FileList.cpp (the data-file list and master selection),
+// DataHandler_Load.cpp (loading the selected files and ConstructObject).
+#include "engine/RefPtr.h"
+#include "records/LinkList.h"
+#include "records/ObjectIDMap.h"
+#include "records/ObjectList.h"
+#include "records/PtrList.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class DataHandler;
+class NiWireframeProperty;
+class UnreadRecord;
+class VRK3File;
+class VRK3Form;
+class VRK3Object;
+
+// Points in the store's work where the libraries above it (world, actors,
+// scripting, shell) add what belongs to their kinds. Steps run in the order
+// they were added.
+enum class DataHandlerStep {
+    PrepareLoad,          // before anything: empty the selection, the world forgets its cells
+    ClearWorld,           // ClearData: the world unloads everything it shows
+    ClearKinds,           // ClearData, before the lists are emptied: reset tables, release textures
+    BeforeRecords,        // before the first record is read: fixed topics, built-in objects
+    AfterFile,            // after each file that loaded without a refused record
+    Initialize,           // after the last file: base animations, race parts, list kinds' IDs
+    InitializeDialogue,   // topic order and response chains
+    InitializeObjects,    // after every object resolved: inventories
+    InitializeReferences, // cells resolve their references
+};
+using DataHandlerStepFunction = void (*)(DataHandler* handler);
+void AddDataHandlerStep(DataHandlerStep step, DataHandlerStepFunction function);
+void RemoveDataHandlerStep(DataHandlerStep step, DataHandlerStepFunction function);
+
+// Questions the store asks of the layers above it; each filled by its owner.
+struct DataHandlerServices {
+    // The markers, gold, soul gems, effects and loot bag the world makes itself.
+    bool (*isBuiltInObject)(VRK3Object* object) = nullptr;
+    // One of the built-in default objects that the first file may redefine.
+    bool (*isDefaultObject)(const char* id) = nullptr;
+    // The current text of a game setting, or null when there is none.
+    const char* (*gameSettingText)(const char* name) = nullptr;
+};
+void SetDataHandlerServices(const DataHandlerServices& services);
+const DataHandlerServices& GetDataHandlerServices();
+
+class DataHandler {
+public:
+    static constexpr std::uint32_t LoadOrderSize = 256;
+    static constexpr std::uint32_t MaxLoadedFiles = 255;
+    static constexpr std::uint32_t ObjectMapBuckets = 2048;
+
+    // The record lists by kind, each a LinkList of VRK3Form pointers.
+    enum RecordListKind {
+        Races,        // RACE
+        LandTextures, // LTEX
+        Classes,      // CLAS
+        Factions,     // FACT
+        Scripts,      // SCPT
+        Sounds,       // SOUN
+        SoundGens,    // SNDG
+        Globals,      // GLOB
+        Dialogues,    // DIAL
+        Regions,      // REGN
+        Birthsigns,   // BSGN
+        StartScripts, // SSCR
+        RecordListCount
+    };
+
+    // Builds the handler and makes it the one the records ask about the
+    // loading state (GetDataHandlerState).
+    DataHandler();
+    ~DataHandler();
+    DataHandler(const DataHandler&) = delete;
+    DataHandler& operator=(const DataHandler&) = delete;
+
+    // Empties the store before a load, at a merge and at shutdown; the file
+    // list stays. Always true.
+    bool ClearData();
+
+    // One record of a file: its Load, its source file, flag 0x1 when it is or
+    // was from a master, modified when the file is active. Gives Load's result.
+    static bool LoadForm(VRK3Form* form, VRK3File* file);
+
+    // Objects. AddNewObject takes ownership when it gives true.
+    bool AddNewObject(VRK3Object* object);
+    VRK3Object* FindObject(const char* id) const;
+    // Takes the object out of the object list and the map; it is not deleted.
+    void RemoveObject(VRK3Object* object);
+    static const char* FindObjectTypeName(std::uint32_t tag);
+    // The tag of the record kind that owns the ID (objects first), 0 for none.
+    std::uint32_t GetTypeOfID(const char* id);
+
+    // Appends an object read from a file: object list (spells: spell list),
+    // the map, and the light list for lights. Takes ownership.
+    void StoreObject(VRK3Object* object);
+
+    ObjectList* GetObjects() { return objects_.get(); }
+    ObjectList* GetSpells() { return spells_.get(); }
+    ObjectIDMap* GetObjectIDMap() { return objectIDMap_.get(); }
+    PtrList* GetLights() { return lights_.get(); }
+    // Every cell (VRK3Form pointers of the world's cell class); owned.
+    PtrList* GetCells() { return cells_.get(); }
+    LinkList* GetRecordList(RecordListKind kind) { return recordLists_[kind].get(); }
+    // The list that keeps records of the tag, or null.
+    LinkList* GetRecordListOf(std::uint32_t tag);
+
+    // Lookups by ID in the record lists, without regard to ASCII case; null
+    // when absent. Records are VRK3Form pointers of the kind's class.
+    VRK3Form* FindRace(const char* id);
+    VRK3Form* FindLandTexture(const char* id);
+    VRK3Form* FindClass(const char* id);
+    VRK3Form* FindFaction(const char* id);
+    VRK3Form* FindScript(const char* id);
+    VRK3Form* GetSound(const char* id);    // under the sound lock
+    VRK3Form* GetSoundGen(const char* id); // under the sound lock
+    VRK3Form* FindGlobal(const char* id);
+    VRK3Form* FindDialogue(const char* id); // records tagged DIAL only
+    VRK3Form* FindRegion(const char* id);
+    VRK3Form* FindBirthsign(const char* id);
+    VRK3Form* FindStartScript(const char* id);
+    VRK3Form* FindCell(const char* id);
+    // The first record of the list whose lookup ID equals the given one.
+    static VRK3Form* FindInList(LinkList* list, const char* id);
+    void AddDialogue(VRK3Form* topic);
+    // Scripts by ID, ascending, without regard to case; equal IDs keep their order.
+    void SortScripts();
+
+    // Guards the sound and sound-generator lists (GetSound, GetSoundGen, the
+    // loader's append, the saver's walk).
+    std::recursive_mutex& GetSoundLock() { return soundLock_; }
+
+    // Records whose kind has no class (or whose data could not be read), in
+    // load order, kept as read so the saver writes them back unchanged.
+    const std::vector<std::unique_ptr<UnreadRecord>>& GetUnreadRecords() const { return unreadRecords_; }
+
+    // The shared wireframe property of every model's collision display.
+    NiWireframeProperty* GetCollisionWireframe() const;
+
+    // The data-file list (DataHandler_FileList.cpp): every data file of the
+    // data folder, masters first, each group by last-write time.
+    bool buildFileList(const char* folder);
+    VRK3File* FindFile(const char* name) const;
+    VRK3File* GetFile(std::uint32_t index) const;
+    // Removes the file from the list and deletes it (later, when the store
+    // still refers to it); false when it is not listed.
+    bool RemoveFile(VRK3File* file);
+    std::uint32_t GetFileCount() const { return fileList_->Count(); }
+    std::uint32_t GetLoadedFileCount() const { return loadedFileCount_; }
+    // 0 selected, 1 selected masters, 2 selected plug-ins without flag 0x40,
+    // 3 active plug-ins, 4 files with flag 0x40; other kinds count nothing.
+    std::int32_t CountFiles(std::int32_t kind) const;
+    void CloseAllFiles();
+    PtrList* GetFileList() { return fileList_.get(); }
+    const char* GetDataFolder() const { return dataFolder_.data(); }
+    // Whether the store, the load order or a record may still point at the file.
+    bool IsFileReferenced(const VRK3File* file) const;
+
+    // Loading (DataHandler_Load.cpp).
+    bool LoadSelectedFiles();
+    bool LoadFile(VRK3File* file, bool firstFile);
+    bool ConstructObject(VRK3File* file, bool firstFile);
+    VRK3File* GetLoadedFile(std::int32_t index) const;
+    const char* GetActiveFileName() const;
+    VRK3File* GetActiveFile() const { return activeFile_; }
+    void SetActiveFile(VRK3File* file) { activeFile_ = file; }
+    // Warnings logged by the last load (they show no box while it runs).
+    std::uint32_t GetLoadWarningCount() const { return loadWarnings_; }
+    // Records read so far and in all, while a load runs.
+    std::uint64_t GetProgressDone() const { return progressDone_; }
+    std::uint64_t GetProgressTotal() const { return progressTotal_; }
+
+    // State flags (set and cleared by the load, save, merge and autosave paths).
+    bool IsMerging() const { return merging_; }
+    void SetMerging(bool on) { merging_ = on; }
+    bool IsLoading() const { return loading_; }
+    void SetLoading(bool on) { loading_ = on; }
+    bool IsKeepingSourceFiles() const { return keepSourceFiles_; }
+    void SetKeepSourceFiles(bool on) { keepSourceFiles_ = on; }
+    bool IsExporting() const { return exporting_; }
+    void SetExporting(bool on) { exporting_ = on; }
+    bool IsClearing() const { return clearing_; }
+    void SetClearing(bool on) { clearing_ = on; }
+
+    // The reference of the player's save-game object, noted by the reference
+    // loader; not owned.
+    VRK3Object* GetPlayerReference() const { return playerReference_; }
+    void SetPlayerReference(VRK3Object* reference) { playerReference_ = reference; }
+
+    // The handler built last (the one the records' state query reads), or null.
+    static DataHandler* Current();
+
+private:
+    friend bool SelectMastersOf(VRK3File* file, PtrList* files, LinkList* visited);
+
+    void RunSteps(DataHandlerStep step);
+    void DeleteFile(VRK3File* file);
+    void ReleaseRetiredFiles();
+    bool AppendToLoadOrder(VRK3File* file);
+    void KeepUnread(std::unique_ptr<UnreadRecord> record);
+    bool KeepUnreadRecord(VRK3File* file);
+    bool ConstructObjectRecord(VRK3File* file, bool firstFile, std::uint32_t tag);
+    bool ConstructListRecord(VRK3File* file, std::uint32_t tag);
+    bool MergeClashingObject(VRK3Object* existing, VRK3Object* object, VRK3File* file);
+    bool RenameClashingObject(VRK3Object* existing, VRK3Object* object, VRK3File* file);
+    bool IsBuiltIn(VRK3Object* object) const;
+
+    std::uint32_t loadedFileCount_ = 0;
+    VRK3File* activeFile_ = nullptr;
+    std::unique_ptr<ObjectList> objects_;
+    std::unique_ptr<ObjectList> spells_;
+    std::array<std::unique_ptr<LinkList>, RecordListCount> recordLists_;
+    std::unique_ptr<PtrList> lights_;
+    RefPtr<NiWireframeProperty> collisionWireframe_;
+    std::unique_ptr<PtrList> fileList_; // of VRK3File, owned
+    std::array<VRK3File*, LoadOrderSize> loadOrder_{};
+    std::unique_ptr<PtrList> cells_; // of the world's cells, owned
+    std::unique_ptr<ObjectIDMap> objectIDMap_;
+    std::array<char, 260> dataFolder_{};
+    bool merging_ = false;
+    bool loading_ = false;
+    bool keepSourceFiles_ = false;
+    bool exporting_ = false;
+    bool clearing_ = false;
+    VRK3Object* playerReference_ = nullptr;
+    std::recursive_mutex soundLock_;
+
+    std::vector<std::unique_ptr<UnreadRecord>> unreadRecords_;
+    // Files dropped from the list while the store could still point at them;
+    // deleted once it cannot.
+    std::vector<VRK3File*> retiredFiles_;
+    std::uint32_t loadWarnings_ = 0;
+    std::uint64_t progressDone_ = 0;
+    std::uint64_t progressTotal_ = 0;
+};
+
+// Selects the masters of a selected file (a plug-in's, or a master's, which
+// are also moved before it in the list) so that they load first. False when a
+// master is missing (reported) or a node is not in the list.
+bool SelectMastersOf(VRK3File* file, PtrList* files, LinkList* visited);
+
+// 3: "DataHandler: unrecognized form" (look in "Warnings.txt"); any other code:
+// "DataHandler: internal error".
+void ReportDataHandlerError(int code);

@@ -1,0 +1,454 @@
+// Loading the selected files: the load order, every record through
+// ConstructObject, redefinitions merged, clashing IDs renamed, then the IDs
+// that records hold resolved after the last file.
+#include "records/DataHandler.h"
+
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "records/EnterString.h"
+#include "records/ObjectTypes.h"
+#include "records/RecordKinds.h"
+#include "records/ScratchBuffers.h"
+#include "records/StatusHooks.h"
+#include "records/UnreadRecord.h"
+#include "records/VRK3File.h"
+#include "records/VRK3Object.h"
+#include "records/Warnings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace win;
+
+namespace {
+
+constexpr const char* kIniFile = ".\\Quenlith.ini";
+constexpr std::uint32_t TagVRK3 = MakeTag("VRK3");
+constexpr std::uint32_t TagWEAP = MakeTag("WEAP");
+constexpr std::uint32_t TagAMMO = MakeTag("AMMO");
+constexpr std::uint32_t TagSPEL = MakeTag("SPEL");
+constexpr std::uint32_t TagSCPT = MakeTag("SCPT");
+constexpr std::uint32_t TagGLOB = MakeTag("GLOB");
+constexpr std::uint32_t TagSOUN = MakeTag("SOUN");
+constexpr std::uint32_t TagSNDG = MakeTag("SNDG");
+constexpr std::uint32_t TagDIAL = MakeTag("DIAL");
+
+// The object kinds the loader places in the object list (spells apart).
+constexpr std::uint32_t kObjectTags[] = {
+    MakeTag("ACTI"), MakeTag("ALCH"), MakeTag("APPA"), MakeTag("ARMO"), MakeTag("BODY"), MakeTag("BOOK"),
+    MakeTag("CLOT"), MakeTag("CONT"), MakeTag("CREA"), MakeTag("DOOR"), MakeTag("ENCH"), MakeTag("INGR"),
+    MakeTag("LEVC"), MakeTag("LEVI"), MakeTag("LIGH"), MakeTag("LOCK"), MakeTag("MISC"), MakeTag("NPC_"),
+    MakeTag("PROB"), MakeTag("REPA"), MakeTag("STAT"), TagWEAP, TagAMMO,
+};
+
+bool IsObjectTag(std::uint32_t tag) {
+    for (std::uint32_t objectTag : kObjectTags)
+        if (objectTag == tag) return true;
+    return tag == TagSPEL;
+}
+
+// Ammunition is a weapon for every comparison of kinds.
+std::uint32_t KindOf(std::uint32_t tag) {
+    return tag == TagAMMO ? TagWEAP : tag;
+}
+
+const char* TypeName(std::uint32_t tag) {
+    const char* name = DataHandler::FindObjectTypeName(KindOf(tag));
+    return name ? name : "";
+}
+
+const char* FileName(const VRK3Form* form) {
+    return form && form->GetSourceFile() ? form->GetSourceFile()->GetName() : "";
+}
+
+// A game setting's text with the file's name in place of its "%s". The text
+// comes from a data file, so it is never used as a format: any other "%"
+// sequence stays as it stands.
+std::string InsertFileName(const char* text, const char* name) {
+    std::string result;
+    bool inserted = false;
+    for (const char* c = text; *c; ++c) {
+        if (c[0] == '%' && c[1] == 's' && !inserted) {
+            result += name;
+            inserted = true;
+            ++c;
+        } else if (c[0] == '%' && c[1] == '%') {
+            result += '%';
+            ++c;
+        } else {
+            result += *c;
+        }
+    }
+    return result;
+}
+
+std::string GameSettingText(const char* name, const char* fallback) {
+    const auto& services = GetDataHandlerServices();
+    const char* text = services.gameSettingText ? services.gameSettingText(name) : nullptr;
+    return text && *text ? text : fallback;
+}
+
+void CopyRecord(VRK3Form* target, VRK3Form* source) {
+    const RecordKind* kind = FindRecordKind(source->GetTag());
+    if (kind && kind->copy) {
+        kind->copy(target, source);
+        return;
+    }
+    auto* to = dynamic_cast<VRK3Object*>(target);
+    auto* from = dynamic_cast<VRK3Object*>(source);
+    if (to && from) to->CopyFrom(from, false);
+}
+
+// Shows a report that needs the user's attention even while loading is quiet.
+void ReportAloud(const std::string& text) {
+    const bool quiet = WarningsQuiet;
+    WarningsQuiet = false;
+    ReportWarning("%s", text.c_str());
+    WarningsQuiet = quiet;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The load order
+
+VRK3File* DataHandler::GetLoadedFile(std::int32_t index) const {
+    if (index < 0 || static_cast<std::uint32_t>(index) >= LoadOrderSize) return nullptr;
+    return loadOrder_[static_cast<std::size_t>(index)];
+}
+
+const char* DataHandler::GetActiveFileName() const {
+    return activeFile_ ? activeFile_->GetName() : nullptr;
+}
+
+bool DataHandler::AppendToLoadOrder(VRK3File* file) {
+    if (loadedFileCount_ >= MaxLoadedFiles) return false;
+    loadOrder_[loadedFileCount_++] = file;
+    file->SetLoadIndex(loadedFileCount_);
+    return true;
+}
+
+bool DataHandler::LoadSelectedFiles() {
+    loading_ = true;
+    RunSteps(DataHandlerStep::PrepareLoad);
+    ClearData();
+
+    // A plug-in named in the ini loads last as the active file, for this load only.
+    VRK3File* fakeActive = nullptr;
+    if (!merging_) {
+        char name[513] = {};
+        GetPrivateProfileStringA("General", "FakeActiveFile", "", name, sizeof name, kIniFile);
+        if (name[0]) {
+            for (PtrListNode* node = fileList_->Head(); node; node = node->next) {
+                VRK3File* file = node->As<VRK3File>();
+                if (FindFile(name) == file) {
+                    file->SetSelected(true);
+                    file->SetActive(true);
+                    fakeActive = file;
+                } else {
+                    file->SetActive(false);
+                    if (!file->IsMaster()) file->SetSelected(false);
+                }
+            }
+        }
+    }
+
+    // Masters of the selected files; the list is walked as it stood, since
+    // the selection moves masters before the files that need them.
+    std::vector<VRK3File*> selected;
+    for (PtrListNode* node = fileList_->Head(); node; node = node->next)
+        if (node->As<VRK3File>()->IsSelected()) selected.push_back(node->As<VRK3File>());
+    LinkList visited;
+    for (VRK3File* file : selected) {
+        if (!SelectMastersOf(file, fileList_.get(), &visited)) {
+            if (fakeActive) fakeActive->SetActive(false);
+            loading_ = false;
+            return false;
+        }
+    }
+
+    const bool quiet = WarningsQuiet;
+    WarningsQuiet = true;
+    bool mismatch = false;
+    bool tooMany = false;
+    VRK3File* active = nullptr;
+    for (PtrListNode* node = fileList_->Head(); node; node = node->next) {
+        VRK3File* file = node->As<VRK3File>();
+        if (!file->IsSelected()) continue;
+        if (!merging_ && !file->IsMaster() && file->HaveMastersChanged()) {
+            const std::string text = GameSettingText(
+                "sMastPlugMismatchMsg", "The plugin '%s' was saved with master files that have changed since.");
+            ReportWarning("%s", InsertFileName(text.c_str(), file->GetName()).c_str());
+            mismatch = true;
+        }
+        if (file->IsActive() && !active)
+            active = file;
+        else if (!AppendToLoadOrder(file))
+            tooMany = true;
+    }
+    WarningsQuiet = quiet;
+    if (mismatch)
+        ReportWarning("%s", GameSettingText("sGeneralMastPlugMismatchMsg",
+                                            "One or more plugins were saved with master files that have "
+                                            "changed since. Look in the Warnings.txt file for more info.")
+                                .c_str());
+    if (active && !AppendToLoadOrder(active)) tooMany = true;
+    activeFile_ = active;
+    if (tooMany) {
+        // More files than the load order holds: nothing is loaded, the editor goes on.
+        ReportWarning("Too many selected files to compile!");
+        ClearData();
+        if (fakeActive) fakeActive->SetActive(false);
+        loading_ = false;
+        return false;
+    }
+
+    ShowStatusText(3, "Loading Files...");
+    RunSteps(DataHandlerStep::BeforeRecords);
+
+    // Loading is batch work: its warnings go to the log, and the user is told
+    // once at the end how many there were.
+    WarningsQuiet = true;
+    const std::uint32_t warningsBefore = WarningCount;
+    std::vector<bool> opened(loadedFileCount_, false);
+    progressDone_ = 0;
+    progressTotal_ = 0;
+    for (std::uint32_t i = 0; i < loadedFileCount_; ++i) {
+        VRK3File* file = loadOrder_[i];
+        if (!file->Open(0, false)) {
+            ReportDataHandlerError(4);
+            continue;
+        }
+        opened[i] = true;
+        progressTotal_ += file->GetRecordCount();
+    }
+    ShowProgress(0, progressTotal_);
+
+    for (std::uint32_t i = 0; i < loadedFileCount_; ++i) {
+        if (!opened[i]) continue;
+        if (LoadFile(loadOrder_[i], i == 0))
+            RunSteps(DataHandlerStep::AfterFile);
+        else
+            ReportDataHandlerError(3);
+    }
+
+    ShowStatusText(3, "Loading Files...Initializing...");
+    SortScripts();
+    RunSteps(DataHandlerStep::Initialize);
+
+    ShowStatusText(3, "Loading Files...Initializing Dialogue...");
+    RunSteps(DataHandlerStep::InitializeDialogue);
+
+    ShowStatusText(3, "Loading Files...Initializing Objects...");
+    for (VRK3Object* spell = spells_->First(); spell; spell = ObjectList::Next(spell)) {
+        ShowStatusText(2, spell->GetID());
+        spell->Resolve(this);
+    }
+    for (VRK3Object* object = objects_->First(); object; object = ObjectList::Next(object)) {
+        ShowStatusText(2, object->GetID());
+        object->Resolve(this);
+    }
+    RunSteps(DataHandlerStep::InitializeObjects);
+
+    ShowStatusText(3, "Loading Files...Initializing References...");
+    RunSteps(DataHandlerStep::InitializeReferences);
+
+    loadWarnings_ = WarningCount - warningsBefore;
+    WarningsQuiet = quiet;
+    ShowStatusText(3, "Loading Files...Done!");
+    ShowProgress(0, 0);
+    loading_ = false;
+    if (fakeActive) {
+        fakeActive->SetActive(false);
+        activeFile_ = nullptr;
+    }
+    if (loadWarnings_ && !quiet && !WarningsYesToAll) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "%u warnings were written while loading the files.\r\nLook in the %s file for more info.",
+                      static_cast<unsigned>(loadWarnings_), "Warnings.txt");
+        MessageBoxA(nullptr, text, "Loading Files", MB_OK | MB_ICONWARNING);
+    }
+    return true;
+}
+
+bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
+    if (!file || !file->Open(0, false)) {
+        ReportDataHandlerError(4);
+        return false;
+    }
+    bool result = true;
+    std::uint64_t shownPercent = ~std::uint64_t(0);
+    do {
+        if (!ConstructObject(file, firstFile)) result = false;
+        ++progressDone_;
+        const std::uint64_t percent = progressTotal_ ? progressDone_ * 100 / progressTotal_ : 100;
+        if (percent != shownPercent) {
+            shownPercent = percent;
+            char text[400];
+            std::snprintf(text, sizeof text, "Loading Files %d%% (%s)", static_cast<int>(percent), file->GetName());
+            ShowStatusText(3, text);
+            ShowProgress(progressDone_, progressTotal_);
+        }
+    } while (file->NextForm(true));
+    if (!file->Close()) ReportDataHandlerError(4);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// One record
+
+bool DataHandler::KeepUnreadRecord(VRK3File* file) {
+    auto record = std::make_unique<UnreadRecord>();
+    LoadForm(record.get(), file);
+    KeepUnread(std::move(record));
+    return true;
+}
+
+bool DataHandler::ConstructObject(VRK3File* file, bool firstFile) {
+    if (!file) return false;
+    const std::uint32_t tag = file->GetFormTag();
+    if (tag == TagVRK3) return true;
+    if (tag == 0) {
+        const bool quiet = WarningsQuiet;
+        WarningsQuiet = true;
+        ReportWarning("NO_FORM trying to load in ConstructObject.");
+        WarningsQuiet = quiet;
+        return false;
+    }
+    const RecordKind* kind = FindRecordKind(tag);
+    if (kind && kind->construct) return kind->construct(this, file, firstFile);
+    if (kind && IsObjectTag(tag)) return ConstructObjectRecord(file, firstFile, tag);
+    if (kind && tag != TagDIAL && GetRecordListOf(tag)) return ConstructListRecord(file, tag);
+
+    // No class for the kind (yet): reported as the loader always did, but the
+    // record is kept as read so that a save writes it back.
+    const bool quiet = WarningsQuiet;
+    WarningsQuiet = true;
+    ReportWarning("Unknown %s_ID in ConstructObject.", TagText(tag).data());
+    WarningsQuiet = quiet;
+    KeepUnreadRecord(file);
+    return false;
+}
+
+bool DataHandler::ConstructObjectRecord(VRK3File* file, bool firstFile, std::uint32_t tag) {
+    (void)firstFile; // a second definition in the first file is merged or renamed like any other
+    VRK3Form* made = FindRecordKind(tag)->make();
+    auto* object = dynamic_cast<VRK3Object*>(made);
+    if (!object) {
+        delete made;
+        KeepUnreadRecord(file);
+        return false;
+    }
+    if (object->GetTag() == 0) object->SetTag(tag);
+    if (!LoadForm(object, file)) {
+        // Kept as read rather than dropped: a save gives the user's bytes back.
+        delete object;
+        file->RestartForm();
+        KeepUnreadRecord(file);
+        return false;
+    }
+    const char* id = object->GetID();
+    if (!id || !*id) {
+        StoreObject(object);
+        return true;
+    }
+    ShowStatusText(2, id);
+    VRK3Object* existing = FindObject(id);
+    if (!existing) {
+        StoreObject(object);
+        return true;
+    }
+    if (KindOf(existing->GetTag()) == KindOf(object->GetTag())) return MergeClashingObject(existing, object, file);
+    if (IsBuiltIn(existing) || (merging_ && existing->GetSourceFile() == file)) {
+        delete object;
+        return true;
+    }
+    return RenameClashingObject(existing, object, file);
+}
+
+bool DataHandler::MergeClashingObject(VRK3Object* existing, VRK3Object* object, VRK3File* file) {
+    if (!object->IsDeleted()) {
+        existing->SetDeleted(false);
+        CopyRecord(existing, object);
+        if (object->IsFromMaster()) existing->SetFromMaster(true);
+        if (!IsBuiltIn(existing)) existing->SetPersistent(object->IsPersistent());
+        existing->SetSourceFile(file);
+    } else {
+        existing->SetDeleted(true);
+    }
+    delete object;
+    if (file->IsActive()) existing->SetModified(true);
+    return true;
+}
+
+bool DataHandler::RenameClashingObject(VRK3Object* existing, VRK3Object* object, VRK3File* file) {
+    const std::string oldID = object->GetID();
+    char text[1024];
+    std::snprintf(text, sizeof text, "Matching IDs: %s\r\n\n%s: type %s\r\n%s: type %s\r\nContinue to rename the %s.\r\n",
+                  oldID.c_str(), FileName(existing), TypeName(existing->GetTag()), file->GetName(),
+                  TypeName(object->GetTag()), TypeName(object->GetTag()));
+    ReportAloud(text);
+    std::string newID;
+    for (;;) {
+        EnterStringLimit = 31;
+        std::snprintf(ScratchBuffers::Buffer1(), ScratchBuffers::kSize, "%s", oldID.c_str());
+        if (!RunEnterStringDialog(nullptr, "New ID"))
+            FatalError("You didn't rename the object \"%s\" so we are going to exit.\r\n", oldID.c_str());
+        newID = ScratchBuffers::Buffer1();
+        if (!newID.empty() && GetTypeOfID(newID.c_str()) == 0) break;
+    }
+    file->AddRenamedObject(oldID.c_str(), newID.c_str());
+    object->SetID(newID.c_str());
+    object->SetModified(true);
+    StoreObject(object);
+    return true;
+}
+
+bool DataHandler::ConstructListRecord(VRK3File* file, std::uint32_t tag) {
+    VRK3Form* record = FindRecordKind(tag)->make();
+    if (!record) {
+        KeepUnreadRecord(file);
+        return false;
+    }
+    if (record->GetTag() == 0) record->SetTag(tag);
+    if (!LoadForm(record, file)) {
+        delete record;
+        file->RestartForm();
+        KeepUnreadRecord(file);
+        return false;
+    }
+    LinkList* list = GetRecordListOf(tag);
+    std::unique_lock<std::recursive_mutex> soundLock(soundLock_, std::defer_lock);
+    if (tag == TagSOUN || tag == TagSNDG) soundLock.lock();
+    VRK3Form* existing = FindInList(list, RecordLookupID(record));
+    if (!existing) {
+        list->Append(record);
+        return true;
+    }
+    if (tag == TagSCPT) {
+        // A script is replaced as a whole.
+        if (existing->IsFromMaster()) record->SetFromMaster(true);
+        list->Remove(existing);
+        delete existing;
+        list->Append(record);
+        return true;
+    }
+    CopyRecord(existing, record);
+    if (tag == TagGLOB) {
+        existing->SetDeleted(record->IsDeleted());
+        existing->SetModified(record->IsModified());
+        if (record->IsFromMaster()) existing->SetFromMaster(true);
+        existing->SetSourceFile(file);
+        delete record;
+        return true;
+    }
+    if (record->IsDeleted()) existing->SetDeleted(true);
+    if (tag == TagSNDG && record->IsFromMaster()) existing->SetFromMaster(true);
+    if (file->IsActive()) existing->SetModified(true);
+    existing->SetSourceFile(file);
+    delete record;
+    return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// A record the editor has no class for (yet): kept exactly as it was read,
+// tag, header flags and every sub-record, and written back unchanged, so that
+// saving a plug-in never drops data the user loaded.
+#include "records/VRK3Form.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class UnreadRecord : public VRK3Form {
+public:
+    UnreadRecord() = default;
+    ~UnreadRecord() override;
+
+    // Copies the current record of the file. False (with a report) when some
+    // of its bytes could not be read: what was read is kept.
+    bool Load(VRK3File* file) override;
+    // Writes the record back with the header flags it was read with.
+    bool Save(VRK3File* file) override;
+    // The text of a leading "NAME" sub-record, else empty.
+    const char* GetID() override;
+
+    std::uint32_t GetReadFlags() const { return readFlags_; }
+    std::size_t GetSubrecordCount() const { return chunks_.size(); }
+    // Bytes of sub-record data and headers, as in the file.
+    std::uint32_t GetDataSize() const;
+
+private:
+    struct Chunk {
+        std::uint32_t tag = 0;
+        std::uint32_t offset = 0; // into bytes_
+        std::uint32_t size = 0;
+    };
+
+    std::uint32_t readFlags_ = 0;
+    std::vector<Chunk> chunks_;
+    std::vector<std::uint8_t> bytes_;
+    std::string id_;
+};
