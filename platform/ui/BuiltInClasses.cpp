@@ -7,6 +7,10 @@
 
 using namespace win;
 
+namespace platform::ui {
+void RegisterCommonControlClasses(); // CommonControls.cpp: list and tree views, bars, rich edit, MDI client
+} // namespace platform::ui
+
 namespace platform::ui::detail {
 
 void RegisterButtonClass();
@@ -33,6 +37,7 @@ void EnsureBuiltInClasses() {
     RegisterComboClass();
     RegisterListBoxClass();
     RegisterUpDownClass();
+    RegisterCommonControlClasses();
 }
 
 } // namespace platform::ui::detail

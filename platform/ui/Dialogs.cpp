@@ -3,6 +3,7 @@
 #include "platform/ui/internal/WindowObject.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiTest.h"
@@ -70,8 +71,9 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
         x = o.x;
         y = o.y;
     }
+    HMENU menu = t.menu.empty() || child ? nullptr : LoadMenuA(instance, t.menu.c_str());
     HWND h = CreateWindowExA(t.exStyle, className, t.caption.c_str(), style, x, y, px(t.cx), py(t.cy), parent,
-                             nullptr, instance, nullptr);
+                             menu, instance, nullptr);
     Window* w = Find(h);
     if (!w)
         return nullptr;

@@ -2,6 +2,7 @@
 // ask the parent first (UDN_DELTAPOS) and can show the position in a buddy edit.
 #include "platform/ui/internal/ControlSupport.h"
 
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QHBoxLayout>
@@ -101,12 +102,35 @@ void Step(HWND hwnd, int direction) {
     }
 }
 
+// The arrow keys in the buddy step the position (UDS_ARROWKEYS).
+class BuddyKeys : public QObject {
+public:
+    BuddyKeys(HWND updown, QObject* parent) : QObject(parent), updown_(updown) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        Window* w = Find(updown_);
+        if (!w || !(w->style & UDS_ARROWKEYS))
+            return false;
+        int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down)
+            return false;
+        Step(updown_, key == Qt::Key_Up ? +1 : -1);
+        return true;
+    }
+
+private:
+    HWND updown_;
+};
+
 void AttachBuddy(Window& w, HWND buddy) {
     UpDownState& s = State(w);
     s.buddy = buddy;
     Window* b = Find(buddy);
     if (!b || !b->widget || !w.widget)
         return;
+    if (w.style & UDS_ARROWKEYS)
+        b->widget->installEventFilter(new BuddyKeys(w.handle, w.widget));
     if (w.style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT)) {
         // Sit against the buddy's edge, inside its old width.
         QRect r = b->widget->geometry();
@@ -162,13 +186,8 @@ LRESULT UpDownWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         if (w->style & UDS_AUTOBUDDY) {
             // The buddy is the window created just before, if it is a sibling.
-            HWND prev = GetWindow(hwnd, GW_HWNDPREV);
-            if (prev)
-                QMetaObject::invokeMethod(w->widget, [hwnd, prev] {
-                    if (Window* again = Find(hwnd); again && IsWindow(prev) && !State(*again).buddy)
-                        AttachBuddy(*again, prev);
-                }, Qt::QueuedConnection);
-            s.buddy = prev;
+            if (HWND prev = GetWindow(hwnd, GW_HWNDPREV))
+                AttachBuddy(*w, prev);
         }
         return 0;
     case UDM_SETRANGE:

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/MenuData.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -229,6 +230,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     }
     if (style & WS_DISABLED)
         widget->setEnabled(false);
+    // A top-level window shows its menu (given, or its class's) from the start.
+    if (!(style & WS_CHILD)) {
+        if (!w.menu && !cls->menuName.empty())
+            w.menu = LoadMenuA(instance, cls->menuName.c_str());
+        if (w.menu)
+            platform::ui::AttachMenuBar(w.handle, w.menu);
+    }
 
     CREATESTRUCTA cs;
     cs.lpCreateParams = param;

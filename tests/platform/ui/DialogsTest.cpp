@@ -276,6 +276,44 @@ TEST_F(Dialogs, UpDownAsksTheParentAndWritesItsBuddy) {
     GetDlgItemTextA(dlg, 1002, text, sizeof text);
     EXPECT_STREQ(text, "10");
     EXPECT_EQ(LOWORD(SendMessageA(updown, UDM_GETPOS, 0, 0)), 10);
+    // The arrow keys in the buddy step too.
+    ui::PressKey(GetDlgItem(dlg, 1002), VK_DOWN);
+    ui::PressKey(GetDlgItem(dlg, 1002), VK_DOWN);
+    GetDlgItemTextA(dlg, 1002, text, sizeof text);
+    EXPECT_STREQ(text, "8");
+    // A number typed into the buddy is where the next step starts.
+    SetDlgItemTextA(dlg, 1002, "3");
+    ui::PressKey(GetDlgItem(dlg, 1002), VK_UP);
+    GetDlgItemTextA(dlg, 1002, text, sizeof text);
+    EXPECT_STREQ(text, "4");
+}
+
+INT_PTR RefusingDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == UDN_DELTAPOS) {
+        SetWindowLongPtrA(dlg, DWLP_MSGRESULT, 1); // refuse every step
+        return TRUE;
+    }
+    return EveryControlDlgProc(dlg, msg, wParam, lParam);
+}
+
+TEST_F(Dialogs, AutoBuddyUpDownSitsAtTheRightEdgeOfItsBuddy) {
+    ASSERT_NE(Open(), nullptr);
+    RECT buddy, updown;
+    GetWindowRect(GetDlgItem(dlg, 1002), &buddy);
+    GetWindowRect(GetDlgItem(dlg, 1003), &updown);
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 1003, UDM_GETBUDDY, 0, 0), reinterpret_cast<LRESULT>(GetDlgItem(dlg, 1002)));
+    EXPECT_EQ(updown.left, buddy.right);
+    EXPECT_EQ(updown.top, buddy.top);
+    EXPECT_EQ(updown.bottom - updown.top, buddy.bottom - buddy.top);
+}
+
+TEST_F(Dialogs, UpDownKeepsItsPositionWhenTheParentRefuses) {
+    dlg = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(900), nullptr, &RefusingDlgProc, 0);
+    ASSERT_NE(dlg, nullptr);
+    ui::PressKey(GetDlgItem(dlg, 1002), VK_UP);
+    char text[16];
+    GetDlgItemTextA(dlg, 1002, text, sizeof text);
+    EXPECT_STREQ(text, "5");
 }
 
 TEST_F(Dialogs, OwnerDrawnStaticIsPaintedByItsParent) {

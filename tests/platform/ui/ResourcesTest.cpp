@@ -91,6 +91,28 @@ TEST(Resources, RejectsBrokenScriptsNamingTheLineAndAddsNothing) {
     EXPECT_EQ(FindDialogTemplate(MAKEINTRESOURCEA(950)), nullptr);
 }
 
+TEST(Resources, EveryTruncationOfAScriptIsReadOrRejectedCleanly) {
+    const std::string script = R"(955 DIALOG 0, 0, 100, 50
+STYLE WS_POPUP | WS_CAPTION | NOT WS_SYSMENU
+CAPTION "Cut ""here"""
+BEGIN
+    CONTROL "", 1, "msctls_updown32", UDS_WRAP | 0x10, 1, 2, 3, 4, WS_EX_CLIENTEDGE
+    ICON "x", 2, 1, 2
+    COMBOBOX 3, 1, 2, 3, 4, (CBS_DROPDOWN | CBS_SORT)
+END
+OTHER MENU { POPUP "a" { MENUITEM "b", 1 } }
+)";
+    for (size_t n = 0; n <= script.size(); ++n) {
+        std::string error;
+        bool ok = AddResourceScript(script.substr(0, n), &error);
+        EXPECT_TRUE(ok || !error.empty()) << n;
+    }
+    std::string error;
+    EXPECT_TRUE(AddResourceScript(script, &error)) << error;
+    ASSERT_NE(FindDialogTemplate(MAKEINTRESOURCEA(955)), nullptr);
+    EXPECT_EQ(FindDialogTemplate(MAKEINTRESOURCEA(955))->controls.size(), 3u);
+}
+
 TEST(Resources, EmbeddedScriptsReadWithoutErrors) {
     for (const std::string& e : platform::ui::EmbeddedScriptErrors())
         ADD_FAILURE() << e;

@@ -1,0 +1,115 @@
+// The open and save pickers and the colour chooser go through the modal hook.
+#include "platform/MessageBox.h"
+#include "platform/ui/CommonDialogs.h"
+#include "tests/support/ModalAnswers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using namespace win;
+
+namespace {
+
+const char kFilter[] = "NetImmerse Models (*.NIF)\0*.NIF\0\0";
+
+OPENFILENAMEA Picker(char* buffer, DWORD size) {
+    OPENFILENAMEA ofn;
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = size;
+    ofn.lpstrFilter = kFilter;
+    ofn.lpstrInitialDir = "Data Files\\Meshes\\";
+    ofn.lpstrTitle = "Select NetImmerse Model";
+    ofn.Flags = OFN_EXPLORER | OFN_LONGNAMES | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST;
+    return ofn;
+}
+
+platform::ModalAnswer Chosen(const std::string& path) {
+    platform::ModalAnswer a;
+    a.result = IDOK;
+    a.text = path;
+    return a;
+}
+
+} // namespace
+
+TEST(CommonDialogs, TheOpenFileDialogReturnsAPathThroughTheHook) {
+    test::ModalAnswers answers;
+    answers.Answer(Chosen("E:\\Game\\Data Files\\Meshes\\x\\door.nif"));
+    char file[260] = {};
+    char title[64] = {};
+    OPENFILENAMEA ofn = Picker(file, sizeof file);
+    ofn.lpstrFileTitle = title;
+    ofn.nMaxFileTitle = sizeof title;
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    EXPECT_STREQ(file, "E:\\Game\\Data Files\\Meshes\\x\\door.nif");
+    EXPECT_STREQ(title, "door.nif");
+    EXPECT_STREQ(file + ofn.nFileOffset, "door.nif");
+    EXPECT_STREQ(file + ofn.nFileExtension, "nif");
+    ASSERT_EQ(answers.asked().size(), 1u);
+    const platform::ModalRequest& asked = answers.asked()[0];
+    EXPECT_EQ(asked.kind, platform::ModalRequest::Kind::OpenFile);
+    EXPECT_EQ(asked.caption, "Select NetImmerse Model");
+    EXPECT_EQ(asked.path, "Data Files\\Meshes\\");
+    EXPECT_EQ(asked.filter, std::string(kFilter, sizeof kFilter - 2));
+    EXPECT_EQ(asked.type & OFN_FILEMUSTEXIST, OFN_FILEMUSTEXIST);
+}
+
+TEST(CommonDialogs, CancelLeavesTheBufferAndReportsNoError) {
+    test::ModalAnswers answers;
+    answers.Answer(IDCANCEL);
+    char file[260] = "keep";
+    OPENFILENAMEA ofn = Picker(file, sizeof file);
+    EXPECT_FALSE(GetSaveFileNameA(&ofn));
+    EXPECT_STREQ(file, "keep");
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+    EXPECT_EQ(answers.asked()[0].kind, platform::ModalRequest::Kind::SaveFile);
+}
+
+TEST(CommonDialogs, TheSaveDialogAddsTheDefaultExtensionOrReportsADifferentOne) {
+    test::ModalAnswers answers;
+    answers.Answer(Chosen("Data Files\\new")).Answer(Chosen("Data Files\\new.txt"));
+    char file[260] = {};
+    OPENFILENAMEA ofn = Picker(file, sizeof file);
+    ofn.lpstrDefExt = "qvp";
+    ASSERT_TRUE(GetSaveFileNameA(&ofn));
+    EXPECT_STREQ(file, "Data Files\\new.qvp");
+    EXPECT_FALSE(ofn.Flags & OFN_EXTENSIONDIFFERENT);
+    file[0] = '\0';
+    ASSERT_TRUE(GetSaveFileNameA(&ofn));
+    EXPECT_STREQ(file, "Data Files\\new.txt");
+    EXPECT_TRUE(ofn.Flags & OFN_EXTENSIONDIFFERENT);
+    EXPECT_EQ(answers.asked()[0].defaultExtension, "qvp");
+}
+
+TEST(CommonDialogs, APathLongerThanTheBufferIsRefusedNotCut) {
+    test::ModalAnswers answers;
+    answers.Answer(Chosen("C:\\a\\very\\long\\path\\to\\a\\model.nif"));
+    char file[12] = {};
+    OPENFILENAMEA ofn = Picker(file, sizeof file);
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
+    WORD needed = 0;
+    std::memcpy(&needed, file, sizeof needed);
+    EXPECT_EQ(needed, 35);
+}
+
+TEST(CommonDialogs, TheColourChooserStartsOnTheGivenColour) {
+    test::ModalAnswers answers;
+    platform::ModalAnswer picked;
+    picked.result = IDOK;
+    picked.color = RGB(10, 20, 30);
+    answers.Answer(picked).Answer(IDCANCEL);
+    COLORREF custom[16] = {};
+    CHOOSECOLORA cc;
+    cc.rgbResult = RGB(255, 128, 0);
+    cc.lpCustColors = custom;
+    cc.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
+    ASSERT_TRUE(ChooseColorA(&cc));
+    EXPECT_EQ(cc.rgbResult, RGB(10, 20, 30));
+    EXPECT_EQ(answers.asked()[0].kind, platform::ModalRequest::Kind::ChooseColor);
+    EXPECT_EQ(answers.asked()[0].color, RGB(255, 128, 0));
+    EXPECT_FALSE(ChooseColorA(&cc));
+    EXPECT_EQ(cc.rgbResult, RGB(10, 20, 30));
+}
