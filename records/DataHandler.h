@@ -7,7 +7,8 @@
 //
 // Topic files: DataHandler.cpp (building, clearing, objects, lookups),
 // DataHandler_FileList.cpp (the data-file list and master selection),
-// DataHandler_Load.cpp (loading the selected files and ConstructObject).
+// DataHandler_Load.cpp (loading the selected files and ConstructObject),
+// DataHandler_Save.cpp (saving), DataHandler_Cells.cpp (cells and references).
 #include "engine/RefPtr.h"
 #include "records/LinkList.h"
 #include "records/ObjectIDMap.h"
@@ -200,6 +201,32 @@ public:
     VRK3Object* GetPlayerReference() const { return playerReference_; }
     void SetPlayerReference(VRK3Object* reference) { playerReference_ = reference; }
 
+    // Saving (DataHandler_Save.cpp): one record into the active file, the
+    // active file through a temporary file, the autosave, and the export of
+    // every loaded plug-in into one. False results mean nothing was replaced.
+    bool SaveForm(VRK3Form* form, bool merging);
+    bool saveActiveData(const char* name, bool merging);
+    void SaveAutoSaveFile();
+    bool ExportPlugin(const char* name);
+
+    // Cells and the references of objects (DataHandler_Cells.cpp; the world
+    // tells the store about its cells through CellServices).
+    std::uint32_t GetCellCount() const;
+    // Null for the index equal to the count; an index past it is reported.
+    VRK3Form* GetCell(std::uint32_t index) const;
+    VRK3Form* FindExteriorCell(std::int32_t x, std::int32_t y) const;
+    VRK3Form* CreateInteriorCell(const char* name);
+    VRK3Form* CreateExteriorCell(const char* name, std::int32_t x, std::int32_t y);
+    // Entry [(y - min.y) * width + (x - min.x)] holds the cell at (x, y); empty
+    // without exterior cells. min and max are {x, y}.
+    std::vector<VRK3Form*> BuildExteriorCellGrid(std::int32_t* min, std::int32_t* max) const;
+    void SortCellList();
+    VRK3Object* FindReferenceOf(VRK3Object* object) const;
+    void MarkReferencesModified(VRK3Object* object);
+    bool DeleteReferencesOf(VRK3Object* object);
+    bool UndeleteReferencesOf(VRK3Object* object);
+    bool CellHasChanges(VRK3Form* cell) const;
+
     // The handler built last (the one the records' state query reads), or null.
     static DataHandler* Current();
 
@@ -207,6 +234,9 @@ private:
     friend bool SelectMastersOf(VRK3File* file, PtrList* files, LinkList* visited);
 
     void RunSteps(DataHandlerStep step);
+    bool SaveUnreadRecord(UnreadRecord* record, bool merging);
+    VRK3File* PrepareSaveTarget(const char* name, bool merging);
+    bool SaveRecords(VRK3File* target, bool merging);
     void DeleteFile(VRK3File* file);
     void ReleaseRetiredFiles();
     bool AppendToLoadOrder(VRK3File* file);
@@ -251,6 +281,11 @@ private:
 // are also moved before it in the list) so that they load first. False when a
 // master is missing (reported) or a node is not in the list.
 bool SelectMastersOf(VRK3File* file, PtrList* files, LinkList* visited);
+
+// Gives the file every reference of the cell's two lists that comes from no
+// file or from a plug-in (door and travel markers excepted) and marks them
+// modified; the count of those.
+std::uint32_t TransferCellReferences(VRK3Form* cell, VRK3File* file);
 
 // 3: "DataHandler: unrecognized form" (look in "Warnings.txt"); any other code:
 // "DataHandler: internal error".

@@ -1,0 +1,24 @@
+#include "objects/ObjectKinds.h"
+
+#include "objects/VRK3ObjectACTI.h"
+#include "objects/VRK3ObjectSTAT.h"
+#include "records/RecordKinds.h"
+#include "records/VRK3File.h"
+
+namespace {
+template <class Record>
+VRK3Form* Make() {
+    return new Record();
+}
+} // namespace
+
+void RegisterObjectKinds() {
+    RecordKind activator;
+    activator.tag = MakeTag("ACTI");
+    activator.make = &Make<VRK3ObjectACTI>;
+    RegisterRecordKind(activator);
+    RecordKind statics;
+    statics.tag = MakeTag("STAT");
+    statics.make = &Make<VRK3ObjectSTAT>;
+    RegisterRecordKind(statics);
+}

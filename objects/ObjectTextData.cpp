@@ -1,0 +1,71 @@
+#include "objects/ObjectTextData.h"
+
+#include "records/DataHandler.h"
+#include "records/ObjectList.h"
+#include "records/ScratchBuffers.h"
+#include "records/StatusHooks.h"
+#include "records/TextExportFile.h"
+#include "records/TextImportFile.h"
+#include "records/VRK3File.h"
+#include "records/VRK3Object.h"
+#include "records/Warnings.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+constexpr int StatusPart = 2;
+}
+
+bool ExportObjectData(DataHandler* handler, const char* path, bool modifiedOnly, const ObjectTextKind& kind) {
+    TextExportFile file(path);
+    if (!file.IsOpen() || !handler || !handler->GetObjects()) return false;
+    for (VRK3Object* object = handler->GetObjects()->First(); object; object = object->GetNext()) {
+        if (object->GetTag() != kind.tag) continue;
+        if (modifiedOnly && !object->IsModified()) continue;
+        std::snprintf(ScratchBuffers::Buffer1(), ScratchBuffers::kSize, "Exporting '%s'", object->GetID());
+        ShowStatusText(StatusPart, ScratchBuffers::Buffer1());
+        file.WriteQuoted(TagText(kind.tag).data());
+        if (kind.exportFields) kind.exportFields(object, file);
+        file.EndLine();
+    }
+    ShowStatusText(StatusPart, kind.exportComplete);
+    return file.Close();
+}
+
+void ImportObjectData(DataHandler* handler, const char* path, const ObjectTextKind& kind) {
+    TextImportFile file(path);
+    if (!file.IsOpen() || !handler) return;
+    const bool quiet = WarningsQuiet;
+    WarningsQuiet = true; // batch work: problems go to the log, not one box each
+    while (file.NextLine()) {
+        const char* type = file.Column(1) ? file.Column(1) : "";
+        const std::string typeText = type;
+        const uint32_t tag = file.ReadType();
+        if (!tag) continue;
+        if (tag != kind.tag) {
+            ReportWarning("Invalid type '%s' found on line %d. Skipping object.\r\n", typeText.c_str(),
+                          file.LineNumber());
+            continue;
+        }
+        const char* id = file.ReadID();
+        if (!id) continue;
+        VRK3Object* object = handler->FindObject(id);
+        if (!object) {
+            ReportWarning("Unable to find Object '%s' on line %d. Skipping object.\r\n", id, file.LineNumber());
+            continue;
+        }
+        if (object->GetTag() != kind.tag) {
+            ReportWarning("Object '%s' on line %d is incorrect type (is '%s', should be '%s'). Skipping object.\r\n",
+                          id, file.LineNumber(), TagText(kind.tag).data(), TagText(object->GetTag()).data());
+            continue;
+        }
+        std::snprintf(ScratchBuffers::Buffer1(), ScratchBuffers::kSize, "Importing '%s' data.", id);
+        ShowStatusText(StatusPart, ScratchBuffers::Buffer1());
+        std::string name;
+        if (file.ReadText(3, &name)) object->SetName(name.c_str());
+        if (kind.importColumns) kind.importColumns(object, file);
+        object->SetModified(true);
+    }
+    WarningsQuiet = quiet;
+}

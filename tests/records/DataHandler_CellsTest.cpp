@@ -1,0 +1,151 @@
+#include "records/CellServices.h"
+#include "records/DataHandler.h"
+
+#include "DataHandlerFixtures.h"
+#include "records/ObjectList.h"
+#include "records/PtrList.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace store_test;
+
+// A cell as the world keeps one, reduced to what the store asks of it.
+class TestCell : public VRK3Form {
+public:
+    TestCell(const char* name, bool interior, int32_t x, int32_t y)
+        : name_(name ? name : ""), interior_(interior), x_(x), y_(y) {
+        SetTag(MakeTag("CELL"));
+        references[0].SetOwner(nullptr);
+    }
+    const char* GetID() override { return name_.c_str(); }
+
+    std::string name_;
+    bool interior_;
+    int32_t x_, y_;
+    ObjectList references[2];
+};
+
+class TestReference : public VRK3Object {
+public:
+    explicit TestReference(VRK3Object* base) : base_(base) {}
+    VRK3Object* GetBaseObject() override { return base_; }
+
+private:
+    VRK3Object* base_;
+};
+
+class CellsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CellServices services;
+        services.isInterior = [](VRK3Form* cell) { return static_cast<TestCell*>(cell)->interior_; };
+        services.getGrid = [](VRK3Form* cell, int32_t* x, int32_t* y) {
+            *x = static_cast<TestCell*>(cell)->x_;
+            *y = static_cast<TestCell*>(cell)->y_;
+        };
+        services.makeCell = [](const char* name, bool interior, int32_t x, int32_t y) -> VRK3Form* {
+            return new TestCell(name, interior, x, y);
+        };
+        services.references = [](VRK3Form* cell, int list) { return &static_cast<TestCell*>(cell)->references[list]; };
+        SetCellServices(services);
+    }
+    void TearDown() override {
+        handler_.ClearData();
+        SetCellServices({});
+    }
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (PtrListNode* node = handler_.GetCells()->Head(); node; node = node->next)
+            names.push_back(node->As<VRK3Form>()->GetID());
+        return names;
+    }
+
+    datafile_test::GameFolder game_;
+    QuietReports reports_;
+    DataHandler handler_;
+};
+
+TEST_F(CellsTest, GetCellGivesNullAtTheCountAndReportsPastIt) {
+    handler_.CreateInteriorCell("A");
+    EXPECT_NE(handler_.GetCell(0), nullptr);
+    EXPECT_EQ(handler_.GetCell(1), nullptr);
+    EXPECT_EQ(reports_.Count(), 0);
+    EXPECT_EQ(handler_.GetCell(2), nullptr);
+    EXPECT_EQ(reports_.Count(), 1);
+    EXPECT_TRUE(handler_.GetCell(0)->IsModified());
+}
+
+TEST_F(CellsTest, BuildsTheExteriorGrid) {
+    VRK3Form* first = handler_.CreateExteriorCell("a", -2, 3);
+    VRK3Form* second = handler_.CreateExteriorCell("b", 1, 5);
+    handler_.CreateInteriorCell("inside");
+    int32_t min[2], max[2];
+    const std::vector<VRK3Form*> grid = handler_.BuildExteriorCellGrid(min, max);
+    EXPECT_EQ(min[0], -2);
+    EXPECT_EQ(min[1], 3);
+    EXPECT_EQ(max[0], 1);
+    EXPECT_EQ(max[1], 5);
+    ASSERT_EQ(grid.size(), 12u);
+    EXPECT_EQ(grid[0], first);
+    EXPECT_EQ(grid[11], second);
+    EXPECT_EQ(std::count(grid.begin(), grid.end(), nullptr), 10);
+    EXPECT_EQ(handler_.FindExteriorCell(1, 5), second);
+    EXPECT_EQ(handler_.FindExteriorCell(0, 0), nullptr);
+}
+
+TEST_F(CellsTest, AGridOfCorruptPositionsIsRefusedInsteadOfAllocated) {
+    handler_.CreateExteriorCell("a", -2000000000, -2000000000);
+    handler_.CreateExteriorCell("b", 2000000000, 2000000000);
+    int32_t min[2], max[2];
+    EXPECT_TRUE(handler_.BuildExteriorCellGrid(min, max).empty());
+    EXPECT_EQ(reports_.Count(), 1);
+}
+
+TEST_F(CellsTest, SortsExteriorsByDescendingGridThenInteriorsByID) {
+    handler_.CreateExteriorCell("00", 0, 0);
+    handler_.CreateInteriorCell("b");
+    handler_.CreateExteriorCell("01", 0, 1);
+    handler_.CreateInteriorCell("A");
+    handler_.CreateExteriorCell("10", 1, 0);
+    handler_.SortCellList();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"10", "01", "00", "A", "b"}));
+}
+
+TEST_F(CellsTest, SortingKeepsASecondCellAtTheSameGridPosition) {
+    handler_.CreateExteriorCell("first", 2, 2);
+    handler_.CreateExteriorCell("second", 2, 2);
+    handler_.CreateInteriorCell("x");
+    handler_.CreateInteriorCell("X");
+    handler_.SortCellList();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"first", "second", "x", "X"}));
+}
+
+TEST_F(CellsTest, FindsAReferenceThatIsNotDeletedFirst) {
+    auto* object = new TestObject();
+    object->SetID("barrel");
+    ASSERT_TRUE(handler_.AddNewObject(object));
+    auto* one = static_cast<TestCell*>(handler_.CreateInteriorCell("one"));
+    auto* two = static_cast<TestCell*>(handler_.CreateInteriorCell("two"));
+    auto* gone = new TestReference(object);
+    gone->SetDeleted(true);
+    one->references[0].Append(gone);
+    EXPECT_EQ(handler_.FindReferenceOf(object), gone);
+    auto* here = new TestReference(object);
+    two->references[1].Append(here);
+    EXPECT_EQ(handler_.FindReferenceOf(object), here);
+    handler_.MarkReferencesModified(object);
+    EXPECT_TRUE(here->IsModified());
+    EXPECT_TRUE(handler_.DeleteReferencesOf(object));
+    EXPECT_TRUE(here->IsDeleted());
+    EXPECT_TRUE(handler_.UndeleteReferencesOf(object));
+    EXPECT_FALSE(gone->IsDeleted());
+    EXPECT_TRUE(handler_.CellHasChanges(two));
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#include "SampleRecords.h"
+
+#include "objects/ObjectKinds.h"
+#include "objects/VRK3ObjectACTI.h"
+#include "records/DataHandler.h"
+#include "records/VRK3File.h"
+#include "records/Warnings.h"
+#include "tests/records/DataFileBytes.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using datafile_test::ReadFileBytes;
+using datafile_test::U32At;
+
+// The tags and IDs of a data file's records after its header record.
+std::vector<std::string> RecordsOf(const std::string& bytes) {
+    std::vector<std::string> out;
+    size_t at = bytes.size() >= 8 ? 16 + U32At(bytes, 4) : bytes.size();
+    while (at + 16 <= bytes.size()) {
+        const uint32_t size = U32At(bytes, at + 4);
+        std::string id;
+        if (bytes.compare(at + 16, 4, "NAME") == 0) id = bytes.substr(at + 24, U32At(bytes, at + 20) - 1);
+        out.push_back(bytes.substr(at, 4) + ":" + id);
+        at += 16 + size;
+    }
+    return out;
+}
+
+class QuietReports {
+public:
+    QuietReports() : quiet_(WarningsQuiet) { WarningsQuiet = true; }
+    ~QuietReports() { WarningsQuiet = quiet_; }
+
+private:
+    bool quiet_;
+};
+
+bool LoadSample(DataHandler& handler) {
+    handler.buildFileList("Data Files\\");
+    VRK3File* plugin = handler.FindFile("Sample.qvp");
+    if (!plugin) return false;
+    plugin->SetSelected(true);
+    plugin->SetActive(true);
+    return handler.LoadSelectedFiles();
+}
+
+TEST(SampleRecords, AreTheSameBytesEveryRun) {
+    test::TempDir one, two;
+    ASSERT_TRUE(WriteSampleRecords(one.path()));
+    ASSERT_TRUE(WriteSampleRecords(two.path()));
+    ASSERT_TRUE(WriteSampleRecords(two.path())); // over an existing folder too
+    for (const char* file : {"Quenlith.ini", "Data Files/Quenlith.qvm", "Data Files/Sample.qvp"}) {
+        EXPECT_FALSE(one.Read(file).empty()) << file;
+        EXPECT_EQ(one.Read(file), two.Read(file)) << file;
+    }
+    EXPECT_FALSE(two.Exists("Data Files/pukcab.bak"));
+}
+
+TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
+    test::TempDir dir;
+    ASSERT_TRUE(WriteSampleRecords(dir.path()));
+    const std::string master = dir.Read("Data Files/Quenlith.qvm");
+    const std::string plugin = dir.Read("Data Files/Sample.qvp");
+    EXPECT_EQ(RecordsOf(master).size(), 7u);
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 7u);
+    EXPECT_EQ(RecordsOf(plugin), (std::vector<std::string>{"STAT:sample_star", "ACTI:sample_sign", "STAT:sample_well",
+                                                           "ACTI:sample_bell", "STAT:sample_shed"}));
+    EXPECT_NE(plugin.find("Quenlith.qvm"), std::string::npos);
+    EXPECT_NE(plugin.find("DELE"), std::string::npos);
+}
+
+TEST(SampleRecords, SavingTheLoadedPluginGivesItsBytesBack) {
+    test::TempDir dir;
+    ASSERT_TRUE(WriteSampleRecords(dir.path()));
+    const std::string before = dir.Read("Data Files/Sample.qvp");
+    test::TempDir current(test::TempDir::MakeCurrent);
+    std::filesystem::current_path(dir.path());
+    QuietReports quiet;
+    RegisterObjectKinds();
+    DataHandler handler;
+    ASSERT_TRUE(LoadSample(handler));
+    ASSERT_NE(handler.FindObject("sample_bell"), nullptr);
+    EXPECT_STREQ(handler.FindObject("sample_sign")->GetName(), "Sign of the Loud Inn");
+    EXPECT_TRUE(handler.FindObject("sample_star")->IsDeleted());
+    EXPECT_TRUE(handler.FindObject("sample_bell")->IsBlocked());
+    ASSERT_TRUE(handler.saveActiveData("Sample.qvp", false));
+    EXPECT_EQ(dir.Read("Data Files/Sample.qvp"), before);
+    handler.ClearData();
+    std::filesystem::current_path(current.path());
+}
+
+TEST(SampleRecords, ALargeMasterHoldsTheRecordsAsked) {
+    test::TempDir dir;
+    ASSERT_TRUE(WriteLargeRecords(dir.path(), 1000, false));
+    const std::string master = dir.Read("Data Files/Quenlith.qvm");
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1000u);
+    EXPECT_GT(master.size(), 1000u * 60);
+    ASSERT_TRUE(WriteLargeRecords(dir.path(), 10, true));
+    EXPECT_EQ(U32At(dir.Read("Data Files/Large.qvp"), DataFileLayout::RecordCountFileOffset), 10u);
+}
+
+} // namespace
