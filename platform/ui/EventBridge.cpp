@@ -244,7 +244,7 @@ private:
             passOn = !Send(w, press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP),
                            static_cast<WPARAM>(vk), lp);
         if (press && IsWindow(w.handle) && !e->text().isEmpty() && !(vk && !passOn)) {
-            QByteArray chars = e->text().toLatin1();
+            std::string chars = FromQ(e->text());
             for (char c : chars)
                 if (Send(w, alt ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), lp))
                     passOn = false;
