@@ -108,6 +108,21 @@ public:
         QWidget* source = qobject_cast<QWidget*>(obj);
         if (!source)
             return false;
+        // A disabled top-level window takes no input itself (its parts are disabled by Qt).
+        if (source == w->widget && !(w->style & WS_CHILD) && (w->style & WS_DISABLED) && w->procWidget) {
+            switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                return true;
+            default:
+                break;
+            }
+        }
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
