@@ -61,7 +61,7 @@ public:
     float Finite(const char* what);
 
     // Called by NiStream: resolves every recorded link. False on a bad link.
-    bool ResolveLinks(const std::vector<RefPtr<NiObject>>& blocks);
+    bool ResolveLinks(const std::vector<RefPtr<NiObject>>& blocks, const std::vector<int32_t>& roots);
     // True when the index is -1 or a block; fails otherwise.
     bool CheckIndex(int32_t index, const std::vector<RefPtr<NiObject>>& blocks, const char* what);
 

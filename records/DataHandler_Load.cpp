@@ -5,6 +5,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "records/EditorHooks.h"
 #include "records/EnterString.h"
 #include "records/ObjectTypes.h"
 #include "records/RecordKinds.h"
@@ -101,12 +102,17 @@ void CopyRecord(VRK3Form* target, VRK3Form* source) {
     if (to && from) to->CopyFrom(from, false);
 }
 
+// Reports that were shown in a box while loading was quiet; the summary at
+// the end counts only the ones that went to the log alone.
+std::uint32_t reportsShownWhileLoading = 0;
+
 // Shows a report that needs the user's attention even while loading is quiet.
 void ReportAloud(const std::string& text) {
     const bool quiet = WarningsQuiet;
     WarningsQuiet = false;
     ReportWarning("%s", text.c_str());
     WarningsQuiet = quiet;
+    ++reportsShownWhileLoading;
 }
 
 } // namespace
@@ -212,6 +218,7 @@ bool DataHandler::LoadSelectedFiles() {
     // once at the end how many there were.
     WarningsQuiet = true;
     const std::uint32_t warningsBefore = WarningCount;
+    reportsShownWhileLoading = 0;
     std::vector<bool> opened(loadedFileCount_, false);
     progressDone_ = 0;
     progressTotal_ = 0;
@@ -255,11 +262,13 @@ bool DataHandler::LoadSelectedFiles() {
     ShowStatusText(3, "Loading Files...Initializing References...");
     RunSteps(DataHandlerStep::InitializeReferences);
 
-    loadWarnings_ = WarningCount - warningsBefore;
+    loadWarnings_ = WarningCount - warningsBefore - reportsShownWhileLoading;
     WarningsQuiet = quiet;
     ShowStatusText(3, "Loading Files...Done!");
     ShowProgress(0, 0);
     loading_ = false;
+    // The loaded files are the new document: nothing is changed yet.
+    SetModified(false);
     if (fakeActive) {
         fakeActive->SetActive(false);
         activeFile_ = nullptr;
@@ -282,7 +291,10 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
     bool result = true;
     std::uint64_t shownPercent = ~std::uint64_t(0);
     do {
+        // The header record is not among the records its count counts.
+        const bool header = file->GetFormTag() == TagVRK3;
         if (!ConstructObject(file, firstFile)) result = false;
+        if (header) continue;
         ++progressDone_;
         const std::uint64_t percent = progressTotal_ ? progressDone_ * 100 / progressTotal_ : 100;
         if (percent != shownPercent) {

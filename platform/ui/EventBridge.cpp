@@ -108,6 +108,21 @@ public:
         QWidget* source = qobject_cast<QWidget*>(obj);
         if (!source)
             return false;
+        // A disabled top-level window takes no input itself (its parts are disabled by Qt).
+        if (source == w->widget && !(w->style & WS_CHILD) && (w->style & WS_DISABLED) && w->procWidget) {
+            switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                return true;
+            default:
+                break;
+            }
+        }
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -244,7 +259,7 @@ private:
             passOn = !Send(w, press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP),
                            static_cast<WPARAM>(vk), lp);
         if (press && IsWindow(w.handle) && !e->text().isEmpty() && !(vk && !passOn)) {
-            QByteArray chars = e->text().toLatin1();
+            std::string chars = FromQ(e->text());
             for (char c : chars)
                 if (Send(w, alt ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), lp))
                     passOn = false;

@@ -258,7 +258,8 @@ QString actionText(const std::string& text) {
 // Keeps a window's menu bar across the top of its widget.
 class BarKeeper : public QObject {
 public:
-    using QObject::QObject;
+    explicit BarKeeper(QObject* parent) : QObject(parent) { setObjectName(kName); }
+    static constexpr const char* kName = "kostrelMenuBarKeeper";
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Resize) {
             auto* widget = static_cast<QWidget*>(watched);
@@ -396,7 +397,7 @@ void AttachMenuBar(HWND hwnd, HMENU handle) {
         bar->setGeometry(0, 0, widget->width(), bar->sizeHint().height());
         bar->raise();
         bar->show();
-        if (!widget->findChild<BarKeeper*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!widget->findChild<QObject*>(BarKeeper::kName, Qt::FindDirectChildrenOnly))
             widget->installEventFilter(new BarKeeper(widget));
     }
 }

@@ -25,8 +25,8 @@ QWidget* ActiveParent() { return QApplication::activeWindow(); }
 
 ModalAnswer ShowMessageBox(const ModalRequest& r) {
     QMessageBox box(ActiveParent());
-    box.setWindowTitle(QString::fromLatin1(r.caption.c_str()));
-    box.setText(QString::fromLatin1(r.text.c_str()));
+    box.setWindowTitle(detail::ToQ(r.caption));
+    box.setText(detail::ToQ(r.text));
     switch (r.type & MB_ICONMASK) {
     case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
@@ -87,12 +87,12 @@ ModalAnswer Present(const ModalRequest& r) {
         return ShowMessageBox(r);
     case ModalRequest::Kind::EnterString: {
         bool ok = false;
-        QString text = QInputDialog::getText(ActiveParent(), QString::fromLatin1(r.caption.c_str()),
-                                             QString::fromLatin1(r.text.c_str()), QLineEdit::Normal,
-                                             QString::fromLatin1(r.path.c_str()), &ok);
+        QString text = QInputDialog::getText(ActiveParent(), detail::ToQ(r.caption),
+                                             detail::ToQ(r.text), QLineEdit::Normal,
+                                             detail::ToQ(r.path), &ok);
         ModalAnswer a;
         a.result = ok ? IDOK : IDCANCEL;
-        a.text = text.toLatin1().toStdString();
+        a.text = detail::FromQ(text);
         return a;
     }
     default: {

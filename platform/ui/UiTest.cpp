@@ -175,7 +175,7 @@ void Type(HWND control, const std::string& text, bool replace) {
             e->selectAll();
     }
     for (char c : text) {
-        QString s = QString(QChar::fromLatin1(c));
+        QString s = ToQ(&c, 1);
         int key = 0;
         if (c >= 'a' && c <= 'z')
             key = Qt::Key_A + (c - 'a');

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 #include <unordered_map>
 
@@ -150,17 +151,44 @@ bool ApplicationReady() {
     return false;
 }
 
+// The program's 8-bit text is Windows-1252. Its five unassigned bytes map to
+// the C1 controls of the same number, so every byte survives the round trip.
+namespace {
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char ByteOf(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == c)
+            return static_cast<char>(0x80 + i);
+    return '?';
+}
+} // namespace
+
 QString ToQ(const char* text, int length) {
     if (!text)
         return {};
-    return QString::fromLatin1(text, length);
+    size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+    QString out(static_cast<qsizetype>(n), Qt::Uninitialized);
+    for (size_t i = 0; i < n; ++i) {
+        auto b = static_cast<unsigned char>(text[i]);
+        out[static_cast<qsizetype>(i)] = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : static_cast<char16_t>(b));
+    }
+    return out;
 }
 
-QString ToQ(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+QString ToQ(const std::string& text) { return ToQ(text.data(), static_cast<int>(text.size())); }
 
 std::string FromQ(const QString& text) {
-    QByteArray b = text.toLatin1();
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
+    std::string out;
+    out.reserve(static_cast<size_t>(text.size()));
+    for (QChar c : text)
+        out += ByteOf(c.unicode());
+    return out;
 }
 
 HWND ParentOrOwner(const Window& w) { return (w.style & WS_CHILD) ? w.parent : w.owner; }

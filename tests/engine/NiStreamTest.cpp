@@ -12,6 +12,7 @@
 #include "engine/NiStringExtraData.h"
 #include "engine/NiTriShape.h"
 #include "engine/NiTriShapeData.h"
+#include "engine/NiVisController.h"
 
 namespace {
 
@@ -222,4 +223,29 @@ TEST(NiStream, RefusesObjectsNestedTooDeeply) {
     EXPECT_TRUE(in.Load(fine.data(), fine.size())) << in.GetLastErrorMessage();
     EXPECT_FALSE(in.Load(deep.data(), deep.size()));
     EXPECT_NE(std::string(in.GetLastErrorMessage()).find("nest more than"), std::string::npos);
+}
+
+TEST(NiStream, DropsBackLinksToObjectsNoRootOwns) {
+    // A controller on the root whose target is a node that only a second,
+    // unlisted tree holds: after the load nothing would keep that node alive.
+    RefPtr<NiNode> root = new NiNode;
+    RefPtr<NiNode> stray = new NiNode;
+    auto controller = MakeRef<NiVisController>();
+    controller->SetTargetPointer(stray);
+    root->AppendController(controller);
+    NiStream out;
+    out.InsertObject(root);
+    out.InsertObject(stray);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(out.Save(bytes));
+    // Drop the second root from the footer.
+    bytes.resize(bytes.size() - 4);
+    bytes[bytes.size() - 8] = 1;
+
+    NiStream in;
+    ASSERT_TRUE(in.Load(bytes.data(), bytes.size())) << in.GetLastErrorMessage();
+    auto* loaded = static_cast<NiNode*>(in.GetObjectAt(0));
+    ASSERT_EQ(loaded->GetControllerList().size(), 1u);
+    EXPECT_EQ(loaded->GetControllerList()[0]->GetTarget(), nullptr);
+    EXPECT_FALSE(in.GetWarnings().empty());
 }

@@ -1,5 +1,8 @@
 #include "platform/ui/WinUser.h"
 #include "platform/ui/UiTest.h"
+#include "platform/ui/internal/WindowObject.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +195,21 @@ TEST_F(Controls, EditsKeepTheirLimitsNumbersAndReadOnlyText) {
     GetDlgItemTextA(dlg, 10, text, sizeof text);
     EXPECT_STREQ(text, "hippo");
     EXPECT_TRUE(Notified(10, EN_CHANGE));
+}
+
+TEST_F(Controls, EightBitTextKeepsEveryByteAndShowsTheTypographicCharacters) {
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
+    SetDlgItemTextA(dlg, 10, all.c_str());
+    char back[300];
+    GetDlgItemTextA(dlg, 10, back, sizeof back);
+    EXPECT_EQ(std::string(back), all);
+    SetDlgItemTextA(dlg, 9, "Wait\x85 \x93quoted\x94 \x80");
+    EXPECT_EQ(ui::ShownText(GetDlgItem(dlg, 9)), std::string("Wait\x85 \x93quoted\x94 \x80"));
+    auto* label = qobject_cast<QLabel*>(platform::ui::detail::WidgetOf(GetDlgItem(dlg, 9)));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QString::fromUtf8("Wait\u2026 \u201Cquoted\u201D \u20AC"));
 }
 
 TEST_F(Controls, CheckBoxesAndLabels) {

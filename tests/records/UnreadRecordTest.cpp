@@ -1,0 +1,88 @@
+#include "records/UnreadRecord.h"
+
+#include "DataFileBytes.h"
+#include "DataHandlerFixtures.h"
+#include "records/VRK3File.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace datafile_test;
+
+namespace {
+
+// The bytes after the header record of a data file.
+std::string RecordsOf(const std::string& bytes) {
+    const uint32_t headerSize = U32At(bytes, 4) + DataFileLayout::RecordHeaderSize;
+    return bytes.substr(headerSize);
+}
+
+TEST(UnreadRecord, WritesBackTheRecordItReadByteForByte) {
+    GameFolder game;
+    const std::string record =
+        Record("ZZZZ",
+               Subrecord("NAME", std::string("thing\0", 6)) + Subrecord("EMPT", "") +
+                   Subrecord("BLOB", std::string("\0\xff\x01\x80", 4)) + Subrecord("NAME", "again"),
+               0x2420 | 0x4000 | 0x10000);
+    WriteFileBytes(game.Data("In.qvp"), HeaderRecord() + record);
+
+    VRK3File in("Data Files\\", "In.qvp");
+    ASSERT_TRUE(in.Open(0));
+    ASSERT_TRUE(in.NextForm(true));
+    UnreadRecord unread;
+    ASSERT_TRUE(unread.Load(&in));
+    in.Close();
+    EXPECT_EQ(unread.GetTag(), MakeTag("ZZZZ"));
+    EXPECT_STREQ(unread.GetID(), "thing");
+    EXPECT_EQ(unread.GetSubrecordCount(), 4u);
+    EXPECT_EQ(unread.GetReadFlags(), 0x2420u | 0x4000u | 0x10000u);
+    EXPECT_EQ(unread.GetDataSize(), record.size() - DataFileLayout::RecordHeaderSize);
+
+    VRK3File out("Data Files\\", "Out.qvp");
+    ASSERT_TRUE(out.CreateVRK("Data Files\\", "Out.qvp", 1));
+    out.WriteHeader();
+    out.SetRecordCount(0);
+    EXPECT_TRUE(unread.Save(&out));
+    out.WriteRecordCount();
+    ASSERT_TRUE(out.Close());
+    EXPECT_EQ(RecordsOf(ReadFileBytes(game.Data("Out.qvp"))), record);
+}
+
+TEST(UnreadRecord, KeepsTheWholeSubrecordsOfARecordWithATornTail) {
+    GameFolder game;
+    // Three bytes that are no sub-record follow the last one.
+    WriteFileBytes(game.Data("In.qvp"),
+                   HeaderRecord() + Record("ZZZZ", Subrecord("AAAA", "xy") + std::string("\1\2\3", 3)));
+    VRK3File in("Data Files\\", "In.qvp");
+    ASSERT_TRUE(in.Open(0));
+    ASSERT_TRUE(in.NextForm(true));
+    store_test::QuietReports reports;
+    UnreadRecord unread;
+    EXPECT_FALSE(unread.Load(&in));
+    EXPECT_GE(reports.Count(), 1);
+    EXPECT_NE(store_test::ReadWarnings().find("holds 3 bytes that are not whole sub-records"), std::string::npos);
+    EXPECT_EQ(unread.GetSubrecordCount(), 1u);
+    EXPECT_STREQ(unread.GetID(), "");
+}
+
+TEST(UnreadRecord, KeepsNothingOfASubrecordRunningPastItsRecord) {
+    GameFolder game;
+    std::string sub = Subrecord("AAAA", "abcdef");
+    sub[4] = 100; // claims 100 bytes
+    WriteFileBytes(game.Data("In.qvp"), HeaderRecord() + Record("ZZZZ", Subrecord("NAME", "ok") + sub) +
+                                            Record("YYYY", Subrecord("BBBB", "z")));
+    VRK3File in("Data Files\\", "In.qvp");
+    ASSERT_TRUE(in.Open(0));
+    ASSERT_TRUE(in.NextForm(true));
+    store_test::QuietReports reports;
+    UnreadRecord unread;
+    EXPECT_FALSE(unread.Load(&in));
+    EXPECT_EQ(unread.GetSubrecordCount(), 1u);
+    EXPECT_STREQ(unread.GetID(), "ok");
+    // The cursor still finds the next record.
+    ASSERT_TRUE(in.NextForm(true));
+    EXPECT_EQ(in.GetFormTag(), MakeTag("YYYY"));
+}
+
+} // namespace
