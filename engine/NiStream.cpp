@@ -190,6 +190,8 @@ bool NiStream::Load(const uint8_t* data, size_t size) {
         m_lastError = in.Error();
         return false;
     }
+    if (!NiCheckLoadedBlocks(blocks, *this, m_lastError))
+        return false;
     for (int32_t root : roots)
         if (root >= 0)
             m_topObjects.push_back(blocks[size_t(root)]);

@@ -153,6 +153,9 @@ struct NiBlockCodec {
     void (*write)(NiStreamSave&, const NiObject*);
 };
 
+// Checks between blocks after the links are set; false with `error` set.
+bool NiCheckLoadedBlocks(const std::vector<RefPtr<NiObject>>& blocks, NiStream& stream, std::string& error);
+
 // Codec of the class itself or its nearest base that has one; null if none.
 const NiBlockCodec* NiFindBlockCodec(const NiRTTI* rtti);
 // The engine classes' codecs and create functions, by topic file.
