@@ -6,9 +6,11 @@
 #include <QAction>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -668,6 +670,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         MenuItemData* item = chosen ? platform::ui::findItem(menu, chosen, MF_BYCOMMAND) : nullptr;
         if (!item || (item->flags & (MF_GRAYED | MF_DISABLED)))
             chosen = 0;
+    } else if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        // Nobody could pick from a menu no one sees; choosing nothing keeps a run from blocking.
+        std::fprintf(stderr, "windowing: pop-up menu with no chooser on the offscreen platform: nothing chosen\n");
     } else {
         QMenu qmenu;
         if (owner && IsWindow(owner) && !(flags & TPM_NONOTIFY))
