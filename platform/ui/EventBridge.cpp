@@ -147,6 +147,9 @@ public:
                               : w->widget->isMaximized() ? SIZE_MAXIMIZED
                                                          : SIZE_RESTORED;
                 if (s != lastSize_ || kind != lastKind_) {
+                    // Classes that redraw on resize repaint all, not only the newly shown strip.
+                    if (w->procWidget && (w->cls->wc.style & (CS_HREDRAW | CS_VREDRAW)))
+                        w->widget->update();
                     lastSize_ = s;
                     lastKind_ = kind;
                     Deliver(*w, WM_SIZE, kind, MAKELPARAM(static_cast<WORD>(s.width()), static_cast<WORD>(s.height())));

@@ -323,14 +323,17 @@ struct Input {
     LPARAM lastPoint = 0;
     WPARAM lastKey = 0;
     short wheel = 0;
+    bool keyDownDuringMessage = false;
 };
 Input* input = nullptr;
 
 LRESULT InputWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (input && msg >= WM_KEYDOWN && msg <= WM_MOUSEWHEEL && msg != WM_MOUSEMOVE) {
         input->messages.push_back(msg);
-        if (msg == WM_KEYDOWN)
+        if (msg == WM_KEYDOWN) {
             input->lastKey = wParam;
+            input->keyDownDuringMessage = GetKeyState(static_cast<int>(wParam)) & 0x8000;
+        }
         else if (msg == WM_MOUSEWHEEL)
             input->wheel = GET_WHEEL_DELTA_WPARAM(wParam);
         else if (msg >= WM_LBUTTONDOWN) {
@@ -371,6 +374,8 @@ TEST_F(Windows, MouseAndKeyMessagesCarryButtonsKeysAndClientCoordinates) {
     EXPECT_EQ(in.lastKey, static_cast<WPARAM>(VK_F4));
     ui::Wheel(view, -120);
     EXPECT_EQ(in.wheel, -120);
+    EXPECT_TRUE(in.keyDownDuringMessage);    // F4 was down while its WM_KEYDOWN ran
+    EXPECT_EQ(GetKeyState(VK_F4) & 0x8000, 0); // and is up again
     input = nullptr;
     DestroyWindow(top);
 }
