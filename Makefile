@@ -45,7 +45,7 @@ bench: deps
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DKOSTREL_FUZZ=ON -DKOSTREL_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS)
+	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@bash tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:

@@ -180,18 +180,21 @@ bool NiStream::Load(const uint8_t* data, size_t size) {
         m_lastError = "footer: " + in.Error();
         return false;
     }
-    if (!load.ResolveLinks(blocks)) {
-        m_lastError = in.Error();
-        return false;
-    }
     for (int32_t root : roots) {
         if (root < -1 || root >= int32_t(blocks.size())) {
             m_lastError = "footer: root " + std::to_string(root) + " is not a block";
             return false;
         }
+    }
+    if (!load.ResolveLinks(blocks, roots)) {
+        m_lastError = in.Error();
+        return false;
+    }
+    if (!NiCheckLoadedBlocks(blocks, *this, m_lastError))
+        return false;
+    for (int32_t root : roots)
         if (root >= 0)
             m_topObjects.push_back(blocks[size_t(root)]);
-    }
     if (m_topObjects.empty()) {
         m_lastError = "footer: the file names no root object";
         return false;

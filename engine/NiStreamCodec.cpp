@@ -121,7 +121,7 @@ bool NiStreamLoad::CheckIndex(int32_t index, const std::vector<RefPtr<NiObject>>
     return in.Fail(std::string(what) + " link " + std::to_string(index) + " is not a block");
 }
 
-bool NiStreamLoad::ResolveLinks(const std::vector<RefPtr<NiObject>>& blocks) {
+bool NiStreamLoad::ResolveLinks(const std::vector<RefPtr<NiObject>>& blocks, const std::vector<int32_t>& roots) {
     auto describe = [&](size_t from) {
         return from < blocks.size() ? std::string(blocks[from]->GetClassName()) + " (block " + std::to_string(from) + ")"
                                     : std::string("footer");
@@ -141,9 +141,43 @@ bool NiStreamLoad::ResolveLinks(const std::vector<RefPtr<NiObject>>& blocks) {
     std::vector<std::pair<std::function<void(NiObject*)>, NiObject*>> appends;
     if (!WalkChains(blocks, appends) || !CheckCycles(blocks.size()))
         return false;
-    for (const Link& link : m_links)
-        if (link.apply)
-            link.apply(link.index == -1 ? nullptr : blocks[size_t(link.index)].Get());
+    // Back links do not keep their targets alive: one to an object that no
+    // root owns would dangle once the load lets go of its blocks.
+    std::vector<bool> kept(blocks.size(), false);
+    {
+        std::vector<std::vector<size_t>> edges(blocks.size());
+        for (const Link& link : m_links)
+            if (link.owning && link.index >= 0 && link.from < blocks.size())
+                edges[link.from].push_back(size_t(link.index));
+        std::vector<size_t> todo;
+        for (int32_t root : roots)
+            if (root >= 0 && size_t(root) < blocks.size() && !kept[size_t(root)]) {
+                kept[size_t(root)] = true;
+                todo.push_back(size_t(root));
+            }
+        while (!todo.empty()) {
+            const size_t at = todo.back();
+            todo.pop_back();
+            for (size_t to : edges[at])
+                if (!kept[to]) {
+                    kept[to] = true;
+                    todo.push_back(to);
+                }
+        }
+    }
+    bool dropped = false;
+    for (const Link& link : m_links) {
+        if (!link.apply)
+            continue;
+        NiObject* target = link.index == -1 ? nullptr : blocks[size_t(link.index)].Get();
+        if (target && !link.owning && !kept[size_t(link.index)]) {
+            target = nullptr;
+            dropped = true;
+        }
+        link.apply(target);
+    }
+    if (dropped)
+        m_stream.AddWarning("links to objects outside the saved tree were dropped");
     for (auto& [append, item] : appends)
         append(item);
     return true;

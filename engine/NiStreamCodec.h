@@ -61,7 +61,7 @@ public:
     float Finite(const char* what);
 
     // Called by NiStream: resolves every recorded link. False on a bad link.
-    bool ResolveLinks(const std::vector<RefPtr<NiObject>>& blocks);
+    bool ResolveLinks(const std::vector<RefPtr<NiObject>>& blocks, const std::vector<int32_t>& roots);
     // True when the index is -1 or a block; fails otherwise.
     bool CheckIndex(int32_t index, const std::vector<RefPtr<NiObject>>& blocks, const char* what);
 
@@ -152,6 +152,9 @@ struct NiBlockCodec {
     bool (*read)(NiStreamLoad&, NiObject*);
     void (*write)(NiStreamSave&, const NiObject*);
 };
+
+// Checks between blocks after the links are set; false with `error` set.
+bool NiCheckLoadedBlocks(const std::vector<RefPtr<NiObject>>& blocks, NiStream& stream, std::string& error);
 
 // Codec of the class itself or its nearest base that has one; null if none.
 const NiBlockCodec* NiFindBlockCodec(const NiRTTI* rtti);

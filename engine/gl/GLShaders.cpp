@@ -65,7 +65,7 @@ void main() {
     }
 
     vec3 color = emi;
-    vec3 spec = vec3(0.0);
+    vec3 highlight = vec3(0.0);
     if (uLightingMode == 1) {
         vec3 la = vec3(0.0);
         vec3 ld = vec3(0.0);
@@ -88,14 +88,14 @@ void main() {
             ld += uLightDiffuse[i] * ndl * att;
             if (uSpecular && ndl > 0.0) {
                 vec3 h = normalize(L + toEye);
-                spec += uLightSpecular[i] * pow(max(dot(n, h), 0.0), uGloss) * att;
+                highlight += uLightSpecular[i] * pow(max(dot(n, h), 0.0), uGloss) * att;
             }
         }
         color += amb * la + dif * ld;
-        spec *= uMatSpecular;
+        highlight *= uMatSpecular;
     }
     vColor = vec4(clamp(color, 0.0, 1.0), alpha);
-    vSpecular = spec;
+    vSpecular = highlight;
     vBaseUV = uBaseUV == 1 ? aUV1 : aUV0;
     vDecalUV = uDecalUV == 1 ? aUV1 : aUV0;
     vDepth = dot(world.xyz - uEye, uViewDir);

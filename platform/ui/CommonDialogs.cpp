@@ -3,6 +3,7 @@
 #include "platform/FilePath.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalHook.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/internal/WindowObject.h"
 
 #include <QApplication>
@@ -23,6 +24,12 @@ namespace {
 DWORD& lastError() {
     static DWORD error = 0;
     return error;
+}
+
+// The picker being asked, for the presenter to call its hook.
+OPENFILENAMEA*& currentPicker() {
+    static OPENFILENAMEA* ofn = nullptr;
+    return ofn;
 }
 
 // The custom colours of the chooser that is being shown (16 entries).
@@ -78,7 +85,9 @@ BOOL runPicker(OPENFILENAMEA* ofn, bool save) {
     request.type = ofn->Flags;
     request.defaultExtension = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
     request.defaultResult = IDCANCEL;
+    currentPicker() = ofn;
     ModalAnswer answer = AskModal(request);
+    currentPicker() = nullptr;
     if (answer.result != IDOK || answer.text.empty())
         return FALSE;
     std::string path = answer.text;
@@ -168,6 +177,77 @@ QString hostFolder(const std::string& windowsPath, QString* file) {
     return info.absolutePath();
 }
 
+// A hook sees the Qt dialog as a window of its own: the hook's window is a
+// child of a hidden stand-in for the dialog, which answers CDM_GETFILEPATH,
+// CDM_GETSPEC and CDM_GETFOLDERPATH with the current selection.
+std::string& hookSelection() {
+    static std::string path;
+    return path;
+}
+
+LRESULT PickerProxyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == CDM_GETFILEPATH || msg == CDM_GETSPEC || msg == CDM_GETFOLDERPATH) {
+        const std::string& path = hookSelection();
+        size_t name = nameStart(path);
+        std::string answer = msg == CDM_GETFILEPATH ? path
+                             : msg == CDM_GETSPEC   ? path.substr(name)
+                                                    : path.substr(0, name ? name - 1 : 0);
+        char* buffer = reinterpret_cast<char*>(lParam);
+        if (buffer && wParam > 0) {
+            size_t n = std::min(answer.size(), static_cast<size_t>(wParam - 1));
+            std::memcpy(buffer, answer.data(), n);
+            buffer[n] = '\0';
+        }
+        // The length with its terminator, as the size a caller would need.
+        return static_cast<LRESULT>(answer.size() + 1);
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+struct HookWindows {
+    HWND proxy = nullptr;
+    HWND hook = nullptr;
+};
+
+HookWindows openHook(OPENFILENAMEA* ofn) {
+    HookWindows w;
+    if (!ofn || !(ofn->Flags & OFN_ENABLEHOOK) || !ofn->lpfnHook)
+        return w;
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA wc;
+        wc.lpfnWndProc = &PickerProxyProc;
+        wc.lpszClassName = "KostrelPickerProxy";
+        registered = RegisterClassA(&wc) != 0;
+        WNDCLASSA hook;
+        hook.lpfnWndProc = &DefWindowProcA;
+        hook.lpszClassName = "KostrelPickerHook";
+        RegisterClassA(&hook);
+    }
+    w.proxy = CreateWindowExA(0, "KostrelPickerProxy", "", WS_POPUP, 0, 0, 1, 1, ofn->hwndOwner, nullptr, nullptr, nullptr);
+    w.hook = w.proxy ? CreateWindowExA(0, "KostrelPickerHook", "", WS_CHILD, 0, 0, 1, 1, w.proxy, nullptr, nullptr, nullptr)
+                     : nullptr;
+    if (w.hook)
+        ofn->lpfnHook(w.hook, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(ofn));
+    return w;
+}
+
+void notifyHook(OPENFILENAMEA* ofn, const HookWindows& w, UINT code) {
+    if (!w.hook || !IsWindow(w.hook))
+        return;
+    OFNOTIFYA notify;
+    notify.hdr.hwndFrom = w.proxy;
+    notify.hdr.code = code;
+    notify.lpOFN = ofn;
+    ofn->lpfnHook(w.hook, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+}
+
+std::string programPath(const QString& host) {
+    QString chosen = QDir::toNativeSeparators(host);
+    chosen.replace('/', '\\');
+    return detail::FromQ(chosen);
+}
+
 QWidget* ownerWidget() {
     QWidget* active = QApplication::activeWindow();
     return active;
@@ -193,13 +273,26 @@ ModalAnswer presentFile(const ModalRequest& request) {
         dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension).remove(0, request.defaultExtension[0] == '.' ? 1 : 0));
     if (!file.isEmpty())
         dialog.selectFile(file);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    OPENFILENAMEA* ofn = currentPicker();
+    HookWindows hook = openHook(ofn);
+    if (hook.hook) {
+        QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, [ofn, hook](const QString& path) {
+            hookSelection() = programPath(path);
+            notifyHook(ofn, hook, CDN_SELCHANGE);
+        });
+        QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog,
+                         [ofn, hook](const QString&) { notifyHook(ofn, hook, CDN_FOLDERCHANGE); });
+        hookSelection().clear();
+        notifyHook(ofn, hook, CDN_INITDONE);
+    }
+    bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (hook.proxy)
+        DestroyWindow(hook.proxy);
+    if (!accepted)
         return answer;
     // Paths go back in the program's own form, with "\" between the parts.
-    QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().first());
-    chosen.replace('/', '\\');
     answer.result = IDOK;
-    answer.text = chosen.toStdString();
+    answer.text = programPath(dialog.selectedFiles().first());
     return answer;
 }
 
@@ -233,6 +326,8 @@ namespace platform {
 void InstallPickerPresenter() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The message-box presenter goes first, so that this one chains in front of it.
+        ui::InstallModalPresenter();
         ModalHandler previous = SetModalPresenter(nullptr);
         SetModalPresenter([previous](const ModalRequest& request) -> ModalAnswer {
             bool picker = request.kind == ModalRequest::Kind::OpenFile || request.kind == ModalRequest::Kind::SaveFile ||

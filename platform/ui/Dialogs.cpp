@@ -125,6 +125,11 @@ INT_PTR RunModal(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPRO
         return -1;
     }
     w->modal = true;
+    // The owner takes no input while the dialog runs.
+    HWND ownerHwnd = w->owner;
+    bool ownerWasEnabled = ownerHwnd && IsWindowEnabled(ownerHwnd);
+    if (ownerWasEnabled)
+        EnableWindow(ownerHwnd, FALSE);
     if (!w->ended) {
         if (w->widget)
             w->widget->setWindowModality(w->owner ? Qt::WindowModal : Qt::ApplicationModal);
@@ -145,7 +150,8 @@ INT_PTR RunModal(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPRO
         RunUntil([&] { return w->ended || !IsWindow(h) || QuitRequested(); }, h);
     }
     INT_PTR result = w->endResult;
-    HWND ownerHwnd = w->owner;
+    if (ownerWasEnabled && IsWindow(ownerHwnd))
+        EnableWindow(ownerHwnd, TRUE);
     DestroyWindow(h);
     if (Window* o = Find(ownerHwnd); o && o->widget) {
         o->widget->raise();

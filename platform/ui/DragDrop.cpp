@@ -51,7 +51,8 @@ std::vector<std::string> localFiles(const QMimeData* mime) {
 
 class DropTarget : public QObject {
 public:
-    DropTarget(HWND hwnd, QObject* parent) : QObject(parent), hwnd_(hwnd) {}
+    DropTarget(HWND hwnd, QObject* parent) : QObject(parent), hwnd_(hwnd) { setObjectName(kName); }
+    static constexpr const char* kName = "kostrelDropTarget";
 
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
@@ -98,7 +99,8 @@ void DragAcceptFiles(HWND hwnd, BOOL accept) {
     QWidget* widget = platform::ui::detail::WidgetOf(hwnd);
     if (!widget)
         return;
-    auto* existing = widget->findChild<platform::ui::DropTarget*>(QString(), Qt::FindDirectChildrenOnly);
+    // Found by name: the helper has no meta-object of its own to cast to.
+    QObject* existing = widget->findChild<QObject*>(platform::ui::DropTarget::kName, Qt::FindDirectChildrenOnly);
     if (accept) {
         widget->setAcceptDrops(true);
         if (!existing)

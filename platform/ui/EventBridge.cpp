@@ -102,12 +102,29 @@ public:
     EventBridge(HWND hwnd, QObject* parent) : QObject(parent), hwnd_(hwnd) {}
 
     bool eventFilter(QObject* obj, QEvent* e) override {
-        Window* w = Find(hwnd_);
+        // Held for the whole event: a procedure may destroy the window meanwhile.
+        std::shared_ptr<Window> keep = Hold(hwnd_);
+        Window* w = keep.get();
         if (!w || w->destroying)
             return false;
         QWidget* source = qobject_cast<QWidget*>(obj);
         if (!source)
             return false;
+        // A disabled top-level window takes no input itself (its parts are disabled by Qt).
+        if (source == w->widget && !(w->style & WS_CHILD) && (w->style & WS_DISABLED) && w->procWidget) {
+            switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                return true;
+            default:
+                break;
+            }
+        }
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -132,6 +149,9 @@ public:
                               : w->widget->isMaximized() ? SIZE_MAXIMIZED
                                                          : SIZE_RESTORED;
                 if (s != lastSize_ || kind != lastKind_) {
+                    // Classes that redraw on resize repaint all, not only the newly shown strip.
+                    if (w->procWidget && (w->cls->wc.style & (CS_HREDRAW | CS_VREDRAW)))
+                        w->widget->update();
                     lastSize_ = s;
                     lastKind_ = kind;
                     Deliver(*w, WM_SIZE, kind, MAKELPARAM(static_cast<WORD>(s.width()), static_cast<WORD>(s.height())));

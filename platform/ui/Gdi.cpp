@@ -339,6 +339,58 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
     return TRUE;
 }
 
+namespace {
+
+// The DIB as an image (top-down, 32-bit), or a null image for a header that
+// cannot be read. Sizes are checked before any pixel is touched.
+QImage DibImage(const void* bits, const BITMAPINFO* info) {
+    if (!bits || !info)
+        return {};
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biCompression != BI_RGB || (h.biBitCount != 24 && h.biBitCount != 32) || h.biWidth <= 0 ||
+        h.biHeight == 0 || h.biWidth > 16384 || h.biHeight > 16384 || h.biHeight < -16384)
+        return {};
+    int width = h.biWidth;
+    int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    bool bottomUp = h.biHeight > 0;
+    size_t stride = ((static_cast<size_t>(width) * h.biBitCount + 31) / 32) * 4;
+    QImage image(width, height, QImage::Format_RGB32);
+    const auto* src = static_cast<const unsigned char*>(bits);
+    for (int row = 0; row < height; ++row) {
+        const unsigned char* line = src + stride * static_cast<size_t>(bottomUp ? height - 1 - row : row);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(row));
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = line + static_cast<size_t>(x) * (h.biBitCount / 8);
+            out[x] = qRgb(p[2], p[1], p[0]);
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
+                  const void* bits, const BITMAPINFO* info, UINT, DWORD) {
+    DeviceContext* dc = ToDc(hdc);
+    if (!dc || !dc->painter)
+        return 0;
+    QImage image = DibImage(bits, info);
+    if (image.isNull())
+        return 0;
+    // Source coordinates of a DIB count from its bottom row when it is stored bottom-up.
+    int top = info->bmiHeader.biHeight > 0 ? image.height() - srcY - srcHeight : srcY;
+    dc->painter->drawImage(QRect(x, y, width, height), image, QRect(srcX, top, srcWidth, srcHeight));
+    return srcHeight;
+}
+
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int srcX, int srcY, UINT, UINT scanLines,
+                      const void* bits, const BITMAPINFO* info, UINT usage) {
+    if (!StretchDIBits(hdc, x, y, static_cast<int>(width), static_cast<int>(height), srcX, srcY,
+                       static_cast<int>(width), static_cast<int>(height), bits, info, usage, SRCCOPY))
+        return 0;
+    return static_cast<int>(scanLines);
+}
+
 HGDIOBJ GetStockObject(int index) { return reinterpret_cast<HGDIOBJ>(Stock(index)); }
 
 HBRUSH CreateSolidBrush(COLORREF color) {

@@ -156,7 +156,7 @@ BOOL ImageList_Remove(HIMAGELIST handle, int index) {
     return TRUE;
 }
 
-HIMAGELIST ImageList_LoadImageA(HINSTANCE, const char* name, int cx, int grow, COLORREF mask, WPARAM type, UINT) {
+HIMAGELIST ImageList_LoadImageA(HINSTANCE, const char* name, int cx, int grow, COLORREF mask, UINT type, UINT) {
     if (type != IMAGE_BITMAP || cx <= 0)
         return nullptr;
     QImage image = platform::ui::DrawBitmapResource(name);

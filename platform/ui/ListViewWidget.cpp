@@ -1,6 +1,7 @@
 #include "platform/ui/ListViewWidget.h"
 
 #include "platform/ui/ImageListData.h"
+#include "platform/ui/internal/WindowObject.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -446,6 +447,23 @@ void ListViewWidget::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdit
     }
     editRow_ = -1;
     QTreeView::closeEditor(editor, hint);
+}
+
+bool ListViewWidget::event(QEvent* e) {
+    // Outside a modal-frame dialog Tab is a key like any other (the Object
+    // Window switches types with it), not a move to the next control.
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            detail::Window* top = detail::FromWidget(window());
+            if (!top || !(top->style & DS_MODALFRAME)) {
+                keyPressEvent(key);
+                return true;
+            }
+        }
+    }
+    return QTreeView::event(e);
 }
 
 void ListViewWidget::keyPressEvent(QKeyEvent* event) {

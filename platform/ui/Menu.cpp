@@ -6,9 +6,11 @@
 #include <QAction>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -258,7 +260,8 @@ QString actionText(const std::string& text) {
 // Keeps a window's menu bar across the top of its widget.
 class BarKeeper : public QObject {
 public:
-    using QObject::QObject;
+    explicit BarKeeper(QObject* parent) : QObject(parent) { setObjectName(kName); }
+    static constexpr const char* kName = "kostrelMenuBarKeeper";
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Resize) {
             auto* widget = static_cast<QWidget*>(watched);
@@ -396,7 +399,7 @@ void AttachMenuBar(HWND hwnd, HMENU handle) {
         bar->setGeometry(0, 0, widget->width(), bar->sizeHint().height());
         bar->raise();
         bar->show();
-        if (!widget->findChild<BarKeeper*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!widget->findChild<QObject*>(BarKeeper::kName, Qt::FindDirectChildrenOnly))
             widget->installEventFilter(new BarKeeper(widget));
     }
 }
@@ -667,6 +670,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         MenuItemData* item = chosen ? platform::ui::findItem(menu, chosen, MF_BYCOMMAND) : nullptr;
         if (!item || (item->flags & (MF_GRAYED | MF_DISABLED)))
             chosen = 0;
+    } else if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        // Nobody could pick from a menu no one sees; choosing nothing keeps a run from blocking.
+        std::fprintf(stderr, "windowing: pop-up menu with no chooser on the offscreen platform: nothing chosen\n");
     } else {
         QMenu qmenu;
         if (owner && IsWindow(owner) && !(flags & TPM_NONOTIFY))

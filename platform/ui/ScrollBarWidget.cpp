@@ -17,7 +17,8 @@ const char* const kBarNames[2] = {"kostrelHorizontalBar", "kostrelVerticalBar"};
 // Keeps a window's own bars along its bottom and right edges.
 class EdgeKeeper : public QObject {
 public:
-    using QObject::QObject;
+    explicit EdgeKeeper(QObject* parent) : QObject(parent) { setObjectName(kName); }
+    static constexpr const char* kName = "kostrelScrollBarKeeper";
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Resize)
             place(static_cast<QWidget*>(watched));
@@ -121,7 +122,7 @@ ScrollBarWidget* ScrollBarWidget::windowBar(HWND hwnd, int bar, bool create) {
     auto* made = new ScrollBarWidget(w->widget, bar == SB_VERT ? SBS_VERT : SBS_HORZ);
     made->setObjectName(kBarNames[bar]);
     made->makeWindowBar(hwnd);
-    if (!w->widget->findChild<EdgeKeeper*>())
+    if (!w->widget->findChild<QObject*>(EdgeKeeper::kName, Qt::FindDirectChildrenOnly))
         w->widget->installEventFilter(new EdgeKeeper(w->widget));
     made->setVisible((w->style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0);
     EdgeKeeper::place(w->widget);

@@ -70,8 +70,9 @@ ProcWidget::ProcWidget(QWidget* parent) : QWidget(parent) {
 }
 
 void ProcWidget::paintEvent(QPaintEvent* event) {
-    Window* w = FromWidget(this);
-    if (!w || HandleOf(this) != w->handle) {
+    std::shared_ptr<Window> keep = Hold(HandleOf(this));
+    Window* w = keep.get();
+    if (!w) {
         QWidget::paintEvent(event);
         return;
     }
@@ -228,7 +229,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         widget->move(x, y);
         widget->resize(std::max(width, 1), std::max(height, 1));
     }
-    if (style & WS_DISABLED)
+    if ((style & WS_DISABLED) && (style & WS_CHILD))
         widget->setEnabled(false);
     // A top-level window shows its menu (given, or its class's) from the start.
     if (!(style & WS_CHILD)) {
@@ -262,6 +263,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     w.creating = false;
     if (!IsWindow(w.handle))
         return nullptr;
+    if ((style & WS_DISABLED) && !(style & WS_CHILD)) {
+        w.style &= ~WS_DISABLED;
+        SetEnabled(w, false);
+    }
     Deliver(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(widget->width()), static_cast<WORD>(widget->height())));
     if (style & WS_VISIBLE) {
         int show = (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW;
@@ -359,10 +364,11 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
         DWORD next = static_cast<DWORD>(value);
         bool visible = next & WS_VISIBLE;
         bool enabled = !(next & WS_DISABLED);
+        bool wasEnabled = Enabled(*w);
         w->style = next;
         if (w->widget) {
-            if (w->widget->isEnabled() != enabled)
-                w->widget->setEnabled(enabled);
+            if (wasEnabled != enabled)
+                SetEnabled(*w, enabled);
             if (!w->creating && w->widget->isVisible() != visible && (w->style & WS_CHILD))
                 w->widget->setVisible(visible);
         }
@@ -414,7 +420,7 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
         DWORD style = w->style & ~(WS_VISIBLE | WS_DISABLED | WS_MINIMIZE | WS_MAXIMIZE);
         if (IsWindowVisible(hwnd) || (w->widget && !w->widget->isHidden()))
             style |= WS_VISIBLE;
-        if (w->widget && !w->widget->isEnabled())
+        if (w->widget && !Enabled(*w))
             style |= WS_DISABLED;
         if (w->minimized)
             style |= WS_MINIMIZE;
@@ -499,6 +505,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
+    case WM_CANCELMODE:
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+        return 0;
     case WM_SETREDRAW:
         if (w->widget) {
             w->widget->setUpdatesEnabled(wParam != 0);

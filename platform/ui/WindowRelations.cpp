@@ -375,6 +375,14 @@ BOOL SetCursorPos(int x, int y) {
 
 HICON LoadIconA(HINSTANCE, LPCSTR name) { return reinterpret_cast<HICON>(const_cast<char*>(name)); }
 
+} // namespace win
+
+namespace platform::ui::detail {
+extern bool keyDown[256];
+}
+
+namespace win {
+
 SHORT GetKeyState(int vk) {
     Qt::KeyboardModifiers m = QApplication::queryKeyboardModifiers();
     Qt::MouseButtons b = QApplication::mouseButtons();
@@ -386,7 +394,7 @@ SHORT GetKeyState(int vk) {
     case VK_LBUTTON: down = b & Qt::LeftButton; break;
     case VK_RBUTTON: down = b & Qt::RightButton; break;
     case VK_MBUTTON: down = b & Qt::MiddleButton; break;
-    default: break;
+    default: down = vk > 0 && vk < 256 && platform::ui::detail::keyDown[vk]; break;
     }
     return down ? static_cast<SHORT>(0x8000) : 0;
 }

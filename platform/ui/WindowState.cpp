@@ -32,6 +32,38 @@ void CenterOn(Window& w, QWidget* on) {
 } // namespace
 
 namespace platform::ui::detail {
+
+bool Enabled(const Window& w) {
+    if (!(w.style & WS_CHILD))
+        return !(w.style & WS_DISABLED);
+    return w.widget && w.widget->isEnabled();
+}
+
+void SetEnabled(Window& w, bool enable) {
+    if (enable)
+        w.style &= ~WS_DISABLED;
+    else
+        w.style |= WS_DISABLED;
+    if (!w.widget)
+        return;
+    if (w.style & WS_CHILD) {
+        w.widget->setEnabled(enable);
+        return;
+    }
+    if (!enable) {
+        for (QObject* o : w.widget->children())
+            if (auto* part = qobject_cast<QWidget*>(o); part && !part->isWindow() && part->isEnabled()) {
+                part->setEnabled(false);
+                w.disabledParts.emplace_back(part);
+            }
+    } else {
+        for (auto& part : w.disabledParts)
+            if (part)
+                part->setEnabled(true);
+        w.disabledParts.clear();
+    }
+}
+
 void CenterWindow(Window& w) {
     QWidget* on = nullptr;
     if (Window* o = Find(w.owner); o && o->widget && o->widget->isVisible())
@@ -65,24 +97,20 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     Window* w = Find(hwnd);
     if (!w || !w->widget)
         return FALSE;
-    bool wasDisabled = !w->widget->isEnabled();
+    bool wasDisabled = !Enabled(*w);
     if (wasDisabled == !enable)
         return wasDisabled ? TRUE : FALSE;
-    if (enable)
-        w->style &= ~WS_DISABLED;
-    else
-        w->style |= WS_DISABLED;
     if (!enable && w->hasFocus && (w->style & WS_CHILD))
         if (QWidget* top = w->widget->window())
             top->setFocus();
-    w->widget->setEnabled(enable != FALSE);
+    SetEnabled(*w, enable != FALSE);
     SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled ? TRUE : FALSE;
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {
     Window* w = Find(hwnd);
-    return w && w->widget && w->widget->isEnabled() ? TRUE : FALSE;
+    return w && w->widget && Enabled(*w) ? TRUE : FALSE;
 }
 
 BOOL ShowWindow(HWND hwnd, int command) {

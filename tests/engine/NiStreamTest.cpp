@@ -11,7 +11,12 @@
 #include "engine/NiNode.h"
 #include "engine/NiStringExtraData.h"
 #include "engine/NiTriShape.h"
+#include "engine/NiGeomMorpherController.h"
+#include "engine/NiMorphData.h"
+#include "engine/NiSkinData.h"
+#include "engine/NiSkinInstance.h"
 #include "engine/NiTriShapeData.h"
+#include "engine/NiVisController.h"
 
 namespace {
 
@@ -222,4 +227,75 @@ TEST(NiStream, RefusesObjectsNestedTooDeeply) {
     EXPECT_TRUE(in.Load(fine.data(), fine.size())) << in.GetLastErrorMessage();
     EXPECT_FALSE(in.Load(deep.data(), deep.size()));
     EXPECT_NE(std::string(in.GetLastErrorMessage()).find("nest more than"), std::string::npos);
+}
+
+TEST(NiStream, DropsBackLinksToObjectsNoRootOwns) {
+    // A controller on the root whose target is a node that only a second,
+    // unlisted tree holds: after the load nothing would keep that node alive.
+    RefPtr<NiNode> root = new NiNode;
+    RefPtr<NiNode> stray = new NiNode;
+    auto controller = MakeRef<NiVisController>();
+    controller->SetTargetPointer(stray);
+    root->AppendController(controller);
+    NiStream out;
+    out.InsertObject(root);
+    out.InsertObject(stray);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(out.Save(bytes));
+    // Drop the second root from the footer.
+    bytes.resize(bytes.size() - 4);
+    bytes[bytes.size() - 8] = 1;
+
+    NiStream in;
+    ASSERT_TRUE(in.Load(bytes.data(), bytes.size())) << in.GetLastErrorMessage();
+    auto* loaded = static_cast<NiNode*>(in.GetObjectAt(0));
+    ASSERT_EQ(loaded->GetControllerList().size(), 1u);
+    EXPECT_EQ(loaded->GetControllerList()[0]->GetTarget(), nullptr);
+    EXPECT_FALSE(in.GetWarnings().empty());
+}
+
+TEST(NiStream, RefusesSkinsAndMorphsThatReachPastTheirShape) {
+    auto make = [](uint16_t weightedVertex, size_t bones, uint32_t morphVertices) {
+        RefPtr<NiNode> root = new NiNode;
+        auto data = MakeRef<NiTriShapeData>();
+        data->m_vertices.resize(3);
+        auto shape = MakeRef<NiTriShape>(data.Get());
+        auto skin = MakeRef<NiSkinInstance>();
+        skin->m_data = MakeRef<NiSkinData>();
+        NiSkinData::BoneData bone;
+        bone.weights = {{weightedVertex, 1.0f}};
+        skin->m_data->m_bones.assign(bones, bone);
+        skin->m_bones = {root.Get()};
+        shape->SetSkinInstance(skin);
+        auto morpher = MakeRef<NiGeomMorpherController>();
+        morpher->m_data = MakeRef<NiMorphData>();
+        morpher->m_data->m_vertexCount = morphVertices;
+        morpher->SetTarget(shape);
+        root->AttachChild(shape);
+        NiStream out;
+        out.InsertObject(root);
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(out.Save(bytes));
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* error; // null: loads
+    };
+    const std::vector<Case> cases = {
+        {"consistent", make(2, 1, 3), nullptr},
+        {"weight past the vertices", make(3, 1, 3), "weighs vertex 3 of 3"},
+        {"bone counts differ", make(0, 2, 3), "names 1 bones but its skin data 2"},
+        {"morph of another size", make(0, 1, 4), "its morphs move 4 vertices of a shape with 3"},
+    };
+    for (const Case& c : cases) {
+        NiStream in;
+        const bool loaded = in.Load(c.file.data(), c.file.size());
+        EXPECT_EQ(loaded, c.error == nullptr) << c.name << ": " << in.GetLastErrorMessage();
+        if (c.error) {
+            EXPECT_NE(std::string(in.GetLastErrorMessage()).find(c.error), std::string::npos)
+                << c.name << ": " << in.GetLastErrorMessage();
+        }
+    }
 }

@@ -733,3 +733,52 @@ TEST(NiStreamRoundTrip, ReadsRotationsColumnByColumn) {
     std::memcpy(&stored, bytes.data() + rotation + 12, 4);
     EXPECT_EQ(stored, 5.0f);
 }
+
+TEST(NiStreamRoundTrip, WritesEachBlockWithTheSizeTheNotesGive) {
+    auto floats = [](uint32_t interpolation) {
+        auto d = MakeRef<NiFloatData>();
+        d->m_keys = Curve<float>(interpolation, 0.0f, 1.0f);
+        return d;
+    };
+    auto texturing = MakeRef<NiTexturingProperty>();
+    texturing->SetBaseMap(std::make_unique<NiTexturingProperty::Map>());
+    auto palette = MakeRef<NiPalette>();
+    palette->m_entries.resize(16);
+    auto vis = MakeRef<NiVisData>();
+    vis->m_keys = {{0.0f, 1}, {1.0f, 0}};
+    struct Case {
+        const char* name;
+        RefPtr<NiObject> object;
+        size_t body; // bytes after the type name
+    };
+    // Object name empty everywhere: name, extra data and controller take 12 bytes;
+    // a scene object adds 74 for flags, transform, velocity, property count and bound flag.
+    const std::vector<Case> cases = {
+        {"NiNode", MakeRef<NiNode>(), 12 + 74 + 8},
+        {"NiCamera", MakeRef<NiCamera>(), 12 + 74 + 44 + 4 + 4},
+        {"NiAlphaProperty", MakeRef<NiAlphaProperty>(), 12 + 2 + 1},
+        {"NiMaterialProperty", MakeRef<NiMaterialProperty>(), 12 + 2 + 48 + 8},
+        {"NiStencilProperty", MakeRef<NiStencilProperty>(), 12 + 2 + 1 + 28},
+        {"NiFogProperty", MakeRef<NiFogProperty>(), 12 + 2 + 4 + 12},
+        {"NiVertexColorProperty", MakeRef<NiVertexColorProperty>(), 12 + 2 + 8},
+        // Seven slots: five flags always, one more each for bump and decal 0; a map is 22 bytes.
+        {"NiTexturingProperty", texturing, 12 + 2 + 4 + 4 + 7 * 4 + 22},
+        {"NiKeyframeController", MakeRef<NiKeyframeController>(), 26 + 4},
+        {"NiKeyframeData", MakeRef<NiKeyframeData>(), 4 + 4 + 4},
+        {"NiVisData", vis, 4 + 2 * 5},
+        {"NiFloatData", floats(LINKEY), 8 + 2 * 8},
+        {"NiFloatData", floats(BEZKEY), 8 + 2 * 16},
+        {"NiFloatData", floats(TCBKEY), 8 + 2 * 20},
+        {"NiSkinInstance", MakeRef<NiSkinInstance>(), 12},
+        {"NiPalette", palette, 1 + 4 + 16 * 4},
+        {"NiStringExtraData", MakeRef<NiStringExtraData>("abc"), 8 + 4 + 3},
+    };
+    for (const Case& c : cases) {
+        NiStream stream;
+        stream.InsertObject(c.object);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(stream.Save(bytes)) << c.name;
+        const size_t header = 48, footer = 8, type = 4 + std::strlen(c.name);
+        EXPECT_EQ(bytes.size(), header + type + c.body + footer) << c.name;
+    }
+}

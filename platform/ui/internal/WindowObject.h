@@ -68,6 +68,7 @@ struct Window {
     bool destroying = false;
     bool hasFocus = false;
     bool reachedDefault = false; // the class procedure got the message delivered from an event
+    std::vector<QPointer<QWidget>> disabledParts; // of a disabled top-level window
     int quiet = 0; // notifications of built-in controls are held back while > 0
     bool minimized = false;
     bool maximized = false;
@@ -106,6 +107,10 @@ win::HWND ParentOrOwner(const Window& window);
 
 // Widgets.
 QWidget* WidgetOf(win::HWND hwnd);
+// Enabled state as the program sees it. A top-level window is disabled by
+// disabling its own parts only: Qt would disable the windows it owns too.
+bool Enabled(const Window& window);
+void SetEnabled(Window& window, bool enable);
 win::HWND HandleOf(const QWidget* widget);
 // Puts the event translator on `widget` (a window's widget or one of its parts).
 void Bridge(Window& window, QWidget* widget);

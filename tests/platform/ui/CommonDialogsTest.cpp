@@ -1,12 +1,19 @@
 // The open and save pickers and the colour chooser go through the modal hook.
 #include "platform/MessageBox.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/WinUser.h"
 #include "tests/support/ModalAnswers.h"
+#include "tests/support/TempDir.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace win;
 
@@ -112,4 +119,58 @@ TEST(CommonDialogs, TheColourChooserStartsOnTheGivenColour) {
     EXPECT_EQ(answers.asked()[0].color, RGB(255, 128, 0));
     EXPECT_FALSE(ChooseColorA(&cc));
     EXPECT_EQ(cc.rgbResult, RGB(10, 20, 30));
+}
+
+namespace {
+
+std::vector<std::string>* hookPaths = nullptr;
+int hookInits = 0;
+
+UINT_PTR ModelHook(HWND dialog, UINT msg, WPARAM, LPARAM lParam) {
+    if (msg == WM_INITDIALOG)
+        ++hookInits;
+    if (msg == WM_NOTIFY && reinterpret_cast<OFNOTIFYA*>(lParam)->hdr.code == CDN_SELCHANGE) {
+        char path[260] = {};
+        SendMessageA(GetParent(dialog), CDM_GETFILEPATH, sizeof path, reinterpret_cast<LPARAM>(path));
+        if (path[0])
+            hookPaths->push_back(path);
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(CommonDialogs, TheQtDialogShowsWithoutATestHandlerAndTellsTheHookOfEachSelection) {
+    test::TempDir dir;
+    std::string model = dir.Write("Data Files/Meshes/door.nif", "NIF");
+    std::vector<std::string> seen;
+    hookPaths = &seen;
+    hookInits = 0;
+    platform::ModalHandler saved = platform::SetModalHandler(nullptr);
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                emit dialog->currentChanged(QString::fromStdString(model)); // the user moves onto the file
+                dialog->selectFile(QString::fromStdString(model));
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+    });
+    char file[260] = {};
+    OPENFILENAMEA ofn = Picker(file, sizeof file);
+    ofn.Flags |= OFN_ENABLEHOOK;
+    ofn.lpfnHook = &ModelHook;
+    std::string folder = dir.Path("Data Files/Meshes");
+    ofn.lpstrInitialDir = folder.c_str();
+    BOOL chosen = GetOpenFileNameA(&ofn);
+    platform::SetModalHandler(saved);
+    hookPaths = nullptr;
+    ASSERT_TRUE(chosen);
+    std::string expected = model;
+    for (char& c : expected)
+        if (c == '/')
+            c = '\\';
+    EXPECT_STREQ(file, expected.c_str());
+    EXPECT_EQ(hookInits, 1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], expected);
 }

@@ -60,6 +60,36 @@ TEST(Gdi, PaintDrawsThroughAMemoryContextIntoTheWindow) {
     ui::ProcessEvents();
 }
 
+TEST(Gdi, StretchDIBitsDrawsBottomUpAndTopDownPixels) {
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(mem, 8, 8);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    // 2 x 2 pixels, 32-bit BGRX: first stored row red/green, second blue/white.
+    const unsigned char pixels[] = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = 2;
+    info.bmiHeader.biHeight = -2; // top-down
+    info.bmiHeader.biBitCount = 32;
+    EXPECT_EQ(StretchDIBits(mem, 0, 0, 4, 4, 0, 0, 2, 2, pixels, &info, DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_EQ(GetPixel(mem, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(mem, 3, 0), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(mem, 0, 3), RGB(0, 0, 255));
+    info.bmiHeader.biHeight = 2; // bottom-up: the first stored row is the bottom one
+    StretchDIBits(mem, 0, 0, 2, 2, 0, 0, 2, 2, pixels, &info, DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(GetPixel(mem, 0, 1), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(mem, 1, 0), RGB(255, 255, 255));
+    // Headers it cannot read draw nothing.
+    info.bmiHeader.biBitCount = 8;
+    EXPECT_EQ(StretchDIBits(mem, 0, 0, 2, 2, 0, 0, 2, 2, pixels, &info, DIB_RGB_COLORS, SRCCOPY), 0);
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biWidth = 100000;
+    EXPECT_EQ(StretchDIBits(mem, 0, 0, 2, 2, 0, 0, 2, 2, pixels, &info, DIB_RGB_COLORS, SRCCOPY), 0);
+    EXPECT_EQ(StretchDIBits(mem, 0, 0, 2, 2, 0, 0, 2, 2, nullptr, &info, DIB_RGB_COLORS, SRCCOPY), 0);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+}
+
 TEST(Gdi, TextExtentGrowsWithTheText) {
     SIZE a, b;
     ASSERT_TRUE(GetTextExtentPoint32A(nullptr, "i", 1, &a));

@@ -231,4 +231,9 @@ TEST_F(ListViewInWindow, KeysArriveAsListKeyDownNotifications) {
     ui::PressKey(records.list, VK_F2);
     int keyDowns = static_cast<int>(std::count(records.codes.begin(), records.codes.end(), LVN_KEYDOWN));
     EXPECT_EQ(keyDowns, 2);
+    // Tab and Shift+Tab reach the parent too when the window is no modal-frame dialog.
+    records.codes.clear();
+    ui::PressKey(records.list, VK_TAB);
+    ui::PressKey(records.list, VK_TAB, true);
+    EXPECT_EQ(std::count(records.codes.begin(), records.codes.end(), LVN_KEYDOWN), 2);
 }

@@ -175,3 +175,10 @@ TEST(Menu, AMalformedMenuBlockIsRefusedWithItsLine) {
     EXPECT_EQ(platform::ui::ParseMenuBlock("BAD MENU\nBEGIN\n  POPUP \"x\"\n  BEGIN\n", &error), nullptr);
     EXPECT_EQ(LoadMenuA(nullptr, "NoSuchMenu"), nullptr);
 }
+
+TEST(Menu, WithoutAChooserAnOffscreenPopupChoosesNothingInsteadOfBlocking) {
+    HMENU menu = LoadMenuA(nullptr, "DlgTPopup");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(TrackPopupMenu(GetSubMenu(menu, 0), TPM_RETURNCMD, 10, 10, 0, nullptr, nullptr), 0);
+    DestroyMenu(menu);
+}

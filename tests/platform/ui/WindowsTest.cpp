@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,39 @@ TEST_F(Windows, TextEnabledStateVisibilityAndGeometry) {
     DestroyWindow(top);
 }
 
+TEST_F(Windows, DisablingAWindowLeavesTheWindowsItOwnsEnabled) {
+    HWND owner = CreateWindowExA(0, "TraceClass", "owner", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND part = CreateWindowExA(0, "Button", "part", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, owner, reinterpret_cast<HMENU>(1), nullptr, nullptr);
+    HWND owned = CreateWindowExA(0, "TraceClass", "owned", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, owner, nullptr, nullptr, nullptr);
+    HWND ownedPart = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, owned, reinterpret_cast<HMENU>(2), nullptr, nullptr);
+    EXPECT_FALSE(EnableWindow(owner, FALSE));
+    EXPECT_FALSE(IsWindowEnabled(owner));
+    EXPECT_TRUE(GetWindowLongPtrA(owner, GWL_STYLE) & WS_DISABLED);
+    EXPECT_TRUE(IsWindowEnabled(owned));
+    EXPECT_TRUE(IsWindowEnabled(ownedPart));
+    EXPECT_TRUE(EnableWindow(owner, TRUE));
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_TRUE(IsWindowEnabled(part));
+    DestroyWindow(owner);
+}
+
+TEST_F(Windows, AModalDialogDisablesItsOwnerWhileItRuns) {
+    std::string error;
+    ASSERT_TRUE(platform::ui::AddResourceScript("925 DIALOG 0, 0, 60, 30\nSTYLE WS_POPUP\nBEGIN\nEND\n", &error)) << error;
+    static HWND owner = nullptr;
+    static BOOL enabledDuring = TRUE;
+    owner = CreateWindowExA(0, "TraceClass", "owner", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    auto previous = ui::SetDialogDriver([](HWND d) {
+        enabledDuring = IsWindowEnabled(owner);
+        EndDialog(d, 3);
+    });
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(925), owner, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0), 3);
+    ui::SetDialogDriver(previous);
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    DestroyWindow(owner);
+}
+
 TEST_F(Windows, StaleHandlesAreNoLongerWindows) {
     HWND h = CreateWindowExA(0, "TraceClass", "gone", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     DestroyWindow(h);
@@ -240,6 +275,28 @@ END)", &error)) << error;
     DestroyWindow(dlg);
 }
 
+// Answers WM_GETTEXT with the clamped text, before the field ever loses the focus.
+LRESULT ClampOnReadWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = CallWindowProcA(previousEditProc, hwnd, msg, wParam, lParam);
+    if (msg == WM_GETTEXT && std::atoi(reinterpret_cast<char*>(lParam)) > 255) {
+        std::snprintf(reinterpret_cast<char*>(lParam), wParam, "%d", 255);
+        return 3;
+    }
+    return r;
+}
+
+TEST_F(Windows, SubclassAnswersWmGetTextForGetDlgItemText) {
+    HWND top = CreateWindowExA(0, "TraceClass", "read", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowExA(0, "Edit", "300", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, top, reinterpret_cast<HMENU>(4), nullptr, nullptr);
+    previousEditProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClampOnReadWndProc)));
+    EXPECT_EQ(GetWindowLongPtrA(edit, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&ClampOnReadWndProc));
+    char text[16];
+    EXPECT_EQ(GetDlgItemTextA(top, 4, text, sizeof text), 3u);
+    EXPECT_STREQ(text, "255");
+    EXPECT_EQ(ui::ShownText(edit), "300"); // the control itself still shows what was typed
+    DestroyWindow(top);
+}
+
 // A replacement that swallows a key keeps it from the control.
 LRESULT NoDigitsWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_CHAR && wParam >= '0' && wParam <= '9')
@@ -266,14 +323,17 @@ struct Input {
     LPARAM lastPoint = 0;
     WPARAM lastKey = 0;
     short wheel = 0;
+    bool keyDownDuringMessage = false;
 };
 Input* input = nullptr;
 
 LRESULT InputWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (input && msg >= WM_KEYDOWN && msg <= WM_MOUSEWHEEL && msg != WM_MOUSEMOVE) {
         input->messages.push_back(msg);
-        if (msg == WM_KEYDOWN)
+        if (msg == WM_KEYDOWN) {
             input->lastKey = wParam;
+            input->keyDownDuringMessage = GetKeyState(static_cast<int>(wParam)) & 0x8000;
+        }
         else if (msg == WM_MOUSEWHEEL)
             input->wheel = GET_WHEEL_DELTA_WPARAM(wParam);
         else if (msg >= WM_LBUTTONDOWN) {
@@ -314,6 +374,8 @@ TEST_F(Windows, MouseAndKeyMessagesCarryButtonsKeysAndClientCoordinates) {
     EXPECT_EQ(in.lastKey, static_cast<WPARAM>(VK_F4));
     ui::Wheel(view, -120);
     EXPECT_EQ(in.wheel, -120);
+    EXPECT_TRUE(in.keyDownDuringMessage);    // F4 was down while its WM_KEYDOWN ran
+    EXPECT_EQ(GetKeyState(VK_F4) & 0x8000, 0); // and is up again
     input = nullptr;
     DestroyWindow(top);
 }
