@@ -5,6 +5,7 @@
 // cell counts as an interior without references).
 #include <cstdint>
 
+class DataHandler;
 class ObjectList;
 class VRK3Form;
 class VRK3Object;
@@ -18,6 +19,20 @@ struct CellServices {
     // The cell's two reference lists: 0 the objects, 1 the actors.
     ObjectList* (*references)(VRK3Form* cell, int list) = nullptr;
     bool (*hasMovedReferences)(VRK3Form* cell) = nullptr;
+    // The object references with item data (0), lock data (1) or a door
+    // destination (2), for the reference statistics.
+    int (*referenceExtras)(DataHandler* handler, int kind) = nullptr;
 };
 void SetCellServices(const CellServices& services);
 const CellServices& GetCellServices();
+
+// Whether a record of one object kind uses an object (a leveled list's entry,
+// an inventory, an AI package, an enchantment): each user kind registers its
+// test, so marking the users of an edited object modified needs no knowledge
+// of their classes. Null removes the test of the kind.
+using ObjectUseTest = bool (*)(VRK3Object* user, VRK3Object* object);
+void SetObjectUseTest(std::uint32_t userTag, ObjectUseTest test);
+// Marks the dialogue responses (and their topics) that name or are spoken by
+// the object; installed by the dialogue library.
+using DialogueUseMarker = void (*)(VRK3Object* object);
+void SetDialogueUseMarker(DialogueUseMarker marker);

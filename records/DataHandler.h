@@ -226,6 +226,12 @@ public:
     bool DeleteReferencesOf(VRK3Object* object);
     bool UndeleteReferencesOf(VRK3Object* object);
     bool CellHasChanges(VRK3Form* cell) const;
+    // The users of an object (DataHandler_Users.cpp).
+    VRK3Object* FindPersistentReference(const char* id);
+    void MarkObjectUsersModified(VRK3Object* object);
+    // The "Object Data" and "Reference Data" boxes of the render window's menu.
+    void ReportObjectStatistics();
+    void ReportReferenceStatistics();
 
     // The handler built last (the one the records' state query reads), or null.
     static DataHandler* Current();

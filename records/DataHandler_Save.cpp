@@ -31,6 +31,7 @@ constexpr const char* AutoSaveName = "AutoSave.bak";
 constexpr int PhasePart = 3;
 
 constexpr uint32_t TagSPEL = MakeTag("SPEL");
+constexpr uint32_t TagCELL = MakeTag("CELL");
 
 // The groups of the fixed save order. Records kept unread are written with
 // the group of their kind, after that group's own records, in load order.
@@ -111,6 +112,15 @@ bool DataHandler::SaveForm(VRK3Form* form, bool merging) {
     }
     if (form->IsDeleted()) return false;
     VRK3File* source = form->GetSourceFile();
+    if (form->GetTag() == TagCELL) {
+        // A cell of the merge is saved again when it gains references or
+        // changes hands; its own source file stays.
+        if (TransferCellReferences(form, target) > 0 || !form->IsFromMaster() || (source && !source->IsMaster()))
+            form->SetModified(true);
+        if (source && source != target && source->IsMaster() && !form->IsModified()) return false;
+        form->Save(target);
+        return false;
+    }
     if (source && source != target && source->IsMaster() && !form->IsModified()) return false;
     form->SetSourceFile(target);
     return form->Save(target);

@@ -3,6 +3,7 @@
 #include "platform/FilePath.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalHook.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/internal/WindowObject.h"
 
 #include <QApplication>
@@ -325,6 +326,8 @@ namespace platform {
 void InstallPickerPresenter() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The message-box presenter goes first, so that this one chains in front of it.
+        ui::InstallModalPresenter();
         ModalHandler previous = SetModalPresenter(nullptr);
         SetModalPresenter([previous](const ModalRequest& request) -> ModalAnswer {
             bool picker = request.kind == ModalRequest::Kind::OpenFile || request.kind == ModalRequest::Kind::SaveFile ||

@@ -42,6 +42,7 @@ QString WithoutMnemonics(const QString& text) {
 }
 
 void PaintOwnerDrawn(Window& w, QWidget* widget, UINT ctlType, UINT state) {
+    std::shared_ptr<Window> keep = Hold(w.handle);
     HDC hdc = OpenWindowDc(w);
     DRAWITEMSTRUCT dis;
     dis.CtlType = ctlType;

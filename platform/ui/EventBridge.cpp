@@ -102,7 +102,9 @@ public:
     EventBridge(HWND hwnd, QObject* parent) : QObject(parent), hwnd_(hwnd) {}
 
     bool eventFilter(QObject* obj, QEvent* e) override {
-        Window* w = Find(hwnd_);
+        // Held for the whole event: a procedure may destroy the window meanwhile.
+        std::shared_ptr<Window> keep = Hold(hwnd_);
+        Window* w = keep.get();
         if (!w || w->destroying)
             return false;
         QWidget* source = qobject_cast<QWidget*>(obj);

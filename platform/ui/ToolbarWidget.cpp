@@ -40,8 +40,17 @@ void ToolbarWidget::alignToParent() {
     if (!parent || (style_ & CCS_NOPARENTALIGN) || (style_ & CCS_NORESIZE))
         return;
     bool bottom = (style_ & CCS_BOTTOM) == CCS_BOTTOM;
-    int h = barHeight();
-    setGeometry(0, bottom ? parent->height() - h : topOffset(), parent->width(), h);
+    // A top toolbar under a menu bar reaches up behind it: its window then
+    // covers the strip the menu takes from the client, so code that lays out
+    // below "the toolbar's height" stays clear of both.
+    under_ = bottom ? 0 : topOffset();
+    int h = barHeight() + under_;
+    setGeometry(0, bottom ? parent->height() - h : 0, parent->width(), h);
+    relayout();
+    if (under_ > 0)
+        for (QMenuBar* bar : parent->findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+            if (bar->property("kostrelMenuBar").toBool())
+                bar->raise();
 }
 
 QToolButton* ToolbarWidget::buttonOf(int command) const {
@@ -154,7 +163,7 @@ void ToolbarWidget::relayout() {
             continue;
         }
         b.widget->setIconSize(bitmapSize_);
-        b.widget->setGeometry(x, 2, buttonSize_.width(), buttonSize_.height());
+        b.widget->setGeometry(x, under_ + 2, buttonSize_.width(), buttonSize_.height());
         x += buttonSize_.width();
     }
 }

@@ -45,6 +45,7 @@ private:
     QSize bitmapSize_{16, 16};
     QSize buttonSize_{24, 22};
     win::DWORD style_ = 0;
+    int under_ = 0; // height of the parent's menu bar that the toolbar lies behind
 };
 
 } // namespace platform::ui

@@ -283,6 +283,11 @@ void Wheel(HWND hwnd, int delta) {
     QApplication::sendEvent(target, &e);
 }
 
+void Close(HWND hwnd) {
+    if (QWidget* w = WidgetOf(hwnd))
+        w->close();
+}
+
 std::string ShownText(HWND hwnd) {
     QWidget* w = WidgetOf(hwnd);
     if (!w)

@@ -28,6 +28,8 @@ void PressKey(win::HWND target, int virtualKey, bool shift = false, bool control
 // Picks the entry of a combo box or list box with this text, as a user would (by the popup or a click).
 bool PickEntry(win::HWND comboOrList, const std::string& text);
 void Wheel(win::HWND window, int delta);
+// The close box of a top-level window (the window gets WM_CLOSE).
+void Close(win::HWND window);
 
 // What a control shows: its text (combo: the edit or selected entry; list: the selected entry).
 std::string ShownText(win::HWND control);

@@ -70,8 +70,9 @@ ProcWidget::ProcWidget(QWidget* parent) : QWidget(parent) {
 }
 
 void ProcWidget::paintEvent(QPaintEvent* event) {
-    Window* w = FromWidget(this);
-    if (!w || HandleOf(this) != w->handle) {
+    std::shared_ptr<Window> keep = Hold(HandleOf(this));
+    Window* w = keep.get();
+    if (!w) {
         QWidget::paintEvent(event);
         return;
     }

@@ -255,6 +255,30 @@ END)", &error)) << error;
     DestroyWindow(plain);
 }
 
+INT_PTR SelfDestroyingDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        DestroyWindow(dlg); // from inside the button's own click
+        return TRUE;
+    }
+    if (msg == WM_CLOSE) {
+        DestroyWindow(dlg);
+        return TRUE;
+    }
+    return msg == WM_INITDIALOG;
+}
+
+TEST_F(Dialogs, ModelessDialogDestroysItselfFromAClickOrTheCloseBox) {
+    HWND a = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(900), nullptr, &SelfDestroyingDlgProc, 0);
+    ASSERT_NE(a, nullptr);
+    ui::Click(GetDlgItem(a, IDCANCEL));
+    EXPECT_FALSE(IsWindow(a));
+    HWND b = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(900), nullptr, &SelfDestroyingDlgProc, 0);
+    ASSERT_NE(b, nullptr);
+    ui::Close(b);
+    EXPECT_FALSE(IsWindow(b));
+    ui::ProcessEvents();
+}
+
 TEST_F(Dialogs, UnknownTemplateFails) {
     EXPECT_EQ(CreateDialogParamA(nullptr, MAKEINTRESOURCEA(31999), nullptr, &EveryControlDlgProc, 0), nullptr);
     EXPECT_EQ(DialogBoxParamA(nullptr, "NoSuchDialog", nullptr, &EveryControlDlgProc, 0), -1);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 using namespace win;
 namespace ui = platform::ui::test;
@@ -22,7 +23,9 @@ TEST(SingleInstance, ASecondStartHandsItsCommandLineToTheRunningWindow) {
         }
         return 0;
     });
-    const char* cls = "VRK3 Editor Class Test";
+    // One name per test process: test runs of other worktrees may run at the same time.
+    const std::string name = "VRK3 Editor Class Test " + std::to_string(::getpid());
+    const char* cls = name.c_str();
     EXPECT_FALSE(platform::IsWindowClassRunning(cls));
     ASSERT_TRUE(platform::AnnounceRunningWindow(cls, editor.hwnd(), 1044));
 

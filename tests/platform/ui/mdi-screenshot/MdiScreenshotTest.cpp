@@ -6,9 +6,11 @@
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/WinUser.h"
+#include "platform/ui/internal/WindowObject.h"
 #include "tests/support/TempDir.h"
 
 #include <QImage>
+#include <QMenuBar>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -141,13 +143,18 @@ TEST(MdiScreenshot, TheFrameShowsMenuToolbarStatusBarAndTwoChildren) {
     auto local = [&](HWND h) { return ScreenRect(h).translated(-frameArea.topLeft()); };
     // The bars and the client stack from top to bottom without overlapping.
     QRect bar = local(gToolbar), status = local(gStatus), mdi = local(gClient);
-    EXPECT_GT(bar.top(), 0) << "the menu bar sits above the toolbar";
+    QMenuBar* menu = platform::ui::detail::WidgetOf(hwnd)->findChild<QMenuBar*>();
+    ASSERT_NE(menu, nullptr);
+    int menuHeight = menu->height();
+    EXPECT_GT(menuHeight, 10);
+    // The toolbar window reaches up behind the menu bar; its buttons are below it.
+    EXPECT_EQ(bar.top(), 0);
     EXPECT_EQ(mdi.top(), bar.bottom() + 1);
     EXPECT_EQ(status.top(), mdi.bottom() + 1);
     EXPECT_EQ(status.bottom() + 1, client.bottom);
     // Something is drawn in each: menu texts, button images, the status texts.
-    EXPECT_GT(Colours(shot, QRect(0, 0, 300, bar.top())), 2) << "menu bar";
-    EXPECT_GT(Colours(shot, QRect(bar.left(), bar.top(), 120, bar.height())), 3) << "toolbar";
+    EXPECT_GT(Colours(shot, QRect(0, 0, 300, menuHeight)), 2) << "menu bar";
+    EXPECT_GT(Colours(shot, QRect(0, menuHeight, 120, bar.bottom() - menuHeight)), 3) << "toolbar";
     EXPECT_GT(Colours(shot, QRect(225, status.top(), 275, status.height())), 2) << "status part 2";
     // Both children lie inside the client and show their own colours.
     for (auto [hwndChild, colour] : {std::pair{first, qRgb(200, 40, 40)}, std::pair{second, qRgb(40, 160, 60)}}) {
