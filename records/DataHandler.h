@@ -50,8 +50,6 @@ void RemoveDataHandlerStep(DataHandlerStep step, DataHandlerStepFunction functio
 struct DataHandlerServices {
     // The markers, gold, soul gems, effects and loot bag the world makes itself.
     bool (*isBuiltInObject)(VRK3Object* object) = nullptr;
-    // One of the built-in default objects that the first file may redefine.
-    bool (*isDefaultObject)(const char* id) = nullptr;
     // The current text of a game setting, or null when there is none.
     const char* (*gameSettingText)(const char* name) = nullptr;
 };

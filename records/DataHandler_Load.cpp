@@ -296,7 +296,9 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
         if (!ConstructObject(file, firstFile)) result = false;
         if (header) continue;
         ++progressDone_;
-        const std::uint64_t percent = progressTotal_ ? progressDone_ * 100 / progressTotal_ : 100;
+        // A header may count fewer records than its file holds.
+        if (progressTotal_ < progressDone_) progressTotal_ = progressDone_;
+        const std::uint64_t percent = progressDone_ * 100 / progressTotal_;
         if (percent != shownPercent) {
             shownPercent = percent;
             char text[400];
@@ -397,6 +399,8 @@ bool DataHandler::MergeClashingObject(VRK3Object* existing, VRK3Object* object, 
 }
 
 bool DataHandler::RenameClashingObject(VRK3Object* existing, VRK3Object* object, VRK3File* file) {
+    // Owned here until it is stored: the prompt may end the program.
+    std::unique_ptr<VRK3Object> owned(object);
     const std::string oldID = object->GetID();
     char text[1024];
     std::snprintf(text, sizeof text, "Matching IDs: %s\r\n\n%s: type %s\r\n%s: type %s\r\nContinue to rename the %s.\r\n",
@@ -415,7 +419,7 @@ bool DataHandler::RenameClashingObject(VRK3Object* existing, VRK3Object* object,
     file->AddRenamedObject(oldID.c_str(), newID.c_str());
     object->SetID(newID.c_str());
     object->SetModified(true);
-    StoreObject(object);
+    StoreObject(owned.release());
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/StatusBarWidget.h"
 #include "platform/ui/TabControlWidget.h"
 #include "platform/ui/ToolbarWidget.h"
+#include "platform/ui/TooltipWidget.h"
 #include "platform/ui/TreeViewWidget.h"
 #include "platform/ui/internal/ControlSupport.h"
 #include "platform/ui/internal/WindowObject.h"
@@ -76,10 +77,8 @@ QWidget* CreateRichEdit(detail::Window& w, QWidget* parent) {
 QWidget* CreateMdiClient(detail::Window& w, QWidget* parent) { return Wire(w, new MdiClientWidget(parent, w.style)); }
 QWidget* CreateScrollBar(detail::Window& w, QWidget* parent) { return Wire(w, new ScrollBarWidget(parent, w.style)); }
 QWidget* CreateTooltip(detail::Window& w, QWidget* parent) {
-    // Tips are shown by the controls that own them; the window only answers messages.
-    auto* tip = new QWidget(parent);
-    tip->setAttribute(Qt::WA_DontShowOnScreen, true);
-    (void)w;
+    auto* tip = Wire(w, new TooltipWidget(parent, w.style));
+    tip->setFocusPolicy(Qt::NoFocus);
     return tip;
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,35 @@ TEST(DataHandlerLoad, ShowsItsPhasesAndProgressWhileLoading) {
     EXPECT_EQ(ProgressFigures().front(), (std::pair<std::uint64_t, std::uint64_t>{0, 300}));
     EXPECT_EQ(ProgressFigures()[ProgressFigures().size() - 2], (std::pair<std::uint64_t, std::uint64_t>{300, 300}));
     EXPECT_EQ(ProgressFigures().back(), (std::pair<std::uint64_t, std::uint64_t>{0, 0}));
+}
+
+TEST(DataHandlerLoad, AHeaderCountingTooFewRecordsNeverShowsMoreThanAllOfThem) {
+    LoadScene scene;
+    WriteDataFile("Base.qvm", true, {}, {Object("STAT", "a"), Object("STAT", "b"), Object("STAT", "c")});
+    {
+        std::string bytes = datafile_test::ReadFileBytes(scene.game.Data("Base.qvm"));
+        const uint32_t one = 1;
+        std::memcpy(bytes.data() + DataFileLayout::RecordCountFileOffset, &one, 4);
+        datafile_test::WriteFileBytes(scene.game.Data("Base.qvm"), bytes);
+    }
+    scene.Rescan();
+    scene.Select("Base.qvm");
+    StatusTexts().clear();
+    ProgressFigures().clear();
+    const StatusTextHandler oldStatus =
+        SetStatusTextHandler([](int part, const char* text) { StatusTexts().emplace_back(part, text); });
+    const ProgressHandler oldProgress =
+        SetProgressHandler([](std::uint64_t done, std::uint64_t total) { ProgressFigures().emplace_back(done, total); });
+    ASSERT_TRUE(scene.handler.LoadSelectedFiles());
+    SetStatusTextHandler(oldStatus);
+    SetProgressHandler(oldProgress);
+    EXPECT_EQ(scene.handler.GetObjects()->GetCount(), 3u);
+    for (const auto& [part, text] : StatusTexts()) {
+        if (part == 3 && text.rfind("Loading Files ", 0) == 0) {
+            EXPECT_EQ(text, "Loading Files 100% (Base.qvm)");
+        }
+    }
+    for (const auto& [done, total] : ProgressFigures()) EXPECT_LE(done, total);
 }
 
 TEST(DataHandlerLoad, KeepsRecordsWithoutAClassAsReadAndReportsThem) {

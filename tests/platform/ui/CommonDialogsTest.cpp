@@ -147,9 +147,11 @@ TEST(CommonDialogs, TheQtDialogShowsWithoutATestHandlerAndTellsTheHookOfEachSele
     hookPaths = &seen;
     hookInits = 0;
     platform::ModalHandler saved = platform::SetModalHandler(nullptr);
+    QStringList filters;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                filters = dialog->nameFilters();
                 emit dialog->currentChanged(QString::fromStdString(model)); // the user moves onto the file
                 dialog->selectFile(QString::fromStdString(model));
                 QMetaObject::invokeMethod(dialog, "accept");
@@ -173,4 +175,29 @@ TEST(CommonDialogs, TheQtDialogShowsWithoutATestHandlerAndTellsTheHookOfEachSele
     EXPECT_EQ(hookInits, 1);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], expected);
+    // Data files match their pattern in any letter case, as the file layer finds them.
+    ASSERT_EQ(filters.size(), 1);
+    EXPECT_EQ(filters[0], "NetImmerse Models (*.NIF) (*.[Nn][Ii][Ff])");
+}
+
+TEST(CommonDialogs, TheQtSaveDialogAsksBeforeOverwritingOnlyWhenTold) {
+    platform::ModalHandler saved = platform::SetModalHandler(nullptr);
+    std::vector<bool> confirms;
+    auto answer = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                confirms.push_back(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+                EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+                QMetaObject::invokeMethod(dialog, "reject");
+            }
+    };
+    for (DWORD flags : {DWORD{OFN_EXPLORER | OFN_HIDEREADONLY}, DWORD{OFN_EXPLORER | OFN_OVERWRITEPROMPT}}) {
+        QTimer::singleShot(0, answer);
+        char file[260] = {};
+        OPENFILENAMEA ofn = Picker(file, sizeof file);
+        ofn.Flags = flags;
+        EXPECT_FALSE(GetSaveFileNameA(&ofn));
+    }
+    platform::SetModalHandler(saved);
+    EXPECT_EQ(confirms, (std::vector<bool>{false, true}));
 }
