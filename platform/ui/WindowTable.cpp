@@ -216,10 +216,11 @@ ATOM Register(const WNDCLASSEXA& wc) {
                             : wc.lpszMenuName;
     // A copy of a built-in class (the dialog class under another name) keeps
     // the built-in widget and behaviour.
-    for (const char* builtIn : {WC_DIALOG, WC_BUTTON, WC_STATIC, WC_EDIT, WC_COMBOBOX, WC_LISTBOX, UPDOWN_CLASS})
-        if (const WindowClass* b = FindClass(builtIn); b && b->wc.lpfnWndProc == wc.lpfnWndProc) {
+    for (auto& b : table().classes)
+        if (b->createWidget && b->wc.lpfnWndProc == wc.lpfnWndProc) {
             cls->createWidget = b->createWidget;
             cls->dialog = b->dialog;
+            break;
         }
     return AddClass(std::move(cls));
 }

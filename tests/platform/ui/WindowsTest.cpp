@@ -226,6 +226,20 @@ END)", &error)) << error;
     DestroyWindow(dlg);
 }
 
+TEST_F(Windows, ACopiedControlClassMakesTheSameControl) {
+    WNDCLASSA wc;
+    ASSERT_TRUE(GetClassInfoA(nullptr, "Edit", &wc));
+    wc.lpszClassName = "NumberEditForTest";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND top = CreateWindowExA(0, "TraceClass", "copy", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowExA(0, "NumberEditForTest", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, top, reinterpret_cast<HMENU>(5), nullptr, nullptr);
+    ui::Type(edit, "42");
+    char text[8];
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "42");
+    DestroyWindow(top);
+}
+
 // ---- Subclassing ----
 
 WNDPROC previousEditProc = nullptr;
