@@ -7,6 +7,7 @@
 
 class DataHandler;
 class ObjectList;
+class VRK3File;
 class VRK3Form;
 class VRK3Object;
 
@@ -22,6 +23,22 @@ struct CellServices {
     // The object references with item data (0), lock data (1) or a door
     // destination (2), for the reference statistics.
     int (*referenceExtras)(DataHandler* handler, int kind) = nullptr;
+    // Whether the cell holds a moved-reference record for the reference.
+    bool (*findMovedReference)(VRK3Form* cell, VRK3Object* reference) = nullptr;
+    // What unloading a cell that leaves the view does to its land, path grid
+    // and scene nodes beyond the references (data of the active file and
+    // modified data stay in memory).
+    void (*releaseCell)(VRK3Form* cell, VRK3File* activeFile) = nullptr;
+
+    // The land of an exterior cell (null for none) and its height data.
+    VRK3Form* (*getLand)(VRK3Form* cell) = nullptr;
+    bool (*isLandLoaded)(VRK3Form* land) = nullptr;
+    void (*loadLandData)(VRK3Form* land) = nullptr;
+    void (*unloadLandData)(VRK3Form* land) = nullptr;
+    // Compares the land's edges with its eight neighbours (any may be null), in
+    // the order (x-1, y+1), (x, y+1), (x+1, y+1), (x-1, y), (x+1, y), (x-1, y-1),
+    // (x, y-1), (x+1, y-1); false on a mismatch (reported by the land).
+    bool (*repairEdgeVertices)(VRK3Form* land, VRK3Form* const neighbours[8]) = nullptr;
 };
 void SetCellServices(const CellServices& services);
 const CellServices& GetCellServices();

@@ -224,6 +224,13 @@ public:
     bool DeleteReferencesOf(VRK3Object* object);
     bool UndeleteReferencesOf(VRK3Object* object);
     bool CellHasChanges(VRK3Form* cell) const;
+    // The first cell with a moved-reference record for a reference with flag 0x40.
+    VRK3Form* FindMovedReferenceCell(VRK3Object* reference) const;
+    // A cell leaving the view gives up its scene nodes; false for a deleted cell.
+    static bool UnloadCell(VRK3Form* cell);
+    // The Land Test: the exterior cells whose land edges do not meet their
+    // neighbours'; empty when every cell passed.
+    std::vector<VRK3Form*> FindCellsWithBadLand();
     // The users of an object (DataHandler_Users.cpp).
     VRK3Object* FindPersistentReference(const char* id);
     void MarkObjectUsersModified(VRK3Object* object);

@@ -243,3 +243,58 @@ uint32_t TransferCellReferences(VRK3Form* cell, VRK3File* file) {
     });
     return moved;
 }
+
+VRK3Form* DataHandler::FindMovedReferenceCell(VRK3Object* reference) const {
+    if (!reference || !reference->HasFlag(VRK3Form::Flag40) || !services.findMovedReference) return nullptr;
+    for (PtrListNode* node = cells_->Head(); node; node = node->next)
+        if (services.findMovedReference(node->As<VRK3Form>(), reference)) return node->As<VRK3Form>();
+    return nullptr;
+}
+
+bool DataHandler::UnloadCell(VRK3Form* cell) {
+    if (!cell || cell->IsDeleted()) return false;
+    ForEachReference(cell, [](VRK3Object* reference) { reference->SetSceneNode(nullptr); });
+    DataHandler* handler = Current();
+    if (services.releaseCell) services.releaseCell(cell, handler ? handler->GetActiveFile() : nullptr);
+    return true;
+}
+
+std::vector<VRK3Form*> DataHandler::FindCellsWithBadLand() {
+    std::vector<VRK3Form*> bad;
+    int32_t min[2], max[2];
+    const std::vector<VRK3Form*> grid = BuildExteriorCellGrid(min, max);
+    if (grid.empty() || !services.getLand || !services.repairEdgeVertices) return bad;
+    const bool merging = merging_;
+    merging_ = true; // lands load their full data, as for the active file
+    const int64_t width = int64_t(max[0]) - min[0] + 1;
+    const int64_t height = int64_t(max[1]) - min[1] + 1;
+    std::vector<VRK3Form*> loaded;
+    const auto ensureLoaded = [&loaded](VRK3Form* land) {
+        if (!land || !services.isLandLoaded || services.isLandLoaded(land)) return;
+        if (services.loadLandData) services.loadLandData(land);
+        loaded.push_back(land);
+    };
+    const auto landAt = [&](int64_t x, int64_t y) -> VRK3Form* {
+        if (x < min[0] || y < min[1] || x - min[0] >= width || y - min[1] >= height) return nullptr;
+        VRK3Form* cell = grid[static_cast<size_t>((y - min[1]) * width + (x - min[0]))];
+        return cell ? services.getLand(cell) : nullptr;
+    };
+    for (PtrListNode* node = cells_->Head(); node; node = node->next) {
+        VRK3Form* cell = node->As<VRK3Form>();
+        if (IsInterior(cell)) continue;
+        VRK3Form* land = services.getLand(cell);
+        ensureLoaded(land);
+        const auto [x, y] = GridOf(cell);
+        static constexpr int Offsets[8][2] = {{-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+        VRK3Form* neighbours[8];
+        for (int i = 0; i < 8; ++i) {
+            neighbours[i] = landAt(int64_t(x) + Offsets[i][0], int64_t(y) + Offsets[i][1]);
+            ensureLoaded(neighbours[i]);
+        }
+        if (!services.repairEdgeVertices(land, neighbours)) bad.push_back(cell);
+    }
+    if (services.unloadLandData)
+        for (VRK3Form* land : loaded) services.unloadLandData(land);
+    merging_ = merging;
+    return bad;
+}

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,90 @@ TEST_F(CellsTest, FindsAReferenceThatIsNotDeletedFirst) {
     EXPECT_TRUE(handler_.UndeleteReferencesOf(object));
     EXPECT_FALSE(gone->IsDeleted());
     EXPECT_TRUE(handler_.CellHasChanges(two));
+}
+
+} // namespace
+
+namespace {
+
+using namespace store_test;
+
+// A land of the Land Test: its height data loaded or not, and whether its
+// edges match its neighbours.
+class TestLand : public VRK3Form {
+public:
+    bool loaded = false;
+    bool matches = true;
+    int loads = 0;
+    VRK3Form* neighbours[8] = {};
+};
+
+class LandTest : public CellsTest {
+protected:
+    void SetUp() override {
+        CellsTest::SetUp();
+        CellServices services = GetCellServices();
+        services.getLand = [](VRK3Form* cell) -> VRK3Form* { return Lands()[cell]; };
+        services.isLandLoaded = [](VRK3Form* land) { return static_cast<TestLand*>(land)->loaded; };
+        services.loadLandData = [](VRK3Form* land) {
+            static_cast<TestLand*>(land)->loaded = true;
+            ++static_cast<TestLand*>(land)->loads;
+        };
+        services.unloadLandData = [](VRK3Form* land) { static_cast<TestLand*>(land)->loaded = false; };
+        services.repairEdgeVertices = [](VRK3Form* land, VRK3Form* const neighbours[8]) {
+            auto* test = static_cast<TestLand*>(land);
+            std::copy(neighbours, neighbours + 8, test->neighbours);
+            return test->matches;
+        };
+        SetCellServices(services);
+    }
+    void TearDown() override {
+        CellsTest::TearDown();
+        Lands().clear();
+    }
+    static std::map<VRK3Form*, VRK3Form*>& Lands() {
+        static std::map<VRK3Form*, VRK3Form*> lands;
+        return lands;
+    }
+    TestLand* Exterior(const char* name, int32_t x, int32_t y) {
+        VRK3Form* cell = handler_.CreateExteriorCell(name, x, y);
+        lands_.push_back(std::make_unique<TestLand>());
+        Lands()[cell] = lands_.back().get();
+        return lands_.back().get();
+    }
+    std::vector<std::unique_ptr<TestLand>> lands_;
+};
+
+TEST_F(LandTest, ComparesEachLandWithItsNeighboursAndUnloadsWhatItLoaded) {
+    TestLand* centre = Exterior("centre", 0, 0);
+    TestLand* north = Exterior("north", 0, 1);
+    TestLand* east = Exterior("east", 1, 0);
+    east->loaded = true;
+    north->matches = false;
+    const std::vector<VRK3Form*> bad = handler_.FindCellsWithBadLand();
+    ASSERT_EQ(bad.size(), 1u);
+    EXPECT_STREQ(bad[0]->GetID(), "north");
+    EXPECT_EQ(centre->neighbours[1], north); // (x, y+1)
+    EXPECT_EQ(centre->neighbours[4], east);  // (x+1, y)
+    EXPECT_EQ(centre->neighbours[0], nullptr);
+    EXPECT_EQ(north->neighbours[6], centre); // (x, y-1)
+    EXPECT_FALSE(centre->loaded);
+    EXPECT_EQ(centre->loads, 1);
+    EXPECT_TRUE(east->loaded); // it was loaded before the test
+    EXPECT_FALSE(handler_.IsMerging());
+}
+
+TEST_F(LandTest, WithoutExteriorCellsThereIsNothingToTest) {
+    handler_.CreateInteriorCell("inside");
+    EXPECT_TRUE(handler_.FindCellsWithBadLand().empty());
+}
+
+TEST_F(CellsTest, UnloadingACellTakesTheScenesOfItsReferencesButNotOfADeletedCell) {
+    auto* cell = static_cast<TestCell*>(handler_.CreateInteriorCell("room"));
+    cell->references[0].Append(new TestReference(nullptr));
+    EXPECT_TRUE(DataHandler::UnloadCell(cell));
+    cell->SetDeleted(true);
+    EXPECT_FALSE(DataHandler::UnloadCell(cell));
 }
 
 } // namespace
