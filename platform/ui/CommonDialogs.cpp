@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <cstring>
@@ -168,7 +169,7 @@ QStringList qtFilters(const std::string& filter) {
 QString hostFolder(const std::string& windowsPath, QString* file) {
     if (windowsPath.empty())
         return QDir::currentPath();
-    QString host = QString::fromStdString(platform::HostPath(windowsPath));
+    QString host = QFile::decodeName(QByteArray::fromStdString(platform::HostPath(windowsPath)));
     QFileInfo info(host);
     if (info.isDir())
         return info.absoluteFilePath();
@@ -242,10 +243,13 @@ void notifyHook(OPENFILENAMEA* ofn, const HookWindows& w, UINT code) {
     ofn->lpfnHook(w.hook, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
 }
 
+// A host path in the program's form: the bytes of the name on disk, "\" between the parts.
 std::string programPath(const QString& host) {
-    QString chosen = QDir::toNativeSeparators(host);
-    chosen.replace('/', '\\');
-    return detail::FromQ(chosen);
+    std::string path = QFile::encodeName(QDir::cleanPath(host)).toStdString();
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
 }
 
 QWidget* ownerWidget() {
@@ -258,7 +262,7 @@ ModalAnswer presentFile(const ModalRequest& request) {
     answer.result = IDCANCEL;
     QString file;
     QString folder = hostFolder(request.path, &file);
-    QFileDialog dialog(ownerWidget(), QString::fromStdString(request.caption), folder);
+    QFileDialog dialog(ownerWidget(), detail::ToQ(request.caption), folder);
     dialog.setOption(QFileDialog::DontUseNativeDialog, false);
     bool save = request.kind == ModalRequest::Kind::SaveFile;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -304,7 +308,7 @@ ModalAnswer presentColor(const ModalRequest& request) {
         for (int i = 0; i < 16; ++i)
             QColorDialog::setCustomColor(i, QColor(GetRValue(custom[i]), GetGValue(custom[i]), GetBValue(custom[i])));
     QColorDialog dialog(QColor(GetRValue(request.color), GetGValue(request.color), GetBValue(request.color)), ownerWidget());
-    dialog.setWindowTitle(request.caption.empty() ? QStringLiteral("Color") : QString::fromStdString(request.caption));
+    dialog.setWindowTitle(request.caption.empty() ? QStringLiteral("Color") : detail::ToQ(request.caption));
     if (dialog.exec() != QDialog::Accepted)
         return answer;
     QColor c = dialog.selectedColor();

@@ -4,6 +4,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 #include <cstring>
@@ -40,7 +41,8 @@ std::vector<std::string> localFiles(const QMimeData* mime) {
     for (const QUrl& url : mime->urls()) {
         if (!url.isLocalFile())
             continue;
-        std::string path = detail::FromQ(url.toLocalFile());
+        // The bytes of the name on disk, which the file layer maps back to the file.
+        std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
         for (char& c : path)
             if (c == '/')
                 c = '\\';

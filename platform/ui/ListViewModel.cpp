@@ -1,6 +1,7 @@
 #include "platform/ui/ListViewModel.h"
 
 #include "platform/ui/ImageListData.h"
+#include "platform/ui/internal/WindowObject.h"
 
 #include <QIcon>
 #include <algorithm>
@@ -83,7 +84,7 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return QString::fromStdString(text(index.row(), index.column()));
+        return detail::ToQ(text(index.row(), index.column()));
     case Qt::DecorationRole: {
         if (index.column() != 0 || !imageList_)
             return {};
@@ -115,7 +116,7 @@ QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int
     if (!c)
         return {};
     if (role == Qt::DisplayRole)
-        return QString::fromStdString(c->title);
+        return detail::ToQ(c->title);
     if (role == Qt::TextAlignmentRole) {
         int format = c->format & 3;
         Qt::Alignment align = format == LVCFMT_RIGHT    ? Qt::AlignRight
@@ -138,8 +139,8 @@ Qt::ItemFlags ListViewModel::flags(const QModelIndex& index) const {
 bool ListViewModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid() || index.column() != 0)
         return false;
-    QByteArray text = value.toString().toLocal8Bit();
-    bool accepted = labelEdit_ ? labelEdit_(index.row(), text.constData()) : false;
+    std::string text = detail::FromQ(value.toString());
+    bool accepted = labelEdit_ ? labelEdit_(index.row(), text.c_str()) : false;
     return accepted;
 }
 

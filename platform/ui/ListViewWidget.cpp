@@ -420,18 +420,20 @@ void ListViewWidget::commitData(QWidget* editor) {
     if (!line || editRow_ < 0 || editRow_ >= model_->items())
         return;
     editCommitted_ = true;
-    QByteArray text = line->text().toLocal8Bit();
+    std::string edited = detail::FromQ(line->text());
+    std::vector<char> text(edited.begin(), edited.end());
+    text.push_back('\0');
     NMLVDISPINFOA info;
     info.item.iItem = editRow_;
     info.item.mask = LVIF_TEXT | LVIF_PARAM;
     info.item.pszText = text.data();
-    info.item.cchTextMax = static_cast<int>(text.size()) + 1;
+    info.item.cchTextMax = static_cast<int>(text.size());
     info.item.lParam = model_->item(editRow_)->lParam;
     int row = editRow_;
     if (send(info.hdr, LVN_ENDLABELEDITA) != 0) {
         const ListViewModel::Item* it = model_->item(row);
         if (it && !(it->callbackMask & 1u))
-            model_->setText(row, 0, text.constData());
+            model_->setText(row, 0, text.data());
     }
 }
 

@@ -139,9 +139,9 @@ TEST(DataHandlerLoad, ASecondKindWithATakenIDIsRenamedThroughThePrompt) {
     const platform::ModalRequest& prompt = answers.asked()[1];
     EXPECT_EQ(prompt.kind, platform::ModalRequest::Kind::EnterString);
     EXPECT_EQ(prompt.caption, "New ID");
-    EXPECT_EQ(prompt.text, "blade");
+    EXPECT_EQ(prompt.path, "blade");
     EXPECT_EQ(prompt.type, 31u);
-    EXPECT_EQ(answers.asked()[3].text, "blade"); // each time the old ID again
+    EXPECT_EQ(answers.asked()[3].path, "blade"); // each time the old ID again
 
     DataHandler& handler = scene.handler;
     EXPECT_EQ(Find(handler, "blade")->data, "iron");

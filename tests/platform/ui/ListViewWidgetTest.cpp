@@ -392,3 +392,15 @@ TEST(ListView, ColumnsKeepWidthTitleAndAlignment) {
     EXPECT_EQ(p.send(LVM_GETCOLUMNWIDTH, 0), 120);
     EXPECT_FALSE(p.send(LVM_DELETECOLUMN, 5));
 }
+
+TEST(ListView, TextsAreTheProgramsEightBitCharacters) {
+    Parent p;
+    p.addColumn("ID", 150);
+    LVITEMA item;
+    item.mask = LVIF_TEXT;
+    item.pszText = const_cast<char*>("Caf\xe9");
+    p.send(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(p.list.listModel()->data(p.list.listModel()->index(0, 0), Qt::DisplayRole).toString(),
+              QString::fromUtf8("Caf\u00e9"));
+    EXPECT_EQ(p.text(0), "Caf\xe9");
+}
