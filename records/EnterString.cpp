@@ -15,7 +15,7 @@ int RunEnterStringDialog(win::HWND, const char* caption) {
     platform::ModalRequest request;
     request.kind = platform::ModalRequest::Kind::EnterString;
     request.caption = caption ? caption : "Enter a string";
-    request.text.assign(buffer, strnlen(buffer, ScratchBuffers::kSize - 1));
+    request.path.assign(buffer, strnlen(buffer, ScratchBuffers::kSize - 1));
     request.type = limit;
     request.defaultResult = win::IDCANCEL;
     const platform::ModalAnswer answer = platform::AskModal(request);

@@ -4,7 +4,7 @@
 // caller: the caller sets EnterStringLimit, puts the initial text into
 // ScratchBuffers::Buffer1 and runs the dialog; the answer comes back in the
 // same buffer. It goes through the modal hook (platform/ModalHook.h) as a
-// request of kind EnterString: caption, initial text in `text`, the limit in
+// request of kind EnterString: caption, initial text in `path`, the limit in
 // `type`; the answer's result is IDOK or IDCANCEL and its `text` the entry.
 // The loader sits below the dialogs library, so the question lives here and
 // the edit dialogs reuse it; the windowing layer's presenter shows the real

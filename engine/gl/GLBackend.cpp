@@ -73,7 +73,7 @@ struct GLBackend::Impl {
           uLightVector = -1, uLightAtten = -1;
     GLint uBase = -1, uDecal = -1, uHasBase = -1, uHasDecal = -1, uApply = -1;
     GLint uAlphaTest = -1, uAlphaFunc = -1, uAlphaRef = -1;
-    GLint uFog = -1, uFogColor = -1, uFogStart = -1, uFogEnd = -1;
+    GLint uFog = -1, uFogRange = -1, uFogColor = -1, uFogStart = -1, uFogEnd = -1;
 
     // Pass state.
     const LightData* lights = nullptr;
@@ -164,6 +164,7 @@ bool GLBackend::Impl::Compile(std::string* error) {
     uAlphaFunc = loc("uAlphaFunc");
     uAlphaRef = loc("uAlphaRef");
     uFog = loc("uFog");
+    uFogRange = loc("uFogRange");
     uFogColor = loc("uFogColor");
     uFogStart = loc("uFogStart");
     uFogEnd = loc("uFogEnd");
@@ -613,6 +614,7 @@ void GLBackend::BindState(const RenderState& s, Handle baseTexture, Handle decal
     if (s.fog) {
         const float depth = std::clamp(s.fogDepth, 0.0f, 1.0f);
         const float start = d.nearDist + (1.0f - depth) * (d.farDist - d.nearDist);
+        f->glUniform1i(d.uFogRange, s.fogFunction == 1 ? 1 : 0); // by distance from the eye
         f->glUniform3f(d.uFogColor, s.fogColor.x, s.fogColor.y, s.fogColor.z);
         f->glUniform1f(d.uFogStart, start);
         f->glUniform1f(d.uFogEnd, d.farDist);

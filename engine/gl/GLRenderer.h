@@ -1,7 +1,7 @@
 #pragma once
 // An OpenGL 3.3 core-profile renderer bound to one drawing target: an offscreen
 // framebuffer (tests, screenshots) or a Qt OpenGL widget placed in a window
-// (see GLWidgetTarget.h). It clears, draws sorted draw lists through cameras,
+// (GLViewWidget). It clears, draws sorted draw lists through cameras,
 // presents, and reads the picture back. Qt stays inside the implementation.
 #include <cstdint>
 #include <memory>

@@ -41,6 +41,7 @@ out vec3 vSpecular;
 out vec2 vBaseUV;
 out vec2 vDecalUV;
 out float vDepth;
+out float vRange;
 
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
@@ -99,6 +100,7 @@ void main() {
     vBaseUV = uBaseUV == 1 ? aUV1 : aUV0;
     vDecalUV = uDecalUV == 1 ? aUV1 : aUV0;
     vDepth = dot(world.xyz - uEye, uViewDir);
+    vRange = length(world.xyz - uEye);
 }
 )";
 
@@ -108,6 +110,7 @@ in vec3 vSpecular;
 in vec2 vBaseUV;
 in vec2 vDecalUV;
 in float vDepth;
+in float vRange;
 
 uniform sampler2D uBase;
 uniform sampler2D uDecal;
@@ -118,6 +121,7 @@ uniform bool uAlphaTest;
 uniform int uAlphaFunc;
 uniform float uAlphaRef;
 uniform bool uFog;
+uniform bool uFogRange;
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
@@ -153,7 +157,8 @@ void main() {
     c.rgb += vSpecular;
     if (uAlphaTest && !passes(uAlphaFunc, c.a, uAlphaRef)) discard;
     if (uFog) {
-        float f = clamp((uFogEnd - vDepth) / max(uFogEnd - uFogStart, 0.0001), 0.0, 1.0);
+        float d = uFogRange ? vRange : vDepth;
+        float f = clamp((uFogEnd - d) / max(uFogEnd - uFogStart, 0.0001), 0.0, 1.0);
         c.rgb = mix(uFogColor, c.rgb, f);
     }
     fragColor = vec4(clamp(c.rgb, 0.0, 1.0), clamp(c.a, 0.0, 1.0));

@@ -74,7 +74,7 @@ struct RenderState {
     std::uint8_t stencilFail = 0, stencilDepthFail = 0, stencilPass = 3;
     // Fog. Depth 1.0 starts the fog at the near plane, 0.5 halfway to the far plane.
     bool fog = false;
-    std::uint8_t fogFunction = 0;
+    std::uint8_t fogFunction = 0; // 0 by depth along the view, 1 by distance from the eye, 2 as 0
     float fogDepth = 1.0f;
     Vec3 fogColor;
     // Lights, as indices into the frame's light table.

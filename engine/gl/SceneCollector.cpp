@@ -131,7 +131,7 @@ void SceneCollector::Collect(NiCamera& camera, NiAVObject& root, const NiAlphaAc
     if (stats) {
         stats->cullMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
         stats->sortMs += std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
-        stats->visited += static_cast<std::uint32_t>(culler_.GetVisible().size());
+        stats->visible += static_cast<std::uint32_t>(culler_.GetVisible().size());
     }
 }
 

@@ -231,6 +231,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     }
     if ((style & WS_DISABLED) && (style & WS_CHILD))
         widget->setEnabled(false);
+    // Qt shows a child with its parent unless told otherwise; a window is shown only by WS_VISIBLE or ShowWindow.
+    widget->hide();
     // A top-level window shows its menu (given, or its class's) from the start.
     if (!(style & WS_CHILD)) {
         if (!w.menu && !cls->menuName.empty())

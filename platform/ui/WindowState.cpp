@@ -120,6 +120,12 @@ BOOL ShowWindow(HWND hwnd, int command) {
     QWidget* widget = w->widget;
     bool wasVisible = !widget->isHidden();
     bool top = !(w->style & WS_CHILD);
+    bool willShow = command != SW_HIDE;
+    if (willShow != wasVisible && !w->creating) {
+        SendMessageA(hwnd, WM_SHOWWINDOW, willShow ? TRUE : FALSE, 0);
+        if (!IsWindow(hwnd))
+            return wasVisible ? TRUE : FALSE;
+    }
     switch (command) {
     case SW_HIDE:
         widget->hide();

@@ -32,7 +32,7 @@ TEST(EnterString, AsksWithTheCaptionTheInitialTextAndTheLimit) {
     const platform::ModalRequest& request = answers.asked()[0];
     EXPECT_EQ(request.kind, platform::ModalRequest::Kind::EnterString);
     EXPECT_EQ(request.caption, "New ID");
-    EXPECT_EQ(request.text, "old_id");
+    EXPECT_EQ(request.path, "old_id");
     EXPECT_EQ(request.type, 31u);
     EXPECT_EQ(request.defaultResult, win::IDCANCEL);
 }

@@ -496,3 +496,25 @@ TEST(GLRenderer, SamplesOnlyTheLargestLevelWithMipmappingOff) {
     r->SetMipmapping(false);
     EXPECT_TRUE(PixelNear(Render(*r, FrontCamera(10), list, {}, kGrey), 32, 32, 0xFF0000, 8));
 }
+
+TEST(GLRenderer, FogsByDistanceFromTheEyeWhenAskedTo) {
+    auto r = MakeRenderer();
+    ASSERT_TRUE(r);
+    // A wide plane 40 deep: at its edge the eye is farther away than at its centre.
+    OwnedMesh plane = Grid(-40, -40, 40, 40, 30, 16);
+    SetColor(plane, 1, 0, 0, 1);
+    for (const std::uint8_t function : {std::uint8_t(0), std::uint8_t(1)}) {
+        RenderState s = Flat();
+        s.fog = true;
+        s.fogFunction = function;
+        s.fogDepth = 0.7f; // from 30.7 to 100
+        s.fogColor = {0, 0, 1};
+        DrawList list;
+        Add(list, plane, s);
+        const Picture p = Render(*r, FrontCamera(10, 1, 100), list, {}, kGrey);
+        // Centre: 40 away, (100 - 40) / 69.3 of the red left: 221. The pixel at the
+        // edge is at x = -18.4: 40 deep but 44 away, so 206 by distance.
+        EXPECT_NEAR(Red(p.At(32, 32)), 221, 4);
+        EXPECT_NEAR(Red(p.At(2, 32)), function == 0 ? 221 : 206, 4) << "function " << int(function);
+    }
+}

@@ -374,3 +374,16 @@ TEST(NiGLRenderer, DrawsOnlyWhereTheStencilTestPasses) {
     EXPECT_TRUE(Near(p.At(32, 32), 0x00FF00, 3)); // inside the mask
     EXPECT_TRUE(Near(p.At(10, 32), kGrey, 3));    // outside it
 }
+
+TEST(NiGLRenderer, CountsOnlyWhatPassesCulling) {
+    SceneFixture s;
+    ASSERT_TRUE(s.renderer);
+    RefPtr<NiMaterialProperty> red = Emissive(1, 0, 0);
+    s.Add(Square(1), red);
+    s.Add(Square(1, 0, 2, 0), red);
+    s.Add(Square(1, 0, 900, 0), red); // far outside
+    s.Draw();
+    EXPECT_EQ(s.renderer->GetFrameStats().visible, 2u);
+    EXPECT_EQ(s.renderer->GetFrameStats().draws, 2u);
+    EXPECT_EQ(s.renderer->GetFrameStats().stateBinds, 1u);
+}

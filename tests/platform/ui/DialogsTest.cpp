@@ -279,6 +279,27 @@ TEST_F(Dialogs, ModelessDialogDestroysItselfFromAClickOrTheCloseBox) {
     ui::ProcessEvents();
 }
 
+TEST_F(Dialogs, ControlsWithoutTheVisibleStyleStayHidden) {
+    std::string error;
+    ASSERT_TRUE(platform::ui::AddResourceScript(R"(
+903 DIALOG 0, 0, 100, 40
+STYLE WS_POPUP | WS_CAPTION | WS_VISIBLE
+CAPTION "Placeholder"
+BEGIN
+    CONTROL "", 1228, "Static", SS_BLACKRECT | NOT WS_VISIBLE, 4, 4, 60, 12
+    EDITTEXT 1229, 4, 20, 60, 12
+END)", &error)) << error;
+    HWND d = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(903), nullptr, &EveryControlDlgProc, 0);
+    ASSERT_NE(d, nullptr);
+    ui::ProcessEvents();
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, 1228)));
+    EXPECT_FALSE(ui::IsShown(GetDlgItem(d, 1228)));
+    EXPECT_TRUE(ui::IsShown(GetDlgItem(d, 1229)));
+    ShowWindow(GetDlgItem(d, 1228), SW_SHOW);
+    EXPECT_TRUE(ui::IsShown(GetDlgItem(d, 1228)));
+    DestroyWindow(d);
+}
+
 TEST_F(Dialogs, UnknownTemplateFails) {
     EXPECT_EQ(CreateDialogParamA(nullptr, MAKEINTRESOURCEA(31999), nullptr, &EveryControlDlgProc, 0), nullptr);
     EXPECT_EQ(DialogBoxParamA(nullptr, "NoSuchDialog", nullptr, &EveryControlDlgProc, 0), -1);

@@ -39,6 +39,9 @@ LRESULT TraceWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         Note(hwnd, "close");
         break;
+    case WM_SHOWWINDOW:
+        Note(hwnd, wParam ? "show" : "hide");
+        return 0;
     default:
         break;
     }
@@ -128,7 +131,9 @@ TEST_F(Windows, TextEnabledStateVisibilityAndGeometry) {
     EXPECT_FALSE(IsWindowVisible(child));
     ShowWindow(top, SW_SHOW);
     ShowWindow(child, SW_SHOW);
+    ShowWindow(child, SW_SHOW); // already shown: no second WM_SHOWWINDOW
     EXPECT_TRUE(IsWindowVisible(child));
+    EXPECT_EQ(log, (std::vector<std::string>{"create geo", "create kid", "show renamed", "show kid"}));
     EXPECT_TRUE(GetWindowLongPtrA(child, GWL_STYLE) & WS_VISIBLE);
     EXPECT_FALSE(EnableWindow(child, FALSE));
     EXPECT_FALSE(IsWindowEnabled(child));
