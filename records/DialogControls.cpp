@@ -1,5 +1,11 @@
 #include "records/DialogControls.h"
 
+#include "platform/MessageBox.h"
+#include "records/DataHandler.h"
+#include "records/VRK3Object.h"
+
+#include <cstdio>
+
 namespace {
 DialogControlServices services;
 }
@@ -41,6 +47,23 @@ void EnableChildControls(win::HWND dialog, bool enable) {
     if (services.enableChildControls) services.enableChildControls(dialog, enable);
 }
 
+// Making a master's object persistent only shows in the game when its
+// references are saved again with the plug-in, so the user may have them all
+// marked modified.
 void WarnPersistentMaster(VRK3Object* record) {
-    if (services.warnPersistentMaster) services.warnPersistentMaster(record);
+    if (services.warnPersistentMaster) {
+        services.warnPersistentMaster(record);
+        return;
+    }
+    if (!record || !record->IsFromMaster()) return;
+    const char* id = record->GetID();
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "You have marked the master object '%s' as persistent. In order for you to see the benefits of "
+                  "this it may be necessary for you to alter the references to this object to ensure that they "
+                  "are always loaded in game.\n\nDo you want to alter all references to '%s'?",
+                  id, id);
+    if (win::MessageBoxA(nullptr, text, "Alter References?", win::MB_YESNO | win::MB_ICONQUESTION) != win::IDYES)
+        return;
+    if (DataHandler* handler = DataHandler::Current()) handler->MarkReferencesModified(record);
 }

@@ -20,7 +20,9 @@ struct DialogControlServices {
     void (*enableControl)(win::HWND dialog, int id, bool enable) = nullptr;
     // Every descendant window of the dialog.
     void (*enableChildControls)(win::HWND dialog, bool enable) = nullptr;
-    // Asks whether the references of a master object made persistent are to be altered.
+    // Replaces the question whether the references of a master object made
+    // persistent are to be altered ("Alter References?", which is asked
+    // through the message box by default).
     void (*warnPersistentMaster)(VRK3Object* record) = nullptr;
 };
 
