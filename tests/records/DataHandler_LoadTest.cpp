@@ -418,4 +418,54 @@ TEST(DataHandlerLoad, LoadingLeavesTheDocumentUnmodified) {
     EXPECT_FALSE(IsDocumentModified());
 }
 
+TEST(DataHandlerLoad, APluginOnChangedMastersLoadsAnywayWithOneGeneralReport) {
+    LoadScene scene;
+    WriteDataFile("Base.qvm", true, {}, {Object("STAT", "rock")}, 300);
+    WriteDataFile("Mine.qvp", false, {"Base.qvm"}, {Object("STAT", "tree")}, 100);
+    WriteDataFile("Base.qvm", true, {}, {Object("STAT", "rock"), Object("STAT", "more")}, 300);
+    scene.Rescan();
+    scene.Select("Mine.qvp", true);
+    // The setting's text comes from a data file: it is never a format.
+    DataHandlerServices services;
+    services.gameSettingText = [](const char* name) -> const char* {
+        return std::string(name) == "sMastPlugMismatchMsg" ? "%s changed %n %x 100%%" : "General mismatch";
+    };
+    SetDataHandlerServices(services);
+    test::ModalAnswers answers;
+    answers.Answer(win::IDYES); // the general report; each file's went to the log
+    const bool loaded = scene.handler.LoadSelectedFiles();
+    SetDataHandlerServices({});
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(scene.handler.FindObject("tree"), nullptr);
+    EXPECT_NE(ReadWarnings().find("Mine.qvp changed %n %x 100%"), std::string::npos);
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_NE(answers.asked()[0].text.find("General mismatch"), std::string::npos);
+}
+
+TEST(DataHandlerLoad, MoreFilesThanTheLoadOrderHoldsLoadNothingAndTheEditorGoesOn) {
+    LoadScene scene;
+    for (int i = 0; i < 256; ++i) WriteDataFile("P" + std::to_string(i) + ".qvp", false, {}, {}, i);
+    scene.Rescan();
+    for (std::uint32_t i = 0; i < scene.handler.GetFileCount(); ++i) scene.handler.GetFile(i)->SetSelected(true);
+    QuietReports reports;
+    EXPECT_FALSE(scene.handler.LoadSelectedFiles());
+    EXPECT_NE(ReadWarnings().find("Too many selected files to compile!"), std::string::npos);
+    EXPECT_EQ(scene.handler.GetLoadedFileCount(), 0u);
+    EXPECT_FALSE(scene.handler.IsLoading());
+}
+
+TEST(DataHandlerLoad, AMasterLoadsAfterTheMasterItDependsOn) {
+    LoadScene scene;
+    WriteDataFile("B.qvm", true, {}, {Object("STAT", "rock", "from B")}, 100);
+    WriteDataFile("A.qvm", true, {"B.qvm"}, {Object("STAT", "rock", "from A")}, 400); // the older one
+    WriteDataFile("P.qvp", false, {"A.qvm"}, {}, 50);
+    scene.Rescan();
+    scene.Select("P.qvp", true);
+    ASSERT_TRUE(scene.handler.LoadSelectedFiles());
+    ASSERT_EQ(scene.handler.GetLoadedFileCount(), 3u);
+    EXPECT_STREQ(scene.handler.GetLoadedFile(0)->GetName(), "B.qvm");
+    EXPECT_STREQ(scene.handler.GetLoadedFile(1)->GetName(), "A.qvm");
+    EXPECT_EQ(Find(scene.handler, "rock")->data, "from A");
+}
+
 } // namespace
