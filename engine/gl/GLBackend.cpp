@@ -65,7 +65,7 @@ struct GLBackend::Impl {
     std::vector<std::uint16_t> indexScratch, builtScratch;
 
     // Uniform locations.
-    GLint uModel = -1, uViewProj = -1, uEye = -1, uViewDir = -1, uNormalScale = -1;
+    GLint uModel = -1, uViewProj = -1, uEye = -1, uViewDir = -1, uNormalScale = -1, uPoints = -1, uPointScale = -1;
     GLint uMatAmbient = -1, uMatDiffuse = -1, uMatSpecular = -1, uMatEmissive = -1, uMatAlpha = -1,
           uGloss = -1;
     GLint uVertexMode = -1, uLightingMode = -1, uHasColors = -1, uSpecular = -1, uBaseUV = -1, uDecalUV = -1;
@@ -81,6 +81,7 @@ struct GLBackend::Impl {
     float nearDist = 1, farDist = 5000;
     int boundVertexMode = -1;
     bool boundHasColors = false;
+    int boundPoints = -1;
     int stateVertexMode = 2;
     GLuint boundVao = 0;
     std::array<std::uint16_t, kMaxLights> boundLights{};
@@ -136,6 +137,8 @@ bool GLBackend::Impl::Compile(std::string* error) {
     uEye = loc("uEye");
     uViewDir = loc("uViewDir");
     uNormalScale = loc("uNormalScale");
+    uPoints = loc("uPoints");
+    uPointScale = loc("uPointScale");
     uMatAmbient = loc("uMatAmbient");
     uMatDiffuse = loc("uMatDiffuse");
     uMatSpecular = loc("uMatSpecular");
@@ -216,12 +219,16 @@ void GLBackend::Impl::Upload(Mesh& m, const MeshView& v) {
             dst[0] = src ? src[2 * i] : 0.0f;
             dst[1] = src ? src[2 * i + 1] : 0.0f;
         }
+        if (v.primitive == Primitive::Points) {
+            p.uv1[0] = v.pointRadius * (v.pointSizes ? v.pointSizes[i] : 1.0f);
+            p.uv1[1] = 0.0f;
+        }
     }
 
     // Indices: out-of-range ones are dropped with their primitive so bad data
     // cannot read past the vertex buffer.
     indexScratch.clear();
-    const std::uint32_t per = v.primitive == Primitive::Lines ? 2 : 3;
+    const std::uint32_t per = v.primitive == Primitive::Lines ? 2 : v.primitive == Primitive::Points ? 1 : 3;
     const std::uint16_t* indices = v.indices;
     std::uint32_t indexCount = v.indexCount;
     if (!indices && v.buildIndices) {
@@ -237,6 +244,9 @@ void GLBackend::Impl::Upload(Mesh& m, const MeshView& v) {
             if (ok)
                 for (std::uint32_t k = 0; k < per; ++k) indexScratch.push_back(indices[i + k]);
         }
+    } else if (v.primitive == Primitive::Points) {
+        const std::uint32_t n = std::min<std::uint32_t>(v.vertexCount, 0x10000);
+        for (std::uint32_t i = 0; i < n; ++i) indexScratch.push_back(static_cast<std::uint16_t>(i));
     } else if (v.primitive == Primitive::Lines) {
         for (std::uint32_t i = 0; i + 1 < v.vertexCount && i + 1 <= 0xFFFF; ++i)
             if (!v.lineConnect || v.lineConnect[i]) {
@@ -272,7 +282,9 @@ void GLBackend::Impl::Upload(Mesh& m, const MeshView& v) {
     f->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     f->glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch.size() * sizeof(std::uint16_t)),
                     indexScratch.data(), GL_STATIC_DRAW);
-    m.mode = v.primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES;
+    m.mode = v.primitive == Primitive::Lines    ? GL_LINES
+             : v.primitive == Primitive::Points ? GL_POINTS
+                                                : GL_TRIANGLES;
     m.count = static_cast<GLsizei>(indexScratch.size());
     m.indexed = true;
     m.hasColors = v.colors != nullptr;
@@ -526,6 +538,10 @@ void GLBackend::BeginPass(const ViewTransform& view, const LightData* lights, st
     const Vec3 eye = view.Eye(), dir = view.Forward();
     f->glUniform3f(d.uEye, eye.x, eye.y, eye.z);
     f->glUniform3f(d.uViewDir, dir.x, dir.y, dir.z);
+    // A radius r at clip w covers r * (height / 2) * P[1][1] / w pixels each way: twice that across.
+    f->glUniform1f(d.uPointScale, static_cast<float>(vp[3]) * view.Projection().At(1, 1));
+    f->glEnable(GL_PROGRAM_POINT_SIZE);
+    d.boundPoints = -1;
     d.lights = lights;
     d.lightCount = lightCount;
     d.boundLightCount = -1;
@@ -637,6 +653,11 @@ void GLBackend::Draw(Handle h, const Mat4& world, float normalScale) {
         f->glUniform1i(d.uHasColors, m.hasColors ? 1 : 0);
         d.boundVertexMode = vertexMode;
         d.boundHasColors = m.hasColors;
+    }
+    const int points = m.mode == GL_POINTS ? 1 : 0;
+    if (points != d.boundPoints) {
+        f->glUniform1i(d.uPoints, points);
+        d.boundPoints = points;
     }
     f->glUniformMatrix4fv(d.uModel, 1, GL_FALSE, world.m.data());
     f->glUniform1f(d.uNormalScale, normalScale);

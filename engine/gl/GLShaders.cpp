@@ -14,6 +14,8 @@ uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec3 uViewDir;
 uniform float uNormalScale;
+uniform bool uPoints;
+uniform float uPointScale; // pixels per world unit of radius at w = 1
 
 uniform vec3 uMatAmbient;
 uniform vec3 uMatDiffuse;
@@ -46,6 +48,8 @@ out float vRange;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     gl_Position = uViewProj * world;
+    // Particles carry their world radius in the second texture set.
+    if (uPoints) gl_PointSize = max(1.0, aUV1.x / uNormalScale * uPointScale / max(gl_Position.w, 0.0001));
 
     vec3 n = mat3(uModel) * aNormal * uNormalScale;
     float nl = length(n);
@@ -114,6 +118,7 @@ in float vRange;
 
 uniform sampler2D uBase;
 uniform sampler2D uDecal;
+uniform bool uPoints;
 uniform bool uHasBase;
 uniform bool uHasDecal;
 uniform int uApply;
@@ -142,7 +147,7 @@ bool passes(int f, float a, float r) {
 void main() {
     vec4 c = vColor;
     if (uHasBase) {
-        vec4 t = texture(uBase, vBaseUV);
+        vec4 t = texture(uBase, uPoints ? gl_PointCoord : vBaseUV);
         if (uApply == 0)
             c = t;
         else if (uApply == 1)

@@ -6,7 +6,7 @@
 
 namespace kgl {
 
-enum class Primitive : std::uint8_t { Triangles, Lines };
+enum class Primitive : std::uint8_t { Triangles, Lines, Points };
 
 struct MeshView {
     const void* key = nullptr;  // identity of the geometry data (shared data shares buffers)
@@ -23,6 +23,10 @@ struct MeshView {
     const std::uint16_t* indices = nullptr;
     std::uint32_t indexCount = 0;
     const std::uint8_t* lineConnect = nullptr;
+    // Points (particles): each vertex is a camera-facing square of radius
+    // pointRadius x its size (1 without sizes), textured across its face.
+    const float* pointSizes = nullptr;
+    float pointRadius = 1.0f;
     // Geometry kept in another form (strips, line flags) gives its index list
     // through this when it is uploaded, so the conversion is not paid per frame.
     void (*buildIndices)(const void* key, std::vector<std::uint16_t>& out) = nullptr;

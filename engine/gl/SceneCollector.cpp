@@ -12,6 +12,7 @@
 #include "engine/NiLight.h"
 #include "engine/NiLinesData.h"
 #include "engine/NiMaterialProperty.h"
+#include "engine/NiParticlesData.h"
 #include "engine/NiPixelData.h"
 #include "engine/NiPointLight.h"
 #include "engine/NiSourceTexture.h"
@@ -160,8 +161,15 @@ void SceneCollector::AddGeometry(NiGeometry& g, const ViewTransform& view, const
     } else if (NiIsKindOf<NiLinesData>(data)) {
         mesh.primitive = Primitive::Lines;
         mesh.buildIndices = LineIndices;
+    } else if (const auto* particles = NiDynamicCast<NiParticlesData>(data)) {
+        // The active particles come first.
+        mesh.primitive = Primitive::Points;
+        mesh.vertexCount = std::min<std::uint32_t>(mesh.vertexCount, particles->m_numActive);
+        if (mesh.vertexCount == 0) return;
+        if (particles->m_sizes.size() == n) mesh.pointSizes = particles->m_sizes.data();
+        mesh.pointRadius = particles->m_particleRadius;
     } else {
-        return; // particles and other kinds are not drawn by this renderer
+        return; // no other kind of geometry data exists
     }
 
     // The state: the property of each type in force here, and up to eight lights.

@@ -70,10 +70,12 @@ MenuItemData* findItem(HMENU handle, UINT item, UINT flags, MenuData** owner = n
     return nullptr;
 }
 
-void refreshBars() {
-    for (auto& [handle, data] : menus())
-        if (data->bar && data->window)
-            AttachMenuBar(data->window, handle);
+// Sub-menus fill themselves each time they open; only a change to a window's
+// bar itself needs the bar built again.
+void refreshBar(HMENU changed) {
+    MenuData* data = MenuFromHandle(changed);
+    if (data && data->bar && data->window)
+        AttachMenuBar(data->window, changed);
 }
 
 // ---- the MENU block syntax ----
@@ -477,7 +479,7 @@ BOOL AppendMenuA(HMENU handle, UINT flags, UINT_PTR idOrSubMenu, LPCSTR text) {
     if (!menu || ((flags & MF_POPUP) && !MenuFromHandle(reinterpret_cast<HMENU>(idOrSubMenu))))
         return FALSE;
     menu->items.push_back(makeItem(flags, idOrSubMenu, text));
-    platform::ui::refreshBars();
+    platform::ui::refreshBar(handle);
     return TRUE;
 }
 
@@ -497,7 +499,7 @@ BOOL InsertMenuA(HMENU handle, UINT position, UINT flags, UINT_PTR idOrSubMenu, 
     }
     owner->items.insert(owner->items.begin() + static_cast<std::ptrdiff_t>(index),
                         makeItem(flags & ~MF_BYPOSITION, idOrSubMenu, text));
-    platform::ui::refreshBars();
+    platform::ui::refreshBar(handle);
     return TRUE;
 }
 
@@ -506,7 +508,7 @@ BOOL ModifyMenuA(HMENU handle, UINT position, UINT flags, UINT_PTR idOrSubMenu, 
     if (!item)
         return FALSE;
     *item = makeItem(flags & ~MF_BYPOSITION, idOrSubMenu, text);
-    platform::ui::refreshBars();
+    platform::ui::refreshBar(handle);
     return TRUE;
 }
 
@@ -530,7 +532,7 @@ static BOOL removeItem(HMENU handle, UINT position, UINT flags, bool destroy) {
     owner->items.erase(owner->items.begin() + static_cast<std::ptrdiff_t>(index));
     if (destroy && sub)
         DestroyMenu(sub);
-    platform::ui::refreshBars();
+    platform::ui::refreshBar(handle);
     return TRUE;
 }
 
@@ -555,7 +557,7 @@ BOOL EnableMenuItem(HMENU handle, UINT itemId, UINT flags) {
     // Items of the bar itself are shown at once.
     MenuData* bar = MenuFromHandle(handle);
     if (bar && !bar->popup && bar->bar)
-        platform::ui::refreshBars();
+        platform::ui::refreshBar(handle);
     return previous;
 }
 
@@ -627,7 +629,7 @@ BOOL SetMenuItemInfoA(HMENU handle, UINT itemId, BOOL byPosition, const MENUITEM
         item->id = info->wID;
     if ((info->fMask & (MIIM_TYPE | MIIM_STRING)) && info->dwTypeData)
         item->text = info->dwTypeData;
-    platform::ui::refreshBars();
+    platform::ui::refreshBar(handle);
     return TRUE;
 }
 

@@ -518,3 +518,23 @@ TEST(GLRenderer, FogsByDistanceFromTheEyeWhenAskedTo) {
         EXPECT_NEAR(Red(p.At(2, 32)), function == 0 ? 221 : 206, 4) << "function " << int(function);
     }
 }
+
+TEST(GLRenderer, DrawsParticlesAsSquaresOfTheirRadiusFacingTheCamera) {
+    auto r = MakeRenderer();
+    ASSERT_TRUE(r);
+    OwnedMesh particles;
+    particles.primitive = Primitive::Points;
+    particles.positions = {-2, 0, 0, 2, 0, 0};
+    SetColor(particles, 1, 1, 0, 1);
+    const float sizes[2] = {1.0f, 0.25f};
+    MeshView view = particles.View();
+    view.pointRadius = 1.0f; // 6.4 pixels a unit at distance 10: 12.8 and 3.2 pixels across
+    view.pointSizes = sizes;
+    DrawList list;
+    list.Add(view, Mat4::Identity(), 1, list.States().Add(Flat()), 0);
+    const Picture p = Render(*r, FrontCamera(10), list, {}, kGrey);
+    EXPECT_TRUE(PixelNear(p, 19, 32, 0xFFFF00, kTol)); // the big one's centre
+    EXPECT_TRUE(PixelNear(p, 14, 32, 0xFFFF00, kTol)); // 5 pixels out: inside its 6.4
+    EXPECT_TRUE(PixelNear(p, 45, 32, 0xFFFF00, kTol)); // the small one
+    EXPECT_TRUE(PixelNear(p, 40, 32, kGreyPixel, kTol)); // 5 pixels out: past its 1.6
+}

@@ -11,6 +11,8 @@
 #include "engine/NiLines.h"
 #include "engine/NiMaterialProperty.h"
 #include "engine/NiNode.h"
+#include "engine/NiParticles.h"
+#include "engine/NiParticlesData.h"
 #include "engine/NiPixelData.h"
 #include "engine/NiSourceTexture.h"
 #include "engine/NiStencilProperty.h"
@@ -386,4 +388,24 @@ TEST(NiGLRenderer, CountsOnlyWhatPassesCulling) {
     EXPECT_EQ(s.renderer->GetFrameStats().visible, 2u);
     EXPECT_EQ(s.renderer->GetFrameStats().draws, 2u);
     EXPECT_EQ(s.renderer->GetFrameStats().stateBinds, 1u);
+}
+
+TEST(NiGLRenderer, DrawsOnlyTheActiveParticles) {
+    SceneFixture s;
+    ASSERT_TRUE(s.renderer);
+    auto data = MakeRef<NiParticlesData>();
+    const Point3 v[3] = {{-2, 0, 0}, {2, 0, 0}, {0, 0, 3}};
+    data->Replace(3, v);
+    data->m_particleRadius = 0.5f;
+    data->m_numParticles = 3;
+    data->m_numActive = 2;
+    data->MarkAsChanged();
+    auto particles = MakeRef<NiParticles>();
+    particles->SetModelData(data);
+    particles->AttachProperty(Emissive(0, 1, 1));
+    s.root->AttachChild(particles);
+    const Picture p = s.Draw();
+    EXPECT_TRUE(Near(p.At(19, 32), 0x00FFFF, 3));
+    EXPECT_TRUE(Near(p.At(45, 32), 0x00FFFF, 3));
+    EXPECT_TRUE(Near(p.At(32, 13), kGrey, 3)); // the third is not active
 }
