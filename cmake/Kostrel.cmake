@@ -62,19 +62,20 @@ function(kostrel_tests name)
     endif()
     target_link_libraries(${name} PRIVATE kostrel_options ${ARG_DEPS} ${main} kostrel_test_support
         GTest::gtest GTest::gmock)
-    set(env "KOSTREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+    # The environment goes through `env` as the test launcher: a list-valued
+    # ENVIRONMENT property does not survive test discovery intact.
+    set(launcher env "KOSTREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
     if(ARG_LABEL STREQUAL "gui")
-        list(APPEND env "QT_QPA_PLATFORM=offscreen")
+        list(APPEND launcher "QT_QPA_PLATFORM=offscreen")
+    elseif(ARG_LABEL STREQUAL "gl")
+        list(PREPEND launcher ${PROJECT_SOURCE_DIR}/tools/with-xvfb.sh)
+        list(APPEND launcher "QT_QPA_PLATFORM=xcb")
     endif()
-    if(ARG_LABEL STREQUAL "gl")
-        set_target_properties(${name} PROPERTIES
-            CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/with-xvfb.sh)
-        list(APPEND env "QT_QPA_PLATFORM=xcb")
-    endif()
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${env}" TIMEOUT 600)
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 600)
 endfunction()
 
 # kostrel_benchmark(<source> [DEPS <targets>...]): one Google Benchmark program per file.

@@ -212,6 +212,8 @@ public:
     std::uint32_t GetCellCount() const;
     // Null for the index equal to the count; an index past it is reported.
     VRK3Form* GetCell(std::uint32_t index) const;
+    // The cell-list node of the first exterior cell at (x, y), and its cell.
+    PtrListNode* FindExteriorCellNode(std::int32_t x, std::int32_t y) const;
     VRK3Form* FindExteriorCell(std::int32_t x, std::int32_t y) const;
     VRK3Form* CreateInteriorCell(const char* name);
     VRK3Form* CreateExteriorCell(const char* name, std::int32_t x, std::int32_t y);

@@ -82,12 +82,17 @@ VRK3Form* DataHandler::GetCell(uint32_t index) const {
     return nullptr;
 }
 
-VRK3Form* DataHandler::FindExteriorCell(int32_t x, int32_t y) const {
+PtrListNode* DataHandler::FindExteriorCellNode(int32_t x, int32_t y) const {
     for (PtrListNode* node = cells_->Head(); node; node = node->next) {
         VRK3Form* cell = node->As<VRK3Form>();
-        if (!IsInterior(cell) && GridOf(cell) == std::make_pair(x, y)) return cell;
+        if (!IsInterior(cell) && GridOf(cell) == std::make_pair(x, y)) return node;
     }
     return nullptr;
+}
+
+VRK3Form* DataHandler::FindExteriorCell(int32_t x, int32_t y) const {
+    PtrListNode* node = FindExteriorCellNode(x, y);
+    return node ? node->As<VRK3Form>() : nullptr;
 }
 
 VRK3Form* DataHandler::CreateInteriorCell(const char* name) {

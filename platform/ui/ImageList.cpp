@@ -126,9 +126,20 @@ int ImageList_AddMasked(HIMAGELIST handle, HBITMAP image, COLORREF mask) {
 
 int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON icon) {
     ImageListData* list = ImageListFromHandle(handle);
-    // Icons in this layer are bitmaps under another handle type.
+    if (!list || !icon)
+        return -1;
+    // An icon is a bitmap under another handle type, or (from LoadIconA) a
+    // resource number: a bitmap of that number, else a swatch of a colour of its own.
     QImage source = platform::ui::ReadBitmap(reinterpret_cast<HBITMAP>(icon));
-    if (!list || source.isNull())
+    if (source.isNull() && IS_INTRESOURCE(reinterpret_cast<LPCSTR>(icon))) {
+        source = platform::ui::DrawBitmapResource(reinterpret_cast<LPCSTR>(icon));
+        if (source.isNull()) {
+            auto number = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(icon));
+            source = QImage(list->width, list->height, QImage::Format_ARGB32);
+            source.fill(QColor::fromHsv(static_cast<int>((number * 47u) % 360u), 160, 200));
+        }
+    }
+    if (source.isNull())
         return -1;
     QPixmap pixmap = QPixmap::fromImage(source.scaled(list->width, list->height, Qt::IgnoreAspectRatio,
                                                        Qt::SmoothTransformation));

@@ -40,6 +40,8 @@ TEST_F(CellsTest, BuildsTheExteriorGrid) {
     EXPECT_EQ(std::count(grid.begin(), grid.end(), nullptr), 10);
     EXPECT_EQ(handler_.FindExteriorCell(1, 5), second);
     EXPECT_EQ(handler_.FindExteriorCell(0, 0), nullptr);
+    ASSERT_NE(handler_.FindExteriorCellNode(-2, 3), nullptr);
+    EXPECT_EQ(handler_.FindExteriorCellNode(-2, 3)->item, first);
 }
 
 TEST_F(CellsTest, AGridOfCorruptPositionsIsRefusedInsteadOfAllocated) {

@@ -3,6 +3,7 @@
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ImageListData.h"
+#include "platform/ui/Windows.h"
 
 #include <gtest/gtest.h>
 
@@ -41,5 +42,16 @@ TEST(ImageList, BitmapsAndSwatchesAddImages) {
     EXPECT_EQ(LoadBitmapA(nullptr, MAKEINTRESOURCEA(9999)), nullptr);
     EXPECT_EQ(ImageList_Create(0, 16, ILC_COLOR, 1, 1), nullptr);
     DeleteObject(toolbar);
+    ImageList_Destroy(list);
+}
+
+TEST(ImageList, IconsGiveImagesAndABadIconNone) {
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32, 4, 4);
+    EXPECT_EQ(ImageList_AddIcon(list, LoadIconA(nullptr, MAKEINTRESOURCEA(129))), 0);
+    EXPECT_EQ(ImageList_AddIcon(list, LoadIconA(nullptr, MAKEINTRESOURCEA(130))), 1);
+    EXPECT_NE(platform::ui::ImageListPixmap(list, 0).toImage().pixel(8, 8),
+              platform::ui::ImageListPixmap(list, 1).toImage().pixel(8, 8));
+    EXPECT_EQ(ImageList_AddIcon(list, nullptr), -1);
+    EXPECT_EQ(ImageList_ReplaceIcon(list, 5, LoadIconA(nullptr, MAKEINTRESOURCEA(129))), -1);
     ImageList_Destroy(list);
 }
