@@ -94,3 +94,24 @@ TEST(NiGLRendererWindow, RefusesAHandleThatIsNoWindow) {
     EXPECT_FALSE(NiGLRenderer::Create(nullptr, 0, &error));
     EXPECT_FALSE(error.empty());
 }
+
+TEST(NiGLRendererWindow, CanBeMadeAgainForTheSameWindow) {
+    HWND hwnd = MakeWindow(64, 48);
+    ASSERT_NE(hwnd, nullptr);
+    std::string error;
+    for (int round = 0; round < 3; ++round) {
+        RefPtr<NiGLRenderer> renderer = NiGLRenderer::Create(hwnd, 0, &error);
+        ASSERT_TRUE(renderer) << error;
+        ASSERT_TRUE(platform::ui::test::WaitUntil([&] { return renderer->BeginFrame(); }, 5000)) << round;
+        const float shade = 0.25f * float(round + 1);
+        renderer->SetBackgroundColor({shade, shade, shade});
+        renderer->ClearBuffer(nullptr, NiGLRenderer::CLEAR_ALL);
+        renderer->DisplayFrame();
+        std::vector<std::uint32_t> pixels;
+        unsigned w = 0, h = 0;
+        ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
+        const unsigned expected = unsigned(shade * 255.0f + 0.5f);
+        EXPECT_NEAR(double(pixels[(h / 2) * w + w / 2] & 0xFF), double(expected), 2.0) << round;
+    } // each round's renderer goes, and its child window with it
+    DestroyWindow(hwnd);
+}
