@@ -1,4 +1,6 @@
 // The editor program. Start-up grows here as the shell lands.
+#include "dialogs/DialogControlServices.h"
+#include "objects/ObjectKinds.h"
 #include "platform/SystemTime.h"
 #include "records/Archives.h"
 #include "records/Warnings.h"
@@ -22,6 +24,8 @@ void LogUserAndComputer() {
 int main() {
     InitLogFiles();
     InitArchives();
+    RegisterObjectKinds();
+    InstallDialogControlServices();
     LogUserAndComputer();
     ShutdownArchives();
     CleanUpWarningsLog();
