@@ -187,6 +187,23 @@ TEST(DataHandlerLoad, CancellingTheRenameEndsTheProgram) {
               std::string::npos);
 }
 
+TEST(DataHandlerLoad, AnEmptyNewIDAsksAgainRatherThanEndingTheProgram) {
+    LoadScene scene;
+    WriteDataFile("Base.qvm", true, {}, {Object("WEAP", "blade"), Object("STAT", "blade", "stone")});
+    scene.Rescan();
+    scene.Select("Base.qvm");
+    test::ModalAnswers answers;
+    answers.Answer(win::IDYES); // the clash report
+    answers.Answer({win::IDOK, "", 0});
+    answers.Answer({win::IDOK, "blade_static", 0});
+    test::ExitTrap trap;
+    ASSERT_TRUE(scene.handler.LoadSelectedFiles());
+    ASSERT_EQ(answers.asked().size(), 3u);
+    EXPECT_EQ(answers.asked()[2].caption, "New ID");
+    EXPECT_EQ(answers.asked()[2].path, "blade");
+    EXPECT_EQ(Find(scene.handler, "blade_static")->data, "stone");
+}
+
 TEST(DataHandlerLoad, IDsResolveAfterTheLastFileAndAnIDNamingNothingIsDropped) {
     LoadScene scene;
     // The master refers forward to an object that only the plug-in defines.
@@ -447,11 +464,16 @@ TEST(DataHandlerLoad, MoreFilesThanTheLoadOrderHoldsLoadNothingAndTheEditorGoesO
     for (int i = 0; i < 256; ++i) WriteDataFile("P" + std::to_string(i) + ".qvp", false, {}, {}, i);
     scene.Rescan();
     for (std::uint32_t i = 0; i < scene.handler.GetFileCount(); ++i) scene.handler.GetFile(i)->SetSelected(true);
+    scene.Select("P7.qvp", true);
     QuietReports reports;
     EXPECT_FALSE(scene.handler.LoadSelectedFiles());
     EXPECT_NE(ReadWarnings().find("Too many selected files to compile!"), std::string::npos);
     EXPECT_EQ(scene.handler.GetLoadedFileCount(), 0u);
     EXPECT_FALSE(scene.handler.IsLoading());
+    // The user may deselect some and try again: the choice stays as made.
+    EXPECT_TRUE(scene.handler.FindFile("P7.qvp")->IsActive());
+    EXPECT_TRUE(scene.handler.FindFile("P7.qvp")->IsSelected());
+    EXPECT_EQ(scene.handler.GetActiveFile(), nullptr);
 }
 
 TEST(DataHandlerLoad, AMasterLoadsAfterTheMasterItDependsOn) {
