@@ -382,6 +382,47 @@ TEST(DataHandlerLoad, RacesMergeByTheirOwnID) {
     EXPECT_EQ(scene.handler.GetTypeOfID("NORD"), MakeTag("RACE"));
 }
 
+// A global: FNAM is its ID, DATA its value, the header flags as written.
+class TestGlobal : public TestRace {
+public:
+    bool Load(VRK3File* file) override {
+        SetFlags((GetFlags() & ~uint32_t(WrittenFlags)) | (file->GetFormFlags() & WrittenFlags));
+        return TestRace::Load(file);
+    }
+};
+
+Rec Global(const std::string& id, const std::string& value, uint32_t flags = 0) {
+    return Rec{"GLOB", {{"FNAM", id + '\0'}, {"DATA", value + '\0'}}, flags};
+}
+
+TEST(DataHandlerLoad, AGlobalTakesTheDeletedAndModifiedStateOfItsLastDefinition) {
+    LoadScene scene;
+    RegisterRecordKind({MakeTag("GLOB"), []() -> VRK3Form* { return new TestGlobal(); }, nullptr, &CopyRace});
+    WriteDataFile("Base.qvm", true, {}, {Global("gold", "1")}, 300);
+    WriteDataFile("A.qvp", false, {"Base.qvm"}, {Global("gold", "", 0x20)}, 200);
+    WriteDataFile("B.qvp", false, {"Base.qvm"}, {Global("gold", "3")}, 100);
+    scene.Rescan();
+    scene.Select("A.qvp");
+    const bool deletedLoaded = scene.handler.LoadSelectedFiles();
+    auto* deleted = static_cast<TestGlobal*>(scene.handler.FindGlobal("GOLD"));
+    const bool wasDeleted = deleted && deleted->IsDeleted() && !deleted->IsModified();
+    scene.Select("B.qvp", true);
+    const bool restoredLoaded = scene.handler.LoadSelectedFiles();
+    UnregisterRecordKind(MakeTag("GLOB"));
+    ASSERT_TRUE(deletedLoaded);
+    EXPECT_TRUE(wasDeleted);
+    ASSERT_TRUE(restoredLoaded);
+    // A later file that defines the global again brings it back.
+    ASSERT_EQ(scene.handler.GetRecordList(DataHandler::Globals)->Count(), 1u);
+    auto* gold = static_cast<TestGlobal*>(scene.handler.FindGlobal("gold"));
+    ASSERT_NE(gold, nullptr);
+    EXPECT_FALSE(gold->IsDeleted());
+    EXPECT_EQ(gold->data, "3");
+    EXPECT_TRUE(gold->IsModified());
+    EXPECT_TRUE(gold->IsFromMaster());
+    EXPECT_STREQ(gold->GetSourceFile()->GetName(), "B.qvp");
+}
+
 TEST(DataHandlerLoad, AFakeActiveFileLoadsLastAndIsNotActiveAfterwards) {
     LoadScene scene;
     WriteThreeFiles();
