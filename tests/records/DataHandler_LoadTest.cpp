@@ -168,6 +168,51 @@ TEST(DataHandlerLoad, ASecondDefinitionInTheFirstFileIsNotAddedTwice) {
     EXPECT_STREQ(scene.handler.FindFile("Base.qvm")->GetRenamedID("twice"), "twice2");
 }
 
+TEST(DataHandlerLoad, AnObjectDefinedAgainAfterItsDeletionComesBackWithTheNewFlags) {
+    LoadScene scene;
+    WriteDataFile("Base.qvm", true, {}, {Object("STAT", "wall", "stone")}, 300);
+    WriteDataFile("A.qvp", false, {"Base.qvm"}, {Object("STAT", "wall", "", "", 0x20)}, 200);
+    WriteDataFile("B.qvp", false, {"Base.qvm"}, {Object("STAT", "wall", "brick", "", 0x400)}, 100);
+    scene.Rescan();
+    scene.Select("A.qvp");
+    scene.Select("B.qvp");
+    ASSERT_TRUE(scene.handler.LoadSelectedFiles());
+    TestObject* wall = Find(scene.handler, "wall");
+    EXPECT_FALSE(wall->IsDeleted());
+    EXPECT_TRUE(wall->IsPersistent());
+    EXPECT_EQ(wall->data, "brick");
+    EXPECT_STREQ(wall->GetSourceFile()->GetName(), "B.qvp");
+    EXPECT_FALSE(wall->IsModified()); // no file is active
+}
+
+TEST(DataHandlerLoad, AClashWithABuiltInObjectOrWithinAMergedFileIsDroppedWithoutAsking) {
+    LoadScene scene;
+    WriteDataFile("Base.qvm", true, {}, {Object("STAT", "marker", "built in"), Object("STAT", "twice", "first")},
+                  300);
+    WriteDataFile("Mine.qvp", false, {"Base.qvm"}, {Object("WEAP", "marker", "a weapon")}, 100);
+    scene.Rescan();
+    scene.Select("Mine.qvp", true);
+    DataHandlerServices services;
+    services.isBuiltInObject = [](VRK3Object* object) { return std::string(object->GetID()) == "marker"; };
+    SetDataHandlerServices(services);
+    test::ExitTrap trap; // a rename prompt left unanswered would end the program
+    const bool loaded = scene.handler.LoadSelectedFiles();
+    SetDataHandlerServices({});
+    ASSERT_TRUE(loaded); // no question was asked (an unexpected one fails the test)
+    EXPECT_EQ(Find(scene.handler, "marker")->data, "built in");
+    EXPECT_EQ(Find(scene.handler, "marker")->GetTag(), MakeTag("STAT"));
+    EXPECT_EQ(scene.handler.GetObjects()->GetCount(), 2u);
+
+    WriteDataFile("Base.qvm", true, {}, {Object("STAT", "twice", "first"), Object("WEAP", "twice", "second")}, 300);
+    scene.handler.FindFile("Mine.qvp")->SetSelected(false);
+    scene.handler.SetMerging(true);
+    const bool merged = scene.handler.LoadSelectedFiles();
+    scene.handler.SetMerging(false);
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(Find(scene.handler, "twice")->data, "first");
+    EXPECT_EQ(scene.handler.GetObjects()->GetCount(), 1u);
+}
+
 TEST(DataHandlerLoad, CancellingTheRenameEndsTheProgram) {
     LoadScene scene;
     WriteDataFile("Base.qvm", true, {}, {Object("WEAP", "blade"), Object("STAT", "blade")});
