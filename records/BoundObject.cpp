@@ -32,10 +32,11 @@ NiAVObject* FindNamed(NiAVObject* object, const char* name) {
     return nullptr;
 }
 
-// Grows min/max by the box of every geometry below object, in the frame given.
-void GrowByGeometry(NiAVObject* object, const NiTransform& parent, Point3& min, Point3& max) {
+// Grows min/max by the box of every geometry below object, whose own frame is
+// given. The walk starts at the root with identity: clones of the model are
+// placed with the root's transform reset, so the root's own one never counts.
+void GrowByGeometry(NiAVObject* object, const NiTransform& frame, Point3& min, Point3& max) {
     if (!object) return;
-    const NiTransform frame = parent * object->GetLocalTransform();
     if (auto* geometry = dynamic_cast<NiGeometry*>(object)) {
         const NiGeometryData* data = geometry->GetModelData();
         if (!data || !data->GetVertices() || data->GetVertexCount() == 0) return;
@@ -56,7 +57,7 @@ void GrowByGeometry(NiAVObject* object, const NiTransform& parent, Point3& min, 
     }
     if (auto* node = dynamic_cast<NiNode*>(object))
         for (const RefPtr<NiAVObject>& child : node->GetChildren())
-            GrowByGeometry(child, frame, min, max);
+            if (child) GrowByGeometry(child, frame * child->GetLocalTransform(), min, max);
 }
 
 } // namespace

@@ -673,23 +673,23 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, SIZE* size) {
     return TRUE;
 }
 
-COLORREF SetTextColor(HDC hdc, COLORREF color) {
+namespace {
+
+// Sets one of a context's colours; returns the one it replaces (0 without a context).
+COLORREF ReplaceColor(HDC hdc, QColor DeviceContext::*field, COLORREF color) {
     DeviceContext* dc = ToDc(hdc);
     if (!dc)
         return 0;
-    COLORREF old = FromColor(dc->textColor);
-    dc->textColor = ToColor(color);
+    COLORREF old = FromColor(dc->*field);
+    dc->*field = ToColor(color);
     return old;
 }
 
-COLORREF SetBkColor(HDC hdc, COLORREF color) {
-    DeviceContext* dc = ToDc(hdc);
-    if (!dc)
-        return 0;
-    COLORREF old = FromColor(dc->backColor);
-    dc->backColor = ToColor(color);
-    return old;
-}
+} // namespace
+
+COLORREF SetTextColor(HDC hdc, COLORREF color) { return ReplaceColor(hdc, &DeviceContext::textColor, color); }
+
+COLORREF SetBkColor(HDC hdc, COLORREF color) { return ReplaceColor(hdc, &DeviceContext::backColor, color); }
 
 int SetBkMode(HDC hdc, int mode) {
     DeviceContext* dc = ToDc(hdc);

@@ -97,6 +97,43 @@ TEST(BoundObject, MeasuresTheModelThroughItsTransforms) {
     ExpectPoint(min, 0.0f, -5.0f, -2.0f);
 }
 
+TEST(BoundObject, MeasuresInModelSpaceWithoutTheRootsOwnTransform) {
+    // Placed clones get the root's transform reset, so the bounds leave it out.
+    RefPtr<NiNode> root = MakeRef<NiNode>();
+    root->SetTranslate(100.0f, 0.0f, 0.0f);
+    root->SetScale(3.0f);
+    RefPtr<NiNode> moved = MakeRef<NiNode>();
+    moved->SetTranslate(0.0f, 10.0f, 0.0f);
+    moved->AttachChild(Shape({{-1, -1, -1}, {1, 1, 1}}));
+    root->AttachChild(moved);
+    TestObject object;
+    object.SetSceneNode(root);
+    object.ComputeBounds();
+    Point3 min, max;
+    object.GetBoundMin(&min);
+    object.GetBoundMax(&max);
+    ExpectPoint(min, -1.0f, 9.0f, -1.0f);
+    ExpectPoint(max, 1.0f, 11.0f, 1.0f);
+
+    // The box node's volume lives in the node's own space.
+    RefPtr<NiNode> boxed = MakeRef<NiNode>();
+    RefPtr<NiNode> box = MakeRef<NiNode>();
+    box->SetName("Bounding Box");
+    box->SetTranslate(0.0f, 0.0f, 50.0f);
+    box->AttachChild(Shape({{-2, -2, 0}, {2, 2, 8}}));
+    boxed->AttachChild(box);
+    TestObject inBox;
+    inBox.SetSceneNode(boxed);
+    inBox.ComputeBounds();
+    inBox.GetBoundMin(&min);
+    inBox.GetBoundMax(&max);
+    ExpectPoint(min, -2.0f, -2.0f, 0.0f);
+    ExpectPoint(max, 2.0f, 2.0f, 8.0f);
+    auto* volume = dynamic_cast<NiBoxBV*>(box->GetModelCollisionVolume());
+    ASSERT_NE(volume, nullptr);
+    ExpectPoint(volume->m_center, 0.0f, 0.0f, 4.0f);
+}
+
 TEST(BoundObject, TakesTheBoundingBoxNodeAsItsBounds) {
     RefPtr<NiNode> root = MakeRef<NiNode>();
     RefPtr<NiNode> box = MakeRef<NiNode>();

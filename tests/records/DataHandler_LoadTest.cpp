@@ -224,10 +224,8 @@ TEST(DataHandlerLoad, CancellingTheRenameEndsTheProgram) {
         answer.result = request.kind == platform::ModalRequest::Kind::EnterString ? win::IDCANCEL : win::IDOK;
         return answer;
     });
-    test::ExitTrap trap;
-    const bool quiet = WarningsQuiet;
-    EXPECT_THROW(scene.handler.LoadSelectedFiles(), test::ProcessExit);
-    WarningsQuiet = quiet; // the real exit would have ended the run here
+    // The process really ends (in a forked child), so nothing is left half-loaded to leak.
+    EXPECT_EXIT(scene.handler.LoadSelectedFiles(), ::testing::ExitedWithCode(0), "");
     EXPECT_NE(ReadWarnings().find("You didn't rename the object \"blade\" so we are going to exit."),
               std::string::npos);
 }

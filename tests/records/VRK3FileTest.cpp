@@ -564,3 +564,38 @@ TEST(VRK3File, FailsToCreateWhenTheTemporaryFileCannotBeMadeAndLeavesNoEmptyTarg
     EXPECT_FALSE(file.IsOpen());
     EXPECT_FALSE(std::filesystem::exists(game.Data("New.qvp")));
 }
+
+TEST(VRK3File, LogsItsReportsInTheirOwnWords) {
+    GameFolder game;
+    QuietReports reports;
+    WriteFileBytes(game.Data("Odd.qvp"), HeaderRecord(299));
+    WriteFileBytes(game.Data("Words.qvp"),
+                   HeaderRecord(300, Subrecord("MAST", std::string("Gone.qvm\0", 9)) +
+                                         Subrecord("DATA", std::string(8, '\0'))) +
+                       Record("STAT", Subrecord("NAME", std::string(40, 'N'))) + Record("MISC", ""));
+    { VRK3File odd("Data Files\\", "Odd.qvp"); }
+    VRK3File file("Data Files\\", "Words.qvp");
+    ASSERT_TRUE(file.Open(0));
+    ASSERT_TRUE(file.NextForm(false));
+    char name[32];
+    EXPECT_TRUE(file.GetChunkData(name, sizeof name));
+    const uint32_t bad = file.GetFormOffset() + 16 + file.GetFormSize();
+    EXPECT_FALSE(file.NextForm(false));
+    file.Close();
+    EXPECT_FALSE(file.ResolveMasters(std::vector<VRK3File*>{}, true));
+    file.AddRenamedObject("OldSword", "NewSword");
+    file.AddRenamedObject("oldsword", "Other");
+
+    const std::string expected =
+        "File 'Odd.qvp' is not a valid VRK file.\r\n"
+        "Chunk size 40 too big in chunk NAME_ID in form STAT_ID.\r\nMax size is 32, data truncated to \"" +
+        std::string(31, 'N') +
+        "\".\r\n"
+        "Trying to load a bad form in VRK3File::NextForm.\r\nFile = Words.qvp\r\nOffset = " +
+        std::to_string(bad) +
+        "\r\n"
+        "Missing Masterfile: Gone.qvm\r\n"
+        "Object \"oldsword\" already renamed to \"NewSword\".\r\n";
+    EXPECT_EQ(ReadFileBytes((std::filesystem::current_path() / "Warnings.txt").string()), expected);
+    EXPECT_EQ(reports.Count(), 5);
+}
