@@ -201,15 +201,16 @@ bool DataHandler::LoadSelectedFiles() {
                                             "changed since. Look in the Warnings.txt file for more info.")
                                 .c_str());
     if (active && !AppendToLoadOrder(active)) tooMany = true;
-    activeFile_ = active;
     if (tooMany) {
-        // More files than the load order holds: nothing is loaded, the editor goes on.
+        // More files than the load order holds: nothing is loaded, the editor
+        // goes on, and the user's choice of files (the active one too) stays.
         ReportWarning("Too many selected files to compile!");
         ClearData();
         if (fakeActive) fakeActive->SetActive(false);
         loading_ = false;
         return false;
     }
+    activeFile_ = active;
 
     ShowStatusText(3, "Loading Files...");
     RunSteps(DataHandlerStep::BeforeRecords);
@@ -411,7 +412,8 @@ bool DataHandler::RenameClashingObject(VRK3Object* existing, VRK3Object* object,
     for (;;) {
         EnterStringLimit = 31;
         std::snprintf(ScratchBuffers::Buffer1(), ScratchBuffers::kSize, "%s", oldID.c_str());
-        if (!RunEnterStringDialog(nullptr, "New ID"))
+        // OK with an empty entry empties the buffer and asks again; Cancel leaves the old ID there.
+        if (!RunEnterStringDialog(nullptr, "New ID") && ScratchBuffers::Buffer1()[0] != 0)
             FatalError("You didn't rename the object \"%s\" so we are going to exit.\r\n", oldID.c_str());
         newID = ScratchBuffers::Buffer1();
         if (!newID.empty() && GetTypeOfID(newID.c_str()) == 0) break;

@@ -1,4 +1,5 @@
 // Push buttons, check boxes, radio buttons, group boxes and owner-drawn buttons.
+#include "platform/ui/internal/ControlGroup.h"
 #include "platform/ui/internal/ControlSupport.h"
 #include "platform/ui/internal/GdiObjects.h"
 
@@ -52,19 +53,12 @@ protected:
         if (!parent)
             return;
         const auto& kids = parent->children;
-        auto it = std::find(kids.begin(), kids.end(), hwnd_);
-        if (it == kids.end())
+        std::optional<ControlGroup> group = GroupOf(kids, hwnd_);
+        if (!group)
             return;
-        size_t i = static_cast<size_t>(it - kids.begin());
-        size_t start = i;
-        while (start > 0 && !(Find(kids[start])->style & WS_GROUP))
-            --start;
-        size_t end = i + 1;
-        while (end < kids.size() && !(Find(kids[end])->style & WS_GROUP))
-            ++end;
-        for (size_t j = start; j < end; ++j) {
+        for (size_t j = group->start; j < group->end; ++j) {
             Window* o = Find(kids[j]);
-            if (j == i || !o || !IsButtonClass(*o) || TypeOf(*o) != BS_AUTORADIOBUTTON)
+            if (j == group->at || !o || !IsButtonClass(*o) || TypeOf(*o) != BS_AUTORADIOBUTTON)
                 continue;
             if (auto* rb = qobject_cast<QRadioButton*>(o->widget.data()))
                 rb->setChecked(false);

@@ -1,5 +1,6 @@
 // Dialogs from templates: creation, the dialog procedure around the program's
 // own, the modal loop, keyboard navigation and the functions on controls by id.
+#include "platform/ui/internal/ControlGroup.h"
 #include "platform/ui/internal/WindowObject.h"
 
 #include "platform/ui/Dialogs.h"
@@ -166,18 +167,12 @@ HWND NextTabStop(Window& dialog, HWND from, bool previous, bool groupOnly) {
         return nullptr;
     auto usable = [](HWND h) { return IsWindowVisible(h) && IsWindowEnabled(h); };
     if (groupOnly) {
-        // The group of `from`: from the last WS_GROUP at or before it to the next WS_GROUP.
-        auto it = std::find(kids.begin(), kids.end(), from);
-        if (it == kids.end())
+        std::optional<ControlGroup> group = GroupOf(kids, from);
+        if (!group)
             return nullptr;
-        size_t i = static_cast<size_t>(it - kids.begin());
-        size_t start = i;
-        while (start > 0 && !(Find(kids[start])->style & WS_GROUP))
-            --start;
-        size_t end = i + 1;
-        while (end < kids.size() && !(Find(kids[end])->style & WS_GROUP))
-            ++end;
-        size_t n = end - start;
+        size_t i = group->at;
+        size_t start = group->start;
+        size_t n = group->end - start;
         for (size_t step = 1; step < n; ++step) {
             size_t j = previous ? start + (i - start + n - step) % n : start + (i - start + step) % n;
             if (usable(kids[j]))

@@ -521,28 +521,31 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     return 1;
 }
 
-BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+namespace {
+
+// Draws a figure outlined with the context's pen and filled with its brush, in
+// a box whose right and bottom edges lie just outside it.
+template <class Draw>
+BOOL DrawFigure(HDC hdc, int left, int top, int right, int bottom, Draw draw) {
     DeviceContext* dc = ToDc(hdc);
     if (!dc || !dc->painter)
         return FALSE;
     dc->painter->save();
     dc->painter->setPen(PenOf(dc));
     dc->painter->setBrush(BrushOf(dc->brush));
-    dc->painter->drawRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    draw(*dc->painter, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
     dc->painter->restore();
     return TRUE;
 }
 
+} // namespace
+
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+    return DrawFigure(hdc, left, top, right, bottom, [](QPainter& p, const QRect& box) { p.drawRect(box); });
+}
+
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
-    DeviceContext* dc = ToDc(hdc);
-    if (!dc || !dc->painter)
-        return FALSE;
-    dc->painter->save();
-    dc->painter->setPen(PenOf(dc));
-    dc->painter->setBrush(BrushOf(dc->brush));
-    dc->painter->drawEllipse(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
-    dc->painter->restore();
-    return TRUE;
+    return DrawFigure(hdc, left, top, right, bottom, [](QPainter& p, const QRect& box) { p.drawEllipse(box); });
 }
 
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous) {
@@ -673,23 +676,23 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, SIZE* size) {
     return TRUE;
 }
 
-COLORREF SetTextColor(HDC hdc, COLORREF color) {
+namespace {
+
+// Sets one of a context's colours; returns the one it replaces (0 without a context).
+COLORREF ReplaceColor(HDC hdc, QColor DeviceContext::*field, COLORREF color) {
     DeviceContext* dc = ToDc(hdc);
     if (!dc)
         return 0;
-    COLORREF old = FromColor(dc->textColor);
-    dc->textColor = ToColor(color);
+    COLORREF old = FromColor(dc->*field);
+    dc->*field = ToColor(color);
     return old;
 }
 
-COLORREF SetBkColor(HDC hdc, COLORREF color) {
-    DeviceContext* dc = ToDc(hdc);
-    if (!dc)
-        return 0;
-    COLORREF old = FromColor(dc->backColor);
-    dc->backColor = ToColor(color);
-    return old;
-}
+} // namespace
+
+COLORREF SetTextColor(HDC hdc, COLORREF color) { return ReplaceColor(hdc, &DeviceContext::textColor, color); }
+
+COLORREF SetBkColor(HDC hdc, COLORREF color) { return ReplaceColor(hdc, &DeviceContext::backColor, color); }
 
 int SetBkMode(HDC hdc, int mode) {
     DeviceContext* dc = ToDc(hdc);

@@ -51,6 +51,15 @@ bool OurLoopIsWaiting() {
     return !q.waitingLevels.empty() && q.waitingLevels.back() == LoopLevel();
 }
 
+// Lets Qt run its events while one of our loops waits here: the messages
+// posted meanwhile stay queued for that loop instead of being dispatched by Qt.
+void ProcessEventsForOurLoop(QEventLoop::ProcessEventsFlags flags) {
+    auto& q = queue();
+    q.waitingLevels.push_back(LoopLevel());
+    QCoreApplication::processEvents(flags);
+    q.waitingLevels.pop_back();
+}
+
 class Dispatcher : public QObject {
 public:
     bool event(QEvent* e) override {
@@ -152,11 +161,8 @@ void KillTimersOf(HWND hwnd) {
 
 // A loop of our own that waits for messages: GetMessage and the modal dialog loop.
 bool PumpOne(MSG* msg, HWND hwnd, UINT lo, UINT hi) {
-    auto& q = queue();
     while (!TakeMessage(msg, hwnd, lo, hi, true)) {
-        q.waitingLevels.push_back(LoopLevel());
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
-        q.waitingLevels.pop_back();
+        ProcessEventsForOurLoop(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
         DeleteDestroyedWidgets();
     }
     return msg->message != WM_QUIT;
@@ -180,9 +186,7 @@ void RunUntil(const std::function<bool()>& done, HWND dialog) {
             }
             continue;
         }
-        q.waitingLevels.push_back(LoopLevel());
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
-        q.waitingLevels.pop_back();
+        ProcessEventsForOurLoop(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
         DeleteDestroyedWidgets();
     }
 }
@@ -246,10 +250,7 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT lo, UINT hi, UINT removeFlags) {
     if (TakeMessage(msg, hwnd, lo, hi, removeFlags & PM_REMOVE))
         return TRUE;
     // Let Qt deliver what is pending (input, paints), then look again.
-    auto& q = queue();
-    q.waitingLevels.push_back(LoopLevel());
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    q.waitingLevels.pop_back();
+    ProcessEventsForOurLoop(QEventLoop::AllEvents);
     return TakeMessage(msg, hwnd, lo, hi, removeFlags & PM_REMOVE) ? TRUE : FALSE;
 }
 
@@ -257,9 +258,7 @@ BOOL WaitMessage() {
     auto& q = queue();
     if (!q.messages.empty() || q.quit)
         return TRUE;
-    q.waitingLevels.push_back(LoopLevel());
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
-    q.waitingLevels.pop_back();
+    ProcessEventsForOurLoop(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
     return TRUE;
 }
 

@@ -449,13 +449,14 @@ private:
             return Fail("expected a control");
         std::string kind = Upper(tok_.text);
         Advance();
-        struct TextForm {
+        // A statement kind with the class and default style it creates.
+        struct Form {
             const char* kind;
             const char* cls;
             DWORD style;
             DWORD typeMask;
         };
-        static const TextForm textForms[] = {
+        static const Form textForms[] = {
             {"LTEXT", WC_STATIC, SS_LEFT | WS_GROUP, SS_TYPEMASK},
             {"RTEXT", WC_STATIC, SS_RIGHT | WS_GROUP, SS_TYPEMASK},
             {"CTEXT", WC_STATIC, SS_CENTER | WS_GROUP, SS_TYPEMASK},
@@ -469,24 +470,18 @@ private:
             {"AUTO3STATE", WC_BUTTON, BS_AUTO3STATE | WS_TABSTOP, BS_TYPEMASK},
             {"GROUPBOX", WC_BUTTON, BS_GROUPBOX, BS_TYPEMASK},
         };
-        for (const TextForm& f : textForms)
+        for (const Form& f : textForms)
             if (kind == f.kind) {
                 c->className = f.cls;
                 return Text(&c->text) && Comma() && Number(&c->id) && Comma() && Rect(c) && Tail(c, f.style, f.typeMask);
             }
-        struct IdForm {
-            const char* kind;
-            const char* cls;
-            DWORD style;
-            DWORD typeMask;
-        };
-        static const IdForm idForms[] = {
+        static const Form idForms[] = {
             {"EDITTEXT", WC_EDIT, ES_LEFT | WS_BORDER | WS_TABSTOP, 0},
             {"COMBOBOX", WC_COMBOBOX, CBS_SIMPLE | WS_TABSTOP, 0x3},
             {"LISTBOX", WC_LISTBOX, LBS_NOTIFY | WS_BORDER, 0},
             {"SCROLLBAR", "ScrollBar", 0, 0},
         };
-        for (const IdForm& f : idForms)
+        for (const Form& f : idForms)
             if (kind == f.kind) {
                 c->className = f.cls;
                 return Number(&c->id) && Comma() && Rect(c) && Tail(c, f.style, f.typeMask);

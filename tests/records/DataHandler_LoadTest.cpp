@@ -168,6 +168,51 @@ TEST(DataHandlerLoad, ASecondDefinitionInTheFirstFileIsNotAddedTwice) {
     EXPECT_STREQ(scene.handler.FindFile("Base.qvm")->GetRenamedID("twice"), "twice2");
 }
 
+TEST(DataHandlerLoad, AnObjectDefinedAgainAfterItsDeletionComesBackWithTheNewFlags) {
+    LoadScene scene;
+    WriteDataFile("Base.qvm", true, {}, {Object("STAT", "wall", "stone")}, 300);
+    WriteDataFile("A.qvp", false, {"Base.qvm"}, {Object("STAT", "wall", "", "", 0x20)}, 200);
+    WriteDataFile("B.qvp", false, {"Base.qvm"}, {Object("STAT", "wall", "brick", "", 0x400)}, 100);
+    scene.Rescan();
+    scene.Select("A.qvp");
+    scene.Select("B.qvp");
+    ASSERT_TRUE(scene.handler.LoadSelectedFiles());
+    TestObject* wall = Find(scene.handler, "wall");
+    EXPECT_FALSE(wall->IsDeleted());
+    EXPECT_TRUE(wall->IsPersistent());
+    EXPECT_EQ(wall->data, "brick");
+    EXPECT_STREQ(wall->GetSourceFile()->GetName(), "B.qvp");
+    EXPECT_FALSE(wall->IsModified()); // no file is active
+}
+
+TEST(DataHandlerLoad, AClashWithABuiltInObjectOrWithinAMergedFileIsDroppedWithoutAsking) {
+    LoadScene scene;
+    WriteDataFile("Base.qvm", true, {}, {Object("STAT", "marker", "built in"), Object("STAT", "twice", "first")},
+                  300);
+    WriteDataFile("Mine.qvp", false, {"Base.qvm"}, {Object("WEAP", "marker", "a weapon")}, 100);
+    scene.Rescan();
+    scene.Select("Mine.qvp", true);
+    DataHandlerServices services;
+    services.isBuiltInObject = [](VRK3Object* object) { return std::string(object->GetID()) == "marker"; };
+    SetDataHandlerServices(services);
+    test::ExitTrap trap; // a rename prompt left unanswered would end the program
+    const bool loaded = scene.handler.LoadSelectedFiles();
+    SetDataHandlerServices({});
+    ASSERT_TRUE(loaded); // no question was asked (an unexpected one fails the test)
+    EXPECT_EQ(Find(scene.handler, "marker")->data, "built in");
+    EXPECT_EQ(Find(scene.handler, "marker")->GetTag(), MakeTag("STAT"));
+    EXPECT_EQ(scene.handler.GetObjects()->GetCount(), 2u);
+
+    WriteDataFile("Base.qvm", true, {}, {Object("STAT", "twice", "first"), Object("WEAP", "twice", "second")}, 300);
+    scene.handler.FindFile("Mine.qvp")->SetSelected(false);
+    scene.handler.SetMerging(true);
+    const bool merged = scene.handler.LoadSelectedFiles();
+    scene.handler.SetMerging(false);
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(Find(scene.handler, "twice")->data, "first");
+    EXPECT_EQ(scene.handler.GetObjects()->GetCount(), 1u);
+}
+
 TEST(DataHandlerLoad, CancellingTheRenameEndsTheProgram) {
     LoadScene scene;
     WriteDataFile("Base.qvm", true, {}, {Object("WEAP", "blade"), Object("STAT", "blade")});
@@ -180,9 +225,31 @@ TEST(DataHandlerLoad, CancellingTheRenameEndsTheProgram) {
         return answer;
     });
     // The process really ends (in a forked child), so nothing is left half-loaded to leak.
-    EXPECT_EXIT(scene.handler.LoadSelectedFiles(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            platform::SetExitHandler(nullptr);
+            scene.handler.LoadSelectedFiles();
+        },
+        ::testing::ExitedWithCode(0), "");
     EXPECT_NE(ReadWarnings().find("You didn't rename the object \"blade\" so we are going to exit."),
               std::string::npos);
+}
+
+TEST(DataHandlerLoad, AnEmptyNewIDAsksAgainRatherThanEndingTheProgram) {
+    LoadScene scene;
+    WriteDataFile("Base.qvm", true, {}, {Object("WEAP", "blade"), Object("STAT", "blade", "stone")});
+    scene.Rescan();
+    scene.Select("Base.qvm");
+    test::ModalAnswers answers;
+    answers.Answer(win::IDYES); // the clash report
+    answers.Answer({win::IDOK, "", 0});
+    answers.Answer({win::IDOK, "blade_static", 0});
+    test::ExitTrap trap;
+    ASSERT_TRUE(scene.handler.LoadSelectedFiles());
+    ASSERT_EQ(answers.asked().size(), 3u);
+    EXPECT_EQ(answers.asked()[2].caption, "New ID");
+    EXPECT_EQ(answers.asked()[2].path, "blade");
+    EXPECT_EQ(Find(scene.handler, "blade_static")->data, "stone");
 }
 
 TEST(DataHandlerLoad, IDsResolveAfterTheLastFileAndAnIDNamingNothingIsDropped) {
@@ -363,6 +430,47 @@ TEST(DataHandlerLoad, RacesMergeByTheirOwnID) {
     EXPECT_EQ(scene.handler.GetTypeOfID("NORD"), MakeTag("RACE"));
 }
 
+// A global: FNAM is its ID, DATA its value, the header flags as written.
+class TestGlobal : public TestRace {
+public:
+    bool Load(VRK3File* file) override {
+        SetFlags((GetFlags() & ~uint32_t(WrittenFlags)) | (file->GetFormFlags() & WrittenFlags));
+        return TestRace::Load(file);
+    }
+};
+
+Rec Global(const std::string& id, const std::string& value, uint32_t flags = 0) {
+    return Rec{"GLOB", {{"FNAM", id + '\0'}, {"DATA", value + '\0'}}, flags};
+}
+
+TEST(DataHandlerLoad, AGlobalTakesTheDeletedAndModifiedStateOfItsLastDefinition) {
+    LoadScene scene;
+    RegisterRecordKind({MakeTag("GLOB"), []() -> VRK3Form* { return new TestGlobal(); }, nullptr, &CopyRace});
+    WriteDataFile("Base.qvm", true, {}, {Global("gold", "1")}, 300);
+    WriteDataFile("A.qvp", false, {"Base.qvm"}, {Global("gold", "", 0x20)}, 200);
+    WriteDataFile("B.qvp", false, {"Base.qvm"}, {Global("gold", "3")}, 100);
+    scene.Rescan();
+    scene.Select("A.qvp");
+    const bool deletedLoaded = scene.handler.LoadSelectedFiles();
+    auto* deleted = static_cast<TestGlobal*>(scene.handler.FindGlobal("GOLD"));
+    const bool wasDeleted = deleted && deleted->IsDeleted() && !deleted->IsModified();
+    scene.Select("B.qvp", true);
+    const bool restoredLoaded = scene.handler.LoadSelectedFiles();
+    UnregisterRecordKind(MakeTag("GLOB"));
+    ASSERT_TRUE(deletedLoaded);
+    EXPECT_TRUE(wasDeleted);
+    ASSERT_TRUE(restoredLoaded);
+    // A later file that defines the global again brings it back.
+    ASSERT_EQ(scene.handler.GetRecordList(DataHandler::Globals)->Count(), 1u);
+    auto* gold = static_cast<TestGlobal*>(scene.handler.FindGlobal("gold"));
+    ASSERT_NE(gold, nullptr);
+    EXPECT_FALSE(gold->IsDeleted());
+    EXPECT_EQ(gold->data, "3");
+    EXPECT_TRUE(gold->IsModified());
+    EXPECT_TRUE(gold->IsFromMaster());
+    EXPECT_STREQ(gold->GetSourceFile()->GetName(), "B.qvp");
+}
+
 TEST(DataHandlerLoad, AFakeActiveFileLoadsLastAndIsNotActiveAfterwards) {
     LoadScene scene;
     WriteThreeFiles();
@@ -445,11 +553,16 @@ TEST(DataHandlerLoad, MoreFilesThanTheLoadOrderHoldsLoadNothingAndTheEditorGoesO
     for (int i = 0; i < 256; ++i) WriteDataFile("P" + std::to_string(i) + ".qvp", false, {}, {}, i);
     scene.Rescan();
     for (std::uint32_t i = 0; i < scene.handler.GetFileCount(); ++i) scene.handler.GetFile(i)->SetSelected(true);
+    scene.Select("P7.qvp", true);
     QuietReports reports;
     EXPECT_FALSE(scene.handler.LoadSelectedFiles());
     EXPECT_NE(ReadWarnings().find("Too many selected files to compile!"), std::string::npos);
     EXPECT_EQ(scene.handler.GetLoadedFileCount(), 0u);
     EXPECT_FALSE(scene.handler.IsLoading());
+    // The user may deselect some and try again: the choice stays as made.
+    EXPECT_TRUE(scene.handler.FindFile("P7.qvp")->IsActive());
+    EXPECT_TRUE(scene.handler.FindFile("P7.qvp")->IsSelected());
+    EXPECT_EQ(scene.handler.GetActiveFile(), nullptr);
 }
 
 TEST(DataHandlerLoad, AMasterLoadsAfterTheMasterItDependsOn) {

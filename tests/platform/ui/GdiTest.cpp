@@ -90,6 +90,45 @@ TEST(Gdi, StretchDIBitsDrawsBottomUpAndTopDownPixels) {
     DeleteDC(mem);
 }
 
+TEST(Gdi, RectangleAndEllipseAreOutlinedWithThePenAndFilledWithTheBrush) {
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(mem, 40, 20);
+    HGDIOBJ oldBitmap = SelectObject(mem, bmp);
+    RECT all{0, 0, 40, 20};
+    FillRect(mem, &all, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+    HGDIOBJ oldPen = SelectObject(mem, pen);
+    HGDIOBJ oldBrush = SelectObject(mem, brush);
+    EXPECT_TRUE(Rectangle(mem, 2, 2, 12, 12));
+    EXPECT_EQ(GetPixel(mem, 2, 2), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(mem, 7, 7), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(mem, 15, 15), RGB(255, 255, 255));
+    EXPECT_TRUE(Ellipse(mem, 20, 0, 40, 20));
+    EXPECT_EQ(GetPixel(mem, 30, 10), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(mem, 20, 0), RGB(255, 255, 255)); // the box's corner is outside the ellipse
+    EXPECT_FALSE(Rectangle(nullptr, 0, 0, 4, 4));
+    EXPECT_FALSE(Ellipse(nullptr, 0, 0, 4, 4));
+    SelectObject(mem, oldBrush);
+    SelectObject(mem, oldPen);
+    SelectObject(mem, oldBitmap);
+    DeleteObject(brush);
+    DeleteObject(pen);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+}
+
+TEST(Gdi, TextAndBackgroundColoursReturnTheOnesTheyReplace) {
+    HDC mem = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(SetTextColor(mem, RGB(1, 2, 3)), RGB(0, 0, 0));
+    EXPECT_EQ(SetTextColor(mem, RGB(4, 5, 6)), RGB(1, 2, 3));
+    EXPECT_EQ(SetBkColor(mem, RGB(7, 8, 9)), RGB(255, 255, 255));
+    EXPECT_EQ(SetBkColor(mem, RGB(10, 11, 12)), RGB(7, 8, 9));
+    EXPECT_EQ(SetTextColor(nullptr, RGB(1, 2, 3)), 0u);
+    EXPECT_EQ(SetBkColor(nullptr, RGB(1, 2, 3)), 0u);
+    DeleteDC(mem);
+}
+
 TEST(Gdi, TextExtentGrowsWithTheText) {
     SIZE a, b;
     ASSERT_TRUE(GetTextExtentPoint32A(nullptr, "i", 1, &a));
