@@ -60,7 +60,12 @@ TEST(SystemTime, ExitProcessCanBeTrapped) {
 }
 
 TEST(SystemTimeDeathTest, ExitProcessEndsTheProcessWithItsCode) {
-    EXPECT_EXIT(ExitProcess(4), ::testing::ExitedWithCode(4), "");
+    EXPECT_EXIT(
+        {
+            platform::SetExitHandler(nullptr);
+            ExitProcess(4);
+        },
+        ::testing::ExitedWithCode(4), "");
 }
 
 } // namespace

@@ -225,7 +225,12 @@ TEST(DataHandlerLoad, CancellingTheRenameEndsTheProgram) {
         return answer;
     });
     // The process really ends (in a forked child), so nothing is left half-loaded to leak.
-    EXPECT_EXIT(scene.handler.LoadSelectedFiles(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            platform::SetExitHandler(nullptr);
+            scene.handler.LoadSelectedFiles();
+        },
+        ::testing::ExitedWithCode(0), "");
     EXPECT_NE(ReadWarnings().find("You didn't rename the object \"blade\" so we are going to exit."),
               std::string::npos);
 }
