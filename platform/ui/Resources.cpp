@@ -433,14 +433,21 @@ private:
             if (given & typeMask)
                 base &= ~static_cast<long long>(typeMask);
             v = (base | given) & ~cleared;
-            if (OptionalComma()) {
-                long long ex = 0;
-                if (!Expression(0, &ex))
-                    return false;
-                c->exStyle = static_cast<DWORD>(ex);
-            }
+            if (!OptionalExStyle(c))
+                return false;
         }
         c->style = static_cast<DWORD>(v);
+        return true;
+    }
+
+    // The extended style that may follow a control's style after a comma.
+    bool OptionalExStyle(DialogControl* c) {
+        if (!OptionalComma())
+            return true;
+        long long ex = 0;
+        if (!Expression(0, &ex))
+            return false;
+        c->exStyle = static_cast<DWORD>(ex);
         return true;
     }
 
@@ -503,13 +510,7 @@ private:
                 !Expression(static_cast<long long>(WS_CHILD | WS_VISIBLE), &style) || !Comma() || !Rect(c))
                 return false;
             c->style = static_cast<DWORD>(style) | WS_CHILD;
-            if (OptionalComma()) {
-                long long ex = 0;
-                if (!Expression(0, &ex))
-                    return false;
-                c->exStyle = static_cast<DWORD>(ex);
-            }
-            return true;
+            return OptionalExStyle(c);
         }
         return Fail("unknown control " + kind);
     }

@@ -222,6 +222,17 @@ TEST_F(Dialogs, TabStopsInTemplateOrder) {
     EXPECT_EQ(GetNextDlgGroupItem(dlg, GetDlgItem(dlg, 1008), FALSE), GetDlgItem(dlg, 1009));
 }
 
+TEST_F(Dialogs, GroupItemsWrapWithinTheRunUpToTheNextGroupStyle) {
+    ASSERT_NE(Open(), nullptr);
+    auto item = [this](int id) { return GetDlgItem(dlg, id); };
+    EXPECT_EQ(GetNextDlgGroupItem(dlg, item(1010), TRUE), item(1009));
+    // The group of the radio buttons runs on to the edit box before the OK button.
+    EXPECT_EQ(GetNextDlgGroupItem(dlg, item(1008), TRUE), item(1012));
+    EXPECT_EQ(GetNextDlgGroupItem(dlg, item(1012), FALSE), item(1008));
+    EXPECT_EQ(GetNextDlgGroupItem(dlg, item(IDCANCEL), FALSE), item(IDOK));
+    EXPECT_EQ(GetNextDlgGroupItem(dlg, item(IDOK), TRUE), item(IDCANCEL));
+}
+
 TEST_F(Dialogs, EnterInAnEmbeddedPanelReachesTheDialogAroundIt) {
     std::string error;
     ASSERT_TRUE(platform::ui::AddResourceScript(R"(

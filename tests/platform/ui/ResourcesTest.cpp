@@ -48,6 +48,26 @@ END
     EXPECT_TRUE(t->controls[3].style & WS_TABSTOP);
 }
 
+TEST(Resources, ControlsReadAnExtendedStyleAfterTheirStyle) {
+    std::string error;
+    ASSERT_TRUE(AddResourceScript(R"(
+191 DIALOG 0, 0, 100, 60
+STYLE WS_POPUP
+BEGIN
+    CONTROL "", 1, "Static", SS_BLACKRECT, 1, 2, 3, 4, WS_EX_CLIENTEDGE
+    EDITTEXT 2, 1, 2, 3, 4, ES_NUMBER, WS_EX_TOOLWINDOW
+    EDITTEXT 3, 1, 2, 3, 4, ES_NUMBER
+END
+)", &error)) << error;
+    const platform::ui::DialogTemplate* t = FindDialogTemplate(MAKEINTRESOURCEA(191));
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->controls.size(), 3u);
+    EXPECT_EQ(t->controls[0].exStyle, WS_EX_CLIENTEDGE);
+    EXPECT_EQ(t->controls[1].exStyle, WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(t->controls[1].style & ES_NUMBER);
+    EXPECT_EQ(t->controls[2].exStyle, 0u);
+}
+
 TEST(Resources, KeepsOtherBlocksAsText) {
     std::string error;
     ASSERT_TRUE(AddResourceScript(R"(
