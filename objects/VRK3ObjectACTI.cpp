@@ -1,5 +1,6 @@
 #include "objects/VRK3ObjectACTI.h"
 
+#include "objects/ObjectDialogFlags.h"
 #include "objects/ObjectRecordText.h"
 #include "objects/ObjectTextData.h"
 #include "records/DataHandler.h"
@@ -133,15 +134,7 @@ void VRK3ObjectACTI::FillDialog(win::HWND dialog) {
     DialogSetText(dialog, DialogControl::Name, GetName());
     DialogSetText(dialog, DialogControl::ArtFile, GetModel());
     DialogSelectComboString(dialog, DialogControl::Script, script_.GetScriptID());
-    DialogSetChecked(dialog, DialogControl::Persistent, IsPersistent());
-    DialogSetChecked(dialog, DialogControl::Blocked, IsBlocked());
-    if (IsBlocked()) {
-        EnableChildControls(dialog, false);
-        DialogEnableControl(dialog, DialogControl::Blocked, true);
-        DialogSetChecked(dialog, DialogControl::Blocked, true);
-        DialogEnableControl(dialog, DialogControl::Cancel, true);
-        DialogEnableControl(dialog, DialogControl::OK, true);
-    }
+    ObjectDialogFlags::Fill(this, dialog);
 }
 
 void VRK3ObjectACTI::ReadDialog(win::HWND dialog) {
@@ -151,10 +144,7 @@ void VRK3ObjectACTI::ReadDialog(win::HWND dialog) {
     const std::string script = DialogGetText(dialog, DialogControl::Script);
     DataHandler* handler = DataHandler::Current();
     SetScriptRecord(handler && !script.empty() ? handler->FindScript(script.c_str()) : nullptr);
-    const bool persistent = DialogIsChecked(dialog, DialogControl::Persistent);
-    if (persistent && !IsPersistent()) WarnPersistentMaster(this);
-    SetPersistent(persistent);
-    SetBlocked(DialogIsChecked(dialog, DialogControl::Blocked));
+    ObjectDialogFlags::Read(this, dialog);
     SetModified(true);
 }
 

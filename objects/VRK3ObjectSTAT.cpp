@@ -1,5 +1,6 @@
 #include "objects/VRK3ObjectSTAT.h"
 
+#include "objects/ObjectDialogFlags.h"
 #include "objects/ObjectRecordText.h"
 #include "records/DialogControls.h"
 #include "records/Utilities.h"
@@ -72,23 +73,12 @@ void VRK3ObjectSTAT::SetModel(const char* path) {
 void VRK3ObjectSTAT::FillDialog(win::HWND dialog) {
     DialogSetText(dialog, DialogControl::ID, GetID());
     DialogSetText(dialog, DialogControl::ArtFile, GetModel());
-    DialogSetChecked(dialog, DialogControl::Persistent, IsPersistent());
-    DialogSetChecked(dialog, DialogControl::Blocked, IsBlocked());
-    if (IsBlocked()) {
-        EnableChildControls(dialog, false);
-        DialogEnableControl(dialog, DialogControl::Blocked, true);
-        DialogSetChecked(dialog, DialogControl::Blocked, true);
-        DialogEnableControl(dialog, DialogControl::Cancel, true);
-        DialogEnableControl(dialog, DialogControl::OK, true);
-    }
+    ObjectDialogFlags::Fill(this, dialog);
 }
 
 void VRK3ObjectSTAT::ReadDialog(win::HWND dialog) {
     SetID(DialogGetText(dialog, DialogControl::ID).c_str());
     SetModel(DialogGetText(dialog, DialogControl::ArtFile).c_str());
-    const bool persistent = DialogIsChecked(dialog, DialogControl::Persistent);
-    if (persistent && !IsPersistent()) WarnPersistentMaster(this);
-    SetPersistent(persistent);
-    SetBlocked(DialogIsChecked(dialog, DialogControl::Blocked));
+    ObjectDialogFlags::Read(this, dialog);
     SetModified(true);
 }
