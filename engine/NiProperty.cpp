@@ -9,7 +9,7 @@
 #include "engine/NiPropertyList.h"
 #include "engine/NiPropertyState.h"
 #include "engine/NiShadeProperty.h"
-#include "engine/NiSpecularProperty.h"
+#include "engine/NiHighlightProperty.h"
 #include "engine/NiStencilProperty.h"
 #include "engine/NiTexturingProperty.h"
 #include "engine/NiVertexColorProperty.h"

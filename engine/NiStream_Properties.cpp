@@ -8,7 +8,7 @@
 #include "engine/NiPixelData.h"
 #include "engine/NiShadeProperty.h"
 #include "engine/NiSourceTexture.h"
-#include "engine/NiSpecularProperty.h"
+#include "engine/NiHighlightProperty.h"
 #include "engine/NiStencilProperty.h"
 #include "engine/NiStream_Objects.h"
 #include "engine/NiTexturingProperty.h"

@@ -16,7 +16,7 @@
 #include "engine/NiPixelData.h"
 #include "engine/NiPointLight.h"
 #include "engine/NiSourceTexture.h"
-#include "engine/NiSpecularProperty.h"
+#include "engine/NiHighlightProperty.h"
 #include "engine/NiStencilProperty.h"
 #include "engine/NiTexturingProperty.h"
 #include "engine/NiTriShapeData.h"

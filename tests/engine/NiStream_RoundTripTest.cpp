@@ -60,7 +60,7 @@
 #include "engine/NiSkinInstance.h"
 #include "engine/NiSkinPartition.h"
 #include "engine/NiSourceTexture.h"
-#include "engine/NiSpecularProperty.h"
+#include "engine/NiHighlightProperty.h"
 #include "engine/NiSphereBV.h"
 #include "engine/NiSphericalCollider.h"
 #include "engine/NiSpotLight.h"

@@ -1,5 +1,6 @@
 #pragma once
-// Switches specular lighting on (flag bit 0).
+// NiSpecularProperty: switches specular highlights on (flag bit 0). The file is
+// named for what the property does, highlights, rather than after the class.
 
 #include "engine/NiProperty.h"
 
