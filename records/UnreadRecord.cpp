@@ -32,8 +32,9 @@ bool UnreadRecord::Load(VRK3File* file) {
             chunk.tag = file->GetChunkTag();
             chunk.size = file->GetChunkSize();
             chunk.offset = static_cast<std::uint32_t>(bytes_.size());
-            // The size is checked against the record and the file before it is read.
-            if (std::uint64_t(chunk.size) + SubrecordHeaderSize > formSize - taken) {
+            // The size is checked against the record and the file before a
+            // buffer is sized by it.
+            if (std::uint64_t(chunk.size) + SubrecordHeaderSize > formSize - taken || !file->CheckChunkFits()) {
                 complete = false;
                 break;
             }

@@ -170,6 +170,10 @@ public:
     // The text of the sub-record up to its first zero; maxSize 0 reads it whole,
     // otherwise as GetChunkData(buffer, maxSize).
     bool GetChunkText(std::string& text, uint32_t maxSize = 0);
+    // Whether the current sub-record's data lies inside its record and inside
+    // the file; reports it when not. Callers that size a buffer by
+    // GetChunkSize ask this first, so a damaged size allocates nothing.
+    bool CheckChunkFits();
 
     // Writing.
     bool CreateVRK(const char* directory, const char* name, int mode);
@@ -206,7 +210,6 @@ private:
     bool ReadChunkHeader();
     uint64_t FormDataEnd() const;
     uint32_t ChunkBytesLeftInForm() const;
-    bool CheckChunkFits();
     void ReportCutRecord() const;
     void SetHeaderFlags(uint32_t flags);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <string>
 
 using namespace datafile_test;
@@ -83,6 +84,33 @@ TEST(UnreadRecord, KeepsNothingOfASubrecordRunningPastItsRecord) {
     // The cursor still finds the next record.
     ASSERT_TRUE(in.NextForm(true));
     EXPECT_EQ(in.GetFormTag(), MakeTag("YYYY"));
+}
+
+// Sizes in a damaged file are checked against the file before any buffer is
+// sized by them: a record and sub-record claiming gigabytes in a file of a few
+// hundred bytes allocate nothing.
+TEST(UnreadRecord, AllocatesNothingForASubrecordLargerThanTheFile) {
+    GameFolder game;
+    const std::string name = Subrecord("NAME", "ok");
+    std::string record = Record("ZZZZ", name + Subrecord("AAAA", "abcdef"));
+    const auto setU32 = [&record](std::size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) record[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    setU32(4, 0xE4000000u);                                          // the record's size
+    setU32(DataFileLayout::RecordHeaderSize + name.size() + 4, 0xE0000000u); // AAAA's size
+    WriteFileBytes(game.Data("In.qvp"), HeaderRecord() + record);
+    store_test::QuietReports reports;
+    VRK3File in("Data Files\\", "In.qvp");
+    ASSERT_TRUE(in.Open(0));
+    ASSERT_TRUE(in.NextForm(true));
+    UnreadRecord unread;
+    const std::size_t before = mallinfo2().hblkhd + mallinfo2().uordblks;
+    EXPECT_FALSE(unread.Load(&in));
+    const std::size_t after = mallinfo2().hblkhd + mallinfo2().uordblks;
+    EXPECT_LT(after, before + (1u << 20));
+    EXPECT_EQ(unread.GetSubrecordCount(), 1u);
+    EXPECT_STREQ(unread.GetID(), "ok");
+    EXPECT_NE(store_test::ReadWarnings().find("runs past the end of its file"), std::string::npos);
 }
 
 } // namespace
