@@ -56,7 +56,7 @@ bool UnreadRecord::Load(VRK3File* file) {
                       static_cast<unsigned>(formSize - std::min<std::uint64_t>(taken, formSize)));
         complete = false;
     }
-    if (!chunks_.empty() && chunks_.front().tag == TagNAME) {
+    if (!chunks_.empty() && chunks_.front().tag == TagNAME && chunks_.front().size != 0) {
         const char* text = reinterpret_cast<const char*>(bytes_.data() + chunks_.front().offset);
         id_.assign(text, strnlen(text, chunks_.front().size));
     }

@@ -1,7 +1,8 @@
 // Replays fuzz seeds through a fuzz entry point when libFuzzer is not in use.
 // Besides each seed it feeds every prefix of the seed and a fixed set of
 // single-byte corruptions, so truncation and bad-field handling run on every
-// test build (and under the sanitizers in the sanitizer build).
+// test build (and under the sanitizers in the sanitizer build). Inputs kept in
+// a "findings" folder are what fuzzing once found; they replay as they are.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -52,7 +53,10 @@ int main(int argc, char** argv) {
         for (const auto& file : files) {
             std::ifstream in(file, std::ios::binary);
             std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            replay(bytes);
+            if (file.parent_path().filename() == "findings")
+                LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+            else
+                replay(bytes);
             ++seeds;
         }
     }
