@@ -1,6 +1,7 @@
 # User commands: make run | make test | make sample | make bench
 #   make test SAN=1   the fast unit tests in an address/undefined-behaviour sanitizer build
-#   make fuzz         each fuzz target for a bounded time (clang's libFuzzer)
+#   make fuzz         each fuzz target for a bounded time (clang's libFuzzer, with the
+#                     address and undefined-behaviour sanitizers)
 JOBS     ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
@@ -44,7 +45,7 @@ bench: deps
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DKOSTREL_FUZZ=ON -DKOSTREL_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
+		-DKOSTREL_FUZZ=ON -DKOSTREL_SANITIZE=ON -DKOSTREL_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@bash tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
