@@ -1,5 +1,7 @@
 #include "engine/NiSourceTexture.h"
 
+#include "engine/EngineMessage.h"
+#include "engine/NiImage.h"
 #include "engine/NiPalette.h"
 #include "engine/NiPixelData.h"
 
@@ -36,6 +38,51 @@ RefPtr<NiSourceTexture> NiSourceTexture::Create(NiPixelData* pixels, const Forma
     tex->m_pixelData = pixels;
     tex->m_prefs = prefs;
     return tex;
+}
+
+bool NiSourceTexture::NeedsLoading() const {
+    if (m_image) return false;
+    return !m_locatedPath.empty() || m_sharedWith ||
+           (m_pixelData && m_pixelData->m_format != NiPixelData::FORMAT_RGBA);
+}
+
+bool NiSourceTexture::LoadImage(std::string& error) const {
+    if (m_loadTried) {
+        if (m_loadFailed) error = "it could not be read before";
+        return !m_loadFailed;
+    }
+    m_loadTried = true;
+    if (!NeedsLoading()) return true;
+    if (m_sharedWith && m_sharedWith.Get() != this) {
+        // The shared texture reports its own failure; this one stays without.
+        if (NiPixelData* shared = m_sharedWith->AcquireImage()) {
+            SetImage(shared);
+            return true;
+        }
+        m_loadFailed = true;
+        error = "the shared texture of that file has no image";
+        return false;
+    }
+    NiImage image;
+    const bool decoded = m_locatedPath.empty() ? NiImage::FromPixelData(*m_pixelData, image, error)
+                                               : NiImage::LoadFile(m_locatedPath.c_str(), image, error);
+    if (!decoded) {
+        m_loadFailed = true;
+        return false;
+    }
+    SetImage(image.ToPixelData());
+    return true;
+}
+
+NiPixelData* NiSourceTexture::AcquireImage() const {
+    if (!m_loadTried && NeedsLoading()) {
+        std::string error;
+        if (!LoadImage(error) && !m_sharedWith) {
+            const std::string& name = m_locatedPath.empty() ? m_fileName : m_locatedPath;
+            NiMessageBoxf("Texture", "The texture \"%s\" could not be read: %s", name.c_str(), error.c_str());
+        }
+    }
+    return GetImage();
 }
 
 bool NiSourceTexture::IsEqualTo(const NiObject* other) const {

@@ -46,7 +46,20 @@ public:
     // The decoded image the renderer draws from (null until loaded or when the
     // file could not be read).
     NiPixelData* GetImage() const { return m_image ? m_image.Get() : m_pixelData.Get(); }
-    void SetImage(NiPixelData* image) { m_image = image; ++m_revision; }
+    void SetImage(NiPixelData* image) const { m_image = image; ++m_revision; }
+
+    // While textures are not precached the model stream only locates the file
+    // (or names the texture of the shared map that has it), and the image is
+    // read the first time the renderer asks for it.
+    void DeferImage(std::string locatedPath) { m_locatedPath = std::move(locatedPath); }
+    void DeferImageTo(NiSourceTexture* shared) { m_sharedWith = shared; }
+    // Reads the located file, or decodes internal pixels the renderer cannot
+    // take, into the image; false with the reason. Tried once: later calls
+    // give the first answer.
+    bool LoadImage(std::string& error) const;
+    // The image, loaded on first use; a failure is reported through the
+    // engine's message function.
+    NiPixelData* AcquireImage() const;
     uint32_t GetRevisionID() const { return m_revision; }
     bool IsEqualTo(const NiObject* other) const override;
     void GetViewerStrings(std::vector<std::string>& lines) const override;
@@ -60,6 +73,13 @@ public:
     uint8_t m_isStatic = 1;
 
 private:
-    RefPtr<NiPixelData> m_image;
-    uint32_t m_revision = 1;
+    bool NeedsLoading() const;
+
+    // The image is a cache filled on first use, also through const access.
+    mutable RefPtr<NiPixelData> m_image;
+    mutable uint32_t m_revision = 1;
+    mutable bool m_loadTried = false;
+    mutable bool m_loadFailed = false;
+    std::string m_locatedPath;
+    RefPtr<NiSourceTexture> m_sharedWith;
 };

@@ -208,15 +208,9 @@ bool NiStream::Load(const uint8_t* data, size_t size) {
     if (s_precache) {
         for (auto& block : blocks) {
             auto* texture = NiDynamicCast<NiSourceTexture>(block.Get());
-            if (!texture || texture->m_useExternal || !texture->m_pixelData ||
-                texture->m_pixelData->m_format == NiPixelData::FORMAT_RGBA)
-                continue;
-            NiImage image;
+            if (!texture || texture->m_useExternal || !texture->m_pixelData) continue;
             std::string error;
-            if (NiImage::FromPixelData(*texture->m_pixelData, image, error))
-                texture->SetImage(image.ToPixelData());
-            else
-                AddWarning("internal texture: " + error);
+            if (!texture->LoadImage(error)) AddWarning("internal texture: " + error);
         }
     }
     return true;

@@ -74,16 +74,17 @@ void NiStream::PrepareTexture(NiSourceTexture& texture) {
     if (!found)
         AddWarning("texture \"" + texture.m_fileName + "\" not found");
     if (found && GetPrecacheTextures()) {
-        NiImage image;
+        texture.DeferImage(path);
         std::string error;
-        if (NiImage::LoadFile(path.c_str(), image, error)) {
-            RefPtr<NiPixelData> pixels = image.ToPixelData();
-            texture.SetImage(pixels);
-            if (shared && shared != &texture)
-                shared->SetImage(pixels);
-        } else {
+        if (!texture.LoadImage(error))
             AddWarning("texture \"" + path + "\": " + error);
-        }
+        else if (shared && shared != &texture)
+            shared->SetImage(texture.GetImage());
+    } else if (found) {
+        if (shared && shared != &texture)
+            texture.DeferImageTo(shared);
+        else
+            texture.DeferImage(path);
     }
     if (m_textureMap && !shared)
         m_textureMap->Set(path, &texture);

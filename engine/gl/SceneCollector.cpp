@@ -253,7 +253,7 @@ void SceneCollector::Resolve(const NiPropertyState& props, const NiAlphaAccumula
 }
 
 const ImageView* SceneCollector::ImageOf(const NiSourceTexture* texture) {
-    const NiPixelData* pixels = texture ? texture->GetImage() : nullptr;
+    const NiPixelData* pixels = texture ? texture->AcquireImage() : nullptr;
     if (!pixels) return nullptr;
     auto [slot, added] = images_.TryEmplace(pixels, nullptr);
     if (!added) return *slot;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineMessage.h"
 #include "engine/NiNode.h"
 #include "engine/NiPixelData.h"
 #include "engine/NiSourceTexture.h"
@@ -130,16 +131,97 @@ TEST(NiStreamFiles, DecodesLocatedTexturesAndSharesThemThroughTheMap) {
     EXPECT_EQ(saved, bytes);
 }
 
-TEST(NiStreamFiles, LeavesTexturesUndecodedWhilePrecachingIsOff) {
+// Reports through the engine's message function while it lives.
+struct EngineMessages {
+    static std::vector<std::string>& Texts() {
+        static std::vector<std::string> texts;
+        return texts;
+    }
+    NiMessageFunction previous;
+    EngineMessages() : previous(NiSetMessageFunction([](const char* text, const char*) { Texts().push_back(text); })) {
+        Texts().clear();
+    }
+    ~EngineMessages() { NiSetMessageFunction(previous); }
+};
+
+// While precaching is off a model loads without reading its textures; each
+// image is read the first time it is asked for, once per file of the shared map.
+TEST(NiStreamFiles, ReadsTexturesOnFirstUseWhilePrecachingIsOff) {
     test::TempDir dir;
     const auto bytes = ModelNaming("art\\stone.tga");
+    NiTextureMap map;
+    RecordingStream first, second;
+    first.answer = second.answer = dir.Write("found.tga", SmallTga());
+    first.SetTextureMap(&map);
+    second.SetTextureMap(&map);
+    NiStream::SetPrecacheTextures(false);
+    const bool loaded = first.Load(bytes.data(), bytes.size()) && second.Load(bytes.data(), bytes.size());
+    NiStream::SetPrecacheTextures(true);
+    ASSERT_TRUE(loaded);
+    NiSourceTexture* texture = BaseTexture(second);
+    EXPECT_EQ(texture->GetImage(), nullptr);
+    EXPECT_EQ(BaseTexture(first)->GetImage(), nullptr);
+
+    const uint32_t revision = texture->GetRevisionID();
+    const NiPixelData* image = texture->AcquireImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), 2u);
+    EXPECT_EQ(image->GetPixels()[0], 255); // red first
+    EXPECT_NE(texture->GetRevisionID(), revision);
+    // The second model's texture took the image of the first one's.
+    EXPECT_EQ(BaseTexture(first)->GetImage(), image);
+    EXPECT_EQ(texture->AcquireImage(), image);
+}
+
+TEST(NiStreamFiles, ReportsADeferredTextureThatCannotBeReadOnce) {
+    test::TempDir dir;
+    const auto bytes = ModelNaming("art\\bad.tga");
     RecordingStream stream;
-    stream.answer = dir.Write("found.tga", SmallTga());
+    stream.answer = dir.Write("bad.tga", "not an image");
     NiStream::SetPrecacheTextures(false);
     const bool loaded = stream.Load(bytes.data(), bytes.size());
     NiStream::SetPrecacheTextures(true);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(BaseTexture(stream)->GetImage(), nullptr);
+    EngineMessages messages;
+    NiSourceTexture* texture = BaseTexture(stream);
+    EXPECT_EQ(texture->AcquireImage(), nullptr);
+    EXPECT_EQ(texture->AcquireImage(), nullptr);
+    ASSERT_EQ(EngineMessages::Texts().size(), 1u);
+    EXPECT_NE(EngineMessages::Texts()[0].find("bad.tga"), std::string::npos);
+}
+
+// Pixels stored inside a model in a form the renderer cannot take are decoded
+// at load while precaching, and on first use otherwise.
+TEST(NiStreamFiles, DecodesInternalPixelsAtLoadOrOnFirstUse) {
+    auto pixels = MakeRef<NiPixelData>();
+    pixels->m_format = NiPixelData::FORMAT_RGB;
+    pixels->m_bitsPerPixel = 24;
+    pixels->m_bytesPerPixel = 3;
+    pixels->m_mipmaps = {{2, 1, 0}};
+    pixels->m_pixels = {1, 2, 3, 4, 5, 6};
+    auto root = MakeRef<NiNode>();
+    auto shape = MakeRef<NiTriShape>(MakeRef<NiTriShapeData>().Get());
+    auto texturing = MakeRef<NiTexturingProperty>();
+    texturing->SetBaseMap(std::make_unique<NiTexturingProperty::Map>(NiSourceTexture::Create(pixels.Get()).Get(), 0));
+    shape->AttachProperty(texturing);
+    root->AttachChild(shape);
+    NiStream out;
+    out.InsertObject(root);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(out.Save(bytes));
+    for (const bool precache : {true, false}) {
+        NiStream in;
+        NiStream::SetPrecacheTextures(precache);
+        const bool loaded = in.Load(bytes.data(), bytes.size());
+        NiStream::SetPrecacheTextures(true);
+        ASSERT_TRUE(loaded) << in.GetLastErrorMessage();
+        NiSourceTexture* texture = BaseTexture(in);
+        EXPECT_EQ(texture->GetImage()->m_format, precache ? NiPixelData::FORMAT_RGBA : NiPixelData::FORMAT_RGB);
+        const NiPixelData* image = texture->AcquireImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->m_format, NiPixelData::FORMAT_RGBA) << precache;
+        EXPECT_EQ(image->GetPixels()[4], 4) << precache;
+    }
 }
 
 TEST(NiStreamFiles, LoadsAModelWhoseTextureIsMissing) {

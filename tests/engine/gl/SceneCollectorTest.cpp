@@ -19,6 +19,7 @@
 #include "engine/gl/DrawListRenderer.h"
 #include "engine/gl/NiAlphaAccumulator.h"
 #include "engine/gl/NullBackend.h"
+#include "tests/support/TempDir.h"
 
 // Counts heap allocations made by this program while counting is on.
 namespace {
@@ -137,6 +138,38 @@ TEST(SceneCollector, HonoursTheNoSorterFlagOnlyWhenTheSorterObservesIt) {
         ASSERT_EQ(list.States().Size(), 1u);
         EXPECT_EQ(list.States()[0].noSort, observe);
     }
+}
+
+// A texture whose file was only located (textures not precached) is read when
+// the first frame needs it.
+TEST(SceneCollector, ReadsADeferredTextureWhenItIsFirstDrawn) {
+    test::TempDir dir;
+    // A 2 x 1 uncompressed 24-bit TGA.
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = 2;
+    tga[14] = 1;
+    tga[16] = 24;
+    tga += std::string("\x00\x00\xFF\x00\xFF\x00", 6);
+    RefPtr<NiSourceTexture> texture = NiSourceTexture::Create("stone.tga");
+    texture->DeferImage(dir.Write("stone.tga", tga));
+    ASSERT_EQ(texture->GetImage(), nullptr);
+    Scene s;
+    auto texturing = MakeRef<NiTexturingProperty>();
+    texturing->SetBaseMap(std::make_unique<NiTexturingProperty::Map>(texture.Get(), 0));
+    auto shape = MakeRef<NiTriShape>(Tri().Get());
+    shape->AttachProperty(texturing);
+    s.root->AttachChild(shape);
+    s.Finish();
+    kgl::SceneCollector collector;
+    kgl::DrawList list;
+    std::vector<kgl::LightData> lights;
+    collector.Collect(*s.camera, *s.root, s.sorter, list, lights, nullptr);
+    ASSERT_EQ(list.States().Size(), 1u);
+    const kgl::ImageView* image = list.States()[0].base.image;
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 2);
+    EXPECT_NE(texture->GetImage(), nullptr);
 }
 
 TEST(SceneCollector, AllocatesNothingPerFrameOnceTheSceneIsSteady) {
