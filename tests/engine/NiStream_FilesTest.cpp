@@ -28,14 +28,14 @@ std::string SmallTga() {
     return file;
 }
 
-// A node holding a shape whose base map is the external texture `name`.
-std::vector<uint8_t> ModelNaming(const std::string& name) {
+// A model file of a node holding a shape whose base map is `texture`.
+std::vector<uint8_t> ModelWithBaseMap(NiSourceTexture* texture) {
     auto root = MakeRef<NiNode>();
     auto data = MakeRef<NiTriShapeData>();
     data->m_vertices = {{0, 0, 0}};
     auto shape = MakeRef<NiTriShape>(data.Get());
     auto texturing = MakeRef<NiTexturingProperty>();
-    texturing->SetBaseMap(std::make_unique<NiTexturingProperty::Map>(NiSourceTexture::Create(name).Get(), 0));
+    texturing->SetBaseMap(std::make_unique<NiTexturingProperty::Map>(texture, 0));
     shape->AttachProperty(texturing);
     root->AttachChild(shape);
     NiStream stream;
@@ -43,6 +43,11 @@ std::vector<uint8_t> ModelNaming(const std::string& name) {
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(stream.Save(bytes));
     return bytes;
+}
+
+// The same with the external texture `name`.
+std::vector<uint8_t> ModelNaming(const std::string& name) {
+    return ModelWithBaseMap(NiSourceTexture::Create(name).Get());
 }
 
 NiSourceTexture* BaseTexture(NiStream& stream) {
@@ -199,16 +204,7 @@ TEST(NiStreamFiles, DecodesInternalPixelsAtLoadOrOnFirstUse) {
     pixels->m_bytesPerPixel = 3;
     pixels->m_mipmaps = {{2, 1, 0}};
     pixels->m_pixels = {1, 2, 3, 4, 5, 6};
-    auto root = MakeRef<NiNode>();
-    auto shape = MakeRef<NiTriShape>(MakeRef<NiTriShapeData>().Get());
-    auto texturing = MakeRef<NiTexturingProperty>();
-    texturing->SetBaseMap(std::make_unique<NiTexturingProperty::Map>(NiSourceTexture::Create(pixels.Get()).Get(), 0));
-    shape->AttachProperty(texturing);
-    root->AttachChild(shape);
-    NiStream out;
-    out.InsertObject(root);
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(out.Save(bytes));
+    const auto bytes = ModelWithBaseMap(NiSourceTexture::Create(pixels.Get()).Get());
     for (const bool precache : {true, false}) {
         NiStream in;
         NiStream::SetPrecacheTextures(precache);
