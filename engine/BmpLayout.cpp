@@ -46,11 +46,6 @@ bool BmpLayout::Read(const uint8_t* data, size_t size, std::string& error) {
         infoSize != kV4Header && infoSize != kV5Header)
         return Fail(error, "BMP header size " + std::to_string(infoSize) + " is not known");
     if (size - kFileHeaderSize < infoSize) return Fail(error, "BMP file is shorter than its header");
-    const uint32_t fileSize = ImageGet32(data + kFileSize);
-    if (fileSize > size + kRowPaddingSlack)
-        return Fail(error, "BMP file is cut short: " + std::to_string(size) + " of " +
-                               std::to_string(fileSize) + " bytes");
-
     const uint8_t* info = data + kInfoAt;
     int64_t signedWidth, signedHeight;
     unsigned planes;
@@ -100,6 +95,11 @@ bool BmpLayout::Read(const uint8_t* data, size_t size, std::string& error) {
     coding = compression == kRle8 ? Coding::Rle8 : compression == kRle4 ? Coding::Rle4 : Coding::Plain;
     if (coding != Coding::Plain && topFirst)
         return Fail(error, "run-length coded BMP files cannot be stored top row first");
+
+    const uint32_t fileSize = ImageGet32(data + kFileSize);
+    if (fileSize > size + kRowPaddingSlack)
+        return Fail(error, "BMP file is cut short: " + std::to_string(size) + " of " +
+                               std::to_string(fileSize) + " bytes");
 
     if (longHeader) {
         const int64_t x = static_cast<int32_t>(ImageGet32(info + kXDensity));
