@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/EngineMessage.h"
 #include "engine/NiAlphaProperty.h"
 #include "engine/NiAmbientLight.h"
 #include "engine/NiCamera.h"
@@ -170,6 +171,52 @@ TEST(SceneCollector, ReadsADeferredTextureWhenItIsFirstDrawn) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, 2);
     EXPECT_NE(texture->GetImage(), nullptr);
+}
+
+// A texture whose file is there but cannot be read (here cut inside its
+// pixels) is drawn in the missing-texture colour and reported once; one that
+// was never found stays untextured.
+TEST(SceneCollector, DrawsAnUnreadableTextureInTheMissingTextureColour) {
+    test::TempDir dir;
+    std::string cut(18, '\0');
+    cut[2] = 2;
+    cut[12] = 4;
+    cut[14] = 4;
+    cut[16] = 24;
+    cut += std::string(10, '\x7F');
+    RefPtr<NiSourceTexture> unreadable = NiSourceTexture::Create("cut.tga");
+    unreadable->DeferImage(dir.Write("cut.tga", cut));
+    RefPtr<NiSourceTexture> missing = NiSourceTexture::Create("gone.tga");
+    static std::vector<std::string> messages;
+    messages.clear();
+    const NiMessageFunction previous =
+        NiSetMessageFunction([](const char* text, const char*) { messages.push_back(text); });
+    Scene s;
+    for (NiSourceTexture* texture : {unreadable.Get(), missing.Get()}) {
+        auto texturing = MakeRef<NiTexturingProperty>();
+        texturing->SetBaseMap(std::make_unique<NiTexturingProperty::Map>(texture, 0));
+        auto shape = MakeRef<NiTriShape>(Tri().Get());
+        shape->AttachProperty(texturing);
+        s.root->AttachChild(shape);
+    }
+    s.Finish();
+    kgl::SceneCollector collector;
+    kgl::DrawList list;
+    std::vector<kgl::LightData> lights;
+    collector.Collect(*s.camera, *s.root, s.sorter, list, lights, nullptr);
+    collector.Collect(*s.camera, *s.root, s.sorter, list, lights, nullptr);
+    NiSetMessageFunction(previous);
+    ASSERT_EQ(list.States().Size(), 2u);
+    const kgl::ImageView* shown = list.States()[0].base.image;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->width, 1);
+    EXPECT_EQ(shown->height, 1);
+    EXPECT_EQ(std::vector<std::uint8_t>(shown->rgba, shown->rgba + 4),
+              std::vector<std::uint8_t>(std::begin(kgl::kMissingTextureColor),
+                                        std::end(kgl::kMissingTextureColor)));
+    EXPECT_EQ(list.States()[1].base.image, nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("row 1 of 4"), std::string::npos) << messages[0];
 }
 
 TEST(SceneCollector, AllocatesNothingPerFrameOnceTheSceneIsSteady) {
