@@ -62,19 +62,11 @@ void ReadPackedRow(const BmpLayout& layout, const uint8_t* src, uint8_t* dst) {
     }
 }
 
-// Rows are padded to four bytes; the last row's padding may be missing.
+// The layout has checked that every row is there.
 bool ReadPlainPixels(const BmpLayout& layout, uint8_t* rgba, std::string& error) {
-    const uint64_t rowBytes = (uint64_t(layout.width) * layout.bits + 7) / 8;
-    const uint64_t stride = (rowBytes + 3) & ~uint64_t(3);
-    if (layout.pixelBytes < stride * (layout.height - 1) + rowBytes) {
-        const uint64_t rows = layout.pixelBytes / stride;
-        error = "BMP file ends inside its image (row " + std::to_string(rows + 1) + " of " +
-                std::to_string(layout.height) + ")";
-        return false;
-    }
     for (uint32_t row = 0; row < layout.height; ++row) {
         const uint32_t y = layout.topFirst ? row : layout.height - 1 - row;
-        const uint8_t* src = layout.pixels + stride * row;
+        const uint8_t* src = layout.pixels + layout.stride * row;
         uint8_t* dst = rgba + size_t(y) * layout.width * 4;
         if (layout.bits <= 8) {
             if (!ReadIndexRow(layout, src, y, dst, error)) return false;

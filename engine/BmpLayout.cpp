@@ -148,6 +148,13 @@ bool BmpLayout::Read(const uint8_t* data, size_t size, std::string& error) {
     pixels = data + offset;
     pixelBytes = size - offset;
 
+    // Rows are padded to four bytes; the last row's padding may be missing.
+    const uint64_t rowBytes = (uint64_t(width) * bits + 7) / 8;
+    stride = static_cast<size_t>((rowBytes + 3) & ~uint64_t(3));
+    if (coding == Coding::Plain && pixelBytes < stride * (height - 1) + rowBytes)
+        return Fail(error, "BMP file ends inside its image (row " + std::to_string(pixelBytes / stride + 1) +
+                               " of " + std::to_string(height) + ")");
+
     palette.clear();
     if (bits <= 8) {
         const size_t entryBytes = infoSize == kCoreHeader ? 3 : 4;

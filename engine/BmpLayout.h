@@ -24,9 +24,12 @@ struct BmpLayout {
     // From the pixel data offset to the end of the file.
     const uint8_t* pixels = nullptr;
     size_t pixelBytes = 0;
+    // Bytes from one row of uncompressed pixels to the next.
+    size_t stride = 0;
 
     size_t PaletteSize() const { return palette.size() / 4; }
 
-    // Reads and checks the headers, masks and palette; false with the reason.
+    // Reads and checks the headers, masks and palette, and that uncompressed
+    // pixels are all there; false with the reason.
     bool Read(const uint8_t* data, size_t size, std::string& error);
 };

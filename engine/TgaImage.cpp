@@ -207,9 +207,21 @@ bool TgaImage::Decode(const uint8_t* data, size_t size, NiImage& out, std::strin
         alpha = attributes == kUsefulAlpha || attributes == kPremultipliedAlpha;
     }
 
+    // Before the image is made: the bytes its pixels need at the least (a run
+    // packet covers up to 128 pixels), so a short file cannot ask for a large one.
+    const unsigned pixelBytes = (bits + 7) / 8;
+    const size_t pixelCount = size_t(width) * height, available = size_t(end - pixels);
+    if (runLength ? available / (1 + pixelBytes) < (pixelCount + 127) / 128
+                  : available < pixelCount * pixelBytes) {
+        error = "TGA file ends inside its image";
+        if (!runLength)
+            error += " (row " + std::to_string(available / (size_t(width) * pixelBytes) + 1) + " of " +
+                     std::to_string(height) + ")";
+        return false;
+    }
+
     uint8_t* rgba = out.AddLevel(width, height);
     PixelSink sink(rgba, width, height, descriptor);
-    const unsigned pixelBytes = (bits + 7) / 8;
     bool ok = false;
     if (kind == kColorMapped) {
         std::vector<uint8_t> map(size_t(mapLength) * 4);
