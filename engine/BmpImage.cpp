@@ -43,12 +43,16 @@ void ReadPackedRow(const BmpLayout& layout, const uint8_t* src, uint8_t* dst) {
         (!alpha || layout.alpha.IsByte())) {
         // Whole-byte channels, as nearly every writer stores them.
         const int r = layout.red.Shift() / 8, g = layout.green.Shift() / 8, b = layout.blue.Shift() / 8;
-        const int a = layout.alpha.Shift() / 8;
-        for (uint32_t x = 0; x < width; ++x, src += 4, dst += 4) {
-            dst[0] = src[r];
-            dst[1] = src[g];
-            dst[2] = src[b];
-            dst[3] = alpha ? src[a] : 255;
+        const int a = alpha ? layout.alpha.Shift() / 8 : 3;
+        if (r == 2 && g == 1 && b == 0 && a == 3) {
+            CopyBgraRow(src, dst, width, alpha);
+        } else {
+            for (uint32_t x = 0; x < width; ++x, src += 4, dst += 4) {
+                dst[0] = src[r];
+                dst[1] = src[g];
+                dst[2] = src[b];
+                dst[3] = alpha ? src[a] : 255;
+            }
         }
         return;
     }

@@ -3,6 +3,7 @@
 // channels given by bit masks.
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 // Callers check that the bytes are there first.
 inline uint16_t ImageGet16(const uint8_t* p) {
@@ -38,3 +39,16 @@ private:
     int m_shift = 0;
     uint32_t m_max = 0;
 };
+
+// A row of blue, green, red and alpha (or an unused byte) to RGBA, a whole
+// pixel at a time so that the compiler can widen the loop.
+static_assert(std::endian::native == std::endian::little, "pixels are moved as little-endian words");
+inline void CopyBgraRow(const uint8_t* src, uint8_t* dst, uint32_t width, bool alpha) {
+    const uint32_t alphaMask = alpha ? 0xFF000000 : 0, opaque = alpha ? 0 : 0xFF000000;
+    for (uint32_t x = 0; x < width; ++x, src += 4, dst += 4) {
+        uint32_t v;
+        std::memcpy(&v, src, 4);
+        v = ((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16) | (v & alphaMask) | opaque;
+        std::memcpy(dst, &v, 4);
+    }
+}

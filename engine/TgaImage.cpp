@@ -61,58 +61,65 @@ class PixelSink {
 public:
     PixelSink(uint8_t* rgba, uint32_t width, uint32_t height, uint8_t descriptor)
         : m_rgba(rgba), m_width(width), m_height(height), m_topFirst(descriptor & tga::kTopToBottom),
-          m_rightFirst(descriptor & tga::kRightToLeft) {
-        StartRow();
+          m_step(descriptor & tga::kRightToLeft ? -4 : 4) {
+        m_at = RowStart(0);
     }
     bool Done() const { return m_row == m_height; }
     uint32_t Row() const { return m_row; }
+    std::ptrdiff_t Step() const { return m_step; }
+    // Where the first pixel of the row'th stored row goes.
+    uint8_t* RowStart(uint32_t row) const {
+        const uint32_t y = m_topFirst ? row : m_height - 1 - row;
+        return m_rgba + (size_t(y) * m_width + (m_step < 0 ? m_width - 1 : 0)) * 4;
+    }
     uint8_t* Next() {
         uint8_t* at = m_at;
-        if (++m_column == m_width) {
-            m_column = 0;
-            ++m_row;
-            StartRow();
-        } else {
+        if (++m_column < m_width) {
             m_at += m_step;
+        } else {
+            m_column = 0;
+            if (++m_row < m_height) m_at = RowStart(m_row);
         }
         return at;
     }
 
 private:
-    void StartRow() {
-        if (Done()) return;
-        const uint32_t y = m_topFirst ? m_row : m_height - 1 - m_row;
-        m_at = m_rgba + (size_t(y) * m_width + (m_rightFirst ? m_width - 1 : 0)) * 4;
-        m_step = m_rightFirst ? -4 : 4;
-    }
-
     uint8_t* m_rgba;
     uint32_t m_width, m_height;
-    bool m_topFirst, m_rightFirst;
+    bool m_topFirst;
+    std::ptrdiff_t m_step;
     uint32_t m_row = 0, m_column = 0;
     uint8_t* m_at = nullptr;
-    std::ptrdiff_t m_step = 4;
 };
 
-// Reads the pixels, uncompressed or run-length coded; `convert` turns one stored
-// pixel into RGBA and gives false when it cannot (a colour outside the map).
+// Uncompressed pixels, row by row; the caller has checked that they are all
+// there. `convert` turns one stored pixel into RGBA and gives false when it
+// cannot (a colour outside the map).
 template <class Convert>
-bool ReadPixels(const uint8_t* p, const uint8_t* end, bool runLength, unsigned pixelBytes, PixelSink& sink,
-                uint32_t height, Convert convert, std::string& error) {
+bool ReadRawPixels(const uint8_t* p, unsigned pixelBytes, uint32_t width, uint32_t height,
+                   const PixelSink& sink, Convert convert) {
+    for (uint32_t row = 0; row < height; ++row) {
+        uint8_t* o = sink.RowStart(row);
+        for (uint32_t x = 0; x < width; ++x, p += pixelBytes, o += sink.Step())
+            if (!convert(p, o)) return false;
+    }
+    return true;
+}
+
+// Run-length coded pixels: packets of one pixel repeated or of pixels as stored.
+template <class Convert>
+bool ReadRunLengthPixels(const uint8_t* p, const uint8_t* end, unsigned pixelBytes, uint32_t height,
+                         PixelSink& sink, Convert convert, std::string& error) {
     auto endsInside = [&] {
         error = "TGA file ends inside its image (row " + std::to_string(sink.Row() + 1) + " of " +
                 std::to_string(height) + ")";
         return false;
     };
     while (!sink.Done()) {
-        unsigned count = 1;
-        bool run = false;
-        if (runLength) {
-            if (p == end) return endsInside();
-            run = (*p & 0x80) != 0;
-            count = (*p & 0x7F) + 1u;
-            ++p;
-        }
+        if (p == end) return endsInside();
+        const bool run = (*p & 0x80) != 0;
+        const unsigned count = (*p & 0x7F) + 1u;
+        ++p;
         if (run) {
             if (size_t(end - p) < pixelBytes) return endsInside();
             uint8_t rgba[4];
@@ -222,42 +229,50 @@ bool TgaImage::Decode(const uint8_t* data, size_t size, NiImage& out, std::strin
 
     uint8_t* rgba = out.AddLevel(width, height);
     PixelSink sink(rgba, width, height, descriptor);
+    auto read = [&](auto convert) {
+        return runLength ? ReadRunLengthPixels(pixels, end, pixelBytes, height, sink, convert, error)
+                         : ReadRawPixels(pixels, pixelBytes, width, height, sink, convert);
+    };
     bool ok = false;
     if (kind == kColorMapped) {
         std::vector<uint8_t> map(size_t(mapLength) * 4);
         const unsigned entryBytes = (mapBits + 7) / 8;
         for (uint32_t i = 0; i < mapLength; ++i)
             ColorToRgba(data + mapAt + size_t(i) * entryBytes, mapBits, alpha, &map[size_t(i) * 4]);
-        ok = ReadPixels(
-            pixels, end, runLength, pixelBytes, sink, height,
-            [&](const uint8_t* p, uint8_t* o) {
-                const uint32_t index = pixelBytes == 1 ? p[0] : ImageGet16(p);
-                if (index < mapFirst || index - mapFirst >= mapLength) {
-                    error = "TGA pixel uses colour " + std::to_string(index) + ", outside its colour map (" +
-                            std::to_string(mapLength) + " entries from " + std::to_string(mapFirst) + ")";
-                    return false;
-                }
-                std::memcpy(o, &map[size_t(index - mapFirst) * 4], 4);
-                return true;
-            },
-            error);
+        ok = read([&](const uint8_t* p, uint8_t* o) {
+            const uint32_t index = pixelBytes == 1 ? p[0] : ImageGet16(p);
+            if (index < mapFirst || index - mapFirst >= mapLength) {
+                error = "TGA pixel uses colour " + std::to_string(index) + ", outside its colour map (" +
+                        std::to_string(mapLength) + " entries from " + std::to_string(mapFirst) + ")";
+                return false;
+            }
+            std::memcpy(o, &map[size_t(index - mapFirst) * 4], 4);
+            return true;
+        });
     } else if (kind == kGrey) {
-        ok = ReadPixels(
-            pixels, end, runLength, pixelBytes, sink, height,
-            [&](const uint8_t* p, uint8_t* o) {
-                o[0] = o[1] = o[2] = p[0];
-                o[3] = pixelBytes == 2 && alpha ? p[1] : 255;
-                return true;
-            },
-            error);
+        ok = read([&](const uint8_t* p, uint8_t* o) {
+            o[0] = o[1] = o[2] = p[0];
+            o[3] = pixelBytes == 2 && alpha ? p[1] : 255;
+            return true;
+        });
+    } else if (bits == 32 && !runLength && sink.Step() > 0) {
+        // Rows of the depth nearly every texture has are copied whole.
+        for (uint32_t row = 0; row < height; ++row)
+            CopyBgraRow(pixels + size_t(row) * width * 4, sink.RowStart(row), width, alpha);
+        ok = true;
+    } else if (bits == 32) {
+        ok = read([&](const uint8_t* p, uint8_t* o) {
+            o[0] = p[2];
+            o[1] = p[1];
+            o[2] = p[0];
+            o[3] = alpha ? p[3] : 255;
+            return true;
+        });
     } else {
-        ok = ReadPixels(
-            pixels, end, runLength, pixelBytes, sink, height,
-            [&](const uint8_t* p, uint8_t* o) {
-                ColorToRgba(p, bits, alpha, o);
-                return true;
-            },
-            error);
+        ok = read([&](const uint8_t* p, uint8_t* o) {
+            ColorToRgba(p, bits, alpha, o);
+            return true;
+        });
     }
     if (!ok) out.Clear();
     return ok;
