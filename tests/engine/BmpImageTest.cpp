@@ -154,6 +154,8 @@ TEST(BmpImage, ReadsWhatPaintProgramsWrite) {
     Bmp rgb32;
     rgb32.bits = 32;
     rgb32.pixels = {1, 2, 3, 40, 5, 6, 7, 80}; // the fourth byte is unused
+    Bmp rgbaOrder = alpha56; // red in the lowest byte
+    rgbaOrder.masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
     Bmp masks565;
     masks565.bits = 16;
     masks565.compression = 3;
@@ -186,6 +188,7 @@ TEST(BmpImage, ReadsWhatPaintProgramsWrite) {
         {"OS/2 1.x header, one bit, zero", os2, 7, 0, Rgba(0, 0, 0, 255)},
         {"56-byte header with an alpha mask", alpha56, 1, 0, Rgba(7, 6, 5, 80)},
         {"plain 32 bits are opaque", rgb32, 1, 0, Rgba(7, 6, 5, 255)},
+        {"32 bits in RGBA order", rgbaOrder, 1, 0, Rgba(5, 6, 7, 80)},
         {"5-6-5 masks after the header, palette unused", masks565, 0, 0, red},
         {"5-6-5 green", masks565, 1, 0, green},
         {"11-11-10 masks", masks101011, 0, 0, blue},

@@ -156,6 +156,8 @@ TEST(TgaImage, ReadsWhatPaintProgramsWrite) {
     noAlphaBits.pixels = {1, 2, 3, 0, 5, 6, 7, 0};
     Tga alphaBits = noAlphaBits;
     alphaBits.descriptor = 0x28;
+    Tga rightToLeft32 = alphaBits;
+    rightToLeft32.descriptor = 0x38;
     Tga unusedMap; // a true-colour file that still carries a colour map
     unusedMap.mapType = 1;
     unusedMap.mapLength = 2;
@@ -188,6 +190,7 @@ TEST(TgaImage, ReadsWhatPaintProgramsWrite) {
         {"right to left, bottom up: last stored pixel at top left", bottomRight, 0, 0, Rgba(12, 11, 10, 255)},
         {"32 bits without alpha bits are opaque", noAlphaBits, 1, 0, Rgba(7, 6, 5, 255)},
         {"32 bits with alpha bits keep alpha", alphaBits, 1, 0, Rgba(7, 6, 5, 0)},
+        {"32 bits right to left", rightToLeft32, 0, 0, Rgba(7, 6, 5, 0)},
         {"an unused colour map is skipped", unusedMap, 0, 0, Rgba(3, 2, 1, 255)},
         {"colour map entries are counted from the first index",
          WithColorMap(1, 5, {0, 0, 200, 0, 200, 0}, {6, 5}), 0, 0, Rgba(0, 200, 0, 255)},
