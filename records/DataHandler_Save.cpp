@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "records/CellServices.h"
 #include "records/LinkList.h"
 #include "records/ObjectList.h"
 #include "records/PtrList.h"
@@ -16,9 +17,10 @@
 #include "records/VRK3Object.h"
 #include "records/Warnings.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <strings.h>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 using namespace win;
@@ -97,6 +99,15 @@ void Phase(const char* text) {
 
 // ---------------------------------------------------------------------------
 // One record
+
+std::uint32_t DataHandler::HighestReferenceNumber(VRK3File* file) const {
+    const CellServices& services = GetCellServices();
+    std::uint32_t highest = 0;
+    if (services.highestReferenceNumber)
+        for (PtrListNode* node = cells_->Head(); node; node = node->next)
+            highest = std::max(highest, services.highestReferenceNumber(node->As<VRK3Form>(), file));
+    return highest;
+}
 
 bool DataHandler::SaveForm(VRK3Form* form, bool merging) {
     VRK3File* target = activeFile_;
@@ -358,7 +369,10 @@ bool DataHandler::SaveRecords(VRK3File* target, bool merging) {
         LogProgramFlow("...Sort Cell List");
         SortCellList();
     } else {
-        target->SetHighestReference(0);
+        // The cells number the references they write afresh, above every
+        // number a reference already carries (an earlier save of this run
+        // gave it), so that no two references of the file share one.
+        target->SetHighestReference(HighestReferenceNumber(target));
     }
     LogProgramFlow("...SAVE all Cells and Refs");
     Phase("Saving...Cells...");
@@ -370,7 +384,18 @@ bool DataHandler::SaveRecords(VRK3File* target, bool merging) {
     }
     saveUnread(GroupCells);
 
-    if (!merging) LogProgramFlow("...Remove hyperlinks in dialogue");
+    if (playerReference_ && GetCellServices().saveReference && !failed) {
+        playerReference_->WriteHeader(target);
+        GetCellServices().saveReference(playerReference_, target);
+        playerReference_->SetSourceFile(nullptr);
+        target->CloseForm();
+        check();
+    }
+
+    if (!merging) {
+        LogProgramFlow("...Remove hyperlinks in dialogue");
+        if (GetDataHandlerServices().stripAllHyperlinks) GetDataHandlerServices().stripAllHyperlinks(this);
+    }
     LogProgramFlow("...SAVE sound gens");
     {
         std::lock_guard<std::recursive_mutex> lock(soundLock_);

@@ -246,7 +246,9 @@ void VRK3Object::SetSceneNode(NiAVObject* node) {
 }
 
 float VRK3Object::GetScale() {
-    if (StoredScale() != 0 && !IsEditorMarker()) return static_cast<float>(StoredScale()) * 0.001f;
+    // Divided, not multiplied by 0.001: the nearest float to the stored
+    // thousandths, so a scale of 1.5 is written back as exactly 1.5.
+    if (StoredScale() != 0 && !IsEditorMarker()) return static_cast<float>(StoredScale()) / 1000.0f;
     return 1.0f;
 }
 

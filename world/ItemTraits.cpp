@@ -1,0 +1,70 @@
+#include "world/ItemTraits.h"
+
+#include "records/VRK3File.h"
+#include "records/VRK3Object.h"
+
+namespace ItemTraits {
+
+namespace {
+
+constexpr int32_t FirstAmmunitionType = 11; // thrown weapons, arrows, bolts
+Queries queries;
+
+} // namespace
+
+void SetQueries(const Queries& next) {
+    queries = next;
+}
+
+bool HasTag(VRK3Object* object, const char (&tag)[5]) {
+    return object && object->GetTag() == MakeTag(tag);
+}
+
+bool IsTool(VRK3Object* object) {
+    return HasTag(object, "LOCK") || HasTag(object, "REPA") || HasTag(object, "PROB");
+}
+
+bool IsAmmunition(VRK3Object* object) {
+    return HasTag(object, "WEAP") && object->GetTypeIndex() >= FirstAmmunitionType;
+}
+
+bool HasCondition(VRK3Object* object) {
+    return HasTag(object, "ARMO") || (HasTag(object, "WEAP") && !IsAmmunition(object));
+}
+
+int32_t Uses(VRK3Object* object) {
+    return object ? object->GetUses() : 0;
+}
+
+int32_t Condition(VRK3Object* object) {
+    return object ? object->GetHealth() : 0;
+}
+
+float LightTime(VRK3Object*) {
+    return 0.0f;
+}
+
+bool IsCarriedLight(VRK3Object*) {
+    return false;
+}
+
+bool EnchantmentCharge(VRK3Object* object, float* charge) {
+    if (!object || !object->GetEnchantment()) return false;
+    if (charge) *charge = 0.0f;
+    return true;
+}
+
+bool HasSoul(VRK3Object* creature) {
+    if (!HasTag(creature, "CREA") || creature->IsInstanceType()) return false;
+    return queries.hasSoul ? queries.hasSoul(creature) : true;
+}
+
+bool IsValidTrap(VRK3Object* spell) {
+    return HasTag(spell, "SPEL");
+}
+
+void MarkAsKey(VRK3Object*) {}
+
+void DetachLight(NiPointLight*) {}
+
+} // namespace ItemTraits
