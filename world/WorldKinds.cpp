@@ -68,15 +68,15 @@ int CountReferenceExtras(DataHandler* handler, int kind) {
     return count;
 }
 
-// The numbers a save keeps: those of references that are the file's own or
-// from no master at all.
+// The numbers a save keeps: those of references of no master (an earlier
+// save of this run numbered them) and, for a master, its own references.
 uint32_t HighestKeptNumber(VRK3Form* form, VRK3File* file) {
     uint32_t highest = 0;
     VRK3Cell* cell = CellOf(form);
     for (ObjectList* list : {&cell->GetMobileReferences(), &cell->GetOtherReferences()})
         for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
             auto* reference = static_cast<VRK3Reference*>(object);
-            if (!reference->IsFromMaster() || reference->GetSourceFile() == file)
+            if (!reference->IsFromMaster() || (file->IsMaster() && reference->GetSourceFile() == file))
                 highest = std::max(highest, reference->GetLocalNumber() & 0xFFFFFF);
         }
     return highest;

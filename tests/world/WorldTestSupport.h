@@ -2,8 +2,10 @@
 // Data files with cells and references built byte by byte, a store with the
 // object and world kinds registered in a scratch game folder, and ways to
 // load, save and compare what the store writes.
+#include "engine/NiNode.h"
 #include "objects/ObjectKinds.h"
 #include "platform/AsciiCase.h"
+#include "records/BoundObject.h"
 #include "records/DataHandler.h"
 #include "records/PtrList.h"
 #include "records/VRK3File.h"
@@ -133,6 +135,43 @@ inline std::vector<std::string> SubrecordsOf(const std::string& bytes, const std
     return {};
 }
 
+// An object of any tag whose answers a test sets, with a model that always
+// builds (a fresh node), unless told otherwise.
+class TestObject : public BoundObject {
+public:
+    TestObject(const char (&tag)[5], const char* id) {
+        SetTag(MakeTag(tag));
+        SetID(id);
+    }
+    RefPtr<NiNode> Load3D(VRK3Object*) override {
+        if (!hasModel) return nullptr;
+        ++built;
+        return MakeRef<NiNode>();
+    }
+    const char* GetModel() override { return model.c_str(); }
+    bool IsEditorMarker() override { return marker; }
+    int32_t GetUses() override { return uses; }
+    int32_t GetHealth() override { return health; }
+    int32_t GetTypeIndex() override { return type; }
+    int32_t GetValue() override { return value; }
+
+    bool hasModel = true;
+    bool marker = false;
+    int32_t uses = 0, health = 0, type = 0, value = 0;
+    int built = 0;
+    std::string model = "x\\test.nif";
+};
+
+// A record with an ID that cannot be placed (as spells and enchantments).
+class UnplaceableObject : public VRK3Object {
+public:
+    explicit UnplaceableObject(const char* id) : id_(id) { SetTag(MakeTag("ENCH")); }
+    const char* GetID() override { return id_.c_str(); }
+
+private:
+    std::string id_;
+};
+
 class QuietReports {
 public:
     QuietReports() : quiet_(WarningsQuiet), start_(WarningCount) { WarningsQuiet = true; }
@@ -184,6 +223,28 @@ protected:
     std::string Save(const char* name) {
         if (!handler_.saveActiveData(name, false)) return {};
         return ReadFileBytes(game_.Data(name));
+    }
+
+    // An object of the store (which owns it).
+    TestObject* Add(const char (&tag)[5], const char* id) {
+        auto* object = new TestObject(tag, id);
+        handler_.StoreObject(object);
+        return object;
+    }
+    // A new placed reference of the object in the cell.
+    VRK3Reference* Place(VRK3Cell* cell, VRK3Object* object, const Point3& position = Point3()) {
+        auto* reference = new VRK3Reference();
+        VRK3Reference::Placement placement;
+        placement.baseObject = static_cast<BoundObject*>(object);
+        placement.position = position;
+        placement.appliedPosition = position;
+        reference->SetBaseObject(&placement);
+        if (cell) cell->AddReference(reference);
+        return reference;
+    }
+    VRK3Cell* Interior(const char* name) { return static_cast<VRK3Cell*>(handler_.CreateInteriorCell(name)); }
+    VRK3Cell* NewExterior(int32_t x, int32_t y) {
+        return static_cast<VRK3Cell*>(handler_.CreateExteriorCell("", x, y));
     }
 
     VRK3Cell* Cell(const char* id) { return static_cast<VRK3Cell*>(handler_.FindCell(id)); }
