@@ -3,12 +3,17 @@
 #include "objects/ObjectRecordText.h"
 #include "objects/RecordData.h"
 #include "objects/VRK3Sound.h"
+#include "platform/AsciiCase.h"
 #include "records/DataHandler.h"
+#include "records/LinkList.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
 #include "records/Warnings.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 constexpr std::uint32_t TagSNDG = MakeTag("SNDG");
@@ -145,4 +150,76 @@ void VRK3SoundGen::CopyFrom(const VRK3SoundGen* other) {
     soundID_ = other->soundID_;
     type_ = other->type_;
     SetFlag8(other->IsResolved());
+}
+
+namespace {
+
+bool IDTaken(const char* id, const VRK3SoundGen* self, LinkList* generators) {
+    if (!generators) return false;
+    for (LinkListNode* node = generators->Head(); node; node = node->next) {
+        auto* other = node->As<VRK3SoundGen>();
+        if (other != self && platform::EqualsNoCase(other->GetSoundGenID(), id)) return true;
+    }
+    return false;
+}
+
+// Case-insensitive order of two IDs, "" for a missing record first.
+int CompareIDs(const char* a, const char* b) {
+    const int order = platform::CompareNoCase(a, b);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+} // namespace
+
+std::string MakeSoundGenID(const VRK3SoundGen* generator, LinkList* generators) {
+    if (!generator) return {};
+    char base[64];
+    if (generator->HasCreature())
+        std::snprintf(base, sizeof base, "%.31s%04u", generator->GetCreatureID(), generator->GetType());
+    else
+        std::snprintf(base, sizeof base, "DEFAULT%04u", generator->GetType());
+    std::string id(base, std::min<std::size_t>(std::strlen(base), VRK3SoundGen::TextSize - 1));
+    for (unsigned copy = 2; IDTaken(id.c_str(), generator, generators); ++copy) {
+        const std::string suffix = "_" + std::to_string(copy);
+        id = std::string(base, std::min(std::strlen(base), VRK3SoundGen::TextSize - 1 - suffix.size())) +
+             suffix;
+    }
+    return id;
+}
+
+std::string GetSoundGenColumnText(VRK3SoundGen* generator, int column) {
+    if (!generator) return {};
+    switch (column) {
+    case 0:
+        return generator->GetSoundGenID();
+    case 1:
+        return std::string(generator->GetCreatureID()) + (generator->IsDeleted()    ? " DELETED"
+                                                          : generator->IsModified() ? " *"
+                                                                                    : "");
+    case 2:
+        return GetSoundGenTypeName(generator->GetType());
+    case 3:
+        return generator->GetSoundID();
+    default:
+        return {};
+    }
+}
+
+int CompareSoundGens(VRK3SoundGen* a, VRK3SoundGen* b, int sortKey) {
+    if (!a || !b) return 0;
+    int result = 0;
+    const int column = sortKey < 0 ? -sortKey : sortKey;
+    if (column == 1) {
+        result = CompareIDs(a->GetSoundGenID(), b->GetSoundGenID());
+    } else if (column >= 2 && column <= 4) {
+        for (int step = column; step <= 4 && result == 0; ++step) {
+            if (step == 2)
+                result = CompareIDs(a->GetCreatureID(), b->GetCreatureID());
+            else if (step == 3)
+                result = a->GetType() > b->GetType() ? -1 : (a->GetType() < b->GetType() ? 1 : 0);
+            else
+                result = CompareIDs(a->GetSoundID(), b->GetSoundID());
+        }
+    }
+    return sortKey < 0 ? -result : result;
 }

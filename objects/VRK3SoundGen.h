@@ -66,6 +66,24 @@ private:
     std::uint32_t type_ = 0;
 };
 
+class LinkList;
+
+// The ID the Sound Gen window gives a generator whose creature or type it
+// changes, and a new one: "%s%04d" with the creature's ID and the type, or
+// "DEFAULT%04d" without a creature, cut to 31 characters; when another
+// generator of the list has that ID already, "_2", "_3" ... goes after it, so
+// that no two generators share an ID (they would become one when loaded again).
+std::string MakeSoundGenID(const VRK3SoundGen* generator, LinkList* generators);
+
+// The Sound Gen window's row texts: 0 the ID; 1 the creature's ID and " DELETED"
+// or " *"; 2 the type's name; 3 the sound's ID.
+std::string GetSoundGenColumnText(VRK3SoundGen* generator, int column);
+// The window's sort order for a key (column number + 1, negative for
+// descending): a column compared, equal ones by the next column (creature,
+// type from the highest, sound); 0 when they are equal in every column from
+// the key's on, so a stable sort keeps them in list order.
+int CompareSoundGens(VRK3SoundGen* a, VRK3SoundGen* b, int sortKey);
+
 // "Left", "Right", "SwimLeft", "SwimRight", "Moan", "Roar", "Scream", "Land".
 extern const char* const SoundGenTypeNames[VRK3SoundGen::TypeCount];
 const char* GetSoundGenTypeName(std::uint32_t type);
