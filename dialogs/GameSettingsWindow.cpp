@@ -227,6 +227,12 @@ INT_PTR GameSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CLOSE:
         Close(dialog, Table());
         return TRUE;
+    case WM_DESTROY:
+        // Also when the window goes with its owner: the table forgets it.
+        if (GameSettingTable* table = Table(); table && table->listView == GetDlgItem(dialog, ListId))
+            table->listView = table->tabControl = nullptr;
+        if (openWindow == dialog) openWindow = nullptr;
+        return TRUE;
     default:
         return FALSE;
     }

@@ -76,6 +76,10 @@ void RedrawRow(State* state, VRK3SoundGen* generator) {
 }
 
 void SelectRow(State* state, int row) {
+    LVITEMA none;
+    none.stateMask = LVIS_SELECTED;
+    none.state = 0;
+    SendMessageA(state->list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
     LVITEMA item;
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     item.state = LVIS_SELECTED | LVIS_FOCUSED;
