@@ -274,9 +274,18 @@ LinkList* DataHandler::GetRecordListOf(std::uint32_t tag) {
 
 VRK3Form* DataHandler::FindInList(LinkList* list, const char* id) {
     if (!list || !id) return nullptr;
+    // A list holds records of one kind: its lookup is found once, not per record.
+    std::uint32_t kindTag = 0;
+    const RecordKind* kind = nullptr;
     for (LinkListNode* node = list->Head(); node; node = node->next) {
         VRK3Form* record = node->As<VRK3Form>();
-        if (record && SameID(RecordLookupID(record), id)) return record;
+        if (!record) continue;
+        if (!kind || record->GetTag() != kindTag) {
+            kindTag = record->GetTag();
+            kind = FindRecordKind(kindTag);
+        }
+        const char* recordID = kind && kind->lookupID ? kind->lookupID(record) : record->GetID();
+        if (SameID(recordID, id)) return record;
     }
     return nullptr;
 }
