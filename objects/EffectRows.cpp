@@ -4,6 +4,8 @@
 #include "objects/MagicEffectTables.h"
 #include "records/DialogControls.h"
 
+#include <span>
+
 std::int32_t ReadRowEffect(win::HWND dialog, int row) {
     return static_cast<std::int32_t>(DialogGetSelectedData(dialog, EffectRow::Effect + row, -1));
 }
@@ -63,4 +65,76 @@ void ClearSelfRowAreas(win::HWND dialog) {
         DialogSetText(dialog, EffectRow::Area + row, "0");
         DialogEnableControl(dialog, EffectRow::Area + row, false);
     }
+}
+
+namespace {
+
+std::int32_t Limited(std::int32_t effect, std::uint32_t value) {
+    if ((GetMagicEffectFlags(effect) & EffectMagnitudeTo100) && value > 100) return 100;
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace
+
+void ShowSpellRowNumbers(win::HWND dialog, int row, const EffectEntry& entry) {
+    ShowRowEffect(dialog, row, entry);
+    DialogSetUnsigned(dialog, EffectRow::Area + row, static_cast<std::uint32_t>(entry.area));
+    DialogSetUnsigned(dialog, EffectRow::Duration + row, static_cast<std::uint32_t>(entry.duration));
+    DialogSetUnsigned(dialog, EffectRow::MagnitudeMin + row, static_cast<std::uint32_t>(entry.magnitudeMin));
+    DialogSetUnsigned(dialog, EffectRow::MagnitudeMax + row, static_cast<std::uint32_t>(entry.magnitudeMax));
+}
+
+void ShowSpellRowChoices(win::HWND dialog, int row, const EffectEntry& entry) {
+    ShowRowSkillOrAttribute(dialog, row, entry);
+    if (entry.range >= RangeSelf && entry.range <= RangeTarget)
+        DialogSelectEntryByData(dialog, EffectRow::Range + row, entry.range);
+}
+
+void ShowRowAmounts(win::HWND dialog, int row, std::int32_t effect, bool fixedDuration, bool potion) {
+    const std::uint32_t flags = GetMagicEffectFlags(effect);
+    const bool fixedMagnitude = flags & EffectNoMagnitude;
+    static constexpr int PotionColumns[] = {EffectRow::PotionMagnitude};
+    static constexpr int SpellColumns[] = {EffectRow::MagnitudeMin, EffectRow::MagnitudeMax};
+    const std::span<const int> magnitudes =
+        potion ? std::span<const int>(PotionColumns) : std::span<const int>(SpellColumns);
+    for (int column : magnitudes) {
+        if (fixedMagnitude) DialogSetText(dialog, column + row, "1");
+        DialogEnableControl(dialog, column + row, !fixedMagnitude);
+    }
+    const bool noDuration = fixedDuration || (flags & EffectNoDuration);
+    if (noDuration) DialogSetText(dialog, EffectRow::Duration + row, "1");
+    DialogEnableControl(dialog, EffectRow::Duration + row, !noDuration);
+}
+
+void ClearEffectRow(win::HWND dialog, int row, bool potion) {
+    DialogSelectComboString(dialog, EffectRow::Effect + row, "");
+    DialogResetContent(dialog, EffectRow::SkillOrAttribute + row);
+    DialogSetText(dialog, EffectRow::BaseCost + row, "");
+    DialogSetText(dialog, EffectRow::TotalCost + row, "");
+    static constexpr int PotionColumns[] = {EffectRow::Duration, EffectRow::PotionMagnitude};
+    static constexpr int SpellColumns[] = {EffectRow::Area, EffectRow::Duration, EffectRow::MagnitudeMin,
+                                           EffectRow::MagnitudeMax};
+    const std::span<const int> amounts =
+        potion ? std::span<const int>(PotionColumns) : std::span<const int>(SpellColumns);
+    for (int column : amounts) {
+        DialogSetText(dialog, column + row, "0");
+        DialogEnableControl(dialog, column + row, false);
+    }
+    if (potion) return;
+    DialogResetContent(dialog, EffectRow::Range + row);
+    DialogEnableControl(dialog, EffectRow::Range + row, false);
+    DialogEnableControl(dialog, EffectRow::SkillOrAttribute + row, false);
+}
+
+void ReadSpellRow(win::HWND dialog, int row, EffectEntry& entry, bool signedDuration, bool limitMinimum) {
+    ReadRowSkillOrAttribute(dialog, row, entry);
+    entry.range =
+        static_cast<std::int8_t>(DialogGetSelectedData(dialog, EffectRow::Range + row, entry.range));
+    entry.area = static_cast<std::int32_t>(DialogGetUnsigned(dialog, EffectRow::Area + row));
+    entry.duration = signedDuration
+                         ? DialogGetInt(dialog, EffectRow::Duration + row)
+                         : static_cast<std::int32_t>(DialogGetUnsigned(dialog, EffectRow::Duration + row));
+    const std::uint32_t minimum = DialogGetUnsigned(dialog, EffectRow::MagnitudeMin + row);
+    entry.magnitudeMin = limitMinimum ? Limited(entry.effect, minimum) : static_cast<std::int32_t>(minimum);
+    entry.magnitudeMax = Limited(entry.effect, DialogGetUnsigned(dialog, EffectRow::MagnitudeMax + row));
 }

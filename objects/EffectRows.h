@@ -21,6 +21,24 @@ constexpr int TotalCost = 1287;       // static: the entry's cost
 constexpr int AutoCalc = 1215;        // "Auto Calculate ..." of all three dialogs
 } // namespace EffectRow
 
+// The numbers of a used slot of a spell or an enchantment in its row: area,
+// duration and both magnitudes; with ShowRowChoices after the row's update:
+// its skill or attribute and its range.
+void ShowSpellRowNumbers(win::HWND dialog, int row, const EffectEntry& entry);
+void ShowSpellRowChoices(win::HWND dialog, int row, const EffectEntry& entry);
+// The first step of a row's update when it has an effect: fixed magnitudes
+// show 1 and cannot be changed, as a fixed duration does (fixedDuration
+// adds a reason of the caller's own). The potion's one magnitude column is
+// PotionMagnitude; spells and enchantments have two.
+void ShowRowAmounts(win::HWND dialog, int row, std::int32_t effect, bool fixedDuration, bool potion);
+// A row without an effect: the empty entry, no skill, no range, no costs,
+// zeros that cannot be changed (the amount columns of the kind).
+void ClearEffectRow(win::HWND dialog, int row, bool potion);
+// Reads a used spell or enchantment row back: its skill or attribute,
+// range, area, duration (signed or not) and magnitudes; with limitMinimum
+// the minimum is limited to 100 like the maximum for effects so limited.
+void ReadSpellRow(win::HWND dialog, int row, EffectEntry& entry, bool signedDuration, bool limitMinimum);
+
 // The effect index a row's effect combo has selected (-1 for none).
 std::int32_t ReadRowEffect(win::HWND dialog, int row);
 // Selects the slot's effect in its row's combo.

@@ -26,23 +26,12 @@ void VRK3ObjectENCH::FillDialog(win::HWND dialog) {
     DialogSelectEntryByData(dialog, Control::CastType, castType_);
     for (int row = 0; row < EffectList::SlotCount; ++row) {
         const EffectEntry& entry = effects_[row];
-        if (entry.IsUsed()) {
-            ShowRowEffect(dialog, row, entry);
-            DialogSetUnsigned(dialog, EffectRow::Area + row, static_cast<std::uint32_t>(entry.area));
-            DialogSetUnsigned(dialog, EffectRow::Duration + row, static_cast<std::uint32_t>(entry.duration));
-            DialogSetUnsigned(dialog, EffectRow::MagnitudeMin + row,
-                              static_cast<std::uint32_t>(entry.magnitudeMin));
-            DialogSetUnsigned(dialog, EffectRow::MagnitudeMax + row,
-                              static_cast<std::uint32_t>(entry.magnitudeMax));
-        }
+        if (entry.IsUsed()) ShowSpellRowNumbers(dialog, row, entry);
         UpdateEnchantEffectControls(dialog, entry.IsUsed() ? entry.effect : -1, row, castType_);
-        if (entry.IsUsed()) {
-            ShowRowSkillOrAttribute(dialog, row, entry);
-            if (entry.range >= RangeSelf && entry.range <= RangeTarget)
-                DialogSelectEntryByData(dialog, EffectRow::Range + row, entry.range);
-        } else {
+        if (entry.IsUsed())
+            ShowSpellRowChoices(dialog, row, entry);
+        else
             DialogSelectComboString(dialog, EffectRow::Range + row, "");
-        }
     }
     DialogSetChecked(dialog, EffectRow::AutoCalc, IsAutoCalc());
     const bool editable = !IsAutoCalc() && castType_ != ConstantEffect;
@@ -59,18 +48,8 @@ void VRK3ObjectENCH::ReadDialog(win::HWND dialog) {
     for (int row = 0; row < EffectList::SlotCount; ++row) {
         EffectEntry& entry = effects_[row];
         entry.effect = static_cast<std::int16_t>(ReadRowEffect(dialog, row));
-        if (!entry.IsUsed()) continue;
-        ReadRowSkillOrAttribute(dialog, row, entry);
-        entry.range =
-            static_cast<std::int8_t>(DialogGetSelectedData(dialog, EffectRow::Range + row, entry.range));
-        entry.area = static_cast<std::int32_t>(DialogGetUnsigned(dialog, EffectRow::Area + row));
-        entry.duration = static_cast<std::int32_t>(DialogGetUnsigned(dialog, EffectRow::Duration + row));
-        entry.magnitudeMin =
-            static_cast<std::int32_t>(DialogGetUnsigned(dialog, EffectRow::MagnitudeMin + row));
         // Only the maximum is limited here (the Spellmaking dialog limits both).
-        std::uint32_t maximum = DialogGetUnsigned(dialog, EffectRow::MagnitudeMax + row);
-        if ((GetMagicEffectFlags(entry.effect) & EffectMagnitudeTo100) && maximum > 100) maximum = 100;
-        entry.magnitudeMax = static_cast<std::int32_t>(maximum);
+        if (entry.IsUsed()) ReadSpellRow(dialog, row, entry, false, false);
     }
     SetAutoCalc(DialogIsChecked(dialog, EffectRow::AutoCalc));
     ObjectDialogFlags::ReadBlocked(this, dialog);
@@ -80,29 +59,10 @@ void VRK3ObjectENCH::ReadDialog(win::HWND dialog) {
 void UpdateEnchantEffectControls(win::HWND dialog, std::int32_t effect, int row, std::int32_t castType) {
     const bool constant = castType == VRK3ObjectENCH::ConstantEffect;
     if (effect != -1) {
-        const std::uint32_t flags = GetMagicEffectFlags(effect);
         DialogSetFloat(dialog, EffectRow::BaseCost + row, GetEffectBaseCost(effect));
-        const bool fixedMagnitude = flags & EffectNoMagnitude;
-        for (int column : {EffectRow::MagnitudeMin, EffectRow::MagnitudeMax}) {
-            if (fixedMagnitude) DialogSetText(dialog, column + row, "1");
-            DialogEnableControl(dialog, column + row, !fixedMagnitude);
-        }
-        const bool fixedDuration = constant || (flags & EffectNoDuration);
-        if (fixedDuration) DialogSetText(dialog, EffectRow::Duration + row, "1");
-        DialogEnableControl(dialog, EffectRow::Duration + row, !fixedDuration);
+        ShowRowAmounts(dialog, row, effect, constant, false);
     } else {
-        DialogSelectComboString(dialog, EffectRow::Effect + row, "");
-        DialogResetContent(dialog, EffectRow::SkillOrAttribute + row);
-        DialogResetContent(dialog, EffectRow::Range + row);
-        DialogSetText(dialog, EffectRow::BaseCost + row, "");
-        DialogSetText(dialog, EffectRow::TotalCost + row, "");
-        for (int column :
-             {EffectRow::Area, EffectRow::Duration, EffectRow::MagnitudeMin, EffectRow::MagnitudeMax}) {
-            DialogSetText(dialog, column + row, "0");
-            DialogEnableControl(dialog, column + row, false);
-        }
-        DialogEnableControl(dialog, EffectRow::Range + row, false);
-        DialogEnableControl(dialog, EffectRow::SkillOrAttribute + row, false);
+        ClearEffectRow(dialog, row, false);
     }
     UpdateEnchantCost(dialog);
     if (effect == -1) return;

@@ -80,23 +80,10 @@ void VRK3ObjectALCH::ReadDialog(win::HWND dialog) {
 
 void UpdatePotionEffectControls(win::HWND dialog, std::int32_t effect, int row) {
     if (effect != -1) {
-        const std::uint32_t flags = GetMagicEffectFlags(effect);
         DialogSetFloat(dialog, EffectRow::BaseCost + row, GetEffectBaseCost(effect));
-        const bool fixedMagnitude = flags & EffectNoMagnitude;
-        if (fixedMagnitude) DialogSetText(dialog, EffectRow::PotionMagnitude + row, "1");
-        DialogEnableControl(dialog, EffectRow::PotionMagnitude + row, !fixedMagnitude);
-        const bool fixedDuration = flags & EffectNoDuration;
-        if (fixedDuration) DialogSetText(dialog, EffectRow::Duration + row, "1");
-        DialogEnableControl(dialog, EffectRow::Duration + row, !fixedDuration);
+        ShowRowAmounts(dialog, row, effect, false, true);
     } else {
-        DialogSelectComboString(dialog, EffectRow::Effect + row, "");
-        DialogResetContent(dialog, EffectRow::SkillOrAttribute + row);
-        DialogSetText(dialog, EffectRow::BaseCost + row, "");
-        DialogSetText(dialog, EffectRow::TotalCost + row, "");
-        for (int column : {EffectRow::Duration, EffectRow::PotionMagnitude}) {
-            DialogSetText(dialog, column + row, "0");
-            DialogEnableControl(dialog, column + row, false);
-        }
+        ClearEffectRow(dialog, row, true);
     }
     FillRowSkillCombo(dialog, row, effect);
 }

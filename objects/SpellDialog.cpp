@@ -24,11 +24,6 @@ bool IsCastable(std::int32_t type) {
     return type == VRK3ObjectSPEL::TypeSpell || type == VRK3ObjectSPEL::TypePower;
 }
 
-std::int32_t LimitTo100(std::int32_t effect, std::uint32_t value) {
-    if ((GetMagicEffectFlags(effect) & EffectMagnitudeTo100) && value > 100) return 100;
-    return static_cast<std::int32_t>(value);
-}
-
 } // namespace
 
 void VRK3ObjectSPEL::FillDialog(win::HWND dialog) {
@@ -38,21 +33,9 @@ void VRK3ObjectSPEL::FillDialog(win::HWND dialog) {
     DialogSelectEntryByData(dialog, Control::Type, type_);
     for (int row = 0; row < EffectList::SlotCount; ++row) {
         const EffectEntry& entry = effects_[row];
-        if (entry.IsUsed()) {
-            ShowRowEffect(dialog, row, entry);
-            DialogSetUnsigned(dialog, EffectRow::Area + row, static_cast<std::uint32_t>(entry.area));
-            DialogSetUnsigned(dialog, EffectRow::Duration + row, static_cast<std::uint32_t>(entry.duration));
-            DialogSetUnsigned(dialog, EffectRow::MagnitudeMin + row,
-                              static_cast<std::uint32_t>(entry.magnitudeMin));
-            DialogSetUnsigned(dialog, EffectRow::MagnitudeMax + row,
-                              static_cast<std::uint32_t>(entry.magnitudeMax));
-        }
+        if (entry.IsUsed()) ShowSpellRowNumbers(dialog, row, entry);
         UpdateSpellEffectControls(dialog, entry.IsUsed() ? entry.effect : -1, row, type_);
-        if (entry.IsUsed()) {
-            ShowRowSkillOrAttribute(dialog, row, entry);
-            if (entry.range >= RangeSelf && entry.range <= RangeTarget)
-                DialogSelectEntryByData(dialog, EffectRow::Range + row, entry.range);
-        }
+        if (entry.IsUsed()) ShowSpellRowChoices(dialog, row, entry);
     }
     const bool castable = IsCastable(type_);
     DialogSetChecked(dialog, EffectRow::AutoCalc, castable && IsAutoCalc());
@@ -71,16 +54,7 @@ void VRK3ObjectSPEL::ReadDialog(win::HWND dialog) {
     for (int row = 0; row < EffectList::SlotCount; ++row) {
         EffectEntry& entry = effects_[row];
         entry.effect = static_cast<std::int16_t>(ReadRowEffect(dialog, row));
-        if (!entry.IsUsed()) continue;
-        ReadRowSkillOrAttribute(dialog, row, entry);
-        entry.range =
-            static_cast<std::int8_t>(DialogGetSelectedData(dialog, EffectRow::Range + row, entry.range));
-        entry.area = static_cast<std::int32_t>(DialogGetUnsigned(dialog, EffectRow::Area + row));
-        entry.duration = DialogGetInt(dialog, EffectRow::Duration + row);
-        entry.magnitudeMin =
-            LimitTo100(entry.effect, DialogGetUnsigned(dialog, EffectRow::MagnitudeMin + row));
-        entry.magnitudeMax =
-            LimitTo100(entry.effect, DialogGetUnsigned(dialog, EffectRow::MagnitudeMax + row));
+        if (entry.IsUsed()) ReadSpellRow(dialog, row, entry, true, true);
     }
     const auto flag = [&](int control, std::uint16_t bit) {
         flags_ = static_cast<std::uint16_t>(DialogIsChecked(dialog, control) ? flags_ | bit : flags_ & ~bit);
@@ -95,33 +69,15 @@ void VRK3ObjectSPEL::ReadDialog(win::HWND dialog) {
 void UpdateSpellEffectControls(win::HWND dialog, std::int32_t effect, int row, std::int32_t spellType) {
     const bool castable = IsCastable(spellType);
     if (effect != -1) {
-        const std::uint32_t flags = GetMagicEffectFlags(effect);
         if (castable) {
             DialogSetFloat(dialog, EffectRow::BaseCost + row, GetEffectBaseCost(effect));
         } else {
             DialogSetText(dialog, EffectRow::BaseCost + row, "");
             DialogSetText(dialog, EffectRow::TotalCost + row, "");
         }
-        const bool fixedMagnitude = flags & EffectNoMagnitude;
-        for (int column : {EffectRow::MagnitudeMin, EffectRow::MagnitudeMax}) {
-            if (fixedMagnitude) DialogSetText(dialog, column + row, "1");
-            DialogEnableControl(dialog, column + row, !fixedMagnitude);
-        }
-        if (flags & EffectNoDuration) DialogSetText(dialog, EffectRow::Duration + row, "1");
-        DialogEnableControl(dialog, EffectRow::Duration + row, !(flags & EffectNoDuration));
+        ShowRowAmounts(dialog, row, effect, false, false);
     } else {
-        DialogSelectComboString(dialog, EffectRow::Effect + row, "");
-        DialogResetContent(dialog, EffectRow::SkillOrAttribute + row);
-        DialogResetContent(dialog, EffectRow::Range + row);
-        DialogSetText(dialog, EffectRow::BaseCost + row, "");
-        DialogSetText(dialog, EffectRow::TotalCost + row, "");
-        for (int column :
-             {EffectRow::Area, EffectRow::Duration, EffectRow::MagnitudeMin, EffectRow::MagnitudeMax}) {
-            DialogSetText(dialog, column + row, "0");
-            DialogEnableControl(dialog, column + row, false);
-        }
-        DialogEnableControl(dialog, EffectRow::Range + row, false);
-        DialogEnableControl(dialog, EffectRow::SkillOrAttribute + row, false);
+        ClearEffectRow(dialog, row, false);
     }
     UpdateSpellCost(dialog, spellType);
     if (effect == -1) return;
