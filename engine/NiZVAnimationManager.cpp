@@ -13,17 +13,9 @@ NiZVAnimationManager::~NiZVAnimationManager() {
     m_managed.clear();
 }
 
-NiObject* NiZVAnimationManager::CreateClone() const {
-    auto* copy = new NiZVAnimationManager;
-    CopyMembers(copy);
-    return copy;
-}
-
-// The managed array is not copied: the copy's nodes hand themselves over at
-// their first update.
-void NiZVAnimationManager::CopyMembers(NiZVAnimationManager* dest) const {
-    NiNode::CopyMembers(dest);
-}
+// The assignment copies nothing: the copy's array starts empty, and its
+// animation nodes hand themselves over at their first update.
+NI_IMPLEMENT_DATA_CLONE(NiZVAnimationManager, NiNode)
 
 void NiZVAnimationManager::AddManagedNode(NiZVAnimationNode* node) {
     if (!node) return;

@@ -16,16 +16,9 @@ constexpr uint16_t kKeepPhaseCycle = 0x0004;
 
 } // namespace
 
-NiObject* NiZVAnimationNode::CreateClone() const {
-    auto* copy = new NiZVAnimationNode;
-    CopyMembers(copy);
-    return copy;
-}
-
-// The run-time byte is not copied: the copy has its own first update.
-void NiZVAnimationNode::CopyMembers(NiZVAnimationNode* dest) const {
-    NiNode::CopyMembers(dest);
-}
+// The assignment copies nothing, so the copy keeps its own run-time byte and
+// has a first update of its own.
+NI_IMPLEMENT_DATA_CLONE(NiZVAnimationNode, NiNode)
 
 NiZVAnimationManager* NiZVAnimationNode::FindManagerAbove(const NiAVObject* object) {
     for (NiNode* p = object ? object->GetParent() : nullptr; p; p = p->GetParent())

@@ -2,15 +2,7 @@
 
 NI_IMPLEMENT_RTTI(AvoidNode, NiNode)
 
-NiObject* AvoidNode::CreateClone() const {
-    auto* copy = new AvoidNode;
-    CopyMembers(copy);
-    return copy;
-}
-
-void AvoidNode::CopyMembers(AvoidNode* dest) const {
-    NiNode::CopyMembers(dest);
-}
+NI_IMPLEMENT_DATA_CLONE(AvoidNode, NiNode)
 
 void AvoidNode::GetViewerStrings(std::vector<std::string>& lines) const {
     NiNode::GetViewerStrings(lines);

@@ -17,15 +17,7 @@ bool HasKeepTag(const NiAVObject& node) {
 
 } // namespace
 
-NiObject* RootCollisionNode::CreateClone() const {
-    auto* copy = new RootCollisionNode;
-    CopyMembers(copy);
-    return copy;
-}
-
-void RootCollisionNode::CopyMembers(RootCollisionNode* dest) const {
-    NiNode::CopyMembers(dest);
-}
+NI_IMPLEMENT_DATA_CLONE(RootCollisionNode, NiNode)
 
 void RootCollisionNode::AttachChild(NiAVObject* child, bool firstAvailable) {
     if (!child) return;
