@@ -186,8 +186,10 @@ bool ModelLoader::ReleaseKF(KeyframeEntry* entry) {
         unshared_.erase(unshared);
         return true;
     }
-    const auto it = keyframes_.find(entry->path);
-    if (it == keyframes_.end() || it->second.get() != entry) return false;
+    // Found by address: an entry the loader does not hold is not read at all.
+    const auto it = std::find_if(keyframes_.begin(), keyframes_.end(),
+                                 [entry](const auto& held) { return held.second.get() == entry; });
+    if (it == keyframes_.end()) return false;
     if (--entry->users > 0) return true;
     keyframes_.erase(it);
     return true;
