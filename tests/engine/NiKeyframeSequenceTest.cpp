@@ -27,7 +27,7 @@ TEST(NiKeyframeSequence, PairsEachControllerWithTheNameOfItsObject) {
     EXPECT_EQ(sequence->GetTracks()[1].target, "Bip01 Leg");
     EXPECT_EQ(sequence->GetTextKeys(), keys.Get());
 
-    EXPECT_EQ(NiKeyframeSequence::CreateFromObject(new NiNode, "x"), nullptr);
+    EXPECT_EQ(NiKeyframeSequence::CreateFromObject(MakeRef<NiNode>().Get(), "x"), nullptr);
     std::string error;
     EXPECT_EQ(NiKeyframeSequence::CreateFromFile("no such file.kf", "x", &error), nullptr);
     EXPECT_FALSE(error.empty());

@@ -99,7 +99,7 @@ TEST(NiZVParticleNode, FindsTheControllerOnTheNodeBeforeTheOnesBelow) {
     EXPECT_EQ(NiZVParticleNode::FindParticleController(scene.node), own.Get());
     EXPECT_TRUE(NiZVParticleNode::SetDynamicBound(scene.node, false));
     EXPECT_EQ(own->m_staticTargetBound, 1);
-    EXPECT_FALSE(NiZVParticleNode::SetDynamicBound(new NiNode, true));
+    EXPECT_FALSE(NiZVParticleNode::SetDynamicBound(MakeRef<NiNode>().Get(), true));
 }
 
 TEST(NiZVParticleNode, IsNeverHitByARay) {
