@@ -109,37 +109,50 @@ ModelFolder& Folder() {
     return folder;
 }
 
+// Loads every model through a fresh loader, with `clones` clones of each held
+// meanwhile; gives the memory the models and clones held.
+double LoadThroughLoader(int clonesPerModel) {
+    const double before = HeldMB();
+    auto handler = std::make_unique<DataHandler>();
+    ModelLoader& loader = *handler->GetModelLoader();
+    std::vector<NiNode*> roots;
+    std::vector<RefPtr<NiObject>> clones;
+    roots.reserve(kModels);
+    clones.reserve(size_t(kModels) * size_t(clonesPerModel));
+    for (int i = 0; i < kModels; ++i) {
+        NiNode* root = loader.LoadNIF(ModelPath(i).c_str());
+        if (!root) std::abort();
+        roots.push_back(root);
+        for (int c = 0; c < clonesPerModel; ++c)
+            clones.push_back(root->Clone());
+    }
+    const double held = HeldMB() - before;
+    clones.clear();
+    for (NiNode* root : roots)
+        loader.ReleaseNIF(root);
+    return held;
+}
+
 void BM_LoaderLoads1000ModelsAndClonesEach10Times(benchmark::State& state) {
     Folder();
     double held = 0;
-    for (auto _ : state) {
-        const double before = HeldMB();
-        auto handler = std::make_unique<DataHandler>();
-        ModelLoader& loader = *handler->GetModelLoader();
-        std::vector<NiNode*> roots;
-        std::vector<RefPtr<NiObject>> clones;
-        roots.reserve(kModels);
-        clones.reserve(kModels * kClonesPerModel);
-        for (int i = 0; i < kModels; ++i) {
-            NiNode* root = loader.LoadNIF(ModelPath(i).c_str());
-            if (!root) std::abort();
-            roots.push_back(root);
-            for (int c = 0; c < kClonesPerModel; ++c)
-                clones.push_back(root->Clone());
-        }
-        held = HeldMB() - before;
-        state.PauseTiming();
-        clones.clear();
-        for (NiNode* root : roots)
-            loader.ReleaseNIF(root);
-        handler.reset();
-        state.ResumeTiming();
-    }
+    for (auto _ : state)
+        held = LoadThroughLoader(kClonesPerModel);
     state.counters["models"] = kModels;
     state.counters["clones"] = kModels * kClonesPerModel;
     state.counters["held_MB"] = held;
 }
 BENCHMARK(BM_LoaderLoads1000ModelsAndClonesEach10Times)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LoaderLoads1000Models(benchmark::State& state) {
+    Folder();
+    double held = 0;
+    for (auto _ : state)
+        held = LoadThroughLoader(0);
+    state.counters["models"] = kModels;
+    state.counters["held_MB"] = held;
+}
+BENCHMARK(BM_LoaderLoads1000Models)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The engine's stream alone, sharing textures through one map as the loader does.
 void BM_StreamLoadsTheSame1000Models(benchmark::State& state) {
