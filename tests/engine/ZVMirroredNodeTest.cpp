@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestScenes.h"
+#include "engine/NiParticleSystemController.h"
 #include "engine/NiPointLight.h"
 #include "engine/NiStencilProperty.h"
 #include "engine/NiStream.h"
@@ -33,6 +34,9 @@ TEST(ZVMirroredNode, MirroredCopyOfANodeOwnsCopiesWhoseLinksPointIntoTheCopy) {
     source->AttachChild(hand);
     source->AttachChild(light);
     source->AttachEffect(light);
+    RefPtr<NiParticleSystemController> sparks = new NiParticleSystemController;
+    sparks->SetEmitter(hand);
+    sparks->SetTarget(light);
 
     RefPtr<ZVMirroredNode> mirror = new ZVMirroredNode(source.Get());
     EXPECT_EQ(mirror->GetName(), "Arm");
@@ -43,6 +47,10 @@ TEST(ZVMirroredNode, MirroredCopyOfANodeOwnsCopiesWhoseLinksPointIntoTheCopy) {
     ASSERT_EQ(mirror->GetEffectList().size(), 1u);
     EXPECT_EQ(mirror->GetEffectList()[0].Get(), mirror->GetAt(1));
     EXPECT_EQ(source->GetEffectList()[0].Get(), light.Get());
+    auto* copied = mirror->GetAt(1)->GetControllerOfType<NiParticleSystemController>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->GetEmitter(), mirror->GetAt(0));
+    EXPECT_EQ(sparks->GetEmitter(), hand.Get());
     // The engine's clone map slot is free again.
     EXPECT_EQ(NiObject::GetCloneMap(), nullptr);
 
