@@ -5,6 +5,7 @@
 #include "platform/AsciiCase.h"
 #include "records/BuiltInTables.h"
 #include "records/EditorHooks.h"
+#include "records/ModelLoader.h"
 #include "records/ObjectTypes.h"
 #include "records/RecordKinds.h"
 #include "records/ScratchBuffers.h"
@@ -120,6 +121,7 @@ DataHandler::DataHandler()
       objects_(std::make_unique<ObjectList>()),
       spells_(std::make_unique<ObjectList>()),
       lights_(std::make_unique<PtrList>()),
+      modelLoader_(std::make_unique<ModelLoader>()),
       fileList_(std::make_unique<PtrList>()),
       cells_(std::make_unique<PtrList>()),
       objectIDMap_(std::make_unique<ObjectIDMap>(ObjectMapBuckets)) {
@@ -139,6 +141,8 @@ DataHandler::~DataHandler() {
     fileList_->Clear();
     for (VRK3File* file : retiredFiles_) delete file;
     retiredFiles_.clear();
+    // After the records, which give their models back to it.
+    modelLoader_.reset();
     if (currentHandler == this) {
         currentHandler = nullptr;
         SetDataHandlerStateQuery(nullptr);

@@ -9,7 +9,6 @@ packages=(
     qt6-base-dev libqt6opengl6-dev fonts-dejavu-core libgl-dev libgl1-mesa-dri libglx-mesa0
     qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     xvfb xauth
-    libstb-dev
 )
 missing=()
 for p in "${packages[@]}"; do
