@@ -25,7 +25,11 @@ constexpr std::uint32_t MaxSettingName = 511;
 
 class GameDataTables : public BuiltInTables {
 public:
-    GameDataTables() { Reset(); }
+    // The records are built with their defaults; each is given its index.
+    GameDataTables() {
+        for (std::int32_t index = 0; index < SkillCount; ++index) skills_[index].SetIndex(index);
+        for (std::int32_t index = 0; index < MagicEffectCount; ++index) effects_[index].SetIndex(index);
+    }
 
     void Reset() override {
         for (std::int32_t index = 0; index < SkillCount; ++index) {

@@ -32,7 +32,8 @@ VRK3GameSetting::~VRK3GameSetting() {
 }
 
 void VRK3GameSetting::FreeText() {
-    delete[] text_;
+    delete[] ownedText_;
+    ownedText_ = nullptr;
     text_ = nullptr;
 }
 
@@ -46,7 +47,7 @@ void VRK3GameSetting::Reset() {
     floating_ = 0.0f;
     switch (GetType()) {
     case GameSettingType::Text:
-        text_ = CopyText(row.text);
+        text_ = row.text && *row.text ? row.text : nullptr;
         break;
     case GameSettingType::Integer:
         integer_ = row.integer;
@@ -67,8 +68,9 @@ bool VRK3GameSetting::Load(VRK3File* file) {
             if (!RecordData::ReadWholeText(file, text)) continue;
             FreeText();
             // The whole sub-record is the text: a zero inside it ends it early.
-            text_ = new char[text.size() + 1];
-            std::memcpy(text_, text.c_str(), text.size() + 1);
+            ownedText_ = new char[text.size() + 1];
+            std::memcpy(ownedText_, text.c_str(), text.size() + 1);
+            text_ = ownedText_;
         } else if (tag == TagINTV && type == GameSettingType::Integer) {
             RecordData::ReadBlock(file, &integer_, 4);
         } else if (tag == TagFLTV && type == GameSettingType::Float) {
@@ -108,6 +110,7 @@ void VRK3GameSetting::SetText(const char* text) {
     if (GetType() != GameSettingType::Text) return;
     char* copy = CopyText(text);
     FreeText();
+    ownedText_ = copy;
     text_ = copy;
 }
 

@@ -27,7 +27,7 @@ public:
 
     std::uint32_t GetIndex() const { return row_; }
     const char* GetName() const { return GetGameSettingDefault(row_).name.data(); }
-    GameSettingType GetType() const { return GetGameSettingType(row_); }
+    GameSettingType GetType() const { return type_; }
 
     // A text setting's value, or null when it has none (an empty text stored
     // by the window or an import). Null for numeric settings.
@@ -50,7 +50,11 @@ private:
     void FreeText();
 
     std::uint32_t row_;
-    char* text_ = nullptr;
+    GameSettingType type_;
+    // The value: the row's default text itself until it is changed, then an
+    // owned copy (so resetting 1,521 settings allocates nothing).
+    const char* text_ = nullptr;
+    char* ownedText_ = nullptr;
     std::int32_t integer_ = 0;
     float floating_ = 0.0f;
 };
