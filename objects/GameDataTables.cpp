@@ -27,8 +27,10 @@ class GameDataTables : public BuiltInTables {
 public:
     // The records are built with their defaults; each is given its index.
     GameDataTables() {
-        for (std::int32_t index = 0; index < SkillCount; ++index) skills_[index].SetIndex(index);
-        for (std::int32_t index = 0; index < MagicEffectCount; ++index) effects_[index].SetIndex(index);
+        for (std::int32_t index = 0; index < SkillCount; ++index)
+            skills_[index].SetIndex(index);
+        for (std::int32_t index = 0; index < MagicEffectCount; ++index)
+            effects_[index].SetIndex(index);
     }
 
     void Reset() override {

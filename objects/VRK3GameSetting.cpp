@@ -23,7 +23,7 @@ char* CopyText(const char* text) {
 } // namespace
 
 VRK3GameSetting::VRK3GameSetting(std::uint32_t row)
-    : row_(row < GameSettingCount ? row : GameSettingCount - 1) {
+    : row_(row < GameSettingCount ? row : GameSettingCount - 1), type_(GetGameSettingType(row_)) {
     Reset();
 }
 
