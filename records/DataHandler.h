@@ -21,12 +21,17 @@
 #include <mutex>
 #include <vector>
 
+class BuiltInTables;
 class DataHandler;
+class GameSettingTable;
+class ModelLoader;
 class NiWireframeProperty;
 class UnreadRecord;
 class VRK3File;
 class VRK3Form;
+class VRK3MagicEffect;
 class VRK3Object;
+class VRK3Skill;
 struct Point3;
 
 // Points in the store's work where the libraries above it (world, actors,
@@ -108,6 +113,14 @@ public:
     // The tag of the record kind that owns the ID (objects first), 0 for none.
     std::uint32_t GetTypeOfID(const char* id);
 
+    // The records held in place (records/BuiltInTables.h): the skill of an
+    // index 0 to 26 and the magic effect of an index 0 to 142, null outside
+    // those ranges or when the store has no tables; the game settings.
+    VRK3Skill* GetSkill(std::int32_t index) const;
+    VRK3MagicEffect* GetMagicEffect(std::int32_t index) const;
+    GameSettingTable* GetGameSettings() const;
+    BuiltInTables* GetBuiltInTables() const { return tables_.get(); }
+
     // Appends an object read from a file: object list (spells: spell list),
     // the map, and the light list for lights. Takes ownership.
     void StoreObject(VRK3Object* object);
@@ -153,6 +166,8 @@ public:
 
     // The shared wireframe property of every model's collision display.
     NiWireframeProperty* GetCollisionWireframe() const;
+    // The cache of the models and keyframe files in use; lives as long as the handler.
+    ModelLoader* GetModelLoader() const { return modelLoader_.get(); }
 
     // The data-file list (DataHandler_FileList.cpp): every data file of the
     // data folder, masters first, each group by last-write time.
@@ -282,6 +297,7 @@ private:
     bool RenameClashingObject(VRK3Object* existing, VRK3Object* object, VRK3File* file);
     bool IsBuiltIn(VRK3Object* object) const;
 
+    std::unique_ptr<BuiltInTables> tables_;
     std::uint32_t loadedFileCount_ = 0;
     VRK3File* activeFile_ = nullptr;
     std::unique_ptr<ObjectList> objects_;
@@ -289,6 +305,7 @@ private:
     std::array<std::unique_ptr<LinkList>, RecordListCount> recordLists_;
     std::unique_ptr<PtrList> lights_;
     RefPtr<NiWireframeProperty> collisionWireframe_;
+    std::unique_ptr<ModelLoader> modelLoader_;
     std::unique_ptr<PtrList> fileList_; // of VRK3File, owned
     std::array<VRK3File*, LoadOrderSize> loadOrder_{};
     std::unique_ptr<PtrList> cells_; // of the world's cells, owned
