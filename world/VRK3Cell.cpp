@@ -2,6 +2,8 @@
 // scene node.
 #include "world/VRK3Cell.h"
 
+#include "engine/NiZVAnimationManager.h"
+#include "engine/NiZVAnimationNode.h"
 #include "platform/AsciiCase.h"
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
@@ -24,13 +26,15 @@ Point3 ColorOf(uint32_t color) {
                   static_cast<float>((color >> 16) & 0xFF) * ByteToUnit);
 }
 
-// The node the references of a cell hang under.
+// The node the references of a cell hang under: it runs their animations.
 RefPtr<NiNode> MakeCellNode() {
-    RefPtr<NiNode> node = new NiNode();
+    RefPtr<NiNode> node = new NiZVAnimationManager();
     return node;
 }
 
-void UpdateCellNodeAnimations(NiNode*, float) {}
+void UpdateCellNodeAnimations(NiNode* node, float time) {
+    if (auto* manager = NiDynamicCast<NiZVAnimationManager>(node)) manager->UpdateManagedNodes(time, nullptr);
+}
 
 const char* RegionDisplayName(VRK3Form* region) {
     const WorldServices& services = GetWorldServices();

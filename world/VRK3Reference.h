@@ -66,6 +66,10 @@ struct ReferenceRuntimeServices {
 void SetReferenceRuntimeServices(const ReferenceRuntimeServices& services);
 const ReferenceRuntimeServices& GetReferenceRuntimeServices();
 
+// The reference whose scene node holds the node (the node itself or one of
+// its parents carries the reference's extra data), or null: what a pick hit leads to.
+VRK3Reference* ReferenceOfNode(NiAVObject* node);
+
 class VRK3Reference : public VRK3Object {
 public:
     // The placement the render window and the reference panel edit through its address.
@@ -107,7 +111,7 @@ public:
     Point3 SetOrientation(float x, float y, float z);
     Point3 SetPosition(float x, float y, float z);
     // The applied position (the selection's centre reads it).
-    const Point3& GetPosition() const { return placement_.appliedPosition; }
+    Point3 GetPosition() override { return placement_.appliedPosition; }
     void ApplyOrientation() { placement_.appliedRotation = placement_.rotation; }
     void ApplyPosition() { placement_.appliedPosition = placement_.position; }
     // The rotation about x, then y, then z; for an NPC scaled by its race's
@@ -186,7 +190,7 @@ public:
     // Scene display (VRK3Reference_Scene.cpp).
     // The bound-box lines shown while selected; built once.
     bool SetBound(const Point3& min, const Point3& max);
-    void SetHighlight(bool on);
+    void SetHighlight(bool on) override;
     NiLines* GetBoundLines() const { return boundLines_; }
     void SetupAnimation();
     void UpdateAnimation();

@@ -4,9 +4,14 @@
 #include "world/VRK3Reference.h"
 
 #include "engine/NiAlphaProperty.h"
+#include "engine/NiStringExtraData.h"
 #include "engine/NiVertexColorProperty.h"
 #include "records/CloneList.h"
 #include "records/DataHandler.h"
+#include "records/ModelCollision.h"
+#include "records/RootCollisionNode.h"
+#include "records/VRK3File.h"
+#include "records/VRK3ObjectExtraData.h"
 #include "records/WorldGrid.h"
 #include "world/BuiltInObjects.h"
 #include "world/VRK3Cell.h"
@@ -61,11 +66,14 @@ bool ReferenceBodyScale(BoundObject*, float*, float*) {
     return false;
 }
 
-// The node's extra data: what picking finds the reference by.
-void AttachReferenceExtraData(VRK3Reference*, NiAVObject*) {}
-
-// The model's collision and shadow nodes, for this reference.
-void ProcessReferenceCollision(VRK3Reference*, NiAVObject*) {}
+// The node's extra data: first what picking finds the reference by, then the
+// first text the model's own extra data held; the rest is dropped.
+void AttachReferenceExtraData(VRK3Reference* reference, NiAVObject* node) {
+    RefPtr<NiExtraData> text = node->GetExtraDataOfType(&NiStringExtraData::ms_RTTI);
+    node->RemoveAllExtraData();
+    node->AppendExtraData(new VRK3ObjectExtraData(reference));
+    if (text) node->AppendExtraData(text);
+}
 
 void RefreshNode(NiAVObject* node) {
     node->UpdateProperties();
@@ -104,7 +112,8 @@ NiAVObject* VRK3Reference::GetSceneNode() {
             base->GetBoundMax(&high);
             SetBound(low, high);
             SetupAnimation();
-            ProcessReferenceCollision(this, node);
+            ProcessModelCollision(this, nullptr);
+            SetCollisionRoot(FindRootCollisionNode(node));
             node->SetScale(std::fabs(GetScale() * base->GetScale()));
         }
     }
@@ -191,6 +200,15 @@ void VRK3Reference::SetupAnimation() {
 }
 
 void VRK3Reference::UpdateAnimation() {}
+
+VRK3Reference* ReferenceOfNode(NiAVObject* node) {
+    for (NiAVObject* at = node; at; at = at->GetParent())
+        for (const RefPtr<NiExtraData>& extra : at->GetExtraDataList())
+            if (auto* tie = NiDynamicCast<VRK3ObjectExtraData>(extra.Get()))
+                if (VRK3Object* object = tie->GetObject(); object && object->GetTag() == MakeTag("REFR"))
+                    return static_cast<VRK3Reference*>(object);
+    return nullptr;
+}
 
 VRK3DoorDestination* VRK3Reference::CreateDoorMarker(VRK3Cell* cell, const Point3* position,
                                                      const Point3* rotation) {

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -94,11 +95,17 @@ inline std::string ExteriorCell(int32_t x, int32_t y, const std::string& groups,
     return Record("CELL", Subrecord("NAME", Z(name)) + CellData(flags, x, y) + groups);
 }
 
-// A data file's bytes after its header record.
+// A data file's records after its header record, without the game
+// settings a plug-in of no master carries.
 inline std::string AfterHeader(const std::string& bytes) {
     if (bytes.size() < 8) return {};
-    const size_t size = 16 + U32At(bytes, 4);
-    return size < bytes.size() ? bytes.substr(size) : std::string();
+    std::string out;
+    for (size_t at = 16 + U32At(bytes, 4); at + 16 <= bytes.size();) {
+        const size_t size = 16 + U32At(bytes, at + 4);
+        if (bytes.compare(at, 4, "GMST") != 0) out += bytes.substr(at, size);
+        at += size;
+    }
+    return out;
 }
 
 // The tag (and NAME) of each record after the header.
@@ -146,7 +153,7 @@ public:
     RefPtr<NiNode> Load3D(VRK3Object*) override {
         if (!hasModel) return nullptr;
         ++built;
-        return MakeRef<NiNode>();
+        return build ? build() : MakeRef<NiNode>();
     }
     const char* GetModel() override { return model.c_str(); }
     bool IsEditorMarker() override { return marker; }
@@ -160,6 +167,8 @@ public:
     int32_t uses = 0, health = 0, type = 0, value = 0;
     int built = 0;
     std::string model = "x\\test.nif";
+    // Builds each reference's node when set.
+    std::function<RefPtr<NiNode>()> build;
 };
 
 // A record with an ID that cannot be placed (as spells and enchantments).
