@@ -1,5 +1,7 @@
 #include "world/ItemTraits.h"
 
+#include "objects/VRK3ObjectENCH.h"
+#include "objects/VRK3ObjectSPEL.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
 
@@ -49,8 +51,9 @@ bool IsCarriedLight(VRK3Object*) {
 }
 
 bool EnchantmentCharge(VRK3Object* object, float* charge) {
-    if (!object || !object->GetEnchantment()) return false;
-    if (charge) *charge = 0.0f;
+    VRK3ObjectENCH* enchantment = object ? object->GetEnchantment() : nullptr;
+    if (!enchantment) return false;
+    if (charge) *charge = static_cast<float>(enchantment->GetCharge());
     return true;
 }
 
@@ -60,7 +63,8 @@ bool HasSoul(VRK3Object* creature) {
 }
 
 bool IsValidTrap(VRK3Object* spell) {
-    return HasTag(spell, "SPEL");
+    auto* record = HasTag(spell, "SPEL") ? dynamic_cast<VRK3ObjectSPEL*>(spell) : nullptr;
+    return record && record->IsValidTrap();
 }
 
 void MarkAsKey(VRK3Object*) {}

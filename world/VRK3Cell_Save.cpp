@@ -3,6 +3,7 @@
 // what changed), with its moved references and its reference groups.
 #include "world/VRK3Cell.h"
 
+#include "objects/RecordData.h"
 #include "platform/AsciiCase.h"
 #include "platform/Profile.h"
 #include "records/DataHandler.h"
@@ -13,12 +14,11 @@
 #include "world/ItemTraits.h"
 #include "world/VRK3Reference.h"
 #include "world/WorldServices.h"
-#include "world/WorldSubrecords.h"
 
 #include <algorithm>
 #include <vector>
 
-using WorldSubrecords::WriteText;
+using RecordData::WriteText;
 
 namespace {
 

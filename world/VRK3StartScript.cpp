@@ -1,5 +1,6 @@
 #include "world/VRK3StartScript.h"
 
+#include "objects/RecordData.h"
 #include "records/DataHandler.h"
 #include "records/LinkList.h"
 #include "records/VRK3File.h"
@@ -69,8 +70,8 @@ bool VRK3StartScript::Save(VRK3File* file) {
         const uint32_t one = 1;
         file->WriteChunk(TagDELE, &one, 4);
     }
-    WorldSubrecords::WriteBareText(file, TagDATA, id_);
-    if (script_) WorldSubrecords::WriteBareText(file, TagNAME, script_->GetID());
+    RecordData::WriteTextWithoutZero(file, TagDATA, id_);
+    if (script_) RecordData::WriteTextWithoutZero(file, TagNAME, script_->GetID());
     file->CloseForm();
     return true;
 }

@@ -2,6 +2,7 @@
 // Reading the sub-records of the world's records: a cursor that walks a
 // record's sub-records, fixed binary blocks read whole (never by the text rule,
 // which would drop a block's last byte) and texts that always end in a zero.
+// Writing goes through the shared RecordData helpers.
 #include <cstdint>
 #include <string>
 
@@ -27,9 +28,9 @@ private:
 };
 
 // Reads the current sub-record into a block of `size` bytes, zero-filled
-// first. A longer sub-record gives its first `size` bytes and is reported; a
-// shorter one is reported when `warnShort` (the rest stays zero). Gives the
-// sub-record's size.
+// first (RecordData::ReadBlock): a longer sub-record gives its first `size`
+// bytes; a shorter one is reported when `warnShort` (the rest stays zero).
+// Gives the sub-record's size.
 uint32_t ReadBlock(VRK3File* file, void* block, uint32_t size, bool warnShort = false);
 template <class Block> uint32_t Read(VRK3File* file, Block& block, bool warnShort = false) {
     return ReadBlock(file, &block, sizeof block, warnShort);
@@ -37,10 +38,5 @@ template <class Block> uint32_t Read(VRK3File* file, Block& block, bool warnShor
 // A text of at most maxBytes bytes (a longer one is cut with the data file's
 // warning); maxBytes 0 reads the whole sub-record. Always terminated.
 std::string ReadText(VRK3File* file, uint32_t maxBytes);
-
-// A text and its zero byte.
-void WriteText(VRK3File* file, uint32_t tag, const char* text);
-// A text without a zero byte.
-void WriteBareText(VRK3File* file, uint32_t tag, const char* text);
 
 } // namespace WorldSubrecords

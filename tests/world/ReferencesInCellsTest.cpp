@@ -338,4 +338,38 @@ TEST_F(ReferencesTest, ItemDataEqualToItsObjectsDefaultsIsNotWritten) {
                                         "FRMR", "NAME", "INTV", "NAM9", "DATA"}));
 }
 
+// A spell with one effect of the range (0 Self, 1 Touch).
+std::string Spell(const std::string& id, int8_t range) {
+    std::string entry = Bytes(int16_t(14)) + std::string(1, char(-1)) + std::string(1, char(-1)) +
+                        std::string(1, char(range)) + std::string(3, '\0') + U32(0) + U32(0) + U32(5) +
+                        U32(5);
+    return Record("SPEL", Subrecord("NAME", Z(id)) + Subrecord("SPDT", U32(0) + U32(5) + U32(0)) +
+                              Subrecord("ENAM", entry));
+}
+
+// A spell cannot be placed: its reference goes, and is reported once.
+TEST_F(ReferencesTest, AReferenceToAnObjectThatCannotBePlacedIsDropped) {
+    WriteMaster(Spell("spark", 1) + InteriorCell("Lab", Group(1, "spark") + Group(2, "crate")));
+    ASSERT_TRUE(LoadPlugin());
+    EXPECT_EQ(References(Cell("Lab")).size(), 1u);
+    EXPECT_EQ(References(Cell("Lab"))[0]->GetID(), std::string("crate"));
+    EXPECT_NE(Warnings().find("Trying to load in reference for non-BoundObject 'spark'."), std::string::npos);
+    EXPECT_EQ(Warnings().find("Missing object \"spark\""), std::string::npos);
+}
+
+TEST_F(ReferencesTest, ALockKeepsOnlyASpellThatCanBeATrap) {
+    WriteMaster(
+        Spell("touch_trap", 1) + Spell("self_spell", 0) +
+        InteriorCell("Vault",
+                     Group(1, "crate", Subrecord("FLTV", U32(10)) + Subrecord("TNAM", Z("touch_trap"))) +
+                         Group(2, "crate", Subrecord("FLTV", U32(10)) + Subrecord("TNAM", Z("self_spell")))));
+    ASSERT_TRUE(LoadPlugin());
+    std::vector<VRK3Reference*> references = References(Cell("Vault"));
+    ASSERT_EQ(references.size(), 2u);
+    EXPECT_EQ(references[0]->GetLockData()->trap, handler_.FindObject("touch_trap"));
+    EXPECT_EQ(references[1]->GetLockData()->trap, nullptr);
+    EXPECT_NE(Warnings().find("Trap spell 'self_spell' is invalid trap.\nObject 'crate' in cell 'Vault'."),
+              std::string::npos);
+}
+
 } // namespace

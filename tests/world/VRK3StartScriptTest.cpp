@@ -1,6 +1,7 @@
 #include "world/VRK3StartScript.h"
 
 #include "WorldTestSupport.h"
+#include "objects/RecordData.h"
 #include "records/LinkList.h"
 #include "records/RecordKinds.h"
 #include "world/WorldSubrecords.h"
@@ -23,7 +24,7 @@ public:
     }
     bool Save(VRK3File* file) override {
         WriteHeader(file);
-        WorldSubrecords::WriteText(file, MakeTag("SCHD"), id_.c_str());
+        RecordData::WriteText(file, MakeTag("SCHD"), id_.c_str());
         file->CloseForm();
         return true;
     }
