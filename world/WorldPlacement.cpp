@@ -85,6 +85,22 @@ VRK3Reference* CreateReference(DataHandler* handler, VRK3Object* object, Point3*
     return reference;
 }
 
+VRK3Reference* PlaceReference(VRK3Cell* cell, VRK3Object* object, const Point3& position,
+                              const Point3& rotation) {
+    if (!cell || !object || !object->IsBoundObject()) return nullptr;
+    auto* reference = new VRK3Reference();
+    VRK3Reference::Placement placement;
+    placement.baseObject = static_cast<BoundObject*>(object);
+    placement.position = position;
+    placement.rotation = rotation;
+    placement.appliedPosition = position;
+    placement.appliedRotation = rotation;
+    reference->SetBaseObject(&placement);
+    cell->AddReference(reference);
+    reference->MarkModified();
+    return reference;
+}
+
 bool MoveReferenceToCell(VRK3Cell* cell, VRK3Reference* reference) {
     if (!cell || !reference) return true;
     NiAVObject* node = reference->GetSceneNodeIfAny();

@@ -20,6 +20,11 @@ struct Point3;
 VRK3Reference* CreateReference(DataHandler* handler, VRK3Object* object, Point3* position, Point3* vector,
                                bool* cellCreated, VRK3Reference* reference, VRK3Cell* cell);
 
+// A new reference of the object at a place in the cell, made in the editor:
+// modified, of no file yet, its scene node built only when asked for.
+VRK3Reference* PlaceReference(VRK3Cell* cell, VRK3Object* object, const Point3& position,
+                              const Point3& rotation);
+
 // Takes the reference (and its scene node) into the cell. A door or travel
 // marker moving leaves the cell's modified flag as it was. Always true.
 bool MoveReferenceToCell(VRK3Cell* cell, VRK3Reference* reference);

@@ -1,13 +1,15 @@
-// fuzz: kostrel_objects seeds=tests/data/fuzz/store
+// fuzz: kostrel_world seeds=tests/data/fuzz/store
 // Loads arbitrary bytes as the one selected data file through the store's
-// loader, with the object kinds registered: every record dispatched, merged,
-// renamed or kept as read, then every ID resolved.
+// loader, with the object and world kinds registered: every record dispatched,
+// merged, renamed or kept as read (cells with their references and moved
+// references among them), then every ID resolved.
 #include "objects/ObjectKinds.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalHook.h"
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "world/WorldKinds.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -39,6 +41,7 @@ void Prepare() {
             return answer;
         });
         RegisterObjectKinds();
+        RegisterWorldKinds();
         return true;
     }();
     (void)prepared;

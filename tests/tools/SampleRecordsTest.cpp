@@ -7,6 +7,7 @@
 #include "records/Warnings.h"
 #include "tests/records/DataFileBytes.h"
 #include "tests/support/TempDir.h"
+#include "world/WorldKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -91,12 +92,15 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     EXPECT_EQ(count("ALCH"), 1);
     EXPECT_EQ(count("BSGN"), 1);
     EXPECT_EQ(count("STAT") + count("ACTI"), 7);
-    EXPECT_EQ(records.size(), 1710u);
-    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1710u);
-    // A plug-in of a master that defines every game setting carries only the one it changed.
+    EXPECT_EQ(count("CELL"), 10); // the hall and the 3 x 3 block around the origin
+    EXPECT_EQ(records.size(), 1720u);
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1720u);
+    // A plug-in of a master that defines every game setting carries only the
+    // one it changed, and only the cells whose references it changed.
     EXPECT_EQ(RecordsOf(plugin),
               (std::vector<std::string>{"GMST:sWitchhunter", "STAT:sample_star", "ACTI:sample_sign",
-                                        "STAT:sample_well", "ACTI:sample_bell", "STAT:sample_shed"}));
+                                        "STAT:sample_well", "ACTI:sample_bell", "STAT:sample_shed",
+                                        "CELL:", "CELL:Sample Crossing", "CELL:", "CELL:"}));
     EXPECT_NE(plugin.find("Quenlith.qvm"), std::string::npos);
     EXPECT_NE(plugin.find("DELE"), std::string::npos);
 }
@@ -109,6 +113,7 @@ TEST(SampleRecords, SavingTheLoadedPluginGivesItsBytesBack) {
     std::filesystem::current_path(dir.path());
     QuietReports quiet;
     RegisterObjectKinds();
+    RegisterWorldKinds();
     DataHandler handler;
     ASSERT_TRUE(LoadSample(handler));
     ASSERT_NE(handler.FindObject("sample_bell"), nullptr);

@@ -1,6 +1,7 @@
 #include "SampleRecords.h"
 
 #include "SampleGameData.h"
+#include "SampleWorld.h"
 
 #include "objects/GameSettingTable.h"
 #include "objects/ObjectKinds.h"
@@ -11,6 +12,7 @@
 #include "records/PtrList.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "world/WorldKinds.h"
 
 #include <cstdio>
 #include <fstream>
@@ -123,6 +125,7 @@ bool WriteMaster(DataHandler& handler) {
     ok &= Add(handler, Activator("sample_sign", "x\\Sample_House.NIF", "Sign of the \"Quiet\" Inn"));
     ok &= Add(handler, Activator("sample_nameless", "x\\Sample_Crate.NIF", ""));
     ok = ok && AddSampleGameData(handler, fs::current_path());
+    ok = ok && AddSampleWorld(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
     return Save(handler, MasterName);
@@ -147,6 +150,7 @@ bool WritePlugin(DataHandler& handler) {
     blocked->SetBlocked(true);
     ok &= Add(handler, blocked);
     ok &= Add(handler, Static("sample_shed", "x\\Sample_House.NIF"));
+    ok = ok && ChangeSampleWorld(handler);
     // A changed game setting: the plug-in carries it, and only it of the 1,521.
     VRK3GameSetting* setting =
         handler.GetGameSettings() ? handler.GetGameSettings()->Find("sWitchhunter") : nullptr;
@@ -183,6 +187,7 @@ bool WriteSampleRecords(const fs::path& dir) {
     if (error) return false;
     InFolder folder(dir);
     RegisterObjectKinds();
+    RegisterWorldKinds();
     const bool quiet = WarningsQuiet;
     WarningsQuiet = true;
     bool ok = WriteIni();
@@ -202,6 +207,7 @@ bool WriteLargeRecords(const fs::path& dir, std::uint32_t count, bool asPlugin) 
     if (error) return false;
     InFolder folder(dir);
     RegisterObjectKinds();
+    RegisterWorldKinds();
     const bool quiet = WarningsQuiet;
     WarningsQuiet = true;
     bool ok = WriteIni();
