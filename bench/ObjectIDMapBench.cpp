@@ -1,5 +1,6 @@
-// The object ID map at the size of a large load: 200,000 IDs in the data
-// handler's 2048 buckets, inserted and then found in another letter case.
+// The object ID map at the size of a large load: 200,000 IDs inserted into a
+// map that starts with the data handler's 2048 buckets and grows them, then
+// found in another letter case. "ns per ID" is the time of one insert or find.
 #include "records/ObjectIDMap.h"
 
 #include <benchmark/benchmark.h>
@@ -38,6 +39,11 @@ const std::vector<std::string>& UpperIDs() {
     return ids;
 }
 
+// The time of one operation, shown in nanoseconds ("n" after the figure).
+benchmark::Counter NanosecondsPerID() {
+    return benchmark::Counter(kIDs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 VRK3Object* Record(int i) { return reinterpret_cast<VRK3Object*>(std::uintptr_t(16 * (i + 1))); }
 
 void BM_ObjectIDMap_Insert200k(benchmark::State& state) {
@@ -49,6 +55,7 @@ void BM_ObjectIDMap_Insert200k(benchmark::State& state) {
         benchmark::DoNotOptimize(map.Count());
     }
     state.SetItemsProcessed(state.iterations() * kIDs);
+    state.counters["ns per ID"] = NanosecondsPerID();
 }
 BENCHMARK(BM_ObjectIDMap_Insert200k)->Unit(benchmark::kMillisecond);
 
@@ -65,6 +72,7 @@ void BM_ObjectIDMap_Find200k(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kIDs);
+    state.counters["ns per ID"] = NanosecondsPerID();
 }
 BENCHMARK(BM_ObjectIDMap_Find200k)->Unit(benchmark::kMillisecond);
 

@@ -16,9 +16,12 @@ void RegisterObjectKinds() {
     RecordKind activator;
     activator.tag = MakeTag("ACTI");
     activator.make = &Make<VRK3ObjectACTI>;
+    // Their Loads read only the record and fill only the new object.
+    activator.loadsInParallel = true;
     RegisterRecordKind(activator);
     RecordKind statics;
     statics.tag = MakeTag("STAT");
     statics.make = &Make<VRK3ObjectSTAT>;
+    statics.loadsInParallel = true;
     RegisterRecordKind(statics);
 }

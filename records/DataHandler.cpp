@@ -170,10 +170,14 @@ bool DataHandler::LoadForm(VRK3Form* form, VRK3File* file) {
     if (!form) return false;
     const bool wasFromMaster = form->IsFromMaster();
     const bool loaded = form->Load(file);
+    FinishLoadForm(form, file, wasFromMaster);
+    return loaded;
+}
+
+void DataHandler::FinishLoadForm(VRK3Form* form, VRK3File* file, bool wasFromMaster) {
     form->SetSourceFile(file);
     form->SetFromMaster(wasFromMaster || (file && file->IsMaster()));
     if (file && file->IsActive()) form->SetModified(true);
-    return loaded;
 }
 
 void DataHandler::KeepUnread(std::unique_ptr<UnreadRecord> record) {

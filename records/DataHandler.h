@@ -23,7 +23,10 @@
 
 class DataHandler;
 class NiWireframeProperty;
+class ParallelRecordReader;
 class UnreadRecord;
+enum class RecordRoute;
+struct PreparedRecord;
 class VRK3File;
 class VRK3Form;
 class VRK3Object;
@@ -176,6 +179,11 @@ public:
     const char* GetActiveFileName() const;
     VRK3File* GetActiveFile() const { return activeFile_; }
     void SetActiveFile(VRK3File* file) { activeFile_ = file; }
+    // How many threads a load reads records with: 0 (the default) as many as
+    // the machine has cores, 1 every record in turn on the calling thread
+    // alone. Either way the store ends up the same (see RecordKinds.h).
+    void SetLoadThreads(std::uint32_t threads) { loadThreads_ = threads; }
+    std::uint32_t GetLoadThreads() const { return loadThreads_; }
     // Warnings logged by the last load (they show no box while it runs).
     std::uint32_t GetLoadWarningCount() const { return loadWarnings_; }
     // Records read so far and in all, while a load runs.
@@ -253,6 +261,14 @@ private:
     void DeleteFile(VRK3File* file);
     void ReleaseRetiredFiles();
     bool AppendToLoadOrder(VRK3File* file);
+    RecordRoute RouteOf(std::uint32_t tag);
+    // The file's current record made and loaded ahead on the reader's
+    // threads for this route, when it was.
+    bool TakePreparedRecord(VRK3File* file, RecordRoute route, PreparedRecord& record);
+    // LoadForm, or for a record taken ready: its warnings reported now and
+    // what LoadForm does after the Load. Gives what the Load gave.
+    static bool LoadOrFinish(VRK3Form* form, VRK3File* file, PreparedRecord* prepared);
+    static void FinishLoadForm(VRK3Form* form, VRK3File* file, bool wasFromMaster);
     void KeepUnread(std::unique_ptr<UnreadRecord> record);
     bool KeepUnreadRecord(VRK3File* file);
     bool ConstructObjectRecord(VRK3File* file, bool firstFile, std::uint32_t tag);
@@ -286,6 +302,8 @@ private:
     // deleted once it cannot.
     std::vector<VRK3File*> retiredFiles_;
     std::uint32_t loadWarnings_ = 0;
+    std::uint32_t loadThreads_ = 0;
+    ParallelRecordReader* reader_ = nullptr; // while a file is read ahead
     std::uint64_t progressDone_ = 0;
     std::uint64_t progressTotal_ = 0;
 };

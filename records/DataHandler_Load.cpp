@@ -8,6 +8,7 @@
 #include "records/EditorHooks.h"
 #include "records/EnterString.h"
 #include "records/ObjectTypes.h"
+#include "records/ParallelRecordReader.h"
 #include "records/RecordKinds.h"
 #include "records/ScratchBuffers.h"
 #include "records/StatusHooks.h"
@@ -16,9 +17,12 @@
 #include "records/VRK3Object.h"
 #include "records/Warnings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace win;
@@ -100,6 +104,18 @@ void CopyRecord(VRK3Form* target, VRK3Form* source) {
     auto* to = dynamic_cast<VRK3Object*>(target);
     auto* from = dynamic_cast<VRK3Object*>(source);
     if (to && from) to->CopyFrom(from, false);
+}
+
+VRK3Form* MakeUnreadRecord() {
+    return new UnreadRecord();
+}
+
+// The threads a load reads ahead with: the loader's own thread merges, the
+// others make and load records.
+unsigned ReaderThreads(std::uint32_t asked) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned total = asked ? asked : std::min(cores, 16u);
+    return total > 1 ? total - 1 : 0;
 }
 
 // Reports that were shown in a box while loading was quiet; the summary at
@@ -218,6 +234,7 @@ bool DataHandler::LoadSelectedFiles() {
     // Loading is batch work: its warnings go to the log, and the user is told
     // once at the end how many there were.
     WarningsQuiet = true;
+    auto logBatch = std::make_unique<WarningLogBatch>();
     const std::uint32_t warningsBefore = WarningCount;
     reportsShownWhileLoading = 0;
     std::vector<bool> opened(loadedFileCount_, false);
@@ -264,6 +281,7 @@ bool DataHandler::LoadSelectedFiles() {
     RunSteps(DataHandlerStep::InitializeReferences);
 
     loadWarnings_ = WarningCount - warningsBefore - reportsShownWhileLoading;
+    logBatch.reset();
     WarningsQuiet = quiet;
     ShowStatusText(3, "Loading Files...Done!");
     ShowProgress(0, 0);
@@ -291,7 +309,27 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
     }
     bool result = true;
     std::uint64_t shownPercent = ~std::uint64_t(0);
+    // The records of kinds that may load apart are made and loaded ahead on
+    // other threads; this walk takes them where it would load them itself.
+    std::unique_ptr<ParallelRecordReader> reader;
+    const unsigned threads = ReaderThreads(loadThreads_);
+    if (threads) {
+        reader = std::make_unique<ParallelRecordReader>(file, threads, [this](std::uint32_t tag) {
+            ParallelRecordReader::Plan plan;
+            plan.route = RouteOf(tag);
+            if (plan.route == RecordRoute::Unread) {
+                plan.make = &MakeUnreadRecord;
+            } else if (plan.route == RecordRoute::Object || plan.route == RecordRoute::List) {
+                const RecordKind* kind = FindRecordKind(tag);
+                if (kind && kind->loadsInParallel) plan.make = kind->make;
+            }
+            return plan;
+        });
+    }
+    ParallelRecordReader* const outerReader = reader_;
+    reader_ = reader.get();
     do {
+        if (reader) reader->Reach(file->GetFormOffset());
         // The header record is not among the records its count counts.
         const bool header = file->GetFormTag() == TagVRK3;
         if (!ConstructObject(file, firstFile)) result = false;
@@ -308,6 +346,8 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
             ShowProgress(progressDone_, progressTotal_);
         }
     } while (file->NextForm(true));
+    reader_ = outerReader;
+    reader.reset();
     if (!file->Close()) ReportDataHandlerError(4);
     return result;
 }
@@ -315,9 +355,38 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
 // ---------------------------------------------------------------------------
 // One record
 
+RecordRoute DataHandler::RouteOf(std::uint32_t tag) {
+    if (tag == TagVRK3) return RecordRoute::Header;
+    if (tag == 0) return RecordRoute::NoTag;
+    const RecordKind* kind = FindRecordKind(tag);
+    if (kind && kind->construct) return RecordRoute::Construct;
+    if (kind && IsObjectTag(tag)) return RecordRoute::Object;
+    if (kind && tag != TagDIAL && GetRecordListOf(tag)) return RecordRoute::List;
+    return RecordRoute::Unread;
+}
+
+bool DataHandler::TakePreparedRecord(VRK3File* file, RecordRoute route, PreparedRecord& record) {
+    return reader_ && reader_->Take(file->GetFormOffset(), file->GetFormTag(), route, record);
+}
+
+bool DataHandler::LoadOrFinish(VRK3Form* form, VRK3File* file, PreparedRecord* prepared) {
+    if (!prepared) return LoadForm(form, file);
+    for (std::string& text : prepared->warnings) ReportWarningText(std::move(text));
+    prepared->warnings.clear();
+    FinishLoadForm(form, file, prepared->wasFromMaster);
+    return prepared->loaded;
+}
+
 bool DataHandler::KeepUnreadRecord(VRK3File* file) {
-    auto record = std::make_unique<UnreadRecord>();
-    LoadForm(record.get(), file);
+    PreparedRecord prepared;
+    std::unique_ptr<UnreadRecord> record;
+    if (TakePreparedRecord(file, RecordRoute::Unread, prepared)) {
+        record.reset(dynamic_cast<UnreadRecord*>(prepared.form));
+        if (!record) delete prepared.form;
+    }
+    const bool ready = record != nullptr;
+    if (!ready) record = std::make_unique<UnreadRecord>();
+    LoadOrFinish(record.get(), file, ready ? &prepared : nullptr);
     KeepUnread(std::move(record));
     return true;
 }
@@ -325,18 +394,18 @@ bool DataHandler::KeepUnreadRecord(VRK3File* file) {
 bool DataHandler::ConstructObject(VRK3File* file, bool firstFile) {
     if (!file) return false;
     const std::uint32_t tag = file->GetFormTag();
-    if (tag == TagVRK3) return true;
-    if (tag == 0) {
+    const RecordRoute route = RouteOf(tag);
+    if (route == RecordRoute::Header) return true;
+    if (route == RecordRoute::NoTag) {
         const bool quiet = WarningsQuiet;
         WarningsQuiet = true;
         ReportWarning("NO_FORM trying to load in ConstructObject.");
         WarningsQuiet = quiet;
         return false;
     }
-    const RecordKind* kind = FindRecordKind(tag);
-    if (kind && kind->construct) return kind->construct(this, file, firstFile);
-    if (kind && IsObjectTag(tag)) return ConstructObjectRecord(file, firstFile, tag);
-    if (kind && tag != TagDIAL && GetRecordListOf(tag)) return ConstructListRecord(file, tag);
+    if (route == RecordRoute::Construct) return FindRecordKind(tag)->construct(this, file, firstFile);
+    if (route == RecordRoute::Object) return ConstructObjectRecord(file, firstFile, tag);
+    if (route == RecordRoute::List) return ConstructListRecord(file, tag);
 
     // No class for the kind (yet): reported as the loader always did, but the
     // record is kept as read so that a save writes it back.
@@ -350,15 +419,18 @@ bool DataHandler::ConstructObject(VRK3File* file, bool firstFile) {
 
 bool DataHandler::ConstructObjectRecord(VRK3File* file, bool firstFile, std::uint32_t tag) {
     (void)firstFile; // a second definition in the first file is merged or renamed like any other
-    VRK3Form* made = FindRecordKind(tag)->make();
+    PreparedRecord prepared;
+    const bool ready = TakePreparedRecord(file, RecordRoute::Object, prepared);
+    VRK3Form* made = ready ? prepared.form : FindRecordKind(tag)->make();
     auto* object = dynamic_cast<VRK3Object*>(made);
     if (!object) {
+        // Not an object: nothing of a Load made ahead (its warnings neither) counts.
         delete made;
         KeepUnreadRecord(file);
         return false;
     }
-    if (object->GetTag() == 0) object->SetTag(tag);
-    if (!LoadForm(object, file)) {
+    if (!ready && object->GetTag() == 0) object->SetTag(tag);
+    if (!LoadOrFinish(object, file, ready ? &prepared : nullptr)) {
         // Kept as read rather than dropped: a save gives the user's bytes back.
         delete object;
         file->RestartForm();
@@ -426,13 +498,15 @@ bool DataHandler::RenameClashingObject(VRK3Object* existing, VRK3Object* object,
 }
 
 bool DataHandler::ConstructListRecord(VRK3File* file, std::uint32_t tag) {
-    VRK3Form* record = FindRecordKind(tag)->make();
+    PreparedRecord prepared;
+    const bool ready = TakePreparedRecord(file, RecordRoute::List, prepared);
+    VRK3Form* record = ready ? prepared.form : FindRecordKind(tag)->make();
     if (!record) {
         KeepUnreadRecord(file);
         return false;
     }
-    if (record->GetTag() == 0) record->SetTag(tag);
-    if (!LoadForm(record, file)) {
+    if (!ready && record->GetTag() == 0) record->SetTag(tag);
+    if (!LoadOrFinish(record, file, ready ? &prepared : nullptr)) {
         delete record;
         file->RestartForm();
         KeepUnreadRecord(file);

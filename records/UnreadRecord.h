@@ -22,19 +22,14 @@ public:
     const char* GetID() override;
 
     std::uint32_t GetReadFlags() const { return readFlags_; }
-    std::size_t GetSubrecordCount() const { return chunks_.size(); }
+    std::size_t GetSubrecordCount() const { return subrecordCount_; }
     // Bytes of sub-record data and headers, as in the file.
     std::uint32_t GetDataSize() const;
 
 private:
-    struct Chunk {
-        std::uint32_t tag = 0;
-        std::uint32_t offset = 0; // into bytes_
-        std::uint32_t size = 0;
-    };
-
     std::uint32_t readFlags_ = 0;
-    std::vector<Chunk> chunks_;
+    std::uint32_t subrecordCount_ = 0;
+    // The whole sub-records read, headers and data, as they stand in the file.
     std::vector<std::uint8_t> bytes_;
     std::string id_;
 };

@@ -86,6 +86,37 @@ bool ReplaceFile(const std::string& temporary, const std::string& target) {
 
 VRK3File::FileReplacer fileReplacer = &ReplaceFile;
 
+// The stream of a cursor over file bytes in memory: positions are file
+// offsets; only the bytes in memory can be read.
+class MemoryWindowStream : public DataStream {
+public:
+    MemoryWindowStream(const std::uint8_t* bytes, std::uint64_t start, std::uint64_t size, std::int64_t fileSize)
+        : bytes_(bytes), start_(start), size_(size), fileSize_(fileSize) {}
+    bool IsOpen() const override { return true; }
+    size_t Read(void* buffer, size_t count) override {
+        if (position_ < start_ || position_ >= start_ + size_) return 0;
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, start_ + size_ - position_));
+        std::memcpy(buffer, bytes_ + (position_ - start_), n);
+        position_ += n;
+        return n;
+    }
+    bool Seek(int64_t offset, int origin) override {
+        const int64_t base = origin == SEEK_CUR ? static_cast<int64_t>(position_) : origin == SEEK_END ? fileSize_ : 0;
+        if (base + offset < 0) return false;
+        position_ = static_cast<std::uint64_t>(base + offset);
+        return true;
+    }
+    int64_t Tell() const override { return static_cast<int64_t>(position_); }
+    int64_t Size() const override { return fileSize_; }
+
+private:
+    const std::uint8_t* bytes_;
+    std::uint64_t start_;
+    std::uint64_t size_;
+    std::int64_t fileSize_;
+    std::uint64_t position_ = 0;
+};
+
 } // namespace
 
 std::array<char, 5> TagText(uint32_t tag) {
@@ -112,6 +143,13 @@ VRK3File::VRK3File(const char* directory, const char* name, int mode) {
         if (!Close()) ReportWarning("Could not close file '%s'.", name_.c_str());
     }
 }
+
+VRK3File::VRK3File(const VRK3File& file, const std::uint8_t* bytes, std::uint64_t start, std::uint64_t size)
+    : stream_(std::make_unique<MemoryWindowStream>(bytes, start, size, file.fileSize_)), name_(file.name_),
+      directory_(file.directory_), fileSize_(file.fileSize_), findData_(file.findData_), header_(file.header_),
+      fileFlags_(file.fileFlags_), loadIndex_(file.loadIndex_), masterNames_(file.masterNames_),
+      masterSizes_(file.masterSizes_), masterFiles_(file.masterFiles_), highestReference_(file.highestReference_),
+      window_(bytes), windowStart_(start), windowSize_(size) {}
 
 VRK3File::~VRK3File() {
     Close();
@@ -175,6 +213,7 @@ bool VRK3File::Open(int mode, bool forWrite) {
 }
 
 bool VRK3File::Close() {
+    SetReadWindow(nullptr, 0, 0);
     bool written = true;
     if (stream_) {
         if (replacedStream_)
@@ -437,7 +476,37 @@ bool VRK3File::SeekTo(uint64_t offset) {
 }
 
 bool VRK3File::ReadAt(uint64_t offset, void* buffer, size_t count) {
+    if (window_ && offset >= windowStart_ && offset - windowStart_ <= windowSize_ &&
+        count <= windowSize_ - (offset - windowStart_)) {
+        std::memcpy(buffer, window_ + (offset - windowStart_), count);
+        return true;
+    }
     return SeekTo(offset) && stream_->Read(buffer, count) == count;
+}
+
+void VRK3File::SetReadWindow(const std::uint8_t* bytes, std::uint64_t start, std::uint64_t size) {
+    window_ = bytes;
+    windowStart_ = bytes ? start : 0;
+    windowSize_ = bytes ? size : 0;
+}
+
+std::size_t VRK3File::ReadBytesAt(std::uint64_t offset, void* buffer, std::size_t count) {
+    return SeekTo(offset) ? stream_->Read(buffer, count) : 0;
+}
+
+bool VRK3File::MoveToRecord(std::uint32_t offset) {
+    if (!stream_ || offset >= fileSize_) {
+        formHeader_ = {};
+        chunkHeader_ = {};
+        atEnd_ = true;
+        return false;
+    }
+    formOffset_ = offset;
+    chunkOffset_ = chunkBytesRead_ = 0;
+    formHeader_ = {};
+    chunkHeader_ = {};
+    atEnd_ = false;
+    return GetFormTag() != 0;
 }
 
 void VRK3File::Rewind(bool readFirst) {

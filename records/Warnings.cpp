@@ -12,8 +12,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 using namespace win;
 
@@ -38,26 +41,27 @@ constexpr std::size_t kReportBufferSize = 1300;
 WarningWorldQuery gWorldQuery = nullptr;
 
 std::string FormatV(const char* format, va_list args) {
-    std::string text(kReportBufferSize, '\0');
     if (!format)
         return {};
+    char buffer[kReportBufferSize];
     va_list copy;
     va_copy(copy, args);
-    const int n = std::vsnprintf(text.data(), text.size(), format, copy);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, copy);
     va_end(copy);
     if (n < 0)
         return {};
-    if (std::size_t(n) >= text.size()) {
-        text.assign(std::size_t(n) + 1, '\0');
-        std::vsnprintf(text.data(), text.size(), format, args);
-    }
+    if (std::size_t(n) < sizeof buffer)
+        return std::string(buffer, std::size_t(n));
+    std::string text(std::size_t(n) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
     text.resize(std::size_t(n));
     return text;
 }
 
-// Opens (creating if missing), appends, optionally flushes to disk, closes.
-// A log that cannot be opened loses this entry silently.
-void AppendToLog(const char* name, const std::string& text, bool flush) {
+// Opens (creating if missing), appends, closes. The text is with the system
+// once this returns, so it survives the program ending right after. A log
+// that cannot be opened loses this entry silently.
+void AppendToLog(const char* name, const std::string& text) {
     const std::string host = platform::HostPath(name);
     const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -70,10 +74,58 @@ void AppendToLog(const char* name, const std::string& text, bool flush) {
             break;
         done += std::size_t(n);
     }
-    if (flush)
-        ::fsync(fd);
     ::close(fd);
 }
+
+// The warnings of batch work (a load) are gathered and appended in large
+// pieces: at most this much text, or this long after the first line waits.
+// Before any box and before the program ends on purpose, everything waiting
+// is written.
+constexpr std::size_t kBatchFlushSize = 256 * 1024;
+constexpr auto kBatchFlushDelay = std::chrono::milliseconds(100);
+
+struct WarningBatch {
+    std::mutex mutex;
+    int depth = 0;
+    std::string pending;
+    std::chrono::steady_clock::time_point firstPending;
+};
+
+WarningBatch& Batch() {
+    static WarningBatch batch;
+    return batch;
+}
+
+void FlushBatchLocked(WarningBatch& batch) {
+    if (batch.pending.empty())
+        return;
+    AppendToLog(kWarningsLog, batch.pending);
+    batch.pending.clear();
+}
+
+void FlushBatch() {
+    WarningBatch& batch = Batch();
+    std::lock_guard lock(batch.mutex);
+    FlushBatchLocked(batch);
+}
+
+void AppendWarningLine(const std::string& text) {
+    WarningBatch& batch = Batch();
+    std::lock_guard lock(batch.mutex);
+    if (batch.depth == 0) {
+        AppendToLog(kWarningsLog, text);
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (batch.pending.empty())
+        batch.firstPending = now;
+    batch.pending += text;
+    if (batch.pending.size() >= kBatchFlushSize || now - batch.firstPending >= kBatchFlushDelay)
+        FlushBatchLocked(batch);
+}
+
+// The reports of a thread that captures them (see WarningCapture).
+thread_local std::vector<std::string>* tCapture = nullptr;
 
 bool YesToAllOffered() {
     const WarningWorldState world = gWorldQuery ? gWorldQuery() : WarningWorldState{};
@@ -83,18 +135,20 @@ bool YesToAllOffered() {
 }
 
 void ReportText(std::string text) {
+    ++WarningCount;
     if (text.size() < 2 || text[text.size() - 2] != '\r' || text.back() != '\n')
         text += "\r\n";
-    AppendToLog(kWarningsLog, text, false);
+    AppendWarningLine(text);
     OutputDebugStringA(text.c_str());
+    if (WarningsQuiet || WarningsYesToAll)
+        return;
 
+    FlushBatch();
     const bool offerYesToAll = YesToAllOffered();
     text += "\r\n";
     text += kQuestion;
     if (offerYesToAll)
         text += kYesToAllNote;
-    if (WarningsQuiet || WarningsYesToAll)
-        return;
     const UINT style = MB_SYSTEMMODAL | MB_ICONEXCLAMATION | (offerYesToAll ? MB_YESNOCANCEL : MB_YESNO);
     const int answer = MessageBoxA(nullptr, text.c_str(), "Warning", style);
     if (answer == IDNO)
@@ -106,12 +160,36 @@ void ReportText(std::string text) {
 } // namespace
 
 void ReportWarning(const char* format, ...) {
-    ++WarningCount;
     va_list args;
     va_start(args, format);
     std::string text = FormatV(format, args);
     va_end(args);
+    if (tCapture) {
+        tCapture->push_back(std::move(text));
+        return;
+    }
     ReportText(std::move(text));
+}
+
+void ReportWarningText(std::string text) {
+    ReportText(std::move(text));
+}
+
+WarningCapture::WarningCapture(std::vector<std::string>* reports) : previous_(tCapture) { tCapture = reports; }
+
+WarningCapture::~WarningCapture() { tCapture = previous_; }
+
+WarningLogBatch::WarningLogBatch() {
+    WarningBatch& batch = Batch();
+    std::lock_guard lock(batch.mutex);
+    ++batch.depth;
+}
+
+WarningLogBatch::~WarningLogBatch() {
+    WarningBatch& batch = Batch();
+    std::lock_guard lock(batch.mutex);
+    if (--batch.depth == 0)
+        FlushBatchLocked(batch);
 }
 
 void FatalError(const char* format, ...) {
@@ -119,7 +197,8 @@ void FatalError(const char* format, ...) {
     va_start(args, format);
     const std::string text = FormatV(format, args);
     va_end(args);
-    AppendToLog(kWarningsLog, text, false);
+    FlushBatch();
+    AppendToLog(kWarningsLog, text);
     MessageBoxA(nullptr, text.c_str(), "Error", MB_SYSTEMMODAL | MB_ICONSTOP | MB_OK);
     ExitProcess(0);
 }
@@ -138,13 +217,14 @@ void LogProgramFlow(const char* format, ...) {
     va_start(args, format);
     std::string line = ProgramFlowPrefix(now) + FormatV(format, args) + "\r\n";
     va_end(args);
-    AppendToLog(kFlowLog, line, true);
+    AppendToLog(kFlowLog, line);
 }
 
 void DebugTrace(const char*, ...) {}
 
 void InitLogFiles() {
     NiSetMessageFunction(&EngineMessageToWarning);
+    FlushBatch();
     DeleteFileA(kWarningsLog);
     DeleteFileA(kFlowLog);
     DeleteFileA(kProgrammerLog);

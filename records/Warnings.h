@@ -5,6 +5,7 @@
 // each message even if the program dies right after.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #define KOSTREL_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
 
@@ -18,6 +19,37 @@ extern bool WarningsYesToAll;
 // Logs the text (with CR LF) and, unless quiet, asks whether to go on:
 // No ends the process at once, Cancel (when offered) stops all further boxes.
 void ReportWarning(const char* format, ...) KOSTREL_PRINTF(1, 2);
+// Reports a text as it stands, with the effects of ReportWarning("%s", text).
+void ReportWarningText(std::string text);
+
+// While one lives on a thread, that thread's ReportWarning calls are not
+// counted, logged or shown: their texts are appended to the given list, for
+// the thread that owns the work to report them later, in its own order, with
+// ReportWarningText. Work that captures must not end the program or show a box.
+class WarningCapture {
+public:
+    explicit WarningCapture(std::vector<std::string>* reports);
+    ~WarningCapture();
+    WarningCapture(const WarningCapture&) = delete;
+    WarningCapture& operator=(const WarningCapture&) = delete;
+
+private:
+    std::vector<std::string>* previous_;
+};
+
+// Batch work with many warnings (a load): while one lives, "Warnings.txt"
+// gets the lines in large pieces rather than one write each. What waits is
+// written once 256 KB have gathered or the next line comes a tenth of a second
+// after the first that waits, before any box is shown, before FatalError ends
+// the program, and when the last batch ends.
+class WarningLogBatch {
+public:
+    WarningLogBatch();
+    ~WarningLogBatch();
+    WarningLogBatch(const WarningLogBatch&) = delete;
+    WarningLogBatch& operator=(const WarningLogBatch&) = delete;
+};
+
 // Logs the text, shows it in an "Error" box and ends the process.
 [[noreturn]] void FatalError(const char* format, ...) KOSTREL_PRINTF(1, 2);
 // Appends one time-stamped line to "ProgramFlow.txt".
