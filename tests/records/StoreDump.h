@@ -82,6 +82,7 @@ inline StoreDump LoadAndDump(DataHandler& handler, std::uint32_t threads) {
     {
         VRK3File out("", "StoreDump.bin", 1);
         out.Create(1);
+        out.WriteHeader();
         for (VRK3Object* object = handler.GetSpells()->First(); object; object = object->GetNext())
             dump_detail::Describe(object, out, lines);
         for (VRK3Object* object = handler.GetObjects()->First(); object; object = object->GetNext()) {

@@ -109,7 +109,8 @@ bool WriteActivator(VRK3File& file, std::uint32_t n) {
     object.SetID(Id("large_activator", n).c_str());
     object.SetModel(Model("x", n).c_str());
     object.SetName(name);
-    if (n % 4 == 0) object.SetScriptID(Id("large_script", n % 97).c_str());
+    // No script: scripts are kept as read, so the store could not find it
+    // and would drop it (with a warning) at the next save.
     object.Save(&file);
     return file.GetStatus() == VRK3File::StatusOk;
 }
