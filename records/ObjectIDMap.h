@@ -1,10 +1,11 @@
 #pragma once
 // Map from object IDs to object records. IDs compare without regard to ASCII
 // case. The map starts with the bucket count it is made with (the data
-// handler asks for 2048) and doubles it whenever the entries outnumber the
-// buckets, so a look-up stays a step or two long at any size. Nothing outside
-// the map depends on its bucket count or on the order of its entries. The map
-// owns its copies of the IDs, never the records.
+// handler asks for 2048; others are rounded up to a power of two) and doubles
+// it whenever its entries would fill more than half of the buckets, so a
+// look-up stays one or two steps long at any size. Nothing outside the map
+// depends on its bucket count or on the order of its entries. The map owns
+// its copies of the IDs, never the records.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,28 +38,28 @@ public:
     const char* StoredID(const char* id) const;
 
 private:
-    static constexpr std::uint32_t None = ~std::uint32_t(0);
-
-    // One entry: the map's own copy of the ID (in idText_), the record, the
-    // ID's full hash and length so a chain compares text only on a likely
-    // match, and the next entry of its bucket's chain.
+    // One entry: the map's own copy of the ID (in the ID blocks), its hash
+    // and length, so a look-up compares text only on a likely match, and the record.
     struct Entry {
         std::uint32_t hash = 0;
         std::uint32_t length = 0;
-        std::uint32_t next = None;
         char* id = nullptr;
         VRK3Object* record = nullptr;
     };
 
-    // Where a chain link to an entry is kept: a bucket's head or an entry's next.
-    std::uint32_t* LinkTo(std::uint32_t index);
-    std::uint32_t FindIndex(const char* id, std::size_t length, std::uint32_t hash) const;
-    std::uint32_t BucketOf(std::uint32_t hash) const { return hash % static_cast<std::uint32_t>(buckets_.size()); }
+    // A bucket holds an entry's index plus one; 0 is an empty bucket.
+    // Colliding entries take the next free bucket, so a look-up reads
+    // neighbouring buckets only, four bytes each.
+    std::size_t Mask() const { return buckets_.size() - 1; }
+    // The bucket of the entry with this ID, or of the first empty bucket where it would go.
+    std::size_t FindBucket(const char* id, std::size_t length, std::uint32_t hash) const;
+    std::size_t BucketOfIndex(std::uint32_t index) const;
+    void RemoveBucket(std::size_t bucket);
     void Grow();
     char* CopyID(const char* id, std::size_t length);
 
-    std::vector<std::uint32_t> buckets_; // index of each chain's first entry
-    std::vector<Entry> entries_;         // side by side; order carries no meaning
+    std::vector<std::uint32_t> buckets_;
+    std::vector<Entry> entries_; // side by side; order carries no meaning
     // The ID copies, packed into large blocks that live as long as the map's
     // entries (a removed entry's few bytes stay until RemoveAll).
     std::vector<std::unique_ptr<char[]>> idBlocks_;

@@ -35,18 +35,18 @@ TEST(ObjectIDMap, OnlyLettersFoldCase) {
 TEST(ObjectIDMap, GrowsItsBucketsWithItsEntries) {
     ObjectIDMap map(2048);
     EXPECT_EQ(map.BucketCount(), 2048u);
-    for (int i = 0; i < 2048; ++i)
+    for (int i = 0; i < 1024; ++i)
         map.Set(("id" + std::to_string(i)).c_str(), Record(i));
-    EXPECT_EQ(map.BucketCount(), 2048u); // as many entries as buckets
-    for (int i = 2048; i < 5000; ++i)
+    EXPECT_EQ(map.BucketCount(), 2048u); // half full
+    for (int i = 1024; i < 5000; ++i)
         map.Set(("id" + std::to_string(i)).c_str(), Record(i));
-    EXPECT_EQ(map.BucketCount(), 8192u);
+    EXPECT_EQ(map.BucketCount(), 16384u);
     EXPECT_EQ(map.Count(), 5000u);
     for (int i = 0; i < 5000; ++i)
         ASSERT_EQ(map.Find(("ID" + std::to_string(i)).c_str()), Record(i)) << i;
     map.RemoveAll();
     EXPECT_EQ(map.Count(), 0u);
-    EXPECT_EQ(map.BucketCount(), 8192u); // the buckets stay
+    EXPECT_EQ(map.BucketCount(), 16384u); // the buckets stay
     EXPECT_EQ(map.Find("id1"), nullptr);
     map.Set("id1", Record(1));
     EXPECT_EQ(map.Find("id1"), Record(1));
@@ -110,13 +110,13 @@ TEST(ObjectIDMap, KeepsItsOwnCopyOfTheID) {
 
 TEST(ObjectIDMap, NullIDsAndAZeroBucketCountAreHarmless) {
     ObjectIDMap map(0);
+    EXPECT_EQ(map.BucketCount(), 1u);
     map.Set(nullptr, Record(1));
     EXPECT_EQ(map.Find(nullptr), nullptr);
     map.Remove(nullptr);
     EXPECT_FALSE(map.Rename(nullptr, "x"));
     map.Set("", Record(2));
     EXPECT_EQ(map.Find(""), Record(2));
-    EXPECT_EQ(map.BucketCount(), 1u);
 }
 
 } // namespace

@@ -311,7 +311,7 @@ bool WriteRecords(VRK3File& file, std::uint32_t total) {
             if (tag == "ACTI") continue;
             const std::uint32_t activators = CountOf("ACTI", total);
             for (std::uint32_t s = 0, a = 0; s < statics || a < activators;) {
-                if (s < statics && (a >= activators || s * activators <= a * statics)) {
+                if (s < statics && (a >= activators || std::uint64_t(s) * activators <= std::uint64_t(a) * statics)) {
                     if (!WriteStatic(file, s++)) return false;
                 } else if (!WriteActivator(file, a++)) {
                     return false;
@@ -343,7 +343,8 @@ bool WriteRecords(VRK3File& file, std::uint32_t total) {
             const std::uint32_t responses = total > written + count ? total - written - count : 0;
             std::uint32_t info = 0;
             for (std::uint32_t n = 0; n < count; ++n) {
-                const std::uint32_t mine = responses * (n + 1) / count - responses * n / count;
+                const std::uint32_t mine = static_cast<std::uint32_t>(std::uint64_t(responses) * (n + 1) / count -
+                                                                      std::uint64_t(responses) * n / count);
                 if (!WriteTopic(out, n, mine, info)) return false;
             }
             written += count + info;
