@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace win {
@@ -106,8 +107,21 @@ bool CopyHost(const std::string& from, const std::string& to, bool replace, int&
         return false;
     }
     bool ok = true;
+    // The system copies inside the kernel where it can; a plain read and
+    // write loop does the rest (or all, where it cannot).
+    off_t copied = 0;
+    while (copied < st.st_size) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(st.st_size - copied), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        copied += n;
+    }
+    if (::lseek(in, copied, SEEK_SET) != copied || ::lseek(out, copied, SEEK_SET) != copied)
+        ok = false;
     char buffer[65536];
-    for (;;) {
+    for (; ok;) {
         ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
@@ -376,6 +390,30 @@ BOOL SetCurrentDirectoryA(LPCSTR path) {
 } // namespace win
 
 namespace platform {
+
+bool LinkReplacing(std::string_view existing, std::string_view link) {
+    const std::string from = HostPath(existing);
+    const std::string to = HostPath(link);
+    std::string temp = to + ".link-XXXXXX";
+    const int placeholder = ::mkstemp(temp.data());
+    if (placeholder < 0)
+        return false;
+    ::close(placeholder);
+    ::unlink(temp.c_str());
+    if (::link(from.c_str(), temp.c_str()) != 0)
+        return false;
+    // Held open across the rename, the old file is freed when this is closed.
+    const int old = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
+    if (::rename(temp.c_str(), to.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        if (old >= 0)
+            ::close(old);
+        return false;
+    }
+    if (old >= 0)
+        std::thread([old] { ::close(old); }).detach();
+    return true;
+}
 
 FileInfo GetFileInfo(std::string_view path) {
     FileInfo info;

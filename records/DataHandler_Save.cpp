@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <strings.h>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using namespace win;
@@ -53,7 +54,7 @@ enum SaveGroup {
     GroupCount
 };
 
-SaveGroup GroupOf(uint32_t tag) {
+SaveGroup FindGroupOf(uint32_t tag) {
     struct Entry {
         uint32_t tag;
         SaveGroup group;
@@ -81,6 +82,15 @@ SaveGroup GroupOf(uint32_t tag) {
     for (uint32_t objectTag : objectTags)
         if (objectTag == tag) return GroupObjects;
     return GroupOther;
+}
+
+// The group of a tag, remembered for the tags met so far (a save asks it for
+// every record kept as read).
+SaveGroup GroupOf(uint32_t tag) {
+    static std::unordered_map<uint32_t, SaveGroup> groups;
+    const auto found = groups.find(tag);
+    if (found != groups.end()) return found->second;
+    return groups.emplace(tag, FindGroupOf(tag)).first->second;
 }
 
 // "KeepPluginWhenMerging", read once per run at the first merge.

@@ -36,6 +36,9 @@ constexpr uint32_t TagDATA = MakeTag("DATA");
 constexpr const char* IniFile = ".\\Quenlith.ini";
 
 uint32_t retryTime = 20000;
+// The temporary file of a save is written through a large buffer, its full
+// pieces sent on to the disk while the rest is written.
+constexpr std::size_t SaveBufferSize = 1u << 20;
 
 using Clock = std::chrono::steady_clock;
 
@@ -228,16 +231,21 @@ bool VRK3File::Close() {
     replacedStream_.reset();
     // The old file stays untouched unless the whole new file is safely on disk.
     if (!written) {
+        // A write that failed in the system only now (the writes are buffered) is reported as any other.
+        if (!writeFailed_) ReportWarning("Write Error in VRK file");
         status_ = StatusWriteFailed;
         ReportWarning("Unable to complete operation due to failure writing temp file.\r\nTemp file remains.");
+        SeparateBackup();
         return false;
     }
     if (!fileReplacer(TemporaryPath(), GetPath())) {
         status_ = StatusInUse;
         ReportWarning(
             "Unable to complete operation due to failure renaming temp file.\r\nTemp file remains.");
+        SeparateBackup();
         return false;
     }
+    backupShared_ = false;
     return true;
 }
 
@@ -252,8 +260,22 @@ bool VRK3File::Create(int mode) {
     return CreateVRK(folder.c_str(), file.c_str(), mode);
 }
 
+// The backup is the old file itself under a second name: the save then puts
+// the new file in place under the first, so nothing is copied. Where the file
+// system has no second names, it is a copy.
 bool VRK3File::MakeBackup() {
-    return CopyFileA(GetPath().c_str(), (directory_ + "pukcab.bak").c_str(), FALSE) != 0;
+    const std::string backup = directory_ + "pukcab.bak";
+    backupShared_ = platform::GetFileInfo(GetPath()).exists && platform::LinkReplacing(GetPath(), backup);
+    return backupShared_ || CopyFileA(GetPath().c_str(), backup.c_str(), FALSE) != 0;
+}
+
+// A save that does not replace the file leaves it sharing its bytes with the
+// backup; the backup becomes a copy of its own, so that later changes made in
+// place in the file (its header) leave the backup as it was.
+void VRK3File::SeparateBackup() {
+    if (!backupShared_) return;
+    backupShared_ = false;
+    CopyFileA(GetPath().c_str(), (directory_ + "pukcab.bak").c_str(), FALSE);
 }
 
 // ---------------------------------------------------------------------------
@@ -714,7 +736,10 @@ bool VRK3File::CreateVRK(const char* directory, const char* name, int mode) {
     writeFailed_ = false;
     bool createdTarget = false;
     if (!OpenPath(directory, name, mode, true)) {
-        if (status_ != StatusNotFound) return false;
+        if (status_ != StatusNotFound) {
+            SeparateBackup();
+            return false;
+        }
         const std::string path = GetPath();
         std::unique_ptr<DataStream> created = OpenDataStream(path.c_str(), true);
         if (!created || !created->IsOpen()) {
@@ -735,7 +760,8 @@ bool VRK3File::CreateVRK(const char* directory, const char* name, int mode) {
         if (!useExisting && platform::GetFileInfo(temporary).exists && !DeleteFileA(temporary.c_str())) {
             status_ = StatusCreateFailed;
         } else {
-            std::unique_ptr<DataStream> stream = OpenDataStream(temporary.c_str(), true);
+            std::unique_ptr<DataStream> stream =
+                OpenDataStreamForWriting(temporary.c_str(), SaveBufferSize, true);
             // A reused file is emptied: records are appended at its end.
             if (stream && stream->IsOpen() && stream->Truncate(0)) {
                 stream_ = std::move(stream);
@@ -750,6 +776,7 @@ bool VRK3File::CreateVRK(const char* directory, const char* name, int mode) {
         replacedStream_.reset();
         // Leave no empty target behind that no save filled.
         if (createdTarget) DeleteFileA(GetPath().c_str());
+        SeparateBackup();
         status_ = StatusCreateFailed;
         return false;
     }

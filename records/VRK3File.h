@@ -149,6 +149,7 @@ public:
     uint32_t GetHighestReference() const { return highestReference_; }
     void SetHighestReference(uint32_t number) { highestReference_ = number; }
 
+    // "pukcab.bak" beside the file: the file as it is before a save.
     bool MakeBackup();
 
     // Bytes of the file that are in memory already (the loader reads a file
@@ -230,6 +231,7 @@ private:
     uint32_t ChunkBytesLeftInForm() const;
     void ReportCutRecord() const;
     void SetHeaderFlags(uint32_t flags);
+    void SeparateBackup();
 
     uint32_t status_ = 0;
     std::unique_ptr<DataStream> replacedStream_;
@@ -247,6 +249,7 @@ private:
     uint32_t writeSize_ = 0;
     bool writeFailed_ = false;
     bool atEnd_ = false; // the cursor went past the last record
+    bool backupShared_ = false; // the backup is this file under a second name, until a save replaces it
     DirectoryEntry findData_;
     std::array<uint8_t, DataFileLayout::HeaderDataSize> header_{};
     uint32_t fileFlags_ = 0;
