@@ -5,6 +5,7 @@
 #include "platform/AsciiCase.h"
 #include "records/EditorHooks.h"
 #include "records/ObjectTypes.h"
+#include "records/RecordArena.h"
 #include "records/RecordKinds.h"
 #include "records/ScratchBuffers.h"
 #include "records/UnreadRecord.h"
@@ -110,7 +111,8 @@ DataHandler::DataHandler()
       lights_(std::make_unique<PtrList>()),
       fileList_(std::make_unique<PtrList>()),
       cells_(std::make_unique<PtrList>()),
-      objectIDMap_(std::make_unique<ObjectIDMap>(ObjectMapBuckets)) {
+      objectIDMap_(std::make_unique<ObjectIDMap>(ObjectMapBuckets)),
+      recordMemory_(std::make_unique<RecordArena>()) {
     for (auto& list : recordLists_) list = std::make_unique<LinkList>();
     collisionWireframe_ = new NiWireframeProperty();
     collisionWireframe_->SetName("Handler Collision WireframeProperty");
@@ -156,6 +158,7 @@ bool DataHandler::ClearData() {
     objectIDMap_->RemoveAll();
     objects_->DeleteAll();
     unreadRecords_.clear();
+    recordMemory_->Release();
     loadOrder_.fill(nullptr);
     loadedFileCount_ = 0;
     if (activeFile_ && !merging_) activeFile_->SetActive(false);

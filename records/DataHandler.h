@@ -24,6 +24,7 @@
 class DataHandler;
 class NiWireframeProperty;
 class ParallelRecordReader;
+class RecordArena;
 class UnreadRecord;
 enum class RecordRoute;
 struct PreparedRecord;
@@ -303,6 +304,8 @@ private:
     std::vector<VRK3File*> retiredFiles_;
     std::uint32_t loadWarnings_ = 0;
     std::uint32_t loadThreads_ = 0;
+    // The bytes of the records kept as read, given back at ClearData.
+    std::unique_ptr<RecordArena> recordMemory_;
     ParallelRecordReader* reader_ = nullptr; // while a file is read ahead
     std::uint64_t progressDone_ = 0;
     std::uint64_t progressTotal_ = 0;

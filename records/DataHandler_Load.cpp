@@ -9,6 +9,7 @@
 #include "records/EnterString.h"
 #include "records/ObjectTypes.h"
 #include "records/ParallelRecordReader.h"
+#include "records/RecordArena.h"
 #include "records/RecordKinds.h"
 #include "records/ScratchBuffers.h"
 #include "records/StatusHooks.h"
@@ -108,6 +109,11 @@ void CopyRecord(VRK3Form* target, VRK3Form* source) {
 
 VRK3Form* MakeUnreadRecord() {
     return new UnreadRecord();
+}
+
+// A record of a kind without a class, reported as the loader always did.
+void ReportUnknownKind(std::uint32_t tag) {
+    ReportWarning("Unknown %s_ID in ConstructObject.", TagText(tag).data());
 }
 
 // The threads a load reads ahead with: the loader's own thread merges, the
@@ -313,12 +319,15 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
     // other threads; this walk takes them where it would load them itself.
     std::unique_ptr<ParallelRecordReader> reader;
     const unsigned threads = ReaderThreads(loadThreads_);
+    RecordArena::Slab memory(recordMemory_.get());
+    file->SetRecordMemory(&memory);
     if (threads) {
-        reader = std::make_unique<ParallelRecordReader>(file, threads, [this](std::uint32_t tag) {
+        reader = std::make_unique<ParallelRecordReader>(file, threads, recordMemory_.get(), [this](std::uint32_t tag) {
             ParallelRecordReader::Plan plan;
             plan.route = RouteOf(tag);
             if (plan.route == RecordRoute::Unread) {
                 plan.make = &MakeUnreadRecord;
+                plan.report = &ReportUnknownKind;
             } else if (plan.route == RecordRoute::Object || plan.route == RecordRoute::List) {
                 const RecordKind* kind = FindRecordKind(tag);
                 if (kind && kind->loadsInParallel) plan.make = kind->make;
@@ -348,6 +357,7 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
     } while (file->NextForm(true));
     reader_ = outerReader;
     reader.reset();
+    file->SetRecordMemory(nullptr);
     if (!file->Close()) ReportDataHandlerError(4);
     return result;
 }
@@ -371,22 +381,20 @@ bool DataHandler::TakePreparedRecord(VRK3File* file, RecordRoute route, Prepared
 
 bool DataHandler::LoadOrFinish(VRK3Form* form, VRK3File* file, PreparedRecord* prepared) {
     if (!prepared) return LoadForm(form, file);
-    for (std::string& text : prepared->warnings) ReportWarningText(std::move(text));
+    const bool quiet = WarningsQuiet;
+    for (std::size_t i = 0; i < prepared->warnings.size(); ++i) {
+        WarningsQuiet = i < prepared->quietWarnings || quiet;
+        ReportWarningText(std::move(prepared->warnings[i]));
+    }
+    WarningsQuiet = quiet;
     prepared->warnings.clear();
     FinishLoadForm(form, file, prepared->wasFromMaster);
     return prepared->loaded;
 }
 
 bool DataHandler::KeepUnreadRecord(VRK3File* file) {
-    PreparedRecord prepared;
-    std::unique_ptr<UnreadRecord> record;
-    if (TakePreparedRecord(file, RecordRoute::Unread, prepared)) {
-        record.reset(dynamic_cast<UnreadRecord*>(prepared.form));
-        if (!record) delete prepared.form;
-    }
-    const bool ready = record != nullptr;
-    if (!ready) record = std::make_unique<UnreadRecord>();
-    LoadOrFinish(record.get(), file, ready ? &prepared : nullptr);
+    auto record = std::make_unique<UnreadRecord>();
+    LoadForm(record.get(), file);
     KeepUnread(std::move(record));
     return true;
 }
@@ -408,10 +416,19 @@ bool DataHandler::ConstructObject(VRK3File* file, bool firstFile) {
     if (route == RecordRoute::List) return ConstructListRecord(file, tag);
 
     // No class for the kind (yet): reported as the loader always did, but the
-    // record is kept as read so that a save writes it back.
+    // record is kept as read so that a save writes it back. Made ahead, its
+    // report came with it (made by ReportUnknownKind on the reader's thread).
+    PreparedRecord prepared;
+    if (TakePreparedRecord(file, RecordRoute::Unread, prepared)) {
+        // The plan's make function gives only records kept as read.
+        std::unique_ptr<UnreadRecord> record(static_cast<UnreadRecord*>(prepared.form));
+        LoadOrFinish(record.get(), file, &prepared);
+        KeepUnread(std::move(record));
+        return false;
+    }
     const bool quiet = WarningsQuiet;
     WarningsQuiet = true;
-    ReportWarning("Unknown %s_ID in ConstructObject.", TagText(tag).data());
+    ReportUnknownKind(tag);
     WarningsQuiet = quiet;
     KeepUnreadRecord(file);
     return false;

@@ -38,8 +38,8 @@ std::size_t ParallelRecordReader::GetBlockSize() {
     return blockSize;
 }
 
-ParallelRecordReader::ParallelRecordReader(VRK3File* file, unsigned threads, Planner planner)
-    : file_(file), planner_(std::move(planner)) {
+ParallelRecordReader::ParallelRecordReader(VRK3File* file, unsigned threads, RecordArena* memory, Planner planner)
+    : file_(file), memory_(memory), planner_(std::move(planner)) {
     if (!file_ || !file_->IsOpen()) return;
     fileSize_ = file_->GetFileSize();
     // A stream of its own: the loader's cursor keeps the file's stream.
@@ -113,6 +113,7 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, Block& block, bool& la
                 task.tag = header.tag;
                 task.route = plan.route;
                 task.make = plan.make;
+                task.report = plan.report;
                 block.tasks.push_back(std::move(task));
             }
         }
@@ -167,6 +168,7 @@ void ParallelRecordReader::ReadBlocks() {
 // The workers: each batch's records made and loaded on a cursor of their own.
 
 void ParallelRecordReader::RunWorker() {
+    RecordArena::Slab memory(memory_);
     for (;;) {
         Work work{};
         {
@@ -176,18 +178,23 @@ void ParallelRecordReader::RunWorker() {
             work = work_.front();
             work_.pop_front();
         }
-        LoadBatch(*work.block, *work.batch);
+        LoadBatch(*work.block, *work.batch, memory_ ? &memory : nullptr);
         work.batch->done.store(true, std::memory_order_release);
         work.batch->done.notify_all();
     }
 }
 
-void ParallelRecordReader::LoadBatch(Block& block, Batch& batch) {
+void ParallelRecordReader::LoadBatch(Block& block, Batch& batch, RecordArena::Slab* memory) {
     VRK3File cursor(*file_, block.bytes.data(), block.start, block.bytes.size());
+    cursor.SetRecordMemory(memory);
     for (std::uint32_t i = batch.first; i < batch.first + batch.count; ++i) {
         Task& task = block.tasks[i];
         if (!cursor.MoveToRecord(task.offset)) continue;
         WarningCapture capture(&task.record.warnings);
+        if (task.report) {
+            task.report(task.tag);
+            task.record.quietWarnings = task.record.warnings.size();
+        }
         VRK3Form* form = task.make();
         if (!form) continue;
         if (form->GetTag() == 0) form->SetTag(task.tag);

@@ -7,6 +7,7 @@
 // gave at that point, and goes on as always. A record the reader did not
 // prepare, or prepared for another route, is simply made and loaded in turn,
 // so the result is that of a sequential load whatever the threads did.
+#include "records/RecordArena.h"
 #include "records/RecordKinds.h"
 
 #include <atomic>
@@ -29,7 +30,10 @@ struct PreparedRecord {
     VRK3Form* form = nullptr;          // owned by whoever holds it
     bool loaded = false;               // what its Load gave
     bool wasFromMaster = false;        // its from-master flag before the Load
-    std::vector<std::string> warnings; // what its Load reported, in order
+    std::vector<std::string> warnings; // what was reported, in order
+    // How many of the warnings came before the record was made (the plan's
+    // `report`); those go to the log only, as such a report always does.
+    std::size_t quietWarnings = 0;
 };
 
 class ParallelRecordReader {
@@ -41,12 +45,16 @@ public:
     struct Plan {
         RecordRoute route = RecordRoute::Unread;
         MakeFunction make = nullptr;
+        // What the loader reports of such a record before it makes it (to
+        // the log only), made on the thread too; null for nothing.
+        void (*report)(std::uint32_t tag) = nullptr;
     };
     using Planner = std::function<Plan(std::uint32_t tag)>;
 
     // Starts reading the open file (whose cursor the loader keeps using on
-    // its own thread) with `threads` threads that load records.
-    ParallelRecordReader(VRK3File* file, unsigned threads, Planner planner);
+    // its own thread) with `threads` threads that load records, giving them
+    // the store's record memory (may be null).
+    ParallelRecordReader(VRK3File* file, unsigned threads, RecordArena* memory, Planner planner);
     // Stops the threads, clears the file's read window and destroys every
     // record made ahead that was not taken.
     ~ParallelRecordReader();
@@ -73,6 +81,7 @@ private:
         std::uint32_t tag = 0;
         RecordRoute route = RecordRoute::Unread;
         MakeFunction make = nullptr;
+        void (*report)(std::uint32_t tag) = nullptr;
         std::uint32_t batch = 0;
         PreparedRecord record;
         bool taken = false;
@@ -98,10 +107,11 @@ private:
     void ReadBlocks();
     bool ReadBlock(std::uint64_t start, Block& block, bool& last);
     void RunWorker();
-    void LoadBatch(Block& block, Batch& batch);
+    void LoadBatch(Block& block, Batch& batch, RecordArena::Slab* memory);
     void Retire(std::unique_ptr<Block> block);
 
     VRK3File* file_;
+    RecordArena* memory_;
     Planner planner_;
     std::unique_ptr<DataStream> stream_; // the reader's own stream on the file
     std::uint64_t fileSize_ = 0;

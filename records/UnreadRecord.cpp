@@ -1,5 +1,6 @@
 #include "records/UnreadRecord.h"
 
+#include "records/RecordArena.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 
@@ -17,8 +18,11 @@ UnreadRecord::~UnreadRecord() = default;
 
 bool UnreadRecord::Load(VRK3File* file) {
     subrecordCount_ = 0;
-    bytes_.clear();
-    id_.clear();
+    bytes_ = nullptr;
+    size_ = 0;
+    own_.clear();
+    id_ = "";
+    idCopy_.clear();
     if (!file) return false;
     file->RestartForm();
     SetTag(file->GetFormTag());
@@ -29,25 +33,31 @@ bool UnreadRecord::Load(VRK3File* file) {
     const std::uint64_t inFile = file->GetFileSize() > std::uint64_t(file->GetFormOffset()) + RecordHeaderSize
                                      ? file->GetFileSize() - std::uint64_t(file->GetFormOffset()) - RecordHeaderSize
                                      : 0;
-    bytes_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(formSize, inFile)));
+    const std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(formSize, inFile));
+    std::uint8_t* buffer;
+    if (RecordArena::Slab* memory = file->GetRecordMemory()) {
+        buffer = memory->Allocate(capacity);
+    } else {
+        own_.resize(capacity);
+        buffer = own_.data();
+    }
     std::uint64_t taken = 0;
     bool complete = true;
     if (formSize >= SubrecordHeaderSize) {
         do {
             const std::uint32_t tag = file->GetChunkTag();
             const std::uint32_t size = file->GetChunkSize();
-            // The size is checked against the record and the file before a
-            // buffer is sized by it.
-            if (std::uint64_t(size) + SubrecordHeaderSize > formSize - taken || !file->CheckChunkFits()) {
+            // The size is checked against the record and the file before
+            // anything is copied, so the whole sub-record fits the buffer.
+            if (std::uint64_t(size) + SubrecordHeaderSize > formSize - taken || !file->CheckChunkFits() ||
+                taken + SubrecordHeaderSize + size > capacity) {
                 complete = false;
                 break;
             }
-            const std::size_t start = bytes_.size();
-            bytes_.resize(start + SubrecordHeaderSize + size);
-            std::memcpy(bytes_.data() + start, &tag, 4);
-            std::memcpy(bytes_.data() + start + 4, &size, 4);
-            if (!file->GetChunkData(bytes_.data() + start + SubrecordHeaderSize, 0)) {
-                bytes_.resize(start);
+            std::uint8_t* at = buffer + taken;
+            std::memcpy(at, &tag, 4);
+            std::memcpy(at + 4, &size, 4);
+            if (!file->GetChunkData(at + SubrecordHeaderSize, 0)) {
                 complete = false;
                 break;
             }
@@ -55,6 +65,8 @@ bool UnreadRecord::Load(VRK3File* file) {
             taken += std::uint64_t(size) + SubrecordHeaderSize;
         } while (file->NextChunk());
     }
+    bytes_ = buffer;
+    size_ = static_cast<std::uint32_t>(taken);
     if (taken != formSize) {
         const auto tag = TagText(GetTag());
         ReportWarning("Form %s_ID at offset %u in file '%s' holds %u bytes that are not whole sub-records; "
@@ -65,12 +77,18 @@ bool UnreadRecord::Load(VRK3File* file) {
     }
     std::uint32_t firstTag = 0, firstSize = 0;
     if (subrecordCount_) {
-        std::memcpy(&firstTag, bytes_.data(), 4);
-        std::memcpy(&firstSize, bytes_.data() + 4, 4);
+        std::memcpy(&firstTag, bytes_, 4);
+        std::memcpy(&firstSize, bytes_ + 4, 4);
     }
     if (firstTag == TagNAME && firstSize != 0) {
-        const char* text = reinterpret_cast<const char*>(bytes_.data() + SubrecordHeaderSize);
-        id_.assign(text, strnlen(text, firstSize));
+        const char* text = reinterpret_cast<const char*>(bytes_ + SubrecordHeaderSize);
+        const std::size_t length = strnlen(text, firstSize);
+        if (length < firstSize) {
+            id_ = text;
+        } else {
+            idCopy_.assign(text, length);
+            id_ = idCopy_.c_str();
+        }
     }
     return complete;
 }
@@ -78,20 +96,20 @@ bool UnreadRecord::Load(VRK3File* file) {
 bool UnreadRecord::Save(VRK3File* file) {
     if (!file) return false;
     file->BeginForm(GetTag(), readFlags_);
-    for (std::size_t at = 0; at + SubrecordHeaderSize <= bytes_.size();) {
+    for (std::size_t at = 0; at + SubrecordHeaderSize <= size_;) {
         std::uint32_t tag, size;
-        std::memcpy(&tag, bytes_.data() + at, 4);
-        std::memcpy(&size, bytes_.data() + at + 4, 4);
-        file->WriteChunk(tag, bytes_.data() + at + SubrecordHeaderSize, size);
+        std::memcpy(&tag, bytes_ + at, 4);
+        std::memcpy(&size, bytes_ + at + 4, 4);
+        file->WriteChunk(tag, bytes_ + at + SubrecordHeaderSize, size);
         at += SubrecordHeaderSize + size;
     }
     return file->CloseForm() == VRK3File::StatusOk;
 }
 
 const char* UnreadRecord::GetID() {
-    return id_.c_str();
+    return id_;
 }
 
 std::uint32_t UnreadRecord::GetDataSize() const {
-    return static_cast<std::uint32_t>(bytes_.size());
+    return size_;
 }

@@ -14,7 +14,9 @@ public:
     ~UnreadRecord() override;
 
     // Copies the current record of the file. False (with a report) when some
-    // of its bytes could not be read: what was read is kept.
+    // of its bytes could not be read: what was read is kept. While the file
+    // hands out record memory (a load of the store), the bytes are kept there,
+    // so the record must not outlive the store's next clearing.
     bool Load(VRK3File* file) override;
     // Writes the record back with the header flags it was read with.
     bool Save(VRK3File* file) override;
@@ -29,7 +31,12 @@ public:
 private:
     std::uint32_t readFlags_ = 0;
     std::uint32_t subrecordCount_ = 0;
-    // The whole sub-records read, headers and data, as they stand in the file.
-    std::vector<std::uint8_t> bytes_;
-    std::string id_;
+    // The whole sub-records read, headers and data, as they stand in the file:
+    // in the store's record memory, or in own_.
+    const std::uint8_t* bytes_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::vector<std::uint8_t> own_;
+    // The leading NAME's text, in the bytes when it ends with a zero there.
+    const char* id_ = "";
+    std::string idCopy_;
 };

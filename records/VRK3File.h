@@ -5,6 +5,7 @@
 // a temporary ".vrk" file that replaces the old file only when all went well.
 #include "platform/WinTypes.h"
 #include "records/DataStream.h"
+#include "records/RecordArena.h"
 
 #include <array>
 #include <cstdint>
@@ -156,6 +157,10 @@ public:
     // in large blocks): while set, the cursor's reads that lie inside them are
     // served from there. Null clears it. The bytes must stay until cleared.
     void SetReadWindow(const std::uint8_t* bytes, std::uint64_t start, std::uint64_t size);
+    // Where the records read through this cursor keep bytes that live as long
+    // as the store they are loaded into (null: in memory of their own).
+    void SetRecordMemory(RecordArena::Slab* memory) { recordMemory_ = memory; }
+    RecordArena::Slab* GetRecordMemory() const { return recordMemory_; }
     // Reads bytes of the open file straight from its stream, without moving
     // the record cursor; the count read.
     std::size_t ReadBytesAt(std::uint64_t offset, void* buffer, std::size_t count);
@@ -262,4 +267,5 @@ private:
     const std::uint8_t* window_ = nullptr; // file bytes in memory (SetReadWindow)
     std::uint64_t windowStart_ = 0;
     std::uint64_t windowSize_ = 0;
+    RecordArena::Slab* recordMemory_ = nullptr;
 };

@@ -89,6 +89,7 @@ struct WarningBatch {
     int depth = 0;
     std::string pending;
     std::chrono::steady_clock::time_point firstPending;
+    unsigned linesSinceClock = 0; // the clock is read every few lines only
 };
 
 WarningBatch& Batch() {
@@ -116,11 +117,14 @@ void AppendWarningLine(const std::string& text) {
         AppendToLog(kWarningsLog, text);
         return;
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (batch.pending.empty())
-        batch.firstPending = now;
+    if (batch.pending.empty()) {
+        batch.firstPending = std::chrono::steady_clock::now();
+        batch.linesSinceClock = 0;
+    }
     batch.pending += text;
-    if (batch.pending.size() >= kBatchFlushSize || now - batch.firstPending >= kBatchFlushDelay)
+    if (batch.pending.size() >= kBatchFlushSize ||
+        (++batch.linesSinceClock % 64 == 0 &&
+         std::chrono::steady_clock::now() - batch.firstPending >= kBatchFlushDelay))
         FlushBatchLocked(batch);
 }
 

@@ -39,7 +39,7 @@ private:
 
 // Batch work with many warnings (a load): while one lives, "Warnings.txt"
 // gets the lines in large pieces rather than one write each. What waits is
-// written once 256 KB have gathered or the next line comes a tenth of a second
+// written once 256 KB have gathered or lines keep coming a tenth of a second
 // after the first that waits, before any box is shown, before FatalError ends
 // the program, and when the last batch ends.
 class WarningLogBatch {
