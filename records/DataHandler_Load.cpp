@@ -382,12 +382,12 @@ bool DataHandler::TakePreparedRecord(VRK3File* file, RecordRoute route, Prepared
 bool DataHandler::LoadOrFinish(VRK3Form* form, VRK3File* file, PreparedRecord* prepared) {
     if (!prepared) return LoadForm(form, file);
     const bool quiet = WarningsQuiet;
-    for (std::size_t i = 0; i < prepared->warnings.size(); ++i) {
+    for (std::size_t i = 0; i < prepared->warningCount; ++i) {
         WarningsQuiet = i < prepared->quietWarnings || quiet;
-        ReportWarningText(std::move(prepared->warnings[i]));
+        ReportWarningText(prepared->warnings->At(prepared->firstWarning + i));
     }
     WarningsQuiet = quiet;
-    prepared->warnings.clear();
+    prepared->warningCount = 0;
     FinishLoadForm(form, file, prepared->wasFromMaster);
     return prepared->loaded;
 }

@@ -190,17 +190,21 @@ void ParallelRecordReader::LoadBatch(Block& block, Batch& batch, RecordArena::Sl
     for (std::uint32_t i = batch.first; i < batch.first + batch.count; ++i) {
         Task& task = block.tasks[i];
         if (!cursor.MoveToRecord(task.offset)) continue;
-        WarningCapture capture(&task.record.warnings);
+        WarningCapture capture(&batch.warnings);
+        task.record.warnings = &batch.warnings;
+        task.record.firstWarning = batch.warnings.Count();
         if (task.report) {
             task.report(task.tag);
-            task.record.quietWarnings = task.record.warnings.size();
+            task.record.quietWarnings = batch.warnings.Count() - task.record.firstWarning;
         }
         VRK3Form* form = task.make();
-        if (!form) continue;
-        if (form->GetTag() == 0) form->SetTag(task.tag);
-        task.record.wasFromMaster = form->IsFromMaster();
-        task.record.loaded = form->Load(&cursor);
-        task.record.form = form;
+        if (form) {
+            if (form->GetTag() == 0) form->SetTag(task.tag);
+            task.record.wasFromMaster = form->IsFromMaster();
+            task.record.loaded = form->Load(&cursor);
+            task.record.form = form;
+        }
+        task.record.warningCount = batch.warnings.Count() - task.record.firstWarning;
     }
 }
 

@@ -9,6 +9,7 @@
 // so the result is that of a sequential load whatever the threads did.
 #include "records/RecordArena.h"
 #include "records/RecordKinds.h"
+#include "records/Warnings.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -27,10 +28,14 @@ class VRK3Form;
 
 // A record made and loaded ahead.
 struct PreparedRecord {
-    VRK3Form* form = nullptr;          // owned by whoever holds it
-    bool loaded = false;               // what its Load gave
-    bool wasFromMaster = false;        // its from-master flag before the Load
-    std::vector<std::string> warnings; // what was reported, in order
+    VRK3Form* form = nullptr;   // owned by whoever holds it
+    bool loaded = false;        // what its Load gave
+    bool wasFromMaster = false; // its from-master flag before the Load
+    // What was reported, in order: `warningCount` reports from `firstWarning`
+    // on, valid until the reader moves past the record's block.
+    const CapturedWarnings* warnings = nullptr;
+    std::size_t firstWarning = 0;
+    std::size_t warningCount = 0;
     // How many of the warnings came before the record was made (the plan's
     // `report`); those go to the log only, as such a report always does.
     std::size_t quietWarnings = 0;
@@ -89,6 +94,7 @@ private:
     struct Batch {
         std::uint32_t first = 0;
         std::uint32_t count = 0;
+        CapturedWarnings warnings; // of all its records
         std::atomic<bool> done{false};
     };
     struct Block {

@@ -40,10 +40,11 @@ constexpr std::size_t kReportBufferSize = 1300;
 
 WarningWorldQuery gWorldQuery = nullptr;
 
-std::string FormatV(const char* format, va_list args) {
+// The text of a report: in `buffer` when it fits, else in `overflow`.
+std::string_view FormatInto(char (&buffer)[kReportBufferSize], std::string& overflow, const char* format,
+                            va_list args) {
     if (!format)
         return {};
-    char buffer[kReportBufferSize];
     va_list copy;
     va_copy(copy, args);
     const int n = std::vsnprintf(buffer, sizeof buffer, format, copy);
@@ -51,11 +52,17 @@ std::string FormatV(const char* format, va_list args) {
     if (n < 0)
         return {};
     if (std::size_t(n) < sizeof buffer)
-        return std::string(buffer, std::size_t(n));
-    std::string text(std::size_t(n) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(std::size_t(n));
-    return text;
+        return std::string_view(buffer, std::size_t(n));
+    overflow.assign(std::size_t(n) + 1, '\0');
+    std::vsnprintf(overflow.data(), overflow.size(), format, args);
+    overflow.resize(std::size_t(n));
+    return overflow;
+}
+
+std::string FormatV(const char* format, va_list args) {
+    char buffer[kReportBufferSize];
+    std::string overflow;
+    return std::string(FormatInto(buffer, overflow, format, args));
 }
 
 // Opens (creating if missing), appends, closes. The text is with the system
@@ -129,7 +136,7 @@ void AppendWarningLine(const std::string& text) {
 }
 
 // The reports of a thread that captures them (see WarningCapture).
-thread_local std::vector<std::string>* tCapture = nullptr;
+thread_local CapturedWarnings* tCapture = nullptr;
 
 bool YesToAllOffered() {
     const WarningWorldState world = gWorldQuery ? gWorldQuery() : WarningWorldState{};
@@ -138,8 +145,11 @@ bool YesToAllOffered() {
     return GetPrivateProfileIntA("General", "AllowYesToAll", 0, kIniFile) == 1;
 }
 
-void ReportText(std::string text) {
+void ReportText(std::string_view report) {
     ++WarningCount;
+    // The line as logged, in a buffer each thread keeps for it.
+    thread_local std::string text;
+    text.assign(report);
     if (text.size() < 2 || text[text.size() - 2] != '\r' || text.back() != '\n')
         text += "\r\n";
     AppendWarningLine(text);
@@ -149,12 +159,11 @@ void ReportText(std::string text) {
 
     FlushBatch();
     const bool offerYesToAll = YesToAllOffered();
-    text += "\r\n";
-    text += kQuestion;
+    std::string box = text + "\r\n" + kQuestion;
     if (offerYesToAll)
-        text += kYesToAllNote;
+        box += kYesToAllNote;
     const UINT style = MB_SYSTEMMODAL | MB_ICONEXCLAMATION | (offerYesToAll ? MB_YESNOCANCEL : MB_YESNO);
-    const int answer = MessageBoxA(nullptr, text.c_str(), "Warning", style);
+    const int answer = MessageBoxA(nullptr, box.c_str(), "Warning", style);
     if (answer == IDNO)
         ExitProcess(0);
     if (answer == IDCANCEL)
@@ -164,22 +173,24 @@ void ReportText(std::string text) {
 } // namespace
 
 void ReportWarning(const char* format, ...) {
+    char buffer[kReportBufferSize];
+    std::string overflow;
     va_list args;
     va_start(args, format);
-    std::string text = FormatV(format, args);
+    const std::string_view text = FormatInto(buffer, overflow, format, args);
     va_end(args);
     if (tCapture) {
-        tCapture->push_back(std::move(text));
+        tCapture->Add(text);
         return;
     }
-    ReportText(std::move(text));
+    ReportText(text);
 }
 
-void ReportWarningText(std::string text) {
-    ReportText(std::move(text));
+void ReportWarningText(std::string_view text) {
+    ReportText(text);
 }
 
-WarningCapture::WarningCapture(std::vector<std::string>* reports) : previous_(tCapture) { tCapture = reports; }
+WarningCapture::WarningCapture(CapturedWarnings* reports) : previous_(tCapture) { tCapture = reports; }
 
 WarningCapture::~WarningCapture() { tCapture = previous_; }
 

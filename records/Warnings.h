@@ -5,6 +5,7 @@
 // each message even if the program dies right after.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #define KOSTREL_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
@@ -20,21 +21,39 @@ extern bool WarningsYesToAll;
 // No ends the process at once, Cancel (when offered) stops all further boxes.
 void ReportWarning(const char* format, ...) KOSTREL_PRINTF(1, 2);
 // Reports a text as it stands, with the effects of ReportWarning("%s", text).
-void ReportWarningText(std::string text);
+void ReportWarningText(std::string_view text);
+
+// Reports gathered by a WarningCapture: their texts one after the other.
+class CapturedWarnings {
+public:
+    void Add(std::string_view text) {
+        texts_ += text;
+        ends_.push_back(static_cast<std::uint32_t>(texts_.size()));
+    }
+    std::size_t Count() const { return ends_.size(); }
+    std::string_view At(std::size_t index) const {
+        const std::uint32_t begin = index ? ends_[index - 1] : 0;
+        return std::string_view(texts_).substr(begin, ends_[index] - begin);
+    }
+
+private:
+    std::string texts_;
+    std::vector<std::uint32_t> ends_;
+};
 
 // While one lives on a thread, that thread's ReportWarning calls are not
-// counted, logged or shown: their texts are appended to the given list, for
-// the thread that owns the work to report them later, in its own order, with
+// counted, logged or shown: their texts are added to the given list, for the
+// thread that owns the work to report them later, in its own order, with
 // ReportWarningText. Work that captures must not end the program or show a box.
 class WarningCapture {
 public:
-    explicit WarningCapture(std::vector<std::string>* reports);
+    explicit WarningCapture(CapturedWarnings* reports);
     ~WarningCapture();
     WarningCapture(const WarningCapture&) = delete;
     WarningCapture& operator=(const WarningCapture&) = delete;
 
 private:
-    std::vector<std::string>* previous_;
+    CapturedWarnings* previous_;
 };
 
 // Batch work with many warnings (a load): while one lives, "Warnings.txt"
