@@ -73,7 +73,8 @@ Clock::duration Cat(const fs::path& path) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) std::abort();
     std::size_t total = 0, got;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) total += got;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
+        total += got;
     std::fclose(in);
     benchmark::DoNotOptimize(total);
     return Clock::now() - start;
@@ -126,6 +127,9 @@ BENCHMARK(BM_LoadMasterOf500000Records)->Unit(benchmark::kMillisecond)->UseManua
 void BM_LoadMasterOf500000RecordsSequentially(benchmark::State& state) {
     LoadMaster(state, 1);
 }
-BENCHMARK(BM_LoadMasterOf500000RecordsSequentially)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_LoadMasterOf500000RecordsSequentially)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 
 } // namespace

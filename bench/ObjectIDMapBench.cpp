@@ -17,7 +17,8 @@ constexpr std::uint32_t kBuckets = 2048;
 // IDs shaped like the game's ("misc_com_bottle_01042").
 const std::vector<std::string>& IDs() {
     static const std::vector<std::string> ids = [] {
-        const char* stems[] = {"misc_com_bottle_", "Gold_", "ex_hlaalu_wall_", "NPC_Guard_", "light_com_candle_"};
+        const char* stems[] = {"misc_com_bottle_", "Gold_", "ex_hlaalu_wall_", "NPC_Guard_",
+                               "light_com_candle_"};
         std::vector<std::string> v;
         v.reserve(kIDs);
         for (int i = 0; i < kIDs; ++i)
@@ -32,8 +33,7 @@ const std::vector<std::string>& UpperIDs() {
         std::vector<std::string> v = IDs();
         for (std::string& s : v)
             for (char& c : s)
-                if (c >= 'a' && c <= 'z')
-                    c = char(c - 'a' + 'A');
+                if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
         return v;
     }();
     return ids;
@@ -41,10 +41,13 @@ const std::vector<std::string>& UpperIDs() {
 
 // The time of one operation, shown in nanoseconds ("n" after the figure).
 benchmark::Counter NanosecondsPerID() {
-    return benchmark::Counter(kIDs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    return benchmark::Counter(kIDs,
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-VRK3Object* Record(int i) { return reinterpret_cast<VRK3Object*>(std::uintptr_t(16 * (i + 1))); }
+VRK3Object* Record(int i) {
+    return reinterpret_cast<VRK3Object*>(std::uintptr_t(16 * (i + 1)));
+}
 
 void BM_ObjectIDMap_Insert200k(benchmark::State& state) {
     const auto& ids = IDs();

@@ -6,8 +6,7 @@
 #include "records/VRK3File.h"
 
 namespace {
-template <class Record>
-VRK3Form* Make() {
+template <class Record> VRK3Form* Make() {
     return new Record();
 }
 } // namespace

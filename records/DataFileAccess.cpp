@@ -42,7 +42,8 @@ std::unique_ptr<DataStream> OpenDataStream(const char* path, bool write) {
     return stream;
 }
 
-std::unique_ptr<DataStream> OpenDataStreamForWriting(const char* path, std::size_t bufferSize, bool writeBehind) {
+std::unique_ptr<DataStream> OpenDataStreamForWriting(const char* path, std::size_t bufferSize,
+                                                     bool writeBehind) {
     const std::string host = ToHostPath(path);
     if (host.empty()) return nullptr;
     auto stream = std::make_unique<LooseFileStream>(host, LooseFileStream::WriteMode, bufferSize);

@@ -19,4 +19,5 @@ std::unique_ptr<DataStream> OpenDataStream(const char* path, bool write);
 // writeBehind the system is asked to start putting each full buffer on disk
 // at once, so that the sync that makes the finished file durable has little
 // left to wait for.
-std::unique_ptr<DataStream> OpenDataStreamForWriting(const char* path, std::size_t bufferSize, bool writeBehind);
+std::unique_ptr<DataStream> OpenDataStreamForWriting(const char* path, std::size_t bufferSize,
+                                                     bool writeBehind);

@@ -46,7 +46,7 @@ constexpr std::uint32_t kObjectTags[] = {
     MakeTag("ACTI"), MakeTag("ALCH"), MakeTag("APPA"), MakeTag("ARMO"), MakeTag("BODY"), MakeTag("BOOK"),
     MakeTag("CLOT"), MakeTag("CONT"), MakeTag("CREA"), MakeTag("DOOR"), MakeTag("ENCH"), MakeTag("INGR"),
     MakeTag("LEVC"), MakeTag("LEVI"), MakeTag("LIGH"), MakeTag("LOCK"), MakeTag("MISC"), MakeTag("NPC_"),
-    MakeTag("PROB"), MakeTag("REPA"), MakeTag("STAT"), TagWEAP, TagAMMO,
+    MakeTag("PROB"), MakeTag("REPA"), MakeTag("STAT"), TagWEAP,         TagAMMO,
 };
 
 bool IsObjectTag(std::uint32_t tag) {
@@ -206,8 +206,9 @@ bool DataHandler::LoadSelectedFiles() {
         VRK3File* file = node->As<VRK3File>();
         if (!file->IsSelected()) continue;
         if (!merging_ && !file->IsMaster() && file->HaveMastersChanged()) {
-            const std::string text = GameSettingText(
-                "sMastPlugMismatchMsg", "The plugin '%s' was saved with master files that have changed since.");
+            const std::string text =
+                GameSettingText("sMastPlugMismatchMsg",
+                                "The plugin '%s' was saved with master files that have changed since.");
             ReportWarning("%s", InsertFileName(text.c_str(), file->GetName()).c_str());
             mismatch = true;
         }
@@ -300,9 +301,10 @@ bool DataHandler::LoadSelectedFiles() {
     }
     if (loadWarnings_ && !quiet && !WarningsYesToAll) {
         char text[256];
-        std::snprintf(text, sizeof text,
-                      "%u warnings were written while loading the files.\r\nLook in the %s file for more info.",
-                      static_cast<unsigned>(loadWarnings_), "Warnings.txt");
+        std::snprintf(
+            text, sizeof text,
+            "%u warnings were written while loading the files.\r\nLook in the %s file for more info.",
+            static_cast<unsigned>(loadWarnings_), "Warnings.txt");
         MessageBoxA(nullptr, text, "Loading Files", MB_OK | MB_ICONWARNING);
     }
     return true;
@@ -322,18 +324,19 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
     RecordArena::Slab memory(recordMemory_.get());
     file->SetRecordMemory(&memory);
     if (threads) {
-        reader = std::make_unique<ParallelRecordReader>(file, threads, recordMemory_.get(), [this](std::uint32_t tag) {
-            ParallelRecordReader::Plan plan;
-            plan.route = RouteOf(tag);
-            if (plan.route == RecordRoute::Unread) {
-                plan.make = &MakeUnreadRecord;
-                plan.report = &ReportUnknownKind;
-            } else if (plan.route == RecordRoute::Object || plan.route == RecordRoute::List) {
-                const RecordKind* kind = FindRecordKind(tag);
-                if (kind && kind->loadsInParallel) plan.make = kind->make;
-            }
-            return plan;
-        });
+        reader = std::make_unique<ParallelRecordReader>(
+            file, threads, recordMemory_.get(), [this](std::uint32_t tag) {
+                ParallelRecordReader::Plan plan;
+                plan.route = RouteOf(tag);
+                if (plan.route == RecordRoute::Unread) {
+                    plan.make = &MakeUnreadRecord;
+                    plan.report = &ReportUnknownKind;
+                } else if (plan.route == RecordRoute::Object || plan.route == RecordRoute::List) {
+                    const RecordKind* kind = FindRecordKind(tag);
+                    if (kind && kind->loadsInParallel) plan.make = kind->make;
+                }
+                return plan;
+            });
     }
     ParallelRecordReader* const outerReader = reader_;
     reader_ = reader.get();
@@ -350,7 +353,8 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
         if (percent != shownPercent) {
             shownPercent = percent;
             char text[400];
-            std::snprintf(text, sizeof text, "Loading Files %d%% (%s)", static_cast<int>(percent), file->GetName());
+            std::snprintf(text, sizeof text, "Loading Files %d%% (%s)", static_cast<int>(percent),
+                          file->GetName());
             ShowStatusText(3, text);
             ShowProgress(progressDone_, progressTotal_);
         }
@@ -465,7 +469,8 @@ bool DataHandler::ConstructObjectRecord(VRK3File* file, bool firstFile, std::uin
         StoreObject(object);
         return true;
     }
-    if (KindOf(existing->GetTag()) == KindOf(object->GetTag())) return MergeClashingObject(existing, object, file);
+    if (KindOf(existing->GetTag()) == KindOf(object->GetTag()))
+        return MergeClashingObject(existing, object, file);
     if (IsBuiltIn(existing) || (merging_ && existing->GetSourceFile() == file)) {
         delete object;
         return true;
@@ -493,7 +498,8 @@ bool DataHandler::RenameClashingObject(VRK3Object* existing, VRK3Object* object,
     std::unique_ptr<VRK3Object> owned(object);
     const std::string oldID = object->GetID();
     char text[1024];
-    std::snprintf(text, sizeof text, "Matching IDs: %s\r\n\n%s: type %s\r\n%s: type %s\r\nContinue to rename the %s.\r\n",
+    std::snprintf(text, sizeof text,
+                  "Matching IDs: %s\r\n\n%s: type %s\r\n%s: type %s\r\nContinue to rename the %s.\r\n",
                   oldID.c_str(), FileName(existing), TypeName(existing->GetTag()), file->GetName(),
                   TypeName(object->GetTag()), TypeName(object->GetTag()));
     ReportAloud(text);

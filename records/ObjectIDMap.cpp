@@ -25,7 +25,8 @@ std::uint64_t WordAt(const char* text, std::size_t at, std::size_t length) {
         std::memcpy(&w, text + at, 8);
         return w;
     }
-    for (std::size_t i = 0; at + i < length; ++i) w |= std::uint64_t(static_cast<unsigned char>(text[at + i])) << (8 * i);
+    for (std::size_t i = 0; at + i < length; ++i)
+        w |= std::uint64_t(static_cast<unsigned char>(text[at + i])) << (8 * i);
     return w;
 }
 
@@ -52,7 +53,8 @@ bool SameID(const char* a, const char* b, std::size_t length) {
 // The bucket count: a power of two, so a bucket is the hash's low bits.
 std::uint32_t PowerOfTwoAtLeast(std::uint32_t count) {
     std::uint32_t buckets = 1;
-    while (buckets < count && buckets < (1u << 31)) buckets <<= 1;
+    while (buckets < count && buckets < (1u << 31))
+        buckets <<= 1;
     return buckets;
 }
 
@@ -88,7 +90,8 @@ std::size_t ObjectIDMap::FindBucket(const char* id, std::size_t length, std::uin
 
 std::size_t ObjectIDMap::BucketOfIndex(std::uint32_t index) const {
     std::size_t b = entries_[index].hash & Mask();
-    while (buckets_[b] != index + 1) b = (b + 1) & Mask();
+    while (buckets_[b] != index + 1)
+        b = (b + 1) & Mask();
     return b;
 }
 
@@ -112,7 +115,8 @@ void ObjectIDMap::Grow() {
     // The entries keep their hashes, so nothing is hashed again.
     for (std::uint32_t i = 0; i < entries_.size(); ++i) {
         std::size_t b = entries_[i].hash & Mask();
-        while (buckets_[b] != 0) b = (b + 1) & Mask();
+        while (buckets_[b] != 0)
+            b = (b + 1) & Mask();
         buckets_[b] = i + 1;
     }
 }

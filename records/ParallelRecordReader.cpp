@@ -38,7 +38,8 @@ std::size_t ParallelRecordReader::GetBlockSize() {
     return blockSize;
 }
 
-ParallelRecordReader::ParallelRecordReader(VRK3File* file, unsigned threads, RecordArena* memory, Planner planner)
+ParallelRecordReader::ParallelRecordReader(VRK3File* file, unsigned threads, RecordArena* memory,
+                                           Planner planner)
     : file_(file), memory_(memory), planner_(std::move(planner)) {
     if (!file_ || !file_->IsOpen()) return;
     fileSize_ = file_->GetFileSize();
@@ -50,7 +51,8 @@ ParallelRecordReader::ParallelRecordReader(VRK3File* file, unsigned threads, Rec
     }
     reader_ = std::thread(&ParallelRecordReader::ReadBlocks, this);
     const unsigned workers = std::max(1u, threads);
-    for (unsigned i = 0; i < workers; ++i) workers_.emplace_back(&ParallelRecordReader::RunWorker, this);
+    for (unsigned i = 0; i < workers; ++i)
+        workers_.emplace_back(&ParallelRecordReader::RunWorker, this);
 }
 
 ParallelRecordReader::~ParallelRecordReader() {
@@ -60,13 +62,15 @@ ParallelRecordReader::~ParallelRecordReader() {
     }
     changed_.notify_all();
     if (reader_.joinable()) reader_.join();
-    for (std::thread& worker : workers_) worker.join();
+    for (std::thread& worker : workers_)
+        worker.join();
     if (file_) file_->SetReadWindow(nullptr, 0, 0);
     // The threads are gone, leaving some batches unloaded: what is left is
     // only this thread's now.
     if (current_) ready_.push_front(std::move(current_));
     for (std::unique_ptr<Block>& block : ready_) {
-        for (Batch& batch : block->batches) batch.done.store(true, std::memory_order_relaxed);
+        for (Batch& batch : block->batches)
+            batch.done.store(true, std::memory_order_relaxed);
         Retire(std::move(block));
     }
     ready_.clear();
@@ -152,7 +156,8 @@ void ParallelRecordReader::ReadBlocks() {
         start = block->next;
         {
             std::lock_guard lock(mutex_);
-            for (Batch& batch : block->batches) work_.push_back({block.get(), &batch});
+            for (Batch& batch : block->batches)
+                work_.push_back({block.get(), &batch});
             ready_.push_back(std::move(block));
         }
         changed_.notify_all();
@@ -213,7 +218,8 @@ void ParallelRecordReader::LoadBatch(Block& block, Batch& batch, RecordArena::Sl
 
 void ParallelRecordReader::Retire(std::unique_ptr<Block> block) {
     // Its records may still be in a worker's hands.
-    for (Batch& batch : block->batches) batch.done.wait(false, std::memory_order_acquire);
+    for (Batch& batch : block->batches)
+        batch.done.wait(false, std::memory_order_acquire);
     for (Task& task : block->tasks)
         if (!task.taken) delete task.record.form;
 }
@@ -244,11 +250,13 @@ void ParallelRecordReader::Reach(std::uint32_t offset) {
     file_->SetReadWindow(current_->bytes.data(), current_->start, current_->bytes.size());
 }
 
-bool ParallelRecordReader::Take(std::uint32_t offset, std::uint32_t tag, RecordRoute route, PreparedRecord& record) {
+bool ParallelRecordReader::Take(std::uint32_t offset, std::uint32_t tag, RecordRoute route,
+                                PreparedRecord& record) {
     Block* block = current_.get();
     if (!block || offset < block->start || offset >= block->next) return false;
     std::vector<Task>& tasks = block->tasks;
-    while (block->cursor < tasks.size() && tasks[block->cursor].offset < offset) ++block->cursor;
+    while (block->cursor < tasks.size() && tasks[block->cursor].offset < offset)
+        ++block->cursor;
     if (block->cursor == tasks.size()) return false;
     Task& task = tasks[block->cursor];
     if (task.offset != offset || task.taken || task.tag != tag || task.route != route) return false;

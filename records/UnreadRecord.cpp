@@ -30,9 +30,10 @@ bool UnreadRecord::Load(VRK3File* file) {
     SetFlags(readFlags_);
     const std::uint32_t formSize = file->GetFormSize();
     // One buffer for the whole record, no larger than what the file holds of it.
-    const std::uint64_t inFile = file->GetFileSize() > std::uint64_t(file->GetFormOffset()) + RecordHeaderSize
-                                     ? file->GetFileSize() - std::uint64_t(file->GetFormOffset()) - RecordHeaderSize
-                                     : 0;
+    const std::uint64_t inFile =
+        file->GetFileSize() > std::uint64_t(file->GetFormOffset()) + RecordHeaderSize
+            ? file->GetFileSize() - std::uint64_t(file->GetFormOffset()) - RecordHeaderSize
+            : 0;
     const std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(formSize, inFile));
     std::uint8_t* buffer;
     if (RecordArena::Slab* memory = file->GetRecordMemory()) {

@@ -93,18 +93,22 @@ VRK3File::FileReplacer fileReplacer = &ReplaceFile;
 // offsets; only the bytes in memory can be read.
 class MemoryWindowStream : public DataStream {
 public:
-    MemoryWindowStream(const std::uint8_t* bytes, std::uint64_t start, std::uint64_t size, std::int64_t fileSize)
+    MemoryWindowStream(const std::uint8_t* bytes, std::uint64_t start, std::uint64_t size,
+                       std::int64_t fileSize)
         : bytes_(bytes), start_(start), size_(size), fileSize_(fileSize) {}
     bool IsOpen() const override { return true; }
     size_t Read(void* buffer, size_t count) override {
         if (position_ < start_ || position_ >= start_ + size_) return 0;
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, start_ + size_ - position_));
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, start_ + size_ - position_));
         std::memcpy(buffer, bytes_ + (position_ - start_), n);
         position_ += n;
         return n;
     }
     bool Seek(int64_t offset, int origin) override {
-        const int64_t base = origin == SEEK_CUR ? static_cast<int64_t>(position_) : origin == SEEK_END ? fileSize_ : 0;
+        const int64_t base = origin == SEEK_CUR   ? static_cast<int64_t>(position_)
+                             : origin == SEEK_END ? fileSize_
+                                                  : 0;
         if (base + offset < 0) return false;
         position_ = static_cast<std::uint64_t>(base + offset);
         return true;
@@ -149,10 +153,10 @@ VRK3File::VRK3File(const char* directory, const char* name, int mode) {
 
 VRK3File::VRK3File(const VRK3File& file, const std::uint8_t* bytes, std::uint64_t start, std::uint64_t size)
     : stream_(std::make_unique<MemoryWindowStream>(bytes, start, size, file.fileSize_)), name_(file.name_),
-      directory_(file.directory_), fileSize_(file.fileSize_), findData_(file.findData_), header_(file.header_),
-      fileFlags_(file.fileFlags_), loadIndex_(file.loadIndex_), masterNames_(file.masterNames_),
-      masterSizes_(file.masterSizes_), masterFiles_(file.masterFiles_), highestReference_(file.highestReference_),
-      window_(bytes), windowStart_(start), windowSize_(size) {}
+      directory_(file.directory_), fileSize_(file.fileSize_), findData_(file.findData_),
+      header_(file.header_), fileFlags_(file.fileFlags_), loadIndex_(file.loadIndex_),
+      masterNames_(file.masterNames_), masterSizes_(file.masterSizes_), masterFiles_(file.masterFiles_),
+      highestReference_(file.highestReference_), window_(bytes), windowStart_(start), windowSize_(size) {}
 
 VRK3File::~VRK3File() {
     Close();
@@ -516,19 +520,20 @@ std::size_t VRK3File::ReadBytesAt(std::uint64_t offset, void* buffer, std::size_
     return SeekTo(offset) ? stream_->Read(buffer, count) : 0;
 }
 
-bool VRK3File::MoveToRecord(std::uint32_t offset) {
-    if (!stream_ || offset >= fileSize_) {
-        formHeader_ = {};
-        chunkHeader_ = {};
-        atEnd_ = true;
-        return false;
-    }
-    formOffset_ = offset;
+// Clears the cursor and gives false for an offset past the end; else puts it
+// on the record there, its header not read yet.
+bool VRK3File::ResetCursorTo(std::uint32_t offset) {
+    const bool inFile = stream_ && offset < fileSize_;
+    if (inFile) formOffset_ = offset;
     chunkOffset_ = chunkBytesRead_ = 0;
     formHeader_ = {};
     chunkHeader_ = {};
-    atEnd_ = false;
-    return GetFormTag() != 0;
+    atEnd_ = !inFile;
+    return inFile;
+}
+
+bool VRK3File::MoveToRecord(std::uint32_t offset) {
+    return ResetCursorTo(offset) && GetFormTag() != 0;
 }
 
 void VRK3File::Rewind(bool readFirst) {
@@ -609,21 +614,12 @@ bool VRK3File::NextForm(bool skipIgnored) {
 }
 
 bool VRK3File::SetOffset(uint32_t offset) {
-    if (!stream_ || offset >= fileSize_) {
-        formHeader_ = {};
-        chunkHeader_ = {};
-        atEnd_ = true;
-        return false;
-    }
+    if (!stream_ || offset >= fileSize_) return ResetCursorTo(offset);
     if (!SeekTo(offset)) {
         ReportWarning("SetFilePointer() in SetOffset failed with error:\n%s", SystemText(stream_->Error()));
         return false;
     }
-    formOffset_ = offset;
-    chunkOffset_ = chunkBytesRead_ = 0;
-    formHeader_ = {};
-    chunkHeader_ = {};
-    atEnd_ = false;
+    ResetCursorTo(offset);
     GetFormTag();
     ReportCutRecord();
     return true;

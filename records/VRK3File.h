@@ -237,6 +237,7 @@ private:
     void ReportCutRecord() const;
     void SetHeaderFlags(uint32_t flags);
     void SeparateBackup();
+    bool ResetCursorTo(std::uint32_t offset);
 
     uint32_t status_ = 0;
     std::unique_ptr<DataStream> replacedStream_;
@@ -253,7 +254,7 @@ private:
     uint32_t SaveFormOffset = 0;
     uint32_t writeSize_ = 0;
     bool writeFailed_ = false;
-    bool atEnd_ = false; // the cursor went past the last record
+    bool atEnd_ = false;        // the cursor went past the last record
     bool backupShared_ = false; // the backup is this file under a second name, until a save replaces it
     DirectoryEntry findData_;
     std::array<uint8_t, DataFileLayout::HeaderDataSize> header_{};

@@ -43,16 +43,13 @@ WarningWorldQuery gWorldQuery = nullptr;
 // The text of a report: in `buffer` when it fits, else in `overflow`.
 std::string_view FormatInto(char (&buffer)[kReportBufferSize], std::string& overflow, const char* format,
                             va_list args) {
-    if (!format)
-        return {};
+    if (!format) return {};
     va_list copy;
     va_copy(copy, args);
     const int n = std::vsnprintf(buffer, sizeof buffer, format, copy);
     va_end(copy);
-    if (n < 0)
-        return {};
-    if (std::size_t(n) < sizeof buffer)
-        return std::string_view(buffer, std::size_t(n));
+    if (n < 0) return {};
+    if (std::size_t(n) < sizeof buffer) return std::string_view(buffer, std::size_t(n));
     overflow.assign(std::size_t(n) + 1, '\0');
     std::vsnprintf(overflow.data(), overflow.size(), format, args);
     overflow.resize(std::size_t(n));
@@ -71,14 +68,11 @@ std::string FormatV(const char* format, va_list args) {
 void AppendToLog(const char* name, const std::string& text) {
     const std::string host = platform::HostPath(name);
     const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
         done += std::size_t(n);
     }
     ::close(fd);
@@ -105,8 +99,7 @@ WarningBatch& Batch() {
 }
 
 void FlushBatchLocked(WarningBatch& batch) {
-    if (batch.pending.empty())
-        return;
+    if (batch.pending.empty()) return;
     AppendToLog(kWarningsLog, batch.pending);
     batch.pending.clear();
 }
@@ -140,8 +133,7 @@ thread_local CapturedWarnings* tCapture = nullptr;
 
 bool YesToAllOffered() {
     const WarningWorldState world = gWorldQuery ? gWorldQuery() : WarningWorldState{};
-    if (!world.worldExists || world.cellTestRunning)
-        return true;
+    if (!world.worldExists || world.cellTestRunning) return true;
     return GetPrivateProfileIntA("General", "AllowYesToAll", 0, kIniFile) == 1;
 }
 
@@ -150,24 +142,19 @@ void ReportText(std::string_view report) {
     // The line as logged, in a buffer each thread keeps for it.
     thread_local std::string text;
     text.assign(report);
-    if (text.size() < 2 || text[text.size() - 2] != '\r' || text.back() != '\n')
-        text += "\r\n";
+    if (text.size() < 2 || text[text.size() - 2] != '\r' || text.back() != '\n') text += "\r\n";
     AppendWarningLine(text);
     OutputDebugStringA(text.c_str());
-    if (WarningsQuiet || WarningsYesToAll)
-        return;
+    if (WarningsQuiet || WarningsYesToAll) return;
 
     FlushBatch();
     const bool offerYesToAll = YesToAllOffered();
     std::string box = text + "\r\n" + kQuestion;
-    if (offerYesToAll)
-        box += kYesToAllNote;
+    if (offerYesToAll) box += kYesToAllNote;
     const UINT style = MB_SYSTEMMODAL | MB_ICONEXCLAMATION | (offerYesToAll ? MB_YESNOCANCEL : MB_YESNO);
     const int answer = MessageBoxA(nullptr, box.c_str(), "Warning", style);
-    if (answer == IDNO)
-        ExitProcess(0);
-    if (answer == IDCANCEL)
-        WarningsYesToAll = true;
+    if (answer == IDNO) ExitProcess(0);
+    if (answer == IDCANCEL) WarningsYesToAll = true;
 }
 
 } // namespace
@@ -190,9 +177,13 @@ void ReportWarningText(std::string_view text) {
     ReportText(text);
 }
 
-WarningCapture::WarningCapture(CapturedWarnings* reports) : previous_(tCapture) { tCapture = reports; }
+WarningCapture::WarningCapture(CapturedWarnings* reports) : previous_(tCapture) {
+    tCapture = reports;
+}
 
-WarningCapture::~WarningCapture() { tCapture = previous_; }
+WarningCapture::~WarningCapture() {
+    tCapture = previous_;
+}
 
 WarningLogBatch::WarningLogBatch() {
     WarningBatch& batch = Batch();
@@ -203,8 +194,7 @@ WarningLogBatch::WarningLogBatch() {
 WarningLogBatch::~WarningLogBatch() {
     WarningBatch& batch = Batch();
     std::lock_guard lock(batch.mutex);
-    if (--batch.depth == 0)
-        FlushBatchLocked(batch);
+    if (--batch.depth == 0) FlushBatchLocked(batch);
 }
 
 void FatalError(const char* format, ...) {
@@ -221,8 +211,8 @@ void FatalError(const char* format, ...) {
 std::string ProgramFlowPrefix(std::uint32_t milliseconds) {
     const std::uint32_t seconds = milliseconds / 1000;
     char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "%02u%02u%02u: ", unsigned((seconds / 60) % 60), unsigned(seconds % 60),
-                  unsigned((milliseconds / 500) % 100));
+    std::snprintf(prefix, sizeof prefix, "%02u%02u%02u: ", unsigned((seconds / 60) % 60),
+                  unsigned(seconds % 60), unsigned((milliseconds / 500) % 100));
     return prefix;
 }
 
@@ -248,13 +238,12 @@ void InitLogFiles() {
 void CleanUpWarningsLog() {
     const std::string host = platform::HostPath(kWarningsLog);
     const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     struct stat st;
-    const bool emptyLooking = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == kEmptyLookingLogSize;
+    const bool emptyLooking =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == kEmptyLookingLogSize;
     ::close(fd);
-    if (emptyLooking)
-        DeleteFileA(kWarningsLog);
+    if (emptyLooking) DeleteFileA(kWarningsLog);
 }
 
 void EngineMessageToWarning(const char* text, const char* caption) {
@@ -264,4 +253,6 @@ void EngineMessageToWarning(const char* text, const char* caption) {
         ReportWarning("%s", text ? text : "");
 }
 
-void SetWarningWorldQuery(WarningWorldQuery query) { gWorldQuery = query; }
+void SetWarningWorldQuery(WarningWorldQuery query) {
+    gWorldQuery = query;
+}

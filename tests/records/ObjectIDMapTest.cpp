@@ -7,7 +7,9 @@
 namespace {
 
 // Records are only pointers to the map.
-VRK3Object* Record(int n) { return reinterpret_cast<VRK3Object*>(std::uintptr_t(0x1000 + 16 * n)); }
+VRK3Object* Record(int n) {
+    return reinterpret_cast<VRK3Object*>(std::uintptr_t(0x1000 + 16 * n));
+}
 
 TEST(ObjectIDMap, FindsIDsWithoutRegardToCase) {
     ObjectIDMap map(2048);

@@ -60,7 +60,8 @@ public:
         RegisterRecordKind(race);
     }
     ~MixedKinds() {
-        for (const char* tag : {"STAT", "MISC", "WEAP", "RACE"}) UnregisterRecordKind(MakeTag4(tag));
+        for (const char* tag : {"STAT", "MISC", "WEAP", "RACE"})
+            UnregisterRecordKind(MakeTag4(tag));
     }
     static uint32_t MakeTag4(const char* text) {
         uint32_t tag = 0;
@@ -81,16 +82,38 @@ void WriteFiles(int count) {
     for (int i = 0; i < count; ++i) {
         const std::string n = Pad(i);
         switch (i % 10) {
-        case 0: master.push_back(Object("STAT", "stat" + n, "d" + n)); break;
-        case 1: master.push_back(Object("STAT", "a_long_static_" + n, "cut")); break; // cut, with a warning
-        case 2: master.push_back(Object("WEAP", "weap" + n, "w" + n)); break;
-        case 3: master.push_back({"CELL", {{"NAME", "cell" + n + '\0'}, {"DATA", std::string(12, 'c')}}}); break;
-        case 4: master.push_back({"RACE", {{"NAME", "race" + n + '\0'}, {"FNAM", "Race " + n + '\0'}}}); break;
-        case 5: master.push_back(Object("MISC", "misc" + n, "m", "", 0x1000)); break; // ignored
-        case 6: master.push_back({"LAND", {{"INTV", std::string(8, 'l')}, {"VHGT", std::string(300 + i % 50, 'h')}}}); break;
-        case 7: master.push_back(Object("MISC", "misc" + n, std::string(40 + i % 30, 'x'), "", i % 20 == 7 ? 0x400 : 0)); break;
-        case 8: master.push_back(Object("STAT", "stat" + Pad(i - 8), "again")); break; // a redefinition in the same file
-        default: master.push_back({"NPC_", {{"NAME", "npc" + n + '\0'}}}); break;
+        case 0:
+            master.push_back(Object("STAT", "stat" + n, "d" + n));
+            break;
+        case 1:
+            master.push_back(Object("STAT", "a_long_static_" + n, "cut"));
+            break; // cut, with a warning
+        case 2:
+            master.push_back(Object("WEAP", "weap" + n, "w" + n));
+            break;
+        case 3:
+            master.push_back({"CELL", {{"NAME", "cell" + n + '\0'}, {"DATA", std::string(12, 'c')}}});
+            break;
+        case 4:
+            master.push_back({"RACE", {{"NAME", "race" + n + '\0'}, {"FNAM", "Race " + n + '\0'}}});
+            break;
+        case 5:
+            master.push_back(Object("MISC", "misc" + n, "m", "", 0x1000));
+            break; // ignored
+        case 6:
+            master.push_back(
+                {"LAND", {{"INTV", std::string(8, 'l')}, {"VHGT", std::string(300 + i % 50, 'h')}}});
+            break;
+        case 7:
+            master.push_back(
+                Object("MISC", "misc" + n, std::string(40 + i % 30, 'x'), "", i % 20 == 7 ? 0x400 : 0));
+            break;
+        case 8:
+            master.push_back(Object("STAT", "stat" + Pad(i - 8), "again"));
+            break; // a redefinition in the same file
+        default:
+            master.push_back({"NPC_", {{"NAME", "npc" + n + '\0'}}});
+            break;
         }
     }
     WriteDataFile("Base.qvm", true, {}, master, 300);
@@ -111,7 +134,8 @@ void WriteFiles(int count) {
         plugin.push_back(Object("MISC", "misc" + Pad(i + 7), "changed"));
         plugin.push_back({"CELL", {{"NAME", "cell" + n + '\0'}, {"DELE", std::string(4, '\0')}}});
     }
-    plugin.push_back(Object("STAT", "weap" + Pad(2), "a static by a weapon's ID")); // renamed through the prompt
+    plugin.push_back(
+        Object("STAT", "weap" + Pad(2), "a static by a weapon's ID")); // renamed through the prompt
     plugin.push_back(Object("MISC", "new_misc", "new"));
     WriteDataFile("Mod.qvp", false, {"Base.qvm"}, plugin, 100);
     // A record of size 0 ends the walk of the plug-in, and one runs past its end.

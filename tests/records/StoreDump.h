@@ -74,7 +74,8 @@ inline StoreDump LoadAndDump(DataHandler& handler, std::uint32_t threads) {
     dump.warningCount = WarningCount - before;
     dump.loadWarnings = handler.GetLoadWarningCount();
     dump.warnings = datafile_test::ReadFileBytes("Warnings.txt");
-    for (const std::string& line : dump_detail::Shown()) dump.shown += line + '\n';
+    for (const std::string& line : dump_detail::Shown())
+        dump.shown += line + '\n';
 
     std::string& lines = dump.records;
     for (std::uint32_t i = 0; i < handler.GetLoadedFileCount(); ++i)
@@ -94,7 +95,8 @@ inline StoreDump LoadAndDump(DataHandler& handler, std::uint32_t threads) {
             for (LinkListNode* node = list->Head(); node; node = node->next)
                 dump_detail::Describe(node->As<VRK3Form>(), out, lines);
         }
-        for (const auto& record : handler.GetUnreadRecords()) dump_detail::Describe(record.get(), out, lines);
+        for (const auto& record : handler.GetUnreadRecords())
+            dump_detail::Describe(record.get(), out, lines);
         out.Close();
     }
     lines += "map " + std::to_string(handler.GetObjectIDMap()->Count()) + '\n';
@@ -104,15 +106,15 @@ inline StoreDump LoadAndDump(DataHandler& handler, std::uint32_t threads) {
 }
 
 // The two loads came out the same, whole.
-#define EXPECT_SAME_STORE(a, b)                 \
-    do {                                        \
-        EXPECT_EQ((a).loaded, (b).loaded);      \
-        EXPECT_EQ((a).records, (b).records);    \
-        EXPECT_TRUE((a).bytes == (b).bytes);    \
-        EXPECT_EQ((a).warnings, (b).warnings);  \
-        EXPECT_EQ((a).shown, (b).shown);        \
-        EXPECT_EQ((a).warningCount, (b).warningCount); \
-        EXPECT_EQ((a).loadWarnings, (b).loadWarnings); \
+#define EXPECT_SAME_STORE(a, b)                                                                              \
+    do {                                                                                                     \
+        EXPECT_EQ((a).loaded, (b).loaded);                                                                   \
+        EXPECT_EQ((a).records, (b).records);                                                                 \
+        EXPECT_TRUE((a).bytes == (b).bytes);                                                                 \
+        EXPECT_EQ((a).warnings, (b).warnings);                                                               \
+        EXPECT_EQ((a).shown, (b).shown);                                                                     \
+        EXPECT_EQ((a).warningCount, (b).warningCount);                                                       \
+        EXPECT_EQ((a).loadWarnings, (b).loadWarnings);                                                       \
     } while (0)
 
 } // namespace store_test

@@ -80,7 +80,8 @@ TEST_F(LargeLoad, SavingTheLoadedPluginGivesItsBytesBack) {
     const std::string after = folder_.Read("Data Files/Large.qvp");
     EXPECT_EQ(after.size(), before.size());
     std::size_t first = 0;
-    while (first < std::min(after.size(), before.size()) && after[first] == before[first]) ++first;
+    while (first < std::min(after.size(), before.size()) && after[first] == before[first])
+        ++first;
     EXPECT_EQ(first, std::min(after.size(), before.size())) << "the first differing byte";
     handler.ClearData();
 }

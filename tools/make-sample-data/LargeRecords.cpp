@@ -37,13 +37,12 @@ struct KindShare {
     std::uint32_t perTenThousand;
 };
 constexpr KindShare Shares[] = {
-    {"GLOB", 20},  {"CLAS", 15},  {"FACT", 10},  {"RACE", 5},   {"SOUN", 90},  {"SCPT", 120},
-    {"REGN", 5},   {"BSGN", 5},   {"LTEX", 25},  {"SPEL", 200}, {"STAT", 1500}, {"ACTI", 300},
-    {"NPC_", 450}, {"CREA", 120}, {"CONT", 200}, {"DOOR", 100}, {"LIGH", 120}, {"MISC", 200},
-    {"WEAP", 120}, {"ARMO", 80},  {"CLOT", 100}, {"BOOK", 100}, {"ALCH", 60},  {"INGR", 30},
-    {"APPA", 20},  {"LOCK", 10},  {"PROB", 10},  {"REPA", 10},  {"ENCH", 120}, {"LEVI", 60},
-    {"LEVC", 40},  {"BODY", 200}, {"CELL", 400}, {"LAND", 60},  {"PGRD", 120}, {"SNDG", 30},
-    {"DIAL", 400},
+    {"GLOB", 20},  {"CLAS", 15},  {"FACT", 10},  {"RACE", 5},    {"SOUN", 90},  {"SCPT", 120}, {"REGN", 5},
+    {"BSGN", 5},   {"LTEX", 25},  {"SPEL", 200}, {"STAT", 1500}, {"ACTI", 300}, {"NPC_", 450}, {"CREA", 120},
+    {"CONT", 200}, {"DOOR", 100}, {"LIGH", 120}, {"MISC", 200},  {"WEAP", 120}, {"ARMO", 80},  {"CLOT", 100},
+    {"BOOK", 100}, {"ALCH", 60},  {"INGR", 30},  {"APPA", 20},   {"LOCK", 10},  {"PROB", 10},  {"REPA", 10},
+    {"ENCH", 120}, {"LEVI", 60},  {"LEVC", 40},  {"BODY", 200},  {"CELL", 400}, {"LAND", 60},  {"PGRD", 120},
+    {"SNDG", 30},  {"DIAL", 400},
 };
 constexpr const char* ResponseTag = "INFO";
 
@@ -65,14 +64,12 @@ public:
     void Bytes(const char* tag, const void* data, std::size_t size) {
         file_.WriteChunk(Tag(tag), data, static_cast<std::uint32_t>(size));
     }
-    template <class T>
-    void Value(const char* tag, const T& value) {
-        Bytes(tag, &value, sizeof value);
-    }
+    template <class T> void Value(const char* tag, const T& value) { Bytes(tag, &value, sizeof value); }
     // `size` bytes that follow from the record's number.
     void Filler(const char* tag, std::size_t size, std::uint32_t seed) {
         filler_.resize(size);
-        for (std::size_t i = 0; i < size; ++i) filler_[i] = static_cast<unsigned char>((seed * 31 + i * 7) & 0xFF);
+        for (std::size_t i = 0; i < size; ++i)
+            filler_[i] = static_cast<unsigned char>((seed * 31 + i * 7) & 0xFF);
         Bytes(tag, filler_.data(), size);
     }
 
@@ -125,16 +122,26 @@ struct ItemShape {
     std::uint32_t entries; // inventory, spell or list entries (NPCO, NPCS, INDX...)
 };
 constexpr ItemShape ItemShapes[] = {
-    {"NPC_", "large_npc", 52, false, 6},     {"CREA", "large_creature", 96, false, 3},
-    {"CONT", "large_container", 4, false, 5}, {"DOOR", "large_door", 0, false, 0},
-    {"LIGH", "large_light", 24, true, 0},     {"MISC", "large_misc", 12, true, 0},
-    {"WEAP", "large_weapon", 32, true, 0},    {"ARMO", "large_armor", 24, true, 2},
-    {"CLOT", "large_clothing", 12, true, 2},  {"BOOK", "large_book", 20, true, 0},
-    {"ALCH", "large_potion", 12, true, 2},    {"INGR", "large_ingredient", 56, true, 0},
-    {"APPA", "large_apparatus", 16, true, 0}, {"LOCK", "large_lockpick", 16, true, 0},
-    {"PROB", "large_probe", 16, true, 0},     {"REPA", "large_repair", 16, true, 0},
-    {"ENCH", "large_enchantment", 16, false, 2}, {"LEVI", "large_leveleditem", 4, false, 5},
-    {"LEVC", "large_leveledcreature", 4, false, 4}, {"BODY", "large_bodypart", 4, false, 0},
+    {"NPC_", "large_npc", 52, false, 6},
+    {"CREA", "large_creature", 96, false, 3},
+    {"CONT", "large_container", 4, false, 5},
+    {"DOOR", "large_door", 0, false, 0},
+    {"LIGH", "large_light", 24, true, 0},
+    {"MISC", "large_misc", 12, true, 0},
+    {"WEAP", "large_weapon", 32, true, 0},
+    {"ARMO", "large_armor", 24, true, 2},
+    {"CLOT", "large_clothing", 12, true, 2},
+    {"BOOK", "large_book", 20, true, 0},
+    {"ALCH", "large_potion", 12, true, 2},
+    {"INGR", "large_ingredient", 56, true, 0},
+    {"APPA", "large_apparatus", 16, true, 0},
+    {"LOCK", "large_lockpick", 16, true, 0},
+    {"PROB", "large_probe", 16, true, 0},
+    {"REPA", "large_repair", 16, true, 0},
+    {"ENCH", "large_enchantment", 16, false, 2},
+    {"LEVI", "large_leveleditem", 4, false, 5},
+    {"LEVC", "large_leveledcreature", 4, false, 4},
+    {"BODY", "large_bodypart", 4, false, 0},
 };
 
 bool WriteItem(RecordWriter& out, const ItemShape& shape, std::uint32_t n) {
@@ -184,12 +191,15 @@ bool WriteDefinition(RecordWriter& out, const char* tag, std::uint32_t n) {
         out.Bytes("SCHD", header.data(), header.size());
         out.Filler("SCDT", 180, n);
         std::string source = "Begin " + Id("large_script", n) + "\r\n";
-        for (int line = 0; line < 8; ++line) source += "\tif ( GetDistance Player < 512 )\r\n\t\tset state to 1\r\n\tendif\r\n";
+        for (int line = 0; line < 8; ++line)
+            source += "\tif ( GetDistance Player < 512 )\r\n\t\tset state to 1\r\n\tendif\r\n";
         source += "End\r\n";
         out.Bytes("SCTX", source.data(), source.size());
         return out.End();
     }
-    const char* stem = std::strcmp(tag, "SOUN") == 0 ? "large_sound" : std::strcmp(tag, "SPEL") == 0 ? "large_spell" : "large_def";
+    const char* stem = std::strcmp(tag, "SOUN") == 0   ? "large_sound"
+                       : std::strcmp(tag, "SPEL") == 0 ? "large_spell"
+                                                       : "large_def";
     out.Text("NAME", Id(stem, n).c_str());
     std::snprintf(text, sizeof text, "Large %s %u", tag, n);
     if (std::strcmp(tag, "SOUN") == 0) {
@@ -203,7 +213,8 @@ bool WriteDefinition(RecordWriter& out, const char* tag, std::uint32_t n) {
     } else if (std::strcmp(tag, "SPEL") == 0) {
         out.Text("FNAM", text);
         out.Filler("SPDT", 12, n);
-        for (std::uint32_t i = 0; i < 1 + n % 3; ++i) out.Filler("ENAM", 24, n + i);
+        for (std::uint32_t i = 0; i < 1 + n % 3; ++i)
+            out.Filler("ENAM", 24, n + i);
     } else {
         out.Text("FNAM", text);
         out.Filler(std::strcmp(tag, "RACE") == 0 ? "RADT" : "DATA", 60, n);
@@ -263,7 +274,8 @@ bool WriteTopic(RecordWriter& out, std::uint32_t n, std::uint32_t responses, std
     std::string previous;
     for (std::uint32_t r = 0; r < responses; ++r, ++info) {
         const std::string id = std::to_string(1000000000ull + info * 7919ull);
-        const std::string next = r + 1 < responses ? std::to_string(1000000000ull + (info + 1) * 7919ull) : "";
+        const std::string next =
+            r + 1 < responses ? std::to_string(1000000000ull + (info + 1) * 7919ull) : "";
         out.Begin(ResponseTag);
         out.Text("INAM", id.c_str());
         out.Text("PNAM", previous.c_str());
@@ -271,9 +283,10 @@ bool WriteTopic(RecordWriter& out, std::uint32_t n, std::uint32_t responses, std
         out.Filler("DATA", 12, info);
         out.Text("ONAM", Id("large_npc", info % 1000).c_str());
         char text[160];
-        std::snprintf(text, sizeof text,
-                      "Response %u of the large topic %u: words enough for a line of dialogue as the game shows it.",
-                      r, n);
+        std::snprintf(
+            text, sizeof text,
+            "Response %u of the large topic %u: words enough for a line of dialogue as the game shows it.", r,
+            n);
         out.Text("NAME", text);
         if (info % 4 == 0) out.Filler("SCVR", 14, info);
         if (!out.End()) return false;
@@ -293,7 +306,8 @@ bool IsItem(const char* tag, const ItemShape** shape) {
 
 std::uint32_t CountOf(const char* tag, std::uint32_t total) {
     for (const KindShare& share : Shares)
-        if (std::strcmp(share.tag, tag) == 0) return static_cast<std::uint32_t>(std::uint64_t(total) * share.perTenThousand / 10000);
+        if (std::strcmp(share.tag, tag) == 0)
+            return static_cast<std::uint32_t>(std::uint64_t(total) * share.perTenThousand / 10000);
     return 0;
 }
 
@@ -311,7 +325,8 @@ bool WriteRecords(VRK3File& file, std::uint32_t total) {
             if (tag == "ACTI") continue;
             const std::uint32_t activators = CountOf("ACTI", total);
             for (std::uint32_t s = 0, a = 0; s < statics || a < activators;) {
-                if (s < statics && (a >= activators || std::uint64_t(s) * activators <= std::uint64_t(a) * statics)) {
+                if (s < statics &&
+                    (a >= activators || std::uint64_t(s) * activators <= std::uint64_t(a) * statics)) {
                     if (!WriteStatic(file, s++)) return false;
                 } else if (!WriteActivator(file, a++)) {
                     return false;
@@ -343,8 +358,8 @@ bool WriteRecords(VRK3File& file, std::uint32_t total) {
             const std::uint32_t responses = total > written + count ? total - written - count : 0;
             std::uint32_t info = 0;
             for (std::uint32_t n = 0; n < count; ++n) {
-                const std::uint32_t mine = static_cast<std::uint32_t>(std::uint64_t(responses) * (n + 1) / count -
-                                                                      std::uint64_t(responses) * n / count);
+                const std::uint32_t mine = static_cast<std::uint32_t>(
+                    std::uint64_t(responses) * (n + 1) / count - std::uint64_t(responses) * n / count);
                 if (!WriteTopic(out, n, mine, info)) return false;
             }
             written += count + info;
