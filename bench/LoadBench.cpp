@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,6 +34,14 @@ double PeakMemoryMB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// CPU time of the calling thread alone.
+double ThreadCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3 +
+           usage.ru_stime.tv_usec / 1e3;
 }
 
 double Milliseconds(Clock::duration duration) {
@@ -83,7 +92,7 @@ Clock::duration Cat(const fs::path& path) {
 void LoadMaster(benchmark::State& state, std::uint32_t threads) {
     GeneratedMaster& generated = Generated();
     std::uint32_t objects = 0, unread = 0, warnings = 0;
-    double loadMs = 0, catMs = 0, clearMs = 0;
+    double loadMs = 0, catMs = 0, clearMs = 0, loaderCpuMs = 0;
     for (auto _ : state) {
         catMs += Milliseconds(Cat(generated.Master()));
         DataHandler handler;
@@ -93,8 +102,10 @@ void LoadMaster(benchmark::State& state, std::uint32_t threads) {
         if (!master) std::abort();
         master->SetSelected(true);
         const Clock::time_point start = Clock::now();
+        const double cpuBefore = ThreadCpuMs();
         if (!handler.LoadSelectedFiles()) std::abort();
         const Clock::time_point loaded = Clock::now();
+        loaderCpuMs += ThreadCpuMs() - cpuBefore;
         objects = handler.GetObjects()->GetCount();
         unread = static_cast<std::uint32_t>(handler.GetUnreadRecords().size());
         warnings = handler.GetLoadWarningCount();
@@ -113,6 +124,8 @@ void LoadMaster(benchmark::State& state, std::uint32_t threads) {
     state.counters["cat ms"] = catMs / n;
     state.counters["load/cat"] = loadMs / catMs;
     state.counters["clear ms"] = clearMs / n;
+    // The time the loading thread itself worked (merging in file order).
+    state.counters["loader cpu ms"] = loaderCpuMs / n;
     state.counters["peak MB"] = PeakMemoryMB();
     state.counters["peak/file"] = PeakMemoryMB() / generated.FileMB();
     state.counters["ns per record"] = loadMs / n * 1e6 / RecordCount;

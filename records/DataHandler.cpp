@@ -188,7 +188,7 @@ void DataHandler::FinishLoadForm(VRK3Form* form, VRK3File* file, bool wasFromMas
     if (file && file->IsActive()) form->SetModified(true);
 }
 
-void DataHandler::KeepUnread(std::unique_ptr<UnreadRecord> record) {
+void DataHandler::KeepUnread(UnreadRecordPtr record) {
     unreadRecords_.push_back(std::move(record));
 }
 

@@ -14,6 +14,7 @@
 #include "records/ObjectIDMap.h"
 #include "records/ObjectList.h"
 #include "records/PtrList.h"
+#include "records/UnreadRecord.h"
 
 #include <array>
 #include <cstdint>
@@ -25,7 +26,6 @@ class DataHandler;
 class NiWireframeProperty;
 class ParallelRecordReader;
 class RecordArena;
-class UnreadRecord;
 enum class RecordRoute;
 struct PreparedRecord;
 class VRK3File;
@@ -148,7 +148,7 @@ public:
 
     // Records whose kind has no class (or whose data could not be read), in
     // load order, kept as read so the saver writes them back unchanged.
-    const std::vector<std::unique_ptr<UnreadRecord>>& GetUnreadRecords() const { return unreadRecords_; }
+    const std::vector<UnreadRecordPtr>& GetUnreadRecords() const { return unreadRecords_; }
 
     // The shared wireframe property of every model's collision display.
     NiWireframeProperty* GetCollisionWireframe() const;
@@ -270,7 +270,7 @@ private:
     // what LoadForm does after the Load. Gives what the Load gave.
     static bool LoadOrFinish(VRK3Form* form, VRK3File* file, PreparedRecord* prepared);
     static void FinishLoadForm(VRK3Form* form, VRK3File* file, bool wasFromMaster);
-    void KeepUnread(std::unique_ptr<UnreadRecord> record);
+    void KeepUnread(UnreadRecordPtr record);
     bool KeepUnreadRecord(VRK3File* file);
     bool ConstructObjectRecord(VRK3File* file, bool firstFile, std::uint32_t tag);
     bool ConstructListRecord(VRK3File* file, std::uint32_t tag);
@@ -298,7 +298,7 @@ private:
     VRK3Object* playerReference_ = nullptr;
     std::recursive_mutex soundLock_;
 
-    std::vector<std::unique_ptr<UnreadRecord>> unreadRecords_;
+    std::vector<UnreadRecordPtr> unreadRecords_;
     // Files dropped from the list while the store could still point at them;
     // deleted once it cannot.
     std::vector<VRK3File*> retiredFiles_;

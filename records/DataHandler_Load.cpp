@@ -107,8 +107,12 @@ void CopyRecord(VRK3Form* target, VRK3Form* source) {
     if (to && from) to->CopyFrom(from, false);
 }
 
-VRK3Form* MakeUnreadRecord() {
-    return new UnreadRecord();
+VRK3Form* MakeUnreadRecord(RecordArena::Slab* memory) {
+    return UnreadRecord::Make(memory);
+}
+
+void DeleteUnreadRecord(VRK3Form* record) {
+    UnreadRecordDelete()(static_cast<UnreadRecord*>(record));
 }
 
 // A record of a kind without a class, reported as the loader always did.
@@ -329,7 +333,8 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
                 ParallelRecordReader::Plan plan;
                 plan.route = RouteOf(tag);
                 if (plan.route == RecordRoute::Unread) {
-                    plan.make = &MakeUnreadRecord;
+                    plan.makeIn = &MakeUnreadRecord;
+                    plan.destroy = &DeleteUnreadRecord;
                     plan.report = &ReportUnknownKind;
                 } else if (plan.route == RecordRoute::Object || plan.route == RecordRoute::List) {
                     const RecordKind* kind = FindRecordKind(tag);
@@ -397,7 +402,7 @@ bool DataHandler::LoadOrFinish(VRK3Form* form, VRK3File* file, PreparedRecord* p
 }
 
 bool DataHandler::KeepUnreadRecord(VRK3File* file) {
-    auto record = std::make_unique<UnreadRecord>();
+    UnreadRecordPtr record(UnreadRecord::Make(file->GetRecordMemory()));
     LoadForm(record.get(), file);
     KeepUnread(std::move(record));
     return true;
@@ -425,7 +430,7 @@ bool DataHandler::ConstructObject(VRK3File* file, bool firstFile) {
     PreparedRecord prepared;
     if (TakePreparedRecord(file, RecordRoute::Unread, prepared)) {
         // The plan's make function gives only records kept as read.
-        std::unique_ptr<UnreadRecord> record(static_cast<UnreadRecord*>(prepared.form));
+        UnreadRecordPtr record(static_cast<UnreadRecord*>(prepared.form));
         LoadOrFinish(record.get(), file, &prepared);
         KeepUnread(std::move(record));
         return false;

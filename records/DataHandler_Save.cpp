@@ -278,7 +278,7 @@ bool DataHandler::saveActiveData(const char* name, bool merging) {
 // report the same failure again).
 bool DataHandler::SaveRecords(VRK3File* target, bool merging) {
     std::vector<std::vector<UnreadRecord*>> unread(GroupCount);
-    for (const std::unique_ptr<UnreadRecord>& record : unreadRecords_)
+    for (const UnreadRecordPtr& record : unreadRecords_)
         unread[GroupOf(record->GetTag())].push_back(record.get());
 
     bool failed = false;
@@ -459,7 +459,7 @@ bool DataHandler::ExportPlugin(const char* name) {
                 transfer(node->As<VRK3Form>());
     };
     const auto transferUnread = [&](SaveGroup group) {
-        for (const std::unique_ptr<UnreadRecord>& record : unreadRecords_)
+        for (const UnreadRecordPtr& record : unreadRecords_)
             if (GroupOf(record->GetTag()) == group) transfer(record.get());
     };
     LogProgramFlow("...gamesettings");

@@ -111,12 +111,14 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, Block& block, bool& la
         // The loader passes over ignored records, except the first of the file.
         if (!(header.flags & IgnoredRecordFlag) || at == 0) {
             const Plan plan = planner_(header.tag);
-            if (plan.make) {
+            if (plan.make || plan.makeIn) {
                 Task task;
                 task.offset = static_cast<std::uint32_t>(at);
                 task.tag = header.tag;
                 task.route = plan.route;
                 task.make = plan.make;
+                task.makeIn = plan.makeIn;
+                task.destroy = plan.destroy;
                 task.report = plan.report;
                 block.tasks.push_back(std::move(task));
             }
@@ -202,7 +204,7 @@ void ParallelRecordReader::LoadBatch(Block& block, Batch& batch, RecordArena::Sl
             task.report(task.tag);
             task.record.quietWarnings = batch.warnings.Count() - task.record.firstWarning;
         }
-        VRK3Form* form = task.make();
+        VRK3Form* form = task.makeIn ? task.makeIn(memory) : task.make();
         if (form) {
             if (form->GetTag() == 0) form->SetTag(task.tag);
             task.record.wasFromMaster = form->IsFromMaster();
@@ -220,8 +222,13 @@ void ParallelRecordReader::Retire(std::unique_ptr<Block> block) {
     // Its records may still be in a worker's hands.
     for (Batch& batch : block->batches)
         batch.done.wait(false, std::memory_order_acquire);
-    for (Task& task : block->tasks)
-        if (!task.taken) delete task.record.form;
+    for (Task& task : block->tasks) {
+        if (task.taken || !task.record.form) continue;
+        if (task.destroy)
+            task.destroy(task.record.form);
+        else
+            delete task.record.form;
+    }
 }
 
 void ParallelRecordReader::Reach(std::uint32_t offset) {

@@ -50,6 +50,10 @@ public:
     struct Plan {
         RecordRoute route = RecordRoute::Unread;
         MakeFunction make = nullptr;
+        // In place of make: makes the record in the thread's record memory.
+        VRK3Form* (*makeIn)(RecordArena::Slab* memory) = nullptr;
+        // Ends a record made ahead that was not taken; null: delete.
+        void (*destroy)(VRK3Form* record) = nullptr;
         // What the loader reports of such a record before it makes it (to
         // the log only), made on the thread too; null for nothing.
         void (*report)(std::uint32_t tag) = nullptr;
@@ -86,6 +90,8 @@ private:
         std::uint32_t tag = 0;
         RecordRoute route = RecordRoute::Unread;
         MakeFunction make = nullptr;
+        VRK3Form* (*makeIn)(RecordArena::Slab* memory) = nullptr;
+        void (*destroy)(VRK3Form* record) = nullptr;
         void (*report)(std::uint32_t tag) = nullptr;
         std::uint32_t batch = 0;
         PreparedRecord record;

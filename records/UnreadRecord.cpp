@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 using DataFileLayout::RecordHeaderSize;
 using DataFileLayout::SubrecordHeaderSize;
@@ -15,6 +16,21 @@ constexpr std::uint32_t TagNAME = MakeTag("NAME");
 }
 
 UnreadRecord::~UnreadRecord() = default;
+
+UnreadRecord* UnreadRecord::Make(RecordArena::Slab* memory) {
+    if (!memory) return new UnreadRecord();
+    auto* record = new (memory->Allocate(sizeof(UnreadRecord))) UnreadRecord();
+    record->inRecordMemory_ = true;
+    return record;
+}
+
+void UnreadRecordDelete::operator()(UnreadRecord* record) const {
+    if (!record) return;
+    if (record->IsInRecordMemory())
+        record->~UnreadRecord(); // its memory goes with the store's record memory
+    else
+        delete record;
+}
 
 bool UnreadRecord::Load(VRK3File* file) {
     subrecordCount_ = 0;

@@ -2,7 +2,10 @@
 // A record the editor has no class for (yet): kept exactly as it was read,
 // tag, header flags and every sub-record, and written back unchanged, so that
 // saving a plug-in never drops data the user loaded.
+#include "records/RecordArena.h"
 #include "records/VRK3Form.h"
+
+#include <memory>
 
 #include <cstdint>
 #include <string>
@@ -12,6 +15,11 @@ class UnreadRecord : public VRK3Form {
 public:
     UnreadRecord() = default;
     ~UnreadRecord() override;
+
+    // A new record in the given record memory (a load's), or on the heap
+    // without one. Destroy it with UnreadRecordDelete (an UnreadRecordPtr).
+    static UnreadRecord* Make(RecordArena::Slab* memory);
+    bool IsInRecordMemory() const { return inRecordMemory_; }
 
     // Copies the current record of the file. False (with a report) when some
     // of its bytes could not be read: what was read is kept. While the file
@@ -29,6 +37,7 @@ public:
     std::uint32_t GetDataSize() const;
 
 private:
+    bool inRecordMemory_ = false;
     std::uint32_t readFlags_ = 0;
     std::uint32_t subrecordCount_ = 0;
     // The whole sub-records read, headers and data, as they stand in the file:
@@ -40,3 +49,9 @@ private:
     const char* id_ = "";
     std::string idCopy_;
 };
+
+// Ends an UnreadRecord wherever Make put it.
+struct UnreadRecordDelete {
+    void operator()(UnreadRecord* record) const;
+};
+using UnreadRecordPtr = std::unique_ptr<UnreadRecord, UnreadRecordDelete>;
