@@ -17,7 +17,8 @@
 // its Load, given a cursor over the record's bytes:
 //   - read nothing but the record through that cursor (VRK3File's record and
 //     sub-record calls), and the file's name, flags, load index, header and
-//     masters, which do not change during a load;
+//     masters, which do not change during a load; and keep no pointer to the
+//     cursor, which is not the file itself (the store sets the source file);
 //   - change nothing but the new record itself: no other record, no list, no
 //     ID map, no file (no renamed IDs, no highest reference), no global or
 //     static state, no status text or progress;
