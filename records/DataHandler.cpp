@@ -4,6 +4,7 @@
 #include "engine/NiWireframeProperty.h"
 #include "platform/AsciiCase.h"
 #include "records/EditorHooks.h"
+#include "records/ModelLoader.h"
 #include "records/ObjectTypes.h"
 #include "records/RecordArena.h"
 #include "records/RecordKinds.h"
@@ -109,9 +110,9 @@ void ReportDataHandlerError(int code) {
 
 DataHandler::DataHandler()
     : objects_(std::make_unique<ObjectList>()), spells_(std::make_unique<ObjectList>()),
-      lights_(std::make_unique<PtrList>()), fileList_(std::make_unique<PtrList>()),
-      cells_(std::make_unique<PtrList>()), objectIDMap_(std::make_unique<ObjectIDMap>(ObjectMapBuckets)),
-      recordMemory_(std::make_unique<RecordArena>()) {
+      lights_(std::make_unique<PtrList>()), modelLoader_(std::make_unique<ModelLoader>()),
+      fileList_(std::make_unique<PtrList>()), cells_(std::make_unique<PtrList>()),
+      objectIDMap_(std::make_unique<ObjectIDMap>(ObjectMapBuckets)), recordMemory_(std::make_unique<RecordArena>()) {
     for (auto& list : recordLists_)
         list = std::make_unique<LinkList>();
     collisionWireframe_ = new NiWireframeProperty();
@@ -131,6 +132,8 @@ DataHandler::~DataHandler() {
     for (VRK3File* file : retiredFiles_)
         delete file;
     retiredFiles_.clear();
+    // After the records, which give their models back to it.
+    modelLoader_.reset();
     if (currentHandler == this) {
         currentHandler = nullptr;
         SetDataHandlerStateQuery(nullptr);
