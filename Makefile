@@ -15,7 +15,10 @@ else ifeq ($(TSAN),1)
 BUILD       ?= build-tsan
 BUILD_TYPE  ?= RelWithDebInfo
 CMAKE_EXTRA += -DKOSTREL_SANITIZE_THREAD=ON -DKOSTREL_GUI=OFF
-CTEST_EXTRA += -R "ParallelLoad|LargeLoad|DataHandlerLoad|UnreadRecord|Warnings"
+CTEST_EXTRA += -R "^(ParallelLoad|LargeLoad|DataHandlerLoad|UnreadRecord|Warnings)\."
+# A test that ends the program on purpose in the middle of a load leaves the
+# loading threads to the system, which is no fault.
+TEST_ENV    := TSAN_OPTIONS=report_thread_leaks=0
 else
 BUILD       ?= build
 BUILD_TYPE  ?= RelWithDebInfo
@@ -35,7 +38,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_EXTRA)
+	@cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) $(CTEST_EXTRA)
 
 sample: build
 	@$(BUILD)/tools/make-sample-data/make-sample-data $(SAMPLE)
