@@ -504,7 +504,14 @@ bool VRK3File::SeekTo(uint64_t offset) {
 bool VRK3File::ReadAt(uint64_t offset, void* buffer, size_t count) {
     if (window_ && offset >= windowStart_ && offset - windowStart_ <= windowSize_ &&
         count <= windowSize_ - (offset - windowStart_)) {
-        std::memcpy(buffer, window_ + (offset - windowStart_), count);
+        const std::uint8_t* from = window_ + (offset - windowStart_);
+        // Record and sub-record headers, copied without a call.
+        if (count == RecordHeaderSize)
+            std::memcpy(buffer, from, RecordHeaderSize);
+        else if (count == SubrecordHeaderSize)
+            std::memcpy(buffer, from, SubrecordHeaderSize);
+        else
+            std::memcpy(buffer, from, count);
         return true;
     }
     return SeekTo(offset) && stream_->Read(buffer, count) == count;
