@@ -11,6 +11,8 @@
 
 class RecordArena {
 public:
+    // A slab's first block; each further one is twice as large, up to BlockSize.
+    static constexpr std::size_t FirstBlockSize = 64u << 10;
     static constexpr std::size_t BlockSize = 1u << 20;
 
     RecordArena() = default;
@@ -34,6 +36,7 @@ public:
         RecordArena* arena_;
         std::uint8_t* next_ = nullptr;
         std::size_t left_ = 0;
+        std::size_t nextBlock_ = FirstBlockSize;
     };
 
 private:
