@@ -8,9 +8,19 @@
 // kinds), so that loading and saving it again gives the same bytes.
 #include "SampleRecords.h"
 
+#include "objects/GameSettingNames.h"
+#include "objects/GameSettingTable.h"
 #include "objects/ObjectKinds.h"
+#include "objects/VRK3Birthsign.h"
+#include "objects/VRK3GameSetting.h"
+#include "objects/VRK3Global.h"
 #include "objects/VRK3ObjectACTI.h"
+#include "objects/VRK3ObjectALCH.h"
+#include "objects/VRK3ObjectENCH.h"
+#include "objects/VRK3ObjectSPEL.h"
 #include "objects/VRK3ObjectSTAT.h"
+#include "objects/VRK3Sound.h"
+#include "objects/VRK3SoundGen.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 
@@ -37,11 +47,11 @@ struct KindShare {
     std::uint32_t perTenThousand;
 };
 constexpr KindShare Shares[] = {
-    {"GLOB", 20},  {"CLAS", 15},  {"FACT", 10},  {"RACE", 5},    {"SOUN", 90},  {"SCPT", 120}, {"REGN", 5},
-    {"BSGN", 5},   {"LTEX", 25},  {"SPEL", 200}, {"STAT", 1500}, {"ACTI", 300}, {"NPC_", 450}, {"CREA", 120},
-    {"CONT", 200}, {"DOOR", 100}, {"LIGH", 120}, {"MISC", 200},  {"WEAP", 120}, {"ARMO", 80},  {"CLOT", 100},
-    {"BOOK", 100}, {"ALCH", 60},  {"INGR", 30},  {"APPA", 20},   {"LOCK", 10},  {"PROB", 10},  {"REPA", 10},
-    {"ENCH", 120}, {"LEVI", 60},  {"LEVC", 40},  {"BODY", 200},  {"CELL", 400}, {"LAND", 60},  {"PGRD", 120},
+    {"GLOB", 20},  {"CLAS", 15},  {"FACT", 10},  {"SOUN", 90},   {"RACE", 5},   {"SCPT", 120}, {"REGN", 5},
+    {"BSGN", 5},   {"LTEX", 25},  {"SPEL", 200}, {"STAT", 1500}, {"ACTI", 300}, {"ALCH", 60},  {"ENCH", 120},
+    {"NPC_", 450}, {"CREA", 120}, {"CONT", 200}, {"DOOR", 100},  {"LIGH", 120}, {"MISC", 200}, {"WEAP", 120},
+    {"ARMO", 80},  {"CLOT", 100}, {"BOOK", 100}, {"INGR", 30},   {"APPA", 20},  {"LOCK", 10},  {"PROB", 10},
+    {"REPA", 10},  {"LEVI", 60},  {"LEVC", 40},  {"BODY", 200},  {"CELL", 400}, {"LAND", 60},  {"PGRD", 120},
     {"SNDG", 30},  {"DIAL", 400},
 };
 constexpr const char* ResponseTag = "INFO";
@@ -112,6 +122,76 @@ bool WriteActivator(VRK3File& file, std::uint32_t n) {
     return file.GetStatus() == VRK3File::StatusOk;
 }
 
+// The kinds of the game data, made by their classes with a few fields set;
+// sound generators name one of the `sounds` sounds.
+bool WriteGameData(VRK3File& file, const char* tag, std::uint32_t n, std::uint32_t sounds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Large %s %u", tag, n);
+    const std::string kind = tag;
+    if (kind == "GLOB") {
+        VRK3Global global;
+        global.SetID(Id("large_global", n).c_str());
+        global.SetType('f');
+        global.SetValue(static_cast<float>(n));
+        global.Save(&file);
+    } else if (kind == "SOUN") {
+        VRK3Sound sound;
+        sound.SetSoundID(Id("large_sound", n).c_str());
+        std::snprintf(text, sizeof text, "Fx\\large\\sound_%04u.wav", n % 500);
+        sound.SetFileName(text);
+        sound.Save(&file);
+    } else if (kind == "SNDG") {
+        VRK3SoundGen generator;
+        generator.SetSoundGenID(Id("large_soundgen", n).c_str());
+        generator.SetType(n % 8);
+        generator.SetSoundID(Id("large_sound", n % (sounds ? sounds : 1)).c_str());
+        generator.Save(&file);
+    } else if (kind == "BSGN") {
+        VRK3Birthsign sign;
+        sign.SetID(Id("large_birthsign", n).c_str());
+        sign.SetName(text);
+        sign.SetTexture("large_sign.dds");
+        sign.SetDescription("A sign of the large synthetic master.");
+        sign.Save(&file);
+    } else if (kind == "SPEL") {
+        VRK3ObjectSPEL spell;
+        spell.SetID(Id("large_spell", n).c_str());
+        spell.SetName(text);
+        spell.Save(&file);
+    } else if (kind == "ENCH") {
+        VRK3ObjectENCH enchantment;
+        enchantment.SetID(Id("large_enchantment", n).c_str());
+        enchantment.Save(&file);
+    } else if (kind == "ALCH") {
+        VRK3ObjectALCH potion;
+        potion.SetID(Id("large_potion", n).c_str());
+        potion.SetName(text);
+        potion.SetModel(Model("m", n).c_str());
+        potion.SetIcon(Model("m", n).c_str());
+        potion.Save(&file);
+    } else {
+        return false;
+    }
+    return file.GetStatus() == VRK3File::StatusOk;
+}
+
+bool IsGameDataKind(const std::string& tag) {
+    return tag == "GLOB" || tag == "SOUN" || tag == "SNDG" || tag == "BSGN" || tag == "SPEL" ||
+           tag == "ENCH" || tag == "ALCH";
+}
+
+// The 1,521 game settings every master carries, at their defaults.
+bool WriteGameSettings(VRK3File& file) {
+    GameSettingTable settings;
+    for (std::uint32_t row = 0; row < GameSettingCount; ++row) {
+        VRK3GameSetting* setting = settings.Get(row);
+        if (!setting) continue;
+        setting->Save(&file);
+        if (file.GetStatus() != VRK3File::StatusOk) return false;
+    }
+    return true;
+}
+
 // An item or actor kept as read: ID, model, name, a data block of the kind's
 // size, and for some kinds an icon, a script or a list of entries.
 struct ItemShape {
@@ -132,13 +212,11 @@ constexpr ItemShape ItemShapes[] = {
     {"ARMO", "large_armor", 24, true, 2},
     {"CLOT", "large_clothing", 12, true, 2},
     {"BOOK", "large_book", 20, true, 0},
-    {"ALCH", "large_potion", 12, true, 2},
     {"INGR", "large_ingredient", 56, true, 0},
     {"APPA", "large_apparatus", 16, true, 0},
     {"LOCK", "large_lockpick", 16, true, 0},
     {"PROB", "large_probe", 16, true, 0},
     {"REPA", "large_repair", 16, true, 0},
-    {"ENCH", "large_enchantment", 16, false, 2},
     {"LEVI", "large_leveleditem", 4, false, 5},
     {"LEVC", "large_leveledcreature", 4, false, 4},
     {"BODY", "large_bodypart", 4, false, 0},
@@ -148,7 +226,7 @@ bool WriteItem(RecordWriter& out, const ItemShape& shape, std::uint32_t n) {
     char text[64];
     out.Begin(shape.tag);
     out.Text("NAME", Id(shape.stem, n).c_str());
-    if (std::strcmp(shape.tag, "ENCH") != 0 && shape.tag[0] != 'L') out.Text("MODL", Model("m", n).c_str());
+    if (shape.tag[0] != 'L') out.Text("MODL", Model("m", n).c_str());
     std::snprintf(text, sizeof text, "Large %s %u", shape.stem + 6, n);
     if (shape.tag[0] != 'L' && std::strcmp(shape.tag, "BODY") != 0) out.Text("FNAM", text);
     if (shape.dataSize) out.Filler("DATA", shape.dataSize, n);
@@ -157,8 +235,6 @@ bool WriteItem(RecordWriter& out, const ItemShape& shape, std::uint32_t n) {
         if (shape.tag[0] == 'L') {
             out.Text("INAM", Id("large_misc", (n + i) % 1000).c_str());
             out.Value("INTV", static_cast<std::uint16_t>(i + 1));
-        } else if (std::strcmp(shape.tag, "ENCH") == 0 || std::strcmp(shape.tag, "ALCH") == 0) {
-            out.Filler("ENAM", 24, n + i);
         } else if (std::strcmp(shape.tag, "ARMO") == 0 || std::strcmp(shape.tag, "CLOT") == 0) {
             out.Value("INDX", static_cast<std::uint8_t>(i));
             out.Text("BNAM", Id("large_bodypart", (n + i) % 1000).c_str());
@@ -178,12 +254,6 @@ bool WriteItem(RecordWriter& out, const ItemShape& shape, std::uint32_t n) {
 bool WriteDefinition(RecordWriter& out, const char* tag, std::uint32_t n) {
     char text[64];
     out.Begin(tag);
-    if (std::strcmp(tag, "GLOB") == 0) {
-        out.Text("NAME", Id("large_global", n).c_str());
-        out.Bytes("FNAM", "f", 1);
-        out.Value("FLTV", static_cast<float>(n));
-        return out.End();
-    }
     if (std::strcmp(tag, "SCPT") == 0) {
         // A script: its header, compiled data and source text.
         std::array<char, 52> header{};
@@ -197,24 +267,12 @@ bool WriteDefinition(RecordWriter& out, const char* tag, std::uint32_t n) {
         out.Bytes("SCTX", source.data(), source.size());
         return out.End();
     }
-    const char* stem = std::strcmp(tag, "SOUN") == 0   ? "large_sound"
-                       : std::strcmp(tag, "SPEL") == 0 ? "large_spell"
-                                                       : "large_def";
-    out.Text("NAME", Id(stem, n).c_str());
+    out.Text("NAME", Id("large_def", n).c_str());
     std::snprintf(text, sizeof text, "Large %s %u", tag, n);
-    if (std::strcmp(tag, "SOUN") == 0) {
-        std::snprintf(text, sizeof text, "Fx\\large\\sound_%04u.wav", n % 500);
-        out.Text("FNAM", text);
-        out.Filler("DATA", 3, n);
-    } else if (std::strcmp(tag, "LTEX") == 0) {
+    if (std::strcmp(tag, "LTEX") == 0) {
         out.Value("INTV", static_cast<std::int32_t>(n));
         std::snprintf(text, sizeof text, "large_ground_%04u.dds", n);
         out.Text("DATA", text);
-    } else if (std::strcmp(tag, "SPEL") == 0) {
-        out.Text("FNAM", text);
-        out.Filler("SPDT", 12, n);
-        for (std::uint32_t i = 0; i < 1 + n % 3; ++i)
-            out.Filler("ENAM", 24, n + i);
     } else {
         out.Text("FNAM", text);
         out.Filler(std::strcmp(tag, "RACE") == 0 ? "RADT" : "DATA", 60, n);
@@ -333,6 +391,10 @@ bool WriteRecords(VRK3File& file, std::uint32_t total) {
                 }
             }
             written += statics + activators;
+        } else if (IsGameDataKind(tag)) {
+            for (std::uint32_t n = 0; n < count; ++n)
+                if (!WriteGameData(file, share.tag, n, CountOf("SOUN", total))) return false;
+            written += count;
         } else if (IsItem(share.tag, &shape)) {
             for (std::uint32_t n = 0; n < count; ++n)
                 if (!WriteItem(out, *shape, n)) return false;
@@ -407,7 +469,7 @@ bool WriteLargeRecords(const fs::path& dir, std::uint32_t count, bool asPlugin) 
             if (asPlugin) file.AddMaster(MasterName);
             file.WriteHeader();
             file.SetRecordCount(0);
-            ok = WriteRecords(file, count);
+            ok = (asPlugin || WriteGameSettings(file)) && WriteRecords(file, count);
             file.WriteRecordCount();
             ok = file.Close() && ok;
         }

@@ -31,6 +31,7 @@ bool WriteSampleRecords(const std::filesystem::path& dir);
 
 // A large synthetic data set for the benchmarks (LargeRecords.cpp): `count`
 // records that mix every kind in the proportions and sizes of a real master.
-// As a master it is "Quenlith.qvm"; as a plug-in "Large.qvp" on top of the
+// As a master it is "Quenlith.qvm" (which also carries the 1,521 game
+// settings, as every master does); as a plug-in "Large.qvp" on top of the
 // sample master (which it writes first).
 bool WriteLargeRecords(const std::filesystem::path& dir, std::uint32_t count, bool asPlugin);
