@@ -24,6 +24,7 @@
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -45,14 +46,19 @@ constexpr const char* LargePluginName = "Large.qvp";
 struct KindShare {
     const char* tag;
     std::uint32_t perTenThousand;
+    // At most this many: the definition kinds (found by a walk of their short
+    // lists) are as many in a large master as in a real one. 0: no limit.
+    std::uint32_t most = 0;
 };
 constexpr KindShare Shares[] = {
-    {"GLOB", 20},  {"CLAS", 15},  {"FACT", 10},  {"SOUN", 90},   {"RACE", 5},   {"SCPT", 120}, {"REGN", 5},
-    {"BSGN", 5},   {"LTEX", 25},  {"SPEL", 200}, {"STAT", 1500}, {"ACTI", 300}, {"ALCH", 60},  {"ENCH", 120},
-    {"NPC_", 450}, {"CREA", 120}, {"CONT", 200}, {"DOOR", 100},  {"LIGH", 120}, {"MISC", 200}, {"WEAP", 120},
-    {"ARMO", 80},  {"CLOT", 100}, {"BOOK", 100}, {"INGR", 30},   {"APPA", 20},  {"LOCK", 10},  {"PROB", 10},
-    {"REPA", 10},  {"LEVI", 60},  {"LEVC", 40},  {"BODY", 200},  {"CELL", 400}, {"LAND", 60},  {"PGRD", 120},
-    {"SNDG", 30},  {"DIAL", 400},
+    {"GLOB", 20, 80},   {"CLAS", 15, 80}, {"FACT", 10, 25}, {"SOUN", 90, 450}, {"RACE", 5, 10},
+    {"SCPT", 120, 650}, {"REGN", 5, 10},  {"BSGN", 5, 13},  {"LTEX", 25, 110}, {"SPEL", 200},
+    {"STAT", 1500},     {"ACTI", 300},    {"ALCH", 60},     {"ENCH", 120},     {"NPC_", 450},
+    {"CREA", 120},      {"CONT", 200},    {"DOOR", 100},    {"LIGH", 120},     {"MISC", 200},
+    {"WEAP", 120},      {"ARMO", 80},     {"CLOT", 100},    {"BOOK", 100},     {"INGR", 30},
+    {"APPA", 20},       {"LOCK", 10},     {"PROB", 10},     {"REPA", 10},      {"LEVI", 60},
+    {"LEVC", 40},       {"BODY", 200},    {"CELL", 400},    {"LAND", 60},      {"PGRD", 120},
+    {"SNDG", 30, 170},  {"DIAL", 400},
 };
 constexpr const char* ResponseTag = "INFO";
 
@@ -364,8 +370,11 @@ bool IsItem(const char* tag, const ItemShape** shape) {
 
 std::uint32_t CountOf(const char* tag, std::uint32_t total) {
     for (const KindShare& share : Shares)
-        if (std::strcmp(share.tag, tag) == 0)
-            return static_cast<std::uint32_t>(std::uint64_t(total) * share.perTenThousand / 10000);
+        if (std::strcmp(share.tag, tag) == 0) {
+            const auto count =
+                static_cast<std::uint32_t>(std::uint64_t(total) * share.perTenThousand / 10000);
+            return share.most ? std::min(count, share.most) : count;
+        }
     return 0;
 }
 
