@@ -114,8 +114,7 @@ TEST_F(DialogControlServicesTest, AnActivatorsDialogShowsItsIdNameModelAndScript
     lever.SetID("Lever01");
     lever.SetName("Old Lever");
     lever.SetModel("m\\lever.nif");
-    lever.SetScriptRecord(
-        scripts_[1]); // "DoorScriptOld": the first entry beginning with "DoorScript" is not it
+    lever.SetScriptRecord(scripts_[1]); // "DoorScriptOld": the first entry beginning with "DoorScript" is not it
     lever.SetPersistent(true);
     ASSERT_NE(Open(lever), nullptr);
     EXPECT_EQ(ui::ShownText(Item(Control::ID)), "Lever01");
@@ -124,8 +123,7 @@ TEST_F(DialogControlServicesTest, AnActivatorsDialogShowsItsIdNameModelAndScript
     EXPECT_EQ(ui::ShownText(Item(Control::Script)), "DoorScriptOld");
     EXPECT_EQ(IsDlgButtonChecked(dialog_, Control::Persistent), BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(dialog_, Control::Blocked), BST_UNCHECKED);
-    for (const auto& [control, enabled] : EnabledStates(dialog_))
-        EXPECT_TRUE(enabled) << control;
+    for (const auto& [control, enabled] : EnabledStates(dialog_)) EXPECT_TRUE(enabled) << control;
 }
 
 TEST_F(DialogControlServicesTest, AScriptIsSelectedByTheFirstEntryBeginningWithItsId) {
