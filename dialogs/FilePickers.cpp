@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/CommonDialogs.h"
 #include "records/BrowserWindows.h"
+#include "records/EditorMessages.h"
 #include "records/ScratchBuffers.h"
 #include "records/Utilities.h"
 
@@ -144,7 +145,7 @@ int SelectIconFile(HWND owner, const char* subfolder, UINT message, const char* 
     case Pick::WrongFolder:
     case Pick::Cancelled:
         // A texture picker's owner clears its texture when nothing was taken.
-        if (message == kMsgTexturePicked) SendMessageA(owner, message, 0, 0);
+        if (message == EditorMessage::TexturePicked) SendMessageA(owner, message, 0, 0);
         return 0;
     }
     return 0;
@@ -160,7 +161,7 @@ int SelectSoundFile(HWND owner, bool wav, bool mp3, const char* subfolder) {
     else if (pick == Pick::TooLong)
         Refuse(owner, "Filename must contain less than 32 characters", "Sound Import Error");
     const bool picked = pick == Pick::Picked;
-    SendMessageA(owner, kMsgSoundPicked, 0, picked ? reinterpret_cast<LPARAM>(ScratchBuffers::Buffer1()) : 0);
+    SendMessageA(owner, EditorMessage::SoundPicked, 0, picked ? reinterpret_cast<LPARAM>(ScratchBuffers::Buffer1()) : 0);
     if (Preview().stop) Preview().stop();
     return picked ? 1 : 0;
 }
@@ -213,7 +214,7 @@ int SelectTargetDataFile(HWND owner, const char* folder, bool master, bool notif
         }
         break;
     }
-    if (notify) SendMessageA(owner, kMsgTargetFileChosen, 0, reinterpret_cast<LPARAM>(buffer));
+    if (notify) SendMessageA(owner, EditorMessage::SaveActiveFile, 0, reinterpret_cast<LPARAM>(buffer));
     return 1;
 }
 
@@ -221,7 +222,7 @@ UINT_PTR ModelFileDlgHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
     if (!IsSelectionChange(msg, lParam)) return 0;
     const std::string path = HookSelection(hook);
     if (!path.empty() && PreviewWindow)
-        SendMessageA(PreviewWindow, kMsgPreviewModel, 0, reinterpret_cast<LPARAM>(path.c_str()));
+        SendMessageA(PreviewWindow, EditorMessage::PreviewModel, 0, reinterpret_cast<LPARAM>(path.c_str()));
     return 0;
 }
 

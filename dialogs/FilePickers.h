@@ -44,10 +44,3 @@ struct SoundPreview {
     void (*stop)() = nullptr;
 };
 void SetSoundPreview(const SoundPreview& preview);
-
-// Messages of the pickers to their owners.
-constexpr win::UINT kMsgSoundPicked = 1029;
-constexpr win::UINT kMsgIconPicked = 1034;
-constexpr win::UINT kMsgTexturePicked = 1035;
-constexpr win::UINT kMsgTargetFileChosen = 1037;
-constexpr win::UINT kMsgPreviewModel = 1025;

@@ -13,6 +13,9 @@ void InstallModalPresenter();
 // The icon every window without one of its own shows (an ICON resource by
 // number from LoadIconA).
 void SetProgramIcon(win::HICON icon);
+// Lets the window system show and paint the windows just shown (a splash
+// before a long start-up step); input and posted messages wait.
+void ShowPendingWindows();
 // Runs Qt's event loop until the quit message (PostQuitMessage); returns its code.
 int RunEventLoop();
 
