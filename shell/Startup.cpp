@@ -173,6 +173,8 @@ std::string CommandLineGameFolder(const char* commandLine) {
         if (found == 0 || lower[found - 1] == '/') at = found;
     if (at == std::string::npos) return {};
     std::string folder = path.substr(0, at);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
     size_t start = folder.find_first_not_of(' ');
     folder = start == std::string::npos ? std::string() : folder.substr(start);
     return folder.empty() ? std::string(".") : folder;
