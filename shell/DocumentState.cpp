@@ -58,9 +58,7 @@ void InstallModifiedMark() {
     SetModifiedHandler(&MarkTitle);
 }
 
-bool IsPluginModified() {
-    return pluginModified;
-}
+bool IsPluginModified() { return IsDocumentModified(); }
 
 void AutoSave() {
     if (!EditorIsActive() || !TheDataHandler || GetDataHandlerState().busy) return;
