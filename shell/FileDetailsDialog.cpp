@@ -37,12 +37,18 @@ std::int32_t Int32At(const std::uint8_t* data) {
     return value;
 }
 
-// The current sub-record's data, at most `limit` bytes, zero-padded to `limit`.
+// The first `limit` bytes of the current sub-record's data, zero-padded to
+// `limit`; a sub-record that does not fit its record reads as zeros.
 std::vector<std::uint8_t> ChunkBytes(VRK3File* file, std::uint32_t limit) {
-    std::vector<std::uint8_t> data(limit + 1, 0);
-    const std::uint32_t size = std::min(file->GetChunkSize(), limit);
-    if (size && file->CheckChunkFits()) file->GetChunkData(data.data(), size + 1);
-    data.resize(limit);
+    constexpr std::uint32_t kLargestRead = 1u << 20;
+    std::vector<std::uint8_t> data;
+    const std::uint32_t size = file->GetChunkSize();
+    if (size && size <= kLargestRead && file->CheckChunkFits()) {
+        data.resize(size);
+        if (!file->GetChunkData(data.data(), 0))
+            data.clear();
+    }
+    data.resize(limit, 0);
     return data;
 }
 
