@@ -222,8 +222,14 @@ void Parse(Store& s, const std::string& text) {
             current = nullptr;
             if (close == std::string_view::npos || close < 2)
                 continue;
+            // A name with a zero byte or an empty part would enumerate as an empty
+            // name, which opens the key itself: such a key is refused whole.
+            const std::string_view written = line.substr(1, close - 1);
+            if (written.find('\0') != std::string_view::npos || written.find("\\\\") != std::string_view::npos ||
+                written.front() == '\\' || written.back() == '\\')
+                continue;
             std::string path;
-            if (!NormalizeKeyPath(line.substr(1, close - 1), path))
+            if (!NormalizeKeyPath(written, path))
                 continue;
             // Every ancestor below the root is a key of its own, as when created.
             for (auto cut = path.find('\\', path.find('\\') + 1); cut != std::string::npos;
