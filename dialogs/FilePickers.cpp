@@ -26,6 +26,20 @@ constexpr DWORD kFileBufferSize = 260;
 // A relative name the records keep must fit their 32-byte fields.
 constexpr size_t kMaxRelativeName = 31;
 
+// The settings every picker shares; the file buffer holds the answer.
+OPENFILENAMEA PickerSettings(HWND owner, const char* title, const char* filter, char* file,
+                             const char* folder, DWORD flags) {
+    OPENFILENAMEA ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = filter;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = kFileBufferSize;
+    ofn.lpstrInitialDir = folder;
+    ofn.lpstrTitle = title;
+    ofn.Flags = kPickerFlags | flags;
+    return ofn;
+}
+
 SoundPreview& Preview() {
     static SoundPreview preview;
     return preview;
@@ -52,14 +66,8 @@ Pick PickDataFile(HWND owner, const char* subfolder, const DataFilePicker& picke
     char folder[2 * kDataRootPathSize];
     std::snprintf(folder, sizeof folder, "%s%s", DataRootPath, subfolder ? subfolder : "");
     char file[kFileBufferSize] = {};
-    OPENFILENAMEA ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = picker.filter;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrInitialDir = folder;
-    ofn.lpstrTitle = picker.title;
-    ofn.Flags = kPickerFlags | OFN_FILEMUSTEXIST | (picker.hook ? OFN_ENABLEHOOK : 0);
+    OPENFILENAMEA ofn = PickerSettings(owner, picker.title, picker.filter, file, folder,
+                                       OFN_FILEMUSTEXIST | (picker.hook ? OFN_ENABLEHOOK : 0));
     ofn.lpfnHook = picker.hook;
     if (!GetOpenFileNameA(&ofn)) return Pick::Cancelled;
     // Paths of this system may come with either separator: the data keep "\".
@@ -161,7 +169,8 @@ int SelectSoundFile(HWND owner, bool wav, bool mp3, const char* subfolder) {
     else if (pick == Pick::TooLong)
         Refuse(owner, "Filename must contain less than 32 characters", "Sound Import Error");
     const bool picked = pick == Pick::Picked;
-    SendMessageA(owner, EditorMessage::SoundPicked, 0, picked ? reinterpret_cast<LPARAM>(ScratchBuffers::Buffer1()) : 0);
+    SendMessageA(owner, EditorMessage::SoundPicked, 0,
+                 picked ? reinterpret_cast<LPARAM>(ScratchBuffers::Buffer1()) : 0);
     if (Preview().stop) Preview().stop();
     return picked ? 1 : 0;
 }
@@ -169,15 +178,9 @@ int SelectSoundFile(HWND owner, bool wav, bool mp3, const char* subfolder) {
 int SelectTextFile(HWND owner, const char* folder, const char* title, bool open) {
     char* buffer = ScratchBuffers::Buffer1();
     std::memset(buffer, 0, ScratchBuffers::kSize);
-    OPENFILENAMEA ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = "Text File (Tab Delimited) (*.TXT)\0*.TXT\0";
-    ofn.lpstrFile = buffer;
-    ofn.nMaxFile = kFileBufferSize;
-    ofn.lpstrInitialDir = folder;
-    ofn.lpstrTitle = title;
+    OPENFILENAMEA ofn = PickerSettings(owner, title, "Text File (Tab Delimited) (*.TXT)\0*.TXT\0", buffer,
+                                       folder, open ? OFN_FILEMUSTEXIST : 0);
     ofn.lpstrDefExt = ".txt";
-    ofn.Flags = kPickerFlags | (open ? OFN_FILEMUSTEXIST : 0);
     return (open ? GetOpenFileNameA(&ofn) : GetSaveFileNameA(&ofn)) ? 1 : 0;
 }
 
@@ -187,15 +190,10 @@ int SelectTargetDataFile(HWND owner, const char* folder, bool master, bool notif
     char* buffer = ScratchBuffers::Buffer1();
     for (;;) {
         buffer[0] = 0;
-        OPENFILENAMEA ofn;
-        ofn.hwndOwner = owner;
-        ofn.lpstrFilter = master ? "VRK Master Files (*.QVM)\0*.QVM\0" : "VRK Plugin Files (*.QVP)\0*.QVP\0";
-        ofn.lpstrFile = buffer;
-        ofn.nMaxFile = kFileBufferSize;
-        ofn.lpstrInitialDir = folder;
-        ofn.lpstrTitle = title;
+        OPENFILENAMEA ofn = PickerSettings(
+            owner, title, master ? "VRK Master Files (*.QVM)\0*.QVM\0" : "VRK Plugin Files (*.QVP)\0*.QVP\0",
+            buffer, folder, 0);
         ofn.lpstrDefExt = extension;
-        ofn.Flags = kPickerFlags;
         if (!GetSaveFileNameA(&ofn)) return 0;
         const char* name = buffer + ofn.nFileOffset;
         if (!std::strchr(name, '.') || (ofn.Flags & OFN_EXTENSIONDIFFERENT)) {
