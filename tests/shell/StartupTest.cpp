@@ -176,13 +176,15 @@ TEST(Startup, APluginNamedOnTheCommandLineLoadsAsTheActiveFileInItsGameFolder) {
 
 TEST(Startup, ASecondStartHandsItsFileToTheRunningEditorAndEnds) {
     test::SampleGame game;
+    // The second editor finds the first by the settings they share.
+    platform::SetRegistryFile(game.Path("config/kostrel/registry.reg"));
     std::string title;
     int secondResult = -1;
     test::RunEditor("", [&] {
         QProcess second;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(game.Path("second-config")));
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(game.Path("config")));
         second.setProcessEnvironment(environment);
         second.setWorkingDirectory(QString::fromStdString(game.dir().path()));
         second.start(QString::fromLatin1(KOSTREL_EDITOR_PROGRAM),
