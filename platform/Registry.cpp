@@ -496,7 +496,12 @@ LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, 
     value.name = name ? name : "";
     value.type = type;
     value.bytes.assign(reinterpret_cast<const char*>(data), size);
-    k->values[platform::ToLowerAscii(value.name)] = std::move(value);
+    const std::string lower = platform::ToLowerAscii(value.name);
+    // Setting what is stored already changes nothing, so the file is not rewritten.
+    if (auto it = k->values.find(lower); it != k->values.end() && it->second.name == value.name &&
+                                         it->second.type == value.type && it->second.bytes == value.bytes)
+        return ERROR_SUCCESS;
+    k->values[lower] = std::move(value);
     return Save(s);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <string>
 
 using namespace win;
@@ -170,6 +171,23 @@ TEST_F(Registry, KeyHeadersOfTheFileAreNormalised) {
     EXPECT_EQ(RegEnumKeyExA(key, 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
     RegCloseKey(key);
     EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, "C", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Registry, SettingTheValueThatIsStoredDoesNotRewriteTheFile) {
+    HKEY key = Create("Software\\Same");
+    const DWORD one = 1, two = 2;
+    ASSERT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    struct stat before {};
+    ASSERT_EQ(::stat(platform::RegistryFile().c_str(), &before), 0);
+    ASSERT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    struct stat same {};
+    ASSERT_EQ(::stat(platform::RegistryFile().c_str(), &same), 0);
+    EXPECT_EQ(same.st_ino, before.st_ino) << "the file was replaced";
+    ASSERT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4), ERROR_SUCCESS);
+    struct stat changed {};
+    ASSERT_EQ(::stat(platform::RegistryFile().c_str(), &changed), 0);
+    EXPECT_NE(changed.st_ino, before.st_ino);
+    RegCloseKey(key);
 }
 
 // A damaged file whose key names hold a zero byte or an empty part would give
