@@ -9,7 +9,6 @@ packages=(
     qt6-base-dev libqt6opengl6-dev fonts-dejavu-core libgl-dev libgl1-mesa-dri libglx-mesa0
     tango-icon-theme
     xvfb xauth
-    libstb-dev
 )
 missing=()
 for p in "${packages[@]}"; do
