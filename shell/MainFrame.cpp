@@ -10,6 +10,7 @@
 #include "records/DataHandler.h"
 #include "records/EditorMessages.h"
 #include "records/EditorSettingValues.h"
+#include "records/ObjectCollection.h"
 #include "records/Warnings.h"
 #include "shell/DocumentState.h"
 #include "shell/MainBars.h"
@@ -106,9 +107,8 @@ void CreateProgramObjects(HWND frame) {
     PathGridWindow = nullptr;
     const EditingHooks& editing = GetEditingHooks();
     TheUndoList = editing.createUndoList ? editing.createUndoList() : nullptr;
-    objectCollection = editing.createCollection ? editing.createCollection("objectCollection") : nullptr;
-    clipboardCollection =
-        editing.createCollection ? editing.createCollection("clipboardCollection") : nullptr;
+    objectCollection = new ObjectCollection;
+    clipboardCollection = new ObjectCollection;
     ActiveFileName.clear();
     MainWindowTitle = kEditorTitle;
     MainMenu = GetMenu(frame);

@@ -13,6 +13,7 @@
 #include "records/EditorHooks.h"
 #include "records/EditorMessages.h"
 #include "records/EditorSettingValues.h"
+#include "records/ObjectCollection.h"
 #include "records/VRK3File.h"
 #include "shell/DataFilesDialog.h"
 #include "shell/DocumentState.h"
@@ -92,7 +93,7 @@ void ForgetEditingState() {
     const EditingHooks& editing = GetEditingHooks();
     if (TheUndoList && editing.clearUndoList) editing.clearUndoList(TheUndoList);
     for (ObjectCollection* collection : {objectCollection, clipboardCollection})
-        if (collection && editing.clearCollection) editing.clearCollection(collection, true);
+        if (collection) collection->Clear(true);
 }
 
 // The store writes the active file in its data folder and names it by its bare

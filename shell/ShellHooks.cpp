@@ -6,7 +6,6 @@ EditingHooks editing;
 RenderViewHooks renderView;
 CellViewHooks cellView;
 ScriptCompilerHooks scriptCompiler;
-KeyframeHooks keyframes;
 } // namespace
 
 void SetWorldHooks(const WorldHooks& hooks) {
@@ -38,10 +37,4 @@ void SetScriptCompilerHooks(const ScriptCompilerHooks& hooks) {
 }
 const ScriptCompilerHooks& GetScriptCompilerHooks() {
     return scriptCompiler;
-}
-void SetKeyframeHooks(const KeyframeHooks& hooks) {
-    keyframes = hooks;
-}
-const KeyframeHooks& GetKeyframeHooks() {
-    return keyframes;
 }

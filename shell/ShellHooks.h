@@ -1,14 +1,12 @@
 #pragma once
 // What the shell needs of the parts of the editor that come later: the world
-// object, the render window's undo list and camera, the selection and
-// clipboard collections, the Cell View and the script compiler. Each is a
-// registration point that its own part fills when it lands; until then the
-// shell works without it (it keeps a data handler of its own, and nothing is
-// selected, undone or shown in 3D).
+// object, the render window's undo list and camera, the Cell View and the
+// script compiler. Each is a registration point that its own part fills when
+// it lands; until then the shell works without it (it keeps a data handler of
+// its own, and nothing is undone or shown in 3D).
 #include <string>
 
 class DataHandler;
-class ObjectCollection;
 class ScriptCompiler;
 class UndoList;
 class VRK;
@@ -36,16 +34,11 @@ struct WorldHooks {
     void (*clearSelectedLandTexture)() = nullptr;
 };
 
-// The render window's undo list and the two object collections (the selection
-// "objectCollection" and "clipboardCollection").
+// The render window's undo list.
 struct EditingHooks {
     UndoList* (*createUndoList)() = nullptr;
     void (*destroyUndoList)(UndoList* list) = nullptr;
     void (*clearUndoList)(UndoList* list) = nullptr;
-    ObjectCollection* (*createCollection)(const char* name) = nullptr;
-    // Frees the collection's nodes and the collection; the objects stay.
-    void (*destroyCollection)(ObjectCollection* collection) = nullptr;
-    void (*clearCollection)(ObjectCollection* collection, bool removeHighlights) = nullptr;
 };
 
 // The render window's camera, for the start position kept in the ini file.
@@ -67,13 +60,6 @@ struct ScriptCompilerHooks {
     void (*destroy)(ScriptCompiler* compiler) = nullptr;
 };
 
-// The model loader's keyframe extraction: checked at start-up, its time kept
-// at the end.
-struct KeyframeHooks {
-    void (*checkExtraction)() = nullptr;
-    void (*saveExtractTime)() = nullptr;
-};
-
 void SetWorldHooks(const WorldHooks& hooks);
 const WorldHooks& GetWorldHooks();
 void SetEditingHooks(const EditingHooks& hooks);
@@ -84,5 +70,3 @@ void SetCellViewHooks(const CellViewHooks& hooks);
 const CellViewHooks& GetCellViewHooks();
 void SetScriptCompilerHooks(const ScriptCompilerHooks& hooks);
 const ScriptCompilerHooks& GetScriptCompilerHooks();
-void SetKeyframeHooks(const KeyframeHooks& hooks);
-const KeyframeHooks& GetKeyframeHooks();

@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "records/BrowserWindows.h"
 #include "records/EditorMessages.h"
+#include "records/ObjectCollection.h"
 #include "records/ScratchBuffers.h"
 #include "shell/DocumentState.h"
 #include "shell/EditorSettings.h"
@@ -44,8 +45,10 @@ void DestroyEditingState() {
     const EditingHooks& editing = GetEditingHooks();
     if (TheUndoList && editing.destroyUndoList) editing.destroyUndoList(TheUndoList);
     TheUndoList = nullptr;
+    // The collections' nodes go; the objects in them stay (the world frees them).
     for (ObjectCollection** collection : {&objectCollection, &clipboardCollection}) {
-        if (*collection && editing.destroyCollection) editing.destroyCollection(*collection);
+        if (*collection) (*collection)->FreeNodes();
+        delete *collection;
         *collection = nullptr;
     }
 }

@@ -18,6 +18,7 @@
 #include "records/BrowserWindows.h"
 #include "records/EditorHooks.h"
 #include "records/EditorMessages.h"
+#include "records/KeyframeExtraction.h"
 #include "records/Warnings.h"
 #include "shell/DocumentState.h"
 #include "shell/EditorSettings.h"
@@ -265,7 +266,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int show) {
     // The start-up's only long step is over; its text does not stay behind.
     SetStatusText(2, "Initializing Archive...Done!");
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    if (GetKeyframeHooks().checkExtraction) GetKeyframeHooks().checkExtraction();
+    CheckKeyframeExtraction();
     SendMessageA(MainWindow, EditorMessage::CreateWorld, 0, 0);
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     OpenDefaultWindows();
@@ -282,7 +283,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int show) {
     MainWindow = nullptr;
     if (TheScriptCompiler && compiler.destroy) compiler.destroy(TheScriptCompiler);
     TheScriptCompiler = nullptr;
-    if (GetKeyframeHooks().saveExtractTime) GetKeyframeHooks().saveExtractTime();
+    SaveKeyframeExtractTime();
     ShutdownArchives();
     CleanUpWarningsLog();
     UnregisterWindowClasses(instance);
