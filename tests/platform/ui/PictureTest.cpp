@@ -98,9 +98,9 @@ TEST(Picture, ToolbarStripsShowPicturesWithTheirOwnTransparency) {
 
 TEST(Picture, TheSplashPictureHasTheEditorsName) {
     QImage splash = platform::ui::DrawBitmapResource(MAKEINTRESOURCEA(234));
-    ASSERT_EQ(splash.size(), QSize(480, 300));
+    ASSERT_EQ(splash.size(), QSize(608, 380));
     Keep(splash, "splash-234.png");
-    EXPECT_TRUE(Has(splash, QRect(120, 30, 240, 50), qRgb(0xFD, 0xFE, 0xFE), 8)) << "the title";
+    EXPECT_TRUE(Has(splash, QRect(150, 38, 300, 64), qRgb(0xFD, 0xFE, 0xFE), 8)) << "the title";
     EXPECT_GT(Colours(splash, splash.rect()), 100);
 }
 
@@ -134,8 +134,8 @@ TEST(Picture, APictureStaticTakesItsPicturesSize) {
     ASSERT_NE(dialog, nullptr);
     RECT r;
     GetWindowRect(GetDlgItem(dialog, 1962), &r);
-    EXPECT_EQ(r.right - r.left, 480);
-    EXPECT_EQ(r.bottom - r.top, 300);
+    EXPECT_EQ(r.right - r.left, 608);
+    EXPECT_EQ(r.bottom - r.top, 380);
     auto* icon = qobject_cast<QLabel*>(platform::ui::detail::WidgetOf(GetDlgItem(dialog, 1963)));
     ASSERT_NE(icon, nullptr);
     EXPECT_FALSE(icon->pixmap().isNull());

@@ -1,13 +1,18 @@
 // The editor as the user sees it on a real X server: the main window over the
 // sample folder with its menu bar, toolbar and status bar in place, and the
 // Data Files dialog driven to load the sample plug-in.
+#include "dialogs/AboutDialog.h"
+#include "dialogs/EnterStringDialog.h"
 #include "platform/ModalHook.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/internal/WindowObject.h"
 #include "records/BrowserWindows.h"
+#include "records/EnterString.h"
+#include "records/ScratchBuffers.h"
 #include "records/StatusHooks.h"
+#include "records/VRK3File.h"
 #include "shell/DataFilesDialog.h"
 #include "shell/MainBars.h"
 #include "shell/ShellState.h"
@@ -19,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -160,4 +166,86 @@ TEST(MainWindowScreenshot, TheDataFilesDialogLoadsTheSamplePluginAsTheActiveFile
     for (const std::string& phase : phases)
         percent = percent || phase.rfind("Loading Files 100% (Sample.qvp)", 0) == 0;
     EXPECT_TRUE(percent);
+}
+
+TEST(MainWindowScreenshot, TheAboutBoxShowsThePictureAndTheVersions) {
+    test::SampleGame game;
+    test::RunEditor("", [&] {
+        SendMessageA(MainWindow, WM_COMMAND, 40016, 0); // Help > About
+        HWND about = FindWindowA(nullptr, "About VRK Kostrel");
+        ASSERT_NE(about, nullptr);
+        ASSERT_TRUE(ui::WaitUntil([&] { return ui::IsShown(about); }, 5000));
+        ui::ProcessEvents(200);
+        Keep(about, "about.png");
+        test::TempDir shots;
+        ASSERT_TRUE(ui::GrabToFile(about, shots.Path("about.png")));
+        QImage shot(QString::fromStdString(shots.Path("about.png")));
+        const QRect window = ScreenRect(about);
+        const QRect picture = ScreenRect(GetDlgItem(about, 1963)).translated(-window.topLeft());
+        EXPECT_GE(picture.width(), 480);
+        EXPECT_GT(Colours(shot, picture), 100) << "the picture is drawn";
+        char version[128] = {};
+        GetDlgItemTextA(about, 1580, version, sizeof version);
+        EXPECT_STREQ(version, "Version 0.1.0\nCurrent Master/Plug-in Version 1.30");
+        SendMessageA(about, WM_COMMAND, IDOK, 0);
+        EXPECT_FALSE(IsWindow(about));
+        test::CloseEditor();
+    });
+}
+
+TEST(MainWindowScreenshot, FileDetailsListsTheRecordsOfTheChosenFile) {
+    test::SampleGame game;
+    int rows = 0;
+    test::RunEditor("", [&] {
+        ui::SetDialogDriver([&](HWND dialog) {
+            if (ui::DialogTemplateId(dialog) == kDataFilesTemplate) {
+                // "Details..." on the master the dialog shows first.
+                SendMessageA(dialog, WM_COMMAND, DataFilesControl::Details, 0);
+                SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
+            ASSERT_TRUE(ui::WaitUntil([&] { return ui::IsShown(dialog); }, 5000));
+            ui::ProcessEvents(200);
+            Keep(dialog, "file-details.png");
+            rows = static_cast<int>(SendDlgItemMessageA(dialog, 1018, LVM_GETITEMCOUNT, 0, 0));
+            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        SendMessageA(MainWindow, WM_COMMAND, 40017, 0);
+        ui::SetDialogDriver(nullptr);
+        test::CloseEditor();
+    });
+    VRK3File master("Data Files\\", "Quenlith.qvm");
+    EXPECT_EQ(rows, static_cast<int>(master.GetRecordCount()));
+    EXPECT_GT(rows, 0);
+}
+
+TEST(MainWindowScreenshot, TheSplashAndEnterAStringAreLaidOut) {
+    HWND splash = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kSplashTemplate), nullptr, &SplashDlgProc, 0);
+    ASSERT_NE(splash, nullptr);
+    ASSERT_TRUE(ui::WaitUntil([&] { return ui::IsShown(splash); }, 5000));
+    ui::ProcessEvents(200);
+    Keep(splash, "splash.png");
+    EXPECT_EQ(ScreenRect(splash).size(), ScreenRect(GetDlgItem(splash, kSplashPicture)).size());
+    DestroyWindow(splash);
+
+    EnterStringLimit = 63;
+    std::strcpy(ScratchBuffers::Buffer1(), "Vorsk Hold, Lower Hall");
+    ui::SetDialogDriver([](HWND dialog) {
+        ASSERT_TRUE(ui::WaitUntil([&] { return ui::IsShown(dialog); }, 5000));
+        ui::ProcessEvents(100);
+        Keep(dialog, "enter-a-string.png");
+        // The edit and both buttons lie inside the dialog, the buttons below the edit.
+        const QRect whole = ScreenRect(dialog);
+        const QRect edit = ScreenRect(GetDlgItem(dialog, kEnterStringEdit));
+        for (int id : {IDOK, IDCANCEL}) {
+            const QRect button = ScreenRect(GetDlgItem(dialog, id));
+            EXPECT_TRUE(whole.contains(button)) << id;
+            EXPECT_GT(button.top(), edit.bottom()) << id;
+        }
+        EXPECT_TRUE(whole.contains(edit));
+        EndDialog(dialog, 0);
+    });
+    DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kEnterStringTemplate), nullptr, &EnterStringDlgProc,
+                    reinterpret_cast<LPARAM>("Go To Cell"));
+    ui::SetDialogDriver(nullptr);
 }
