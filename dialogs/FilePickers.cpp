@@ -1,5 +1,6 @@
 #include "dialogs/FilePickers.h"
 
+#include "objects/SoundPreview.h"
 #include "platform/Drives.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -38,11 +39,6 @@ OPENFILENAMEA PickerSettings(HWND owner, const char* title, const char* filter, 
     ofn.lpstrTitle = title;
     ofn.Flags = kPickerFlags | flags;
     return ofn;
-}
-
-SoundPreview& Preview() {
-    static SoundPreview preview;
-    return preview;
 }
 
 void CopyText(char* to, size_t size, const std::string& text) {
@@ -102,10 +98,6 @@ bool IsSelectionChange(UINT msg, LPARAM lParam) {
 }
 
 } // namespace
-
-void SetSoundPreview(const SoundPreview& preview) {
-    Preview() = preview;
-}
 
 void FindCDDataRoot() {
     DataRootPath[0] = 0;
@@ -171,7 +163,7 @@ int SelectSoundFile(HWND owner, bool wav, bool mp3, const char* subfolder) {
     const bool picked = pick == Pick::Picked;
     SendMessageA(owner, EditorMessage::SoundPicked, 0,
                  picked ? reinterpret_cast<LPARAM>(ScratchBuffers::Buffer1()) : 0);
-    if (Preview().stop) Preview().stop();
+    StopSoundFile();
     return picked ? 1 : 0;
 }
 
@@ -227,6 +219,6 @@ UINT_PTR ModelFileDlgHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
 UINT_PTR SoundFileDlgHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
     if (!IsSelectionChange(msg, lParam)) return 0;
     const std::string path = HookSelection(hook);
-    if (!path.empty() && Preview().play) Preview().play(path.c_str());
+    if (!path.empty()) PlaySoundFile(path.c_str());
     return 0;
 }

@@ -36,11 +36,3 @@ int SelectTargetDataFile(win::HWND owner, const char* folder, bool master, bool 
 // Preview Window, the sound under the cursor is played.
 win::UINT_PTR ModelFileDlgHook(win::HWND hook, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 win::UINT_PTR SoundFileDlgHook(win::HWND hook, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
-
-// Playing a sound file for preview and stopping it: the sound records' own
-// service, which does nothing until the sound player is installed.
-struct SoundPreview {
-    void (*play)(const char* path) = nullptr;
-    void (*stop)() = nullptr;
-};
-void SetSoundPreview(const SoundPreview& preview);

@@ -1,5 +1,7 @@
 #include "shell/FileDetailsDialog.h"
 
+#include "objects/MagicEffectTables.h"
+#include "objects/SkillTables.h"
 #include "platform/AsciiCase.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/ListView.h"
@@ -19,13 +21,11 @@ namespace {
 constexpr std::uint32_t kDeletedFlag = 0x20;
 constexpr std::uint32_t kIgnoredFlag = DataFileLayout::IgnoredRecordFlag;
 
-RecordNameServices& Namers() {
-    static RecordNameServices services;
-    return services;
-}
+AnimationGroupNamer animationGroupNamer = nullptr;
 
-std::string IndexName(std::string (*namer)(int), const char* kind, int index) {
-    if (namer) return namer(index);
+// A name from the game data's tables, or the kind and number when there is none.
+std::string IndexName(const char* name, const char* kind, int index) {
+    if (name && *name) return name;
     char text[32];
     std::snprintf(text, sizeof text, "%s %d", kind, index);
     return text;
@@ -45,8 +45,7 @@ std::vector<std::uint8_t> ChunkBytes(VRK3File* file, std::uint32_t limit) {
     const std::uint32_t size = file->GetChunkSize();
     if (size && size <= kLargestRead && file->CheckChunkFits()) {
         data.resize(size);
-        if (!file->GetChunkData(data.data(), 0))
-            data.clear();
+        if (!file->GetChunkData(data.data(), 0)) data.clear();
     }
     data.resize(limit, 0);
     return data;
@@ -148,16 +147,18 @@ Described Describe(VRK3File* file) {
             const std::vector<std::uint8_t> data = ChunkBytes(file, 4);
             const int index = Int32At(&data[0]);
             out = {true,
-                   tag == MakeTag("SKIL") ? IndexName(Namers().skillName, "Skill", index)
-                                          : IndexName(Namers().magicEffectName, "Magic Effect", index),
+                   tag == MakeTag("SKIL") ? IndexName(GetSkillName(index), "Skill", index)
+                                          : IndexName(GetMagicEffectName(index), "Magic Effect", index),
                    {}};
         } else if (tag == MakeTag("ANIG") && chunk == MakeTag("AGSX")) {
             name = ChunkBytes(file, 4)[0] == 0 ? "Male" : "Female";
             named = true;
         } else if (tag == MakeTag("ANIG") && chunk == MakeTag("AGTY")) {
             const int group = Int32At(ChunkBytes(file, 4).data());
-            std::snprintf(text, sizeof text, "BaseAnim %s - %s", named ? name.c_str() : "",
-                          IndexName(Namers().animationGroupName, "Group", group).c_str());
+            std::snprintf(
+                text, sizeof text, "BaseAnim %s - %s", named ? name.c_str() : "",
+                IndexName(animationGroupNamer ? animationGroupNamer(group).c_str() : nullptr, "Group", group)
+                    .c_str());
             out = {true, text, {}};
         } else if (tag == MakeTag("CMAP") && chunk == MakeTag("HEDR")) {
             // The text from the second byte may fill the data: it is ended here.
@@ -215,8 +216,8 @@ int SortRows(LPARAM a, LPARAM b, LPARAM request) {
 
 } // namespace
 
-void SetRecordNameServices(const RecordNameServices& services) {
-    Namers() = services;
+void SetAnimationGroupNamer(AnimationGroupNamer namer) {
+    animationGroupNamer = namer;
 }
 
 FileDetailsList::FileDetailsList(HWND list) : ListViewControl(list) {}

@@ -78,11 +78,7 @@ private:
 
 win::INT_PTR FileDetailsDlgProc(win::HWND dialog, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
-// The names that the record list gives skills, magic effects and animation
-// groups by their index, from the game data's own tables once they are loaded.
-struct RecordNameServices {
-    std::string (*skillName)(int index) = nullptr;
-    std::string (*magicEffectName)(int index) = nullptr;
-    std::string (*animationGroupName)(int group) = nullptr;
-};
-void SetRecordNameServices(const RecordNameServices& services);
+// The name the record list gives an animation group by its number, from the
+// animation groups' own table once it exists ("Group 12" until then).
+using AnimationGroupNamer = std::string (*)(int group);
+void SetAnimationGroupNamer(AnimationGroupNamer namer);

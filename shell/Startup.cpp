@@ -10,6 +10,7 @@
 #include "platform/Registry.h"
 #include "platform/SystemTime.h"
 #include "platform/VersionInfo.h"
+#include "platform/media/QtSoundOutput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/SingleInstance.h"
@@ -296,6 +297,7 @@ void InstallEditorServices() {
     installed = true;
     platform::InstallPickerPresenter();
     InstallEnterStringDialog();
+    platform::media::InstallSoundOutput();
     platform::SetProgramVersionInfo(
         kProgramFileName, {{"ProductVersion", KOSTREL_VERSION}, {"FileDescription", "VRK Kostrel"}});
     platform::ui::SetProgramIcon(LoadIconA(nullptr, MAKEINTRESOURCEA(kEditorIcon)));

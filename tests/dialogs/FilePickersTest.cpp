@@ -4,6 +4,7 @@
 
 #include "platform/Drives.h"
 #include "platform/MessageBox.h"
+#include "platform/SoundOutput.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/WinUser.h"
 #include "records/BrowserWindows.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -146,10 +148,18 @@ TEST_F(FilePickersTest, IconsTellTheOwnerAndOnlyTheTexturePickerHearsOfNothing) 
 }
 
 TEST_F(FilePickersTest, TheSoundPickerAlwaysTellsTheOwnerAndStopsThePreview) {
-    static int stops = 0;
-    SoundPreview preview;
-    preview.stop = [] { ++stops; };
-    SetSoundPreview(preview);
+    // The machine's sound output, recording how often the preview was stopped.
+    struct CountingOutput : platform::SoundOutput {
+        int* stops;
+        explicit CountingOutput(int* counter) : stops(counter) {}
+        bool Open() override { return true; }
+        bool Play(const std::string&) override { return true; }
+        void Close() override { ++*stops; }
+        void PlayShort(const std::string&) override {}
+    };
+    int stops = 0;
+    std::unique_ptr<platform::SoundOutput> previous =
+        platform::SetSoundOutput(std::make_unique<CountingOutput>(&stops));
     {
         test::ModalAnswers answers;
         answers.Answer(IDCANCEL);
@@ -173,7 +183,7 @@ TEST_F(FilePickersTest, TheSoundPickerAlwaysTellsTheOwnerAndStopsThePreview) {
     EXPECT_EQ(received[1].text, "Fx\\door.mp3");
     EXPECT_TRUE(received[2].null);
     EXPECT_EQ(stops, 3);
-    SetSoundPreview({});
+    platform::SetSoundOutput(std::move(previous));
 }
 
 TEST_F(FilePickersTest, TargetDataFilesGetTheirExtensionAndAnExistingOneIsReplacedOnlyOnYes) {
