@@ -26,6 +26,9 @@ struct CellServices {
     int (*referenceExtras)(DataHandler* handler, int kind) = nullptr;
     // Whether the cell holds a moved-reference record for the reference.
     bool (*findMovedReference)(VRK3Form* cell, VRK3Object* reference) = nullptr;
+    // The cell of the file's last CELL record while the file loads (the LAND
+    // and PGRD records that follow belong to it), or null.
+    VRK3Form* (*currentCell)(VRK3File* file) = nullptr;
     // The interior the world shows, or null while it shows the exterior.
     VRK3Form* (*currentInterior)() = nullptr;
     // Places a reference of the object (DataHandler::CreateReference).

@@ -351,7 +351,9 @@ void VRK3Object::SetScale(float scale, bool clamp) {
     SetFlags((GetFlags() & 0xFFFFu) | (stored << 16));
     const float newScale = GetScale();
     if (GetTag() == TagREFR) {
-        NiAVObject* node = GetSceneNode();
+        // A placed reference's node as it is: a new scale builds none (not
+        // while a file is read, when references have none yet).
+        NiAVObject* node = IsDeleted() ? nullptr : GetHeldSceneNode();
         VRK3Object* base = GetBaseObject();
         if (node && base) {
             node->SetScale(base->GetScale() * newScale);

@@ -109,6 +109,7 @@ void InstallCellServices() {
         cell->Unload3D(nullptr);
     };
     services.getLand = [](VRK3Form* cell) { return CellOf(cell)->GetLand(); };
+    services.currentCell = [](VRK3File* file) -> VRK3Form* { return GetCurrentCell(file); };
     services.currentInterior = []() -> VRK3Form* {
         return GetWorldServices().currentInterior ? GetWorldServices().currentInterior() : nullptr;
     };
@@ -145,6 +146,10 @@ void RegisterWorldKinds() {
     startScript.tag = MakeTag("SSCR");
     startScript.make = &Make<VRK3StartScript>;
     startScript.copy = &CopyStartScript;
+    // A start script reads nothing but its own record. Cells stay on the
+    // store's thread: their references look up objects and other cells,
+    // number the file's references and may ask the user.
+    startScript.loadsInParallel = true;
     RegisterRecordKind(startScript);
 
     InstallCellServices();
