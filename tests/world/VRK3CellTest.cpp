@@ -64,6 +64,20 @@ TEST_F(CellTest, APluginsExteriorCellRoundTripsByteForByte) {
     EXPECT_EQ(AfterHeader(Save("P.qvp")), records);
 }
 
+// Until lands and path grids have classes of their own they are kept as read,
+// and written back right after the cell they followed.
+TEST_F(CellTest, LandsAndPathGridsKeptAsReadStayWithTheirCells) {
+    const std::string records =
+        Static("crate") + ExteriorCell(2, 3, Subrecord("NAM0", U32(1)) + Group(1, "crate")) +
+        Record("LAND", Subrecord("INTV", U32(2) + U32(3)) + Subrecord("DATA", U32(1))) +
+        InteriorCell("Hall", "") +
+        Record("PGRD", Subrecord("DATA", U32(0) + U32(0) + U32(1024)) + Subrecord("NAME", Z("Hall"))) +
+        ExteriorCell(4, 4, Subrecord("NAM0", U32(1)) + Group(2, "crate"));
+    Write("P.qvp", Header(false) + records);
+    ASSERT_TRUE(Load({}, "P.qvp"));
+    EXPECT_EQ(AfterHeader(Save("P.qvp")), records);
+}
+
 // The loader's CELL branch normalises the flags before the cell reads the rest.
 TEST_F(CellTest, ReadingNormalisesTheFlags) {
     struct Case {
