@@ -551,7 +551,7 @@ bool Script::Run(VRK3Object* reference, ScriptLocals* locals, VRK3Form* info) {
             break;
         case OpEndWhile:
             if (whileLevel & LevelTaken) {
-                if (++passes > MaxScriptLoopPasses) {
+                if (++passes >= MaxScriptLoopPasses) {
                     ReportWarning(
                         "Script Error: a While loop in %s ran %d times in the editor and was stopped.\r\n",
                         GetID(), MaxScriptLoopPasses);
