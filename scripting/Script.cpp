@@ -6,11 +6,11 @@
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
 #include "records/Warnings.h"
+#include "scripting/ScriptIndex.h"
 #include "scripting/ScriptRun.h"
 
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 namespace {
 
@@ -26,10 +26,6 @@ constexpr std::uint32_t TagACTX = MakeTag("ACTX");
 constexpr std::uint32_t TagDELE = MakeTag("DELE");
 
 const char* const kTypeWords[3][2] = {{"short", "shorts"}, {"long", "longs"}, {"float", "floats"}};
-
-// Changes whenever any script's locals change or a script goes away, so the
-// index of every script's local names knows when to rebuild.
-std::uint64_t localsGeneration = 1;
 
 // The current sub-record's whole data, or false when it does not fit its
 // record (reported by the file).
@@ -47,7 +43,7 @@ Script::Script() {
 }
 
 Script::~Script() {
-    ++localsGeneration;
+    NoteScriptChanged();
 }
 
 const char* Script::GetID() {
@@ -171,7 +167,7 @@ void Script::SetCompiledData(const ScriptHeader& header, const std::uint8_t* byt
 }
 
 void Script::BuildLocals() {
-    ++localsGeneration;
+    NoteScriptChanged();
     locals_.ClearWatched();
     locals_.Reset(header_.shortCount, header_.longCount, header_.floatCount);
     // The names follow one another in the block, shorts first; a name past
@@ -286,47 +282,4 @@ void Script::SetLong(std::uint32_t index, std::int32_t value) {
 void Script::SetFloat(std::uint32_t index, float value) {
     if (!NameAt(2, index, "set") && index >= names_[2].size()) return;
     if (float* slot = ValueIn(locals_.Floats(), index)) *slot = value;
-}
-
-// ---------------------------------------------------------------------------
-// Every script's local names
-
-namespace {
-struct LocalNameIndex {
-    const DataHandler* handler = nullptr;
-    const LinkList* list = nullptr;
-    std::uint32_t count = 0;
-    const LinkListNode* head = nullptr;
-    const LinkListNode* tail = nullptr;
-    std::uint64_t generation = 0;
-    std::unordered_map<std::string, std::vector<Script*>> names;
-};
-} // namespace
-
-bool IsScriptLocalName(DataHandler* handler, const char* name) {
-    if (!handler || !name || !*name) return false;
-    LinkList* list = handler->GetRecordList(DataHandler::Scripts);
-    static LocalNameIndex index;
-    if (index.handler != handler || index.list != list || index.count != list->Count() ||
-        index.head != list->Head() || index.tail != list->Tail() || index.generation != localsGeneration) {
-        index =
-            LocalNameIndex{handler, list, list->Count(), list->Head(), list->Tail(), localsGeneration, {}};
-        for (LinkListNode* node = list->Head(); node; node = node->next) {
-            auto* script = node->As<Script>();
-            if (!script) continue;
-            for (int type = 0; type < 3; ++type) {
-                const char* const* names = script->GetNameTable(type);
-                const std::uint32_t count = type == 0   ? script->GetHeader().shortCount
-                                            : type == 1 ? script->GetHeader().longCount
-                                                        : script->GetHeader().floatCount;
-                for (std::uint32_t i = 0; i < count; ++i)
-                    if (names[i]) index.names[platform::ToLowerAscii(names[i])].push_back(script);
-            }
-        }
-    }
-    const auto found = index.names.find(platform::ToLowerAscii(name));
-    if (found == index.names.end()) return false;
-    for (Script* script : found->second)
-        if (!script->IsDeleted()) return true;
-    return false;
 }

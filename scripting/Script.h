@@ -101,3 +101,5 @@ private:
 
 // Whether any script of the store that is not deleted has a local of that name.
 bool IsScriptLocalName(DataHandler* handler, const char* name);
+// The script of the store with the ID, as DataHandler::FindScript finds it.
+Script* FindScriptByID(DataHandler* handler, const char* id);

@@ -348,7 +348,7 @@ bool ScriptCompiler::LookUpPrefixID(const char* id) {
     if (handler) {
         variableObject_ = handler->FindPersistentReference(id);
         if (variableObject_) return true;
-        variableScript_ = static_cast<Script*>(handler->FindScript(id));
+        variableScript_ = FindScriptByID(handler, id);
         if (variableScript_) return true;
     }
     Error("Script %s\nObject/Script ID \"%s\" not found on line %d.", ScriptName(), id, lineNumber_);

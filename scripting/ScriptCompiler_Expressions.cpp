@@ -116,9 +116,7 @@ std::uint32_t ScriptCompiler::EncodePostfix(const char* postfix, std::uint8_t* o
                     variablePlayer_ = true;
                 } else {
                     variableObject_ = handler ? handler->FindPersistentReference(name.c_str()) : nullptr;
-                    if (!variableObject_)
-                        variableScript_ =
-                            handler ? static_cast<Script*>(handler->FindScript(name.c_str())) : nullptr;
+                    if (!variableObject_) variableScript_ = FindScriptByID(handler, name.c_str());
                     if (!variableObject_ && !variableScript_) {
                         Error("Script %s\nObject/Script ID (%s) not found in postfix on line %d.",
                               ScriptName(), name.c_str(), lineNumber_);
@@ -164,7 +162,7 @@ std::uint32_t ScriptCompiler::EncodePostfix(const char* postfix, std::uint8_t* o
             // A record: global script, cell, object, faction, race, topic, sound.
             char letter = 0;
             if (handler) {
-                if (handler->FindScript(name.c_str()))
+                if (FindScriptByID(handler, name.c_str()))
                     letter = 'm';
                 else if (handler->FindCell(name.c_str()))
                     letter = 'c';

@@ -167,7 +167,7 @@ private:
             data_[pos] = 'R';
             WriteIDHandle(data_, size_, idPos, handle);
         } else if (kind == 'm') {
-            VRK3Form* script = handler_ ? handler_->FindScript(id.c_str()) : nullptr;
+            VRK3Form* script = FindScriptByID(handler_, id.c_str());
             if (!script)
                 return Missing(inExpression
                                    ? "Expression Error Unable to find global script \"%s\" in script %s."

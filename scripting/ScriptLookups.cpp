@@ -4,6 +4,7 @@
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
+#include "scripting/Script.h"
 
 namespace {
 constexpr std::uint32_t TagLEVC = MakeTag("LEVC");
@@ -54,7 +55,7 @@ VRK3Form* LookUpScriptID(DataHandler* handler, IDLookup lookup, const char* id) 
     case IDLookup::Actor:
         return handler->FindPersistentReference(id);
     case IDLookup::Script:
-        return handler->FindScript(id);
+        return FindScriptByID(handler, id);
     case IDLookup::Sound:
         return handler->GetSound(id);
     case IDLookup::Topic:

@@ -5,6 +5,9 @@
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "scripting/Script.h"
+#include "scripting/ScriptCompiler.h"
+#include "scripting/ScriptKinds.h"
 #include "tests/records/DataFileBytes.h"
 #include "tests/support/TempDir.h"
 
@@ -68,10 +71,11 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     ASSERT_TRUE(WriteSampleRecords(dir.path()));
     const std::string master = dir.Read("Data Files/Quenlith.qvm");
     const std::string plugin = dir.Read("Data Files/Sample.qvp");
-    EXPECT_EQ(RecordsOf(master).size(), 7u);
-    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 7u);
-    EXPECT_EQ(RecordsOf(plugin), (std::vector<std::string>{"STAT:sample_star", "ACTI:sample_sign", "STAT:sample_well",
-                                                           "ACTI:sample_bell", "STAT:sample_shed"}));
+    EXPECT_EQ(RecordsOf(master).size(), 10u);
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 10u);
+    EXPECT_EQ(RecordsOf(plugin),
+              (std::vector<std::string>{"STAT:sample_star", "ACTI:sample_sign", "STAT:sample_well",
+                                        "ACTI:sample_bell", "STAT:sample_shed"}));
     EXPECT_NE(plugin.find("Quenlith.qvm"), std::string::npos);
     EXPECT_NE(plugin.find("DELE"), std::string::npos);
 }
@@ -92,6 +96,36 @@ TEST(SampleRecords, SavingTheLoadedPluginGivesItsBytesBack) {
     EXPECT_TRUE(handler.FindObject("sample_bell")->IsBlocked());
     ASSERT_TRUE(handler.saveActiveData("Sample.qvp", false));
     EXPECT_EQ(dir.Read("Data Files/Sample.qvp"), before);
+    handler.ClearData();
+    std::filesystem::current_path(current.path());
+}
+
+TEST(SampleRecords, TheMasterCarriesCompiledScriptsOfItsActivators) {
+    test::TempDir dir;
+    ASSERT_TRUE(WriteSampleRecords(dir.path()));
+    test::TempDir current(test::TempDir::MakeCurrent);
+    std::filesystem::current_path(dir.path());
+    QuietReports quiet;
+    RegisterObjectKinds();
+    RegisterScriptKinds();
+    const std::uint32_t warnings = WarningCount;
+    DataHandler handler;
+    ASSERT_TRUE(LoadSample(handler));
+    EXPECT_EQ(WarningCount, warnings);
+    EXPECT_EQ(handler.GetRecordList(DataHandler::Scripts)->Count(), 3u);
+    for (const char* id : {"sample_lever_script", "sample_sign_script", "sample_timer"}) {
+        auto* script = static_cast<Script*>(handler.FindScript(id));
+        ASSERT_NE(script, nullptr) << id;
+        ASSERT_NE(script->GetText(), nullptr) << id;
+        // The stored text compiles to the stored script.
+        ScriptCompiler compiler;
+        ASSERT_TRUE(compiler.Compile(script->GetText())) << id;
+        EXPECT_FALSE(script->IsDifferent(compiler.GetHeader(), compiler.GetData(), compiler.GetVarNames()))
+            << id;
+        EXPECT_GT(script->GetDataSize(), 20u) << id;
+    }
+    EXPECT_EQ(handler.FindObject("sample_lever")->GetScript(), handler.FindScript("sample_lever_script"));
+    EXPECT_EQ(handler.FindObject("sample_sign")->GetScript(), handler.FindScript("sample_sign_script"));
     handler.ClearData();
     std::filesystem::current_path(current.path());
 }

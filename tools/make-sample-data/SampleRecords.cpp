@@ -1,5 +1,6 @@
 #include "SampleRecords.h"
 
+#include "SampleScripts.h"
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3ObjectACTI.h"
 #include "objects/VRK3ObjectSTAT.h"
@@ -7,6 +8,7 @@
 #include "records/PtrList.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "scripting/ScriptKinds.h"
 
 #include <cstdio>
 #include <fstream>
@@ -118,7 +120,7 @@ bool WriteMaster(DataHandler& handler) {
     ok &= Add(handler, Activator("sample_lever", "x\\Sample_Crate.NIF", "Lever"));
     ok &= Add(handler, Activator("sample_sign", "x\\Sample_House.NIF", "Sign of the \"Quiet\" Inn"));
     ok &= Add(handler, Activator("sample_nameless", "x\\Sample_Crate.NIF", ""));
-    if (!ok) return false;
+    if (!ok || !AddSampleScripts(handler)) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
     return Save(handler, MasterName);
 }
@@ -172,6 +174,7 @@ bool WriteSampleRecords(const fs::path& dir) {
     if (error) return false;
     InFolder folder(dir);
     RegisterObjectKinds();
+    RegisterScriptKinds();
     const bool quiet = WarningsQuiet;
     WarningsQuiet = true;
     bool ok = WriteIni();
@@ -191,6 +194,7 @@ bool WriteLargeRecords(const fs::path& dir, std::uint32_t count, bool asPlugin) 
     if (error) return false;
     InFolder folder(dir);
     RegisterObjectKinds();
+    RegisterScriptKinds();
     const bool quiet = WarningsQuiet;
     WarningsQuiet = true;
     bool ok = WriteIni();
