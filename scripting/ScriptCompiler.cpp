@@ -46,7 +46,7 @@ bool MatchesName(const char* name, const char* text) {
 
 void ShowScriptError(const char* text) {
     errorFlag = true;
-    const win::HWND owner = GetScriptServices().errorOwner;
+    const win::HWND owner = GetScriptServices().mainWindow;
     if (compileContext == DialogueContext) {
         ReportWarning("%s", text);
         if (!WarningsYesToAll) return;

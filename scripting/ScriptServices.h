@@ -26,8 +26,8 @@ struct ScriptServices {
     // Marks a placed reference (and its cell) modified. By default the
     // reference's own flag.
     void (*markReferenceModified)(VRK3Object* reference) = nullptr;
-    // The owner of the "Script Error" boxes: the main window.
-    win::HWND errorOwner = nullptr;
+    // The main window: owner of the "Script Error" boxes, parent of the use report.
+    win::HWND mainWindow = nullptr;
 };
 
 // Returns the services replaced.
