@@ -6,14 +6,6 @@
 
 namespace {
 
-constexpr std::uint16_t OpSet = StatementOpcode("Set");
-constexpr std::uint16_t OpIf = StatementOpcode("If");
-constexpr std::uint16_t OpElse = StatementOpcode("Else");
-constexpr std::uint16_t OpElseIf = StatementOpcode("ElseIf");
-constexpr std::uint16_t OpWhile = StatementOpcode("While");
-constexpr std::uint16_t OpReference = StatementOpcode("->");
-constexpr std::uint16_t OpShow = StatementOpcode("Show");
-constexpr std::uint16_t OpMenuTest = StatementOpcode("MenuTest");
 constexpr std::uint16_t OpMessageBox = FunctionOpcode("MessageBox");
 
 // A bounded reader over one statement's bytes.
@@ -126,23 +118,23 @@ bool DecodeStatementAt(const std::uint8_t* data, std::size_t size, std::size_t p
         return reader.Skip(statement.expressionLength);
     };
     const std::uint32_t opcode = statement.opcode;
-    if (opcode == OpReference) {
+    if (opcode == ScriptOp::Reference) {
         statement.ids.push_back({reader.Counted(false), IDLookup::Actor});
-    } else if (opcode == OpSet) {
+    } else if (opcode == ScriptOp::Set) {
         if (!variable() || !expression()) return false;
-    } else if (opcode == OpIf || opcode == OpElseIf || opcode == OpWhile) {
+    } else if (opcode == ScriptOp::If || opcode == ScriptOp::ElseIf || opcode == ScriptOp::While) {
         statement.skip = static_cast<std::int8_t>(reader.U8());
         if (!expression()) return false;
-    } else if (opcode == OpElse) {
+    } else if (opcode == ScriptOp::Else) {
         statement.skip = static_cast<std::int8_t>(reader.U8());
-    } else if (opcode == OpShow) {
+    } else if (opcode == ScriptOp::Show) {
         std::uint32_t kind = reader.U8();
         if (kind == 'R' || kind == 'M') {
             reader.Skip(4);
             kind = reader.U8();
         }
         reader.Skip(IsGlobalKind(static_cast<std::uint8_t>(kind)) ? 4 : 2);
-    } else if (opcode == OpMenuTest) {
+    } else if (opcode == ScriptOp::MenuTest) {
         reader.Counted(true);
     } else if (opcode == OpMessageBox) {
         reader.Counted(true);

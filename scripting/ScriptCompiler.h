@@ -21,6 +21,7 @@
 #include <vector>
 
 class DataHandler;
+class PostfixExpression;
 class Script;
 class VRK3Form;
 class VRK3Object;
@@ -147,6 +148,9 @@ private:
     void EmitExplicitReference();
 
     // Statements and families.
+    // The rest of the line as postfix text (parentheses checked), or null
+    // after a reported error.
+    const char* ConvertRestOfLine(PostfixExpression* expression);
     bool CompileSet();
     bool CompileBlock(std::uint32_t opcode);
     bool CompileShow();

@@ -19,29 +19,11 @@ namespace {
 
 constexpr std::uint32_t TagREFR = MakeTag("REFR");
 
-constexpr std::uint16_t OpBegin = StatementOpcode("Begin");
-constexpr std::uint16_t OpEnd = StatementOpcode("End");
-constexpr std::uint16_t OpShort = StatementOpcode("Short");
-constexpr std::uint16_t OpLong = StatementOpcode("Long");
-constexpr std::uint16_t OpFloat = StatementOpcode("Float");
-constexpr std::uint16_t OpSet = StatementOpcode("Set");
-constexpr std::uint16_t OpIf = StatementOpcode("If");
-constexpr std::uint16_t OpElse = StatementOpcode("Else");
-constexpr std::uint16_t OpElseIf = StatementOpcode("ElseIf");
-constexpr std::uint16_t OpEndIf = StatementOpcode("EndIf");
-constexpr std::uint16_t OpWhile = StatementOpcode("While");
-constexpr std::uint16_t OpEndWhile = StatementOpcode("EndWhile");
-constexpr std::uint16_t OpReference = StatementOpcode("->");
-constexpr std::uint16_t OpShow = StatementOpcode("Show");
-constexpr std::uint16_t OpMenuTest = StatementOpcode("MenuTest");
-constexpr std::uint16_t OpBetaComment = StatementOpcode("BetaComment");
-constexpr std::uint16_t OpCreateMaps = StatementOpcode("CreateMaps");
-
 // Statements that leave no bytes in the bytecode, so the run never sees them
 // and block counts pass them by.
 bool EmitsNothing(std::uint32_t opcode) {
-    return opcode == OpBegin || opcode == OpShort || opcode == OpLong || opcode == OpFloat ||
-           opcode == OpBetaComment || opcode == OpCreateMaps;
+    return opcode == ScriptOp::Begin || opcode == ScriptOp::Short || opcode == ScriptOp::Long ||
+           opcode == ScriptOp::Float || opcode == ScriptOp::BetaComment || opcode == ScriptOp::CreateMaps;
 }
 
 char UpperAscii(char c) {
@@ -167,7 +149,7 @@ bool ScriptCompiler::EmitValue(const char* word) {
 }
 
 void ScriptCompiler::EmitExplicitReference() {
-    EmitU16(OpReference);
+    EmitU16(ScriptOp::Reference);
     // A placed reference is named by its base object's ID.
     VRK3Form* record = explicitReference_;
     auto* object = dynamic_cast<VRK3Object*>(record);
@@ -184,37 +166,37 @@ bool ScriptCompiler::CompileStatement(std::uint32_t opcode) {
     if (IsFunctionOpcode(opcode)) return CompileFunction(opcode);
 
     switch (opcode) {
-    case OpBegin:
+    case ScriptOp::Begin:
         if (!ReadToken()) {
             Error("You need to start scripts with \"begin ScriptName\"");
             return false;
         }
         header_.SetName(token_.data());
         return true;
-    case OpEnd:
+    case ScriptOp::End:
         EmitU16(opcode);
         header_.dataSize = codeOffset_;
         return true;
-    case OpShort:
-    case OpLong:
-    case OpFloat:
+    case ScriptOp::Short:
+    case ScriptOp::Long:
+    case ScriptOp::Float:
         return Declare(opcode);
-    case OpSet:
+    case ScriptOp::Set:
         return CompileSet();
-    case OpIf:
-    case OpElseIf:
-    case OpWhile:
+    case ScriptOp::If:
+    case ScriptOp::ElseIf:
+    case ScriptOp::While:
         return CompileBlock(opcode);
-    case OpElse: {
+    case ScriptOp::Else: {
         const int count = CountIfLines();
         if (count < 0) return false;
         EmitU16(opcode);
         EmitU8(static_cast<std::uint32_t>(count));
         return true;
     }
-    case OpShow:
+    case ScriptOp::Show:
         return CompileShow();
-    case OpMenuTest: {
+    case ScriptOp::MenuTest: {
         if (!ReadWord("You need to enter a value")) return false;
         const std::size_t length = std::strlen(token_.data());
         EmitU16(opcode);
@@ -222,8 +204,8 @@ bool ScriptCompiler::CompileStatement(std::uint32_t opcode) {
         EmitBytes(token_.data(), length);
         return true;
     }
-    case OpBetaComment:
-    case OpCreateMaps:
+    case ScriptOp::BetaComment:
+    case ScriptOp::CreateMaps:
         return true;
     default:
         EmitU16(opcode);
@@ -246,7 +228,7 @@ bool ScriptCompiler::Declare(std::uint32_t opcode) {
     }
     // The name is the word as it stands in the line (not the same letters
     // found elsewhere in it), with what follows it for the comparison.
-    const int type = opcode == OpShort ? 0 : opcode == OpLong ? 1 : 2;
+    const int type = opcode == ScriptOp::Short ? 0 : opcode == ScriptOp::Long ? 1 : 2;
     declared_[type].push_back({std::string(line_.data() + tokenStart_)});
     if (type == 0) ++header_.shortCount;
     if (type == 1) ++header_.longCount;
@@ -267,28 +249,26 @@ bool ScriptCompiler::CompileSet() {
         Error("Script %s\nSyntax Error in line %d missing \"to\"", ScriptName(), lineNumber_);
         return false;
     }
-    if (!CheckParentheses(parsePos_)) return false;
-    SkipSeparators();
     PostfixExpression expression;
-    const char* postfix = InfixToPostfix(&expression, line_.data() + parsePos_);
-    if (!postfix) {
-        Error("Script %s\nInfixToPostfix Error in line %d", ScriptName(), lineNumber_);
-        return false;
-    }
-    EmitU16(OpSet);
+    const char* postfix = ConvertRestOfLine(&expression);
+    if (!postfix) return false;
+    EmitU16(ScriptOp::Set);
     return EmitVarRef(variable) && EmitExpression(postfix);
 }
 
-bool ScriptCompiler::CompileBlock(std::uint32_t opcode) {
-    if (!CheckParentheses(parsePos_)) return false;
+const char* ScriptCompiler::ConvertRestOfLine(PostfixExpression* expression) {
+    if (!CheckParentheses(parsePos_)) return nullptr;
     SkipSeparators();
+    const char* postfix = InfixToPostfix(expression, line_.data() + parsePos_);
+    if (!postfix) Error("Script %s\nInfixToPostfix Error in line %d", ScriptName(), lineNumber_);
+    return postfix;
+}
+
+bool ScriptCompiler::CompileBlock(std::uint32_t opcode) {
     PostfixExpression expression;
-    const char* postfix = InfixToPostfix(&expression, line_.data() + parsePos_);
-    if (!postfix) {
-        Error("Script %s\nInfixToPostfix Error in line %d", ScriptName(), lineNumber_);
-        return false;
-    }
-    const int count = opcode == OpWhile ? CountWhileLines() : CountIfLines();
+    const char* postfix = ConvertRestOfLine(&expression);
+    if (!postfix) return false;
+    const int count = opcode == ScriptOp::While ? CountWhileLines() : CountIfLines();
     if (count < 0) return false;
     EmitU16(opcode);
     EmitU8(static_cast<std::uint32_t>(count));
@@ -307,7 +287,7 @@ bool ScriptCompiler::CompileShow() {
     if (!FindVariable(token_.data(), &variable, true)) return false;
     // The console form: records by their handles in memory, for text that is
     // compiled and run at once.
-    EmitU16(OpShow);
+    EmitU16(ScriptOp::Show);
     if (variable.object) {
         EmitU8('R');
         EmitU32(HandleOfRecord(variable.object));
@@ -431,8 +411,8 @@ int ScriptCompiler::CountBlockLines(bool whileBlock) {
     int count = 0;
     int depth = 0;
     int result = -1;
-    const std::uint32_t open = whileBlock ? OpWhile : OpIf;
-    const std::uint32_t close = whileBlock ? OpEndWhile : OpEndIf;
+    const std::uint32_t open = whileBlock ? ScriptOp::While : ScriptOp::If;
+    const std::uint32_t close = whileBlock ? ScriptOp::EndWhile : ScriptOp::EndIf;
     for (;;) {
         const std::uint32_t opcode = ReadStatement();
         if (opcode == NoStatement) {
@@ -457,7 +437,7 @@ int ScriptCompiler::CountBlockLines(bool whileBlock) {
             }
             --depth;
             if (!whileBlock) ++count;
-        } else if (!whileBlock && (opcode == OpElse || opcode == OpElseIf)) {
+        } else if (!whileBlock && (opcode == ScriptOp::Else || opcode == ScriptOp::ElseIf)) {
             if (depth == 0) {
                 result = count;
                 break;

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr std::uint16_t OpReference = StatementOpcode("->");
 constexpr std::uint16_t OpRepairedOnMe = FunctionOpcode("RepairedOnMe");
 constexpr std::uint16_t OpHitOnMe = FunctionOpcode("HitOnMe");
 constexpr std::uint16_t OpHitAttemptOnMe = FunctionOpcode("HitAttemptOnMe");
@@ -130,7 +129,7 @@ private:
         const std::string id = IDText(data_, size_, slot.pos);
         if (slot.lookup == IDLookup::Actor) {
             std::uint32_t handle = 0;
-            if (opcode == OpReference)
+            if (opcode == ScriptOp::Reference)
                 handle = ReferenceHandle(id, true);
             else if (IsPlayerID(id.c_str()))
                 handle = HandleOfRecord(handler_ ? handler_->FindObject(id.c_str()) : nullptr);

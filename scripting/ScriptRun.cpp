@@ -82,6 +82,25 @@ std::uint8_t ArgumentOf(std::uint32_t opcode) {
     return 0;
 }
 
+// The four operators on whole numbers or doubles; false for a division by zero.
+template <class T> bool Arithmetic(char op, T a, T b, T* result) {
+    switch (op) {
+    case '+':
+        *result = a + b;
+        return true;
+    case '-':
+        *result = a - b;
+        return true;
+    case '*':
+        *result = a * b;
+        return true;
+    default:
+        if (b == T(0)) return false;
+        *result = a / b;
+        return true;
+    }
+}
+
 bool IsLocalKind(std::uint8_t kind) {
     return kind == 's' || kind == 'l' || kind == 'f';
 }
@@ -132,25 +151,10 @@ bool PostfixExpression::ApplyOperator(char op) {
         return false;
     }
     if (left.isInteger && right.isInteger) {
-        const std::int64_t a = left.integer, b = right.integer;
         std::int64_t result = 0;
-        switch (op) {
-        case '+':
-            result = a + b;
-            break;
-        case '-':
-            result = a - b;
-            break;
-        case '*':
-            result = a * b;
-            break;
-        default:
-            if (b == 0) {
-                SetError(ExpressionDivideByZero);
-                return false;
-            }
-            result = a / b;
-            break;
+        if (!Arithmetic<std::int64_t>(op, left.integer, right.integer, &result)) {
+            SetError(ExpressionDivideByZero);
+            return false;
         }
         // A result outside 32 bits (the smallest value divided by -1, too
         // large a product) goes on as a double.
@@ -159,25 +163,10 @@ bool PostfixExpression::ApplyOperator(char op) {
             return Push({true, static_cast<std::int32_t>(result), 0.0});
         return Push({false, 0, static_cast<double>(result)});
     }
-    const double a = left.AsDouble(), b = right.AsDouble();
     double result = 0.0;
-    switch (op) {
-    case '+':
-        result = a + b;
-        break;
-    case '-':
-        result = a - b;
-        break;
-    case '*':
-        result = a * b;
-        break;
-    default:
-        if (b == 0.0) {
-            SetError(ExpressionDivideByZero);
-            return false;
-        }
-        result = a / b;
-        break;
+    if (!Arithmetic<double>(op, left.AsDouble(), right.AsDouble(), &result)) {
+        SetError(ExpressionDivideByZero);
+        return false;
     }
     return Push({false, 0, result});
 }
@@ -340,16 +329,6 @@ double PostfixExpression::Evaluate(const std::uint8_t* text, std::size_t length,
 
 namespace {
 
-constexpr std::uint16_t OpSet = StatementOpcode("Set");
-constexpr std::uint16_t OpIf = StatementOpcode("If");
-constexpr std::uint16_t OpElse = StatementOpcode("Else");
-constexpr std::uint16_t OpElseIf = StatementOpcode("ElseIf");
-constexpr std::uint16_t OpEndIf = StatementOpcode("EndIf");
-constexpr std::uint16_t OpWhile = StatementOpcode("While");
-constexpr std::uint16_t OpEndWhile = StatementOpcode("EndWhile");
-constexpr std::uint16_t OpReference = StatementOpcode("->");
-constexpr std::uint16_t OpReturn = StatementOpcode("Return");
-
 void ReportRunError(Script& script, std::uint32_t code) {
     State().lastError = code;
     ReportWarning("%s in %s", ScriptErrorNames[code < 21 ? code : 5], script.GetID());
@@ -482,19 +461,20 @@ bool Script::Run(VRK3Object* reference, ScriptLocals* locals, VRK3Form* info) {
         const std::size_t at = state.position;
         state.position = statement.end;
         state.opcode = statement.opcode;
-        if (statement.opcode == OpReference) {
+        if (statement.opcode == ScriptOp::Reference) {
             // The next statement runs on the reference it names.
             const std::uint32_t handle = IDHandle(GetData(), GetDataSize(), statement.ids[0].pos);
             current = dynamic_cast<VRK3Object*>(RecordOfHandle(handle));
             continue;
         }
-        if (state.skip == 0 && statement.opcode == OpIf && !OpenLevel(state.ifLevels, &state.ifDepth)) {
+        if (state.skip == 0 && statement.opcode == ScriptOp::If &&
+            !OpenLevel(state.ifLevels, &state.ifDepth)) {
             ReportRunError(*this, 15);
             Stop(*this);
             ok = false;
             break;
         }
-        if (state.skip == 0 && statement.opcode == OpWhile) {
+        if (state.skip == 0 && statement.opcode == ScriptOp::While) {
             if (!OpenLevel(state.whileLevels, &state.whileDepth)) {
                 ReportRunError(*this, 13);
                 Stop(*this);
@@ -511,7 +491,7 @@ bool Script::Run(VRK3Object* reference, ScriptLocals* locals, VRK3Form* info) {
         std::uint32_t& ifLevel = state.ifLevels[state.ifDepth];
         std::uint32_t& whileLevel = state.whileLevels[state.whileDepth];
         switch (statement.opcode) {
-        case OpSet: {
+        case ScriptOp::Set: {
             PostfixExpression expression;
             const double value =
                 expression.Evaluate(GetData() + statement.expressionPos, statement.expressionLength, this);
@@ -525,23 +505,23 @@ bool Script::Run(VRK3Object* reference, ScriptLocals* locals, VRK3Form* info) {
             Store(*this, statement, value, current, locals != nullptr);
             break;
         }
-        case OpIf:
-        case OpElseIf:
+        case ScriptOp::If:
+        case ScriptOp::ElseIf:
             if (!(ifLevel & LevelTaken) && EvaluateCondition(*this, statement))
                 ifLevel |= LevelTaken;
             else
                 state.skip += statement.skip;
             break;
-        case OpElse:
+        case ScriptOp::Else:
             if (!(ifLevel & LevelTaken))
                 ifLevel |= LevelTaken;
             else
                 state.skip = statement.skip;
             break;
-        case OpEndIf:
+        case ScriptOp::EndIf:
             CloseLevel(state.ifLevels, &state.ifDepth);
             break;
-        case OpWhile:
+        case ScriptOp::While:
             if (EvaluateCondition(*this, statement)) {
                 whileLevel |= LevelTaken;
             } else {
@@ -549,7 +529,7 @@ bool Script::Run(VRK3Object* reference, ScriptLocals* locals, VRK3Form* info) {
                 state.skip += statement.skip;
             }
             break;
-        case OpEndWhile:
+        case ScriptOp::EndWhile:
             if (whileLevel & LevelTaken) {
                 if (++passes >= MaxScriptLoopPasses) {
                     ReportWarning(
@@ -563,7 +543,7 @@ bool Script::Run(VRK3Object* reference, ScriptLocals* locals, VRK3Form* info) {
             }
             CloseLevel(state.whileLevels, &state.whileDepth);
             break;
-        case OpReturn:
+        case ScriptOp::Return:
             state.position = GetDataSize();
             break;
         default:

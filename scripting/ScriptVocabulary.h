@@ -181,6 +181,29 @@ consteval std::uint16_t FunctionOpcode(std::string_view name) {
     throw "no such function";
 }
 
+// The statements that the compiler, the link pass and the editor run treat
+// by name.
+namespace ScriptOp {
+inline constexpr std::uint16_t Begin = StatementOpcode("Begin");
+inline constexpr std::uint16_t End = StatementOpcode("End");
+inline constexpr std::uint16_t Short = StatementOpcode("Short");
+inline constexpr std::uint16_t Long = StatementOpcode("Long");
+inline constexpr std::uint16_t Float = StatementOpcode("Float");
+inline constexpr std::uint16_t Set = StatementOpcode("Set");
+inline constexpr std::uint16_t If = StatementOpcode("If");
+inline constexpr std::uint16_t Else = StatementOpcode("Else");
+inline constexpr std::uint16_t ElseIf = StatementOpcode("ElseIf");
+inline constexpr std::uint16_t EndIf = StatementOpcode("EndIf");
+inline constexpr std::uint16_t While = StatementOpcode("While");
+inline constexpr std::uint16_t EndWhile = StatementOpcode("EndWhile");
+inline constexpr std::uint16_t Reference = StatementOpcode("->");
+inline constexpr std::uint16_t Show = StatementOpcode("Show");
+inline constexpr std::uint16_t MenuTest = StatementOpcode("MenuTest");
+inline constexpr std::uint16_t BetaComment = StatementOpcode("BetaComment");
+inline constexpr std::uint16_t CreateMaps = StatementOpcode("CreateMaps");
+inline constexpr std::uint16_t Return = StatementOpcode("Return");
+} // namespace ScriptOp
+
 inline constexpr bool IsFunctionOpcode(std::uint32_t opcode) {
     return opcode >= FirstFunctionOpcode && opcode < EndFunctionOpcode;
 }

@@ -24,6 +24,16 @@ protected:
                              &topic_);
     }
     std::string Log() const { return folder_.Read("Warnings.txt"); }
+    // Links what the compiler holds as the dialogue's check does; true when
+    // linking reported a problem.
+    bool LinkProblems(ScriptCompiler& compiler) {
+        SetScriptCompileContext(DialogueContext);
+        SetScriptErrorFlag(false);
+        Script temporary;
+        temporary.SetCompiledData(compiler.GetHeader(), compiler.GetData(), compiler.GetVarNames(), true);
+        SetScriptCompileContext(DefaultCompilerContext);
+        return GetScriptErrorFlag();
+    }
 
     FixtureRecord info_;
     FixtureRecord topic_;
@@ -227,12 +237,7 @@ TEST_F(ScriptRunTest, RecordsThatWentAwayAreReportedNotFatal) {
     world_.handler.RemoveObject(key);
     delete gold;
     delete key;
-    SetScriptCompileContext(DialogueContext);
-    SetScriptErrorFlag(false);
-    Script temporary;
-    temporary.SetCompiledData(compiler.GetHeader(), compiler.GetData(), compiler.GetVarNames(), true);
-    SetScriptCompileContext(DefaultCompilerContext);
-    EXPECT_TRUE(GetScriptErrorFlag());
+    EXPECT_TRUE(LinkProblems(compiler));
     const std::string log = Log();
     EXPECT_NE(
         log.find("Expression Error Unable to find object \"gold_001\" in script Dialogue CompileAndRun."),
@@ -253,12 +258,7 @@ TEST_F(ScriptRunTest, InitProblemsSkipTheRun) {
     placed->SetDeleted(true);
     world_.handler.GetCells()->Head()->As<FixtureCell>()->references[0].Remove(placed);
     delete placed;
-    SetScriptCompileContext(DialogueContext);
-    SetScriptErrorFlag(false);
-    Script temporary;
-    temporary.SetCompiledData(compiler.GetHeader(), compiler.GetData(), compiler.GetVarNames(), true);
-    SetScriptCompileContext(DefaultCompilerContext);
-    EXPECT_TRUE(GetScriptErrorFlag());
+    EXPECT_TRUE(LinkProblems(compiler));
     EXPECT_NE(Log().find("Unable to find referenced object \"keeper\" in script"), std::string::npos);
 }
 
