@@ -32,6 +32,14 @@ void SetGlobalValueOf(VRK3Form* global, float value) {
     if (global && Services().setGlobalValue) Services().setGlobalValue(global, value);
 }
 
+void SetGlobalTypeOf(VRK3Form* global, char type) {
+    if (global && Services().setGlobalType) Services().setGlobalType(global, type);
+}
+
+VRK3Form* MakeGlobal(const char* id) {
+    return Services().makeGlobal ? Services().makeGlobal(id) : nullptr;
+}
+
 const char* MagicEffectNameOf(int index) {
     if (index < 0 || index >= MagicEffectCount || !Services().magicEffectName) return nullptr;
     return Services().magicEffectName(index);

@@ -18,6 +18,9 @@ struct ScriptServices {
     char (*globalType)(VRK3Form* global) = nullptr;
     float (*globalValue)(VRK3Form* global) = nullptr;
     void (*setGlobalValue)(VRK3Form* global, float value) = nullptr;
+    void (*setGlobalType)(VRK3Form* global, char type) = nullptr;
+    // A new global record of the ID (type 's', value 0), not yet in the store.
+    VRK3Form* (*makeGlobal)(const char* id) = nullptr;
     // The game setting that names magic effect 0 to 142 ("sEffectWaterBreathing"
     // for 0), or null.
     const char* (*magicEffectName)(int index) = nullptr;
@@ -38,6 +41,8 @@ const ScriptServices& GetScriptServices();
 char GlobalTypeOf(VRK3Form* global);   // 's' without a service
 float GlobalValueOf(VRK3Form* global); // 0 without a service
 void SetGlobalValueOf(VRK3Form* global, float value);
+void SetGlobalTypeOf(VRK3Form* global, char type);
+VRK3Form* MakeGlobal(const char* id);     // null without a service
 const char* MagicEffectNameOf(int index); // null without a service or out of range
 ScriptLocals* ReferenceLocalsOf(VRK3Object* reference);
 void MarkReferenceModified(VRK3Object* reference);

@@ -109,6 +109,10 @@ public:
         services.setGlobalValue = [](VRK3Form* global, float value) {
             static_cast<FixtureGlobal*>(global)->value = value;
         };
+        services.setGlobalType = [](VRK3Form* global, char type) {
+            static_cast<FixtureGlobal*>(global)->type = type;
+        };
+        services.makeGlobal = [](const char* id) -> VRK3Form* { return new FixtureGlobal(id, 's', 0.0f); };
         services.magicEffectName = &FixtureEffectName;
         services.referenceLocals = [](VRK3Object* reference) -> ScriptLocals* {
             const auto found = current_->referenceLocals.find(reference);
