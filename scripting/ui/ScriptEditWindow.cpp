@@ -10,6 +10,7 @@
 #include "records/Warnings.h"
 #include "scripting/Script.h"
 #include "scripting/ScriptCompiler.h"
+#include "scripting/ScriptServices.h"
 #include "scripting/ui/ScriptWindows.h"
 
 #include "platform/AsciiCase.h"
@@ -534,7 +535,9 @@ INT_PTR ScriptEditDlgProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND OpenScriptEditWindow(HWND opener) {
-    return CreateDialogParamA(GetModuleHandleA(nullptr),
-                              MAKEINTRESOURCEA(ScriptWindowIds::ScriptEditTemplate), nullptr,
-                              &ScriptEditDlgProc, reinterpret_cast<LPARAM>(opener));
+    // Owned by the main window, which closes its pop-ups before data files
+    // are loaded again: no window outlives the scripts it shows.
+    return CreateDialogParamA(
+        GetModuleHandleA(nullptr), MAKEINTRESOURCEA(ScriptWindowIds::ScriptEditTemplate),
+        GetScriptServices().mainWindow, &ScriptEditDlgProc, reinterpret_cast<LPARAM>(opener));
 }
