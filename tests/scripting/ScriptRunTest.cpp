@@ -190,6 +190,18 @@ TEST_F(ScriptRunTest, VariablesOfReferencesAndScripts) {
     EXPECT_EQ(guard->Longs()[0], -2);
 }
 
+TEST_F(ScriptRunTest, ZeroBytesBeforeAnExpressionDoNotStopTheLink) {
+    // A short ID is padded with zeros: the target's part holds three before
+    // the expression, which the link pass reads by its layout.
+    script_test::FixtureObject* post = world_.AddObject("ACTI", "xy");
+    post->script = world_.leverScript;
+    ScriptLocals* locals = world_.LocalsOf(world_.Place(post), 1, 0, 1);
+    EXPECT_TRUE(Result("set xy.state to GameHour + 1\r\nset xy.angle to xy.state * 2"));
+    EXPECT_EQ(locals->Shorts()[0], 13);
+    EXPECT_EQ(locals->Floats()[0], 26.0f);
+    EXPECT_EQ(Log(), "");
+}
+
 TEST_F(ScriptRunTest, SquareRootOfANegativeLocal) {
     ScriptLocals locals;
     locals.Reset(1, 0, 1);
