@@ -1,6 +1,7 @@
 // Encoding postfix text: every name becomes an encoded operand (a variable,
 // a function with its inline argument, or a record's ID); everything else is
 // copied as it stands.
+#include "objects/MagicEffectTables.h"
 #include "platform/AsciiCase.h"
 #include "records/DataHandler.h"
 #include "records/VRK3Object.h"
@@ -252,8 +253,8 @@ bool ScriptCompiler::EncodeFunctionArgument(std::uint32_t opcode, const char* po
     if (TakesInlineEffect(opcode)) {
         const char* at = choose(&IsAlpha);
         for (int index = 0; at && index < MagicEffectCount; ++index) {
-            const char* name = MagicEffectNameOf(index);
-            const std::size_t n = name ? std::strlen(name) : 0;
+            const std::string_view name = MagicEffectNameOf(index);
+            const std::size_t n = name.size();
             if (n && std::strlen(at) >= n && platform::EqualsNoCase(std::string_view(at, n), name)) {
                 argument[0] = static_cast<std::uint8_t>(index);
                 *length = 1;

@@ -1,5 +1,6 @@
 // The functions of the script language as statements: each argument family
 // reads its words, checks them against the store and writes its operands.
+#include "objects/MagicEffectTables.h"
 #include "platform/AsciiCase.h"
 #include "records/AnimGroupTables.h"
 #include "records/DataHandler.h"
@@ -411,8 +412,8 @@ bool ScriptCompiler::CompileFunction(std::uint32_t opcode) {
     case ArgFamily::MagicEffect: {
         if (!ReadWord("You need to enter a Magic Effect name")) return false;
         for (int index = 0; index < MagicEffectCount; ++index) {
-            const char* name = MagicEffectNameOf(index);
-            if (name && platform::EqualsNoCase(name, token_.data())) {
+            const std::string_view name = MagicEffectNameOf(index);
+            if (!name.empty() && platform::EqualsNoCase(name, token_.data())) {
                 EmitU16(static_cast<std::uint32_t>(index));
                 return true;
             }

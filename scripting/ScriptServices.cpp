@@ -1,5 +1,8 @@
 #include "scripting/ScriptServices.h"
 
+#include "objects/MagicEffectTables.h"
+#include "objects/VRK3Global.h"
+#include "records/VRK3File.h"
 #include "records/VRK3Object.h"
 
 namespace {
@@ -19,30 +22,39 @@ const ScriptServices& GetScriptServices() {
     return Services();
 }
 
-char GlobalTypeOf(VRK3Form* global) {
-    const char type = global && Services().globalType ? Services().globalType(global) : 's';
+namespace {
+VRK3Global* AsGlobal(VRK3Form* record) {
+    return record && record->GetTag() == MakeTag("GLOB") ? static_cast<VRK3Global*>(record) : nullptr;
+}
+} // namespace
+
+char GlobalTypeOf(VRK3Form* record) {
+    const VRK3Global* global = AsGlobal(record);
+    const char type = global ? global->GetType() : 's';
     return type == 'l' || type == 'f' ? type : 's';
 }
 
-float GlobalValueOf(VRK3Form* global) {
-    return global && Services().globalValue ? Services().globalValue(global) : 0.0f;
+float GlobalValueOf(VRK3Form* record) {
+    const VRK3Global* global = AsGlobal(record);
+    return global ? global->GetValue() : 0.0f;
 }
 
-void SetGlobalValueOf(VRK3Form* global, float value) {
-    if (global && Services().setGlobalValue) Services().setGlobalValue(global, value);
+void SetGlobalValueOf(VRK3Form* record, float value) {
+    if (VRK3Global* global = AsGlobal(record)) global->SetValue(value);
 }
 
-void SetGlobalTypeOf(VRK3Form* global, char type) {
-    if (global && Services().setGlobalType) Services().setGlobalType(global, type);
+void SetGlobalTypeOf(VRK3Form* record, char type) {
+    if (VRK3Global* global = AsGlobal(record)) global->SetType(type);
 }
 
 VRK3Form* MakeGlobal(const char* id) {
-    return Services().makeGlobal ? Services().makeGlobal(id) : nullptr;
+    auto* global = new VRK3Global();
+    global->SetID(id);
+    return global;
 }
 
-const char* MagicEffectNameOf(int index) {
-    if (index < 0 || index >= MagicEffectCount || !Services().magicEffectName) return nullptr;
-    return Services().magicEffectName(index);
+std::string_view MagicEffectNameOf(int index) {
+    return GetMagicEffectSettingName(index);
 }
 
 ScriptLocals* ReferenceLocalsOf(VRK3Object* reference) {

@@ -1,9 +1,10 @@
 #pragma once
 // A small data set for the script tests: objects of the kinds the compiler's
 // lookups name, placed references, scripts with locals, globals, sounds,
-// topics, factions, races, regions and a cell, with the script services
-// installed for the scope. Shared by the unit tests, the fuzz target and the
+// topics, factions, races, regions and a cell, with the script services of
+// placed references installed for the scope. Shared by the unit tests, the fuzz target and the
 // benchmark.
+#include "objects/VRK3Global.h"
 #include "records/BoundObject.h"
 #include "records/CellServices.h"
 #include "records/DataHandler.h"
@@ -70,29 +71,6 @@ private:
     std::uint32_t type_;
 };
 
-class FixtureGlobal : public VRK3Form {
-public:
-    FixtureGlobal(const char* id, char globalType, float globalValue)
-        : id_(id), type(globalType), value(globalValue) {
-        SetTag(MakeTag("GLOB"));
-    }
-    const char* GetID() override { return id_.c_str(); }
-    std::string id_;
-    char type;
-    float value;
-};
-
-// The effect names the fixture knows: the first ten of the game's table.
-inline const char* FixtureEffectName(int index) {
-    static const char* const kNames[] = {
-        "sEffectWaterBreathing", "sEffectSwiftSwim",  "sEffectWaterWalking",
-        "sEffectShield",         "sEffectFireShield", "sEffectLightningShield",
-        "sEffectFrostShield",    "sEffectBurden",     "sEffectFeather",
-        "sEffectJump",
-    };
-    return index >= 0 && index < 10 ? kNames[index] : nullptr;
-}
-
 class ScriptWorld {
 public:
     ScriptWorld() {
@@ -104,16 +82,6 @@ public:
         cells.isInterior = [](VRK3Form*) { return true; };
         SetCellServices(cells);
         ScriptServices services;
-        services.globalType = [](VRK3Form* global) { return static_cast<FixtureGlobal*>(global)->type; };
-        services.globalValue = [](VRK3Form* global) { return static_cast<FixtureGlobal*>(global)->value; };
-        services.setGlobalValue = [](VRK3Form* global, float value) {
-            static_cast<FixtureGlobal*>(global)->value = value;
-        };
-        services.setGlobalType = [](VRK3Form* global, char type) {
-            static_cast<FixtureGlobal*>(global)->type = type;
-        };
-        services.makeGlobal = [](const char* id) -> VRK3Form* { return new FixtureGlobal(id, 's', 0.0f); };
-        services.magicEffectName = &FixtureEffectName;
         services.referenceLocals = [](VRK3Object* reference) -> ScriptLocals* {
             const auto found = current_->referenceLocals.find(reference);
             return found == current_->referenceLocals.end() ? nullptr : found->second.get();
@@ -151,8 +119,11 @@ public:
         handler.GetRecordList(DataHandler::Scripts)->Append(script);
         return script;
     }
-    FixtureGlobal* AddGlobal(const char* id, char type, float value) {
-        auto* global = new FixtureGlobal(id, type, value);
+    VRK3Global* AddGlobal(const char* id, char type, float value) {
+        auto* global = new VRK3Global();
+        global->SetID(id);
+        global->SetType(type);
+        global->SetValue(value);
         handler.GetRecordList(DataHandler::Globals)->Append(global);
         return global;
     }

@@ -1,6 +1,7 @@
 // Linking, the editor run and CompileAndRun.
 #include "scripting/ScriptRun.h"
 #include "ScriptTestSupport.h"
+#include "objects/VRK3Global.h"
 #include "scripting/CompileAndRun.h"
 #include "scripting/RecordHandles.h"
 #include "scripting/ScriptVocabulary.h"
@@ -13,8 +14,8 @@ class ScriptRunTest : public ScriptTest {
 protected:
     ScriptRunTest()
         : info_(MakeTag("INFO"), "12345"), topic_(MakeTag("DIAL"), "lost_ring", 4),
-          gameHour_(static_cast<FixtureGlobal*>(world_.handler.FindGlobal("GameHour"))),
-          gold_(static_cast<FixtureGlobal*>(world_.handler.FindGlobal("TotalGold"))) {}
+          gameHour_(static_cast<VRK3Global*>(world_.handler.FindGlobal("GameHour"))),
+          gold_(static_cast<VRK3Global*>(world_.handler.FindGlobal("TotalGold"))) {}
 
     // Runs a dialogue result; true when it compiled, linked and ran.
     bool Result(const std::string& text, VRK3Object* reference = nullptr, ScriptLocals* locals = nullptr) {
@@ -37,8 +38,8 @@ protected:
 
     FixtureRecord info_;
     FixtureRecord topic_;
-    FixtureGlobal* gameHour_;
-    FixtureGlobal* gold_;
+    VRK3Global* gameHour_;
+    VRK3Global* gold_;
 };
 
 } // namespace
@@ -53,52 +54,52 @@ TEST_F(ScriptRunTest, EmptyAndPlainResults) {
 
 TEST_F(ScriptRunTest, SetChangesValuesInMemory) {
     EXPECT_TRUE(Result("set GameHour to 5"));
-    EXPECT_EQ(gameHour_->value, 5.0f);
+    EXPECT_EQ(gameHour_->GetValue(), 5.0f);
     // The stored postfix is evaluated as it stands: (2 + 3) * 4, not 2 + 3 * 4.
     EXPECT_TRUE(Result("set GameHour to (2 + 3) * 4"));
-    EXPECT_EQ(gameHour_->value, 20.0f);
+    EXPECT_EQ(gameHour_->GetValue(), 20.0f);
     EXPECT_TRUE(Result("set GameHour to 7 / 2"));
-    EXPECT_EQ(gameHour_->value, 3.0f); // whole numbers divide as whole numbers
+    EXPECT_EQ(gameHour_->GetValue(), 3.0f); // whole numbers divide as whole numbers
     EXPECT_TRUE(Result("set GameHour to 7.0 / 2"));
-    EXPECT_EQ(gameHour_->value, 3.5f);
+    EXPECT_EQ(gameHour_->GetValue(), 3.5f);
     EXPECT_TRUE(Result("set TotalGold to GameHour * 2 - 1"));
-    EXPECT_EQ(gold_->value, 6.0f);
+    EXPECT_EQ(gold_->GetValue(), 6.0f);
     EXPECT_TRUE(Result("set GameHour to 2 * -TotalGold"));
-    EXPECT_EQ(gameHour_->value, -12.0f);
+    EXPECT_EQ(gameHour_->GetValue(), -12.0f);
     // A global holds a float whatever its type.
     EXPECT_TRUE(Result("set PCRace to 2.5"));
-    EXPECT_EQ(static_cast<FixtureGlobal*>(world_.handler.FindGlobal("PCRace"))->value, 2.5f);
+    EXPECT_EQ(static_cast<VRK3Global*>(world_.handler.FindGlobal("PCRace"))->GetValue(), 2.5f);
     // Functions count as 0 in the editor.
     EXPECT_TRUE(Result("set GameHour to GetSecondsPassed + 1"));
-    EXPECT_EQ(gameHour_->value, 1.0f);
+    EXPECT_EQ(gameHour_->GetValue(), 1.0f);
     // The smallest whole number divided by -1 does not trap.
     EXPECT_TRUE(Result("set GameHour to (0 - 2147483647 - 1) / -1"));
-    EXPECT_EQ(gameHour_->value, 2147483648.0f);
+    EXPECT_EQ(gameHour_->GetValue(), 2147483648.0f);
 }
 
 TEST_F(ScriptRunTest, BlocksAndLoops) {
     EXPECT_TRUE(
         Result("if ( TotalGold > 500 )\r\nset GameHour to 1\r\nelseif ( TotalGold > 100 )\r\nset GameHour to "
                "2\r\nelse\r\nset GameHour to 3\r\nendif"));
-    EXPECT_EQ(gameHour_->value, 1.0f);
-    gold_->value = 200;
+    EXPECT_EQ(gameHour_->GetValue(), 1.0f);
+    gold_->SetValue(200);
     EXPECT_TRUE(
         Result("if ( TotalGold > 500 )\r\nset GameHour to 1\r\nelseif ( TotalGold > 100 )\r\nset GameHour to "
                "2\r\nelse\r\nset GameHour to 3\r\nendif"));
-    EXPECT_EQ(gameHour_->value, 2.0f);
-    gold_->value = 0;
+    EXPECT_EQ(gameHour_->GetValue(), 2.0f);
+    gold_->SetValue(0);
     EXPECT_TRUE(Result("if ( TotalGold )\r\nset GameHour to 1\r\nelse\r\nset GameHour to 3\r\nendif"));
-    EXPECT_EQ(gameHour_->value, 3.0f);
+    EXPECT_EQ(gameHour_->GetValue(), 3.0f);
     // A nested If inside a block passed over touches no block level.
     EXPECT_TRUE(
         Result("if ( TotalGold == 1 )\r\nif ( TotalGold == 0 )\r\nset GameHour to 9\r\nendif\r\nendif\r\n"
                "if ( TotalGold == 0 )\r\nset GameHour to 4\r\nendif"));
-    EXPECT_EQ(gameHour_->value, 4.0f);
+    EXPECT_EQ(gameHour_->GetValue(), 4.0f);
     EXPECT_TRUE(Result(
         "set TotalGold to 0\r\nwhile ( TotalGold < 10 )\r\nset TotalGold to TotalGold + 1\r\nendwhile"));
-    EXPECT_EQ(gold_->value, 10.0f);
+    EXPECT_EQ(gold_->GetValue(), 10.0f);
     EXPECT_TRUE(Result("set GameHour to 1\r\nreturn\r\nset GameHour to 2"));
-    EXPECT_EQ(gameHour_->value, 1.0f);
+    EXPECT_EQ(gameHour_->GetValue(), 1.0f);
     EXPECT_EQ(Log(), "");
 }
 
@@ -106,7 +107,7 @@ TEST_F(ScriptRunTest, EndlessLoopIsStopped) {
     // Functions are 0 in the editor, so this loop would never end.
     EXPECT_FALSE(
         Result("while ( GetJournalIndex lost_ring < 10 )\r\nset GameHour to GameHour + 1\r\nendwhile"));
-    EXPECT_EQ(gameHour_->value, 12.5f + MaxScriptLoopPasses);
+    EXPECT_EQ(gameHour_->GetValue(), 12.5f + MaxScriptLoopPasses);
     const std::string log = Log();
     EXPECT_NE(
         log.find("Script Error: a While loop in Dialogue CompileAndRun ran 10000 times in the editor and was "
@@ -120,7 +121,7 @@ TEST_F(ScriptRunTest, EndlessLoopIsStopped) {
 TEST_F(ScriptRunTest, CompileProblemsAreLogged) {
     // Decided: a fragment whose second line cannot be read runs none of it.
     EXPECT_FALSE(Result("set GameHour to 1\r\nNoSuchWord"));
-    EXPECT_EQ(gameHour_->value, 12.5f);
+    EXPECT_EQ(gameHour_->GetValue(), 12.5f);
     EXPECT_EQ(
         Log(),
         "Script Dialogue CompileAndRun\nScript command \"NoSuchWord\" not found on line 2.\r\nNoSuchWord\r\n"
@@ -132,7 +133,7 @@ TEST_F(ScriptRunTest, CompileProblemsAreLogged) {
 
 TEST_F(ScriptRunTest, EvaluationErrorsStopTheRun) {
     EXPECT_FALSE(Result("if ( 1 / 0 == 1 )\r\nset GameHour to 1\r\nendif\r\nset GameHour to 2"));
-    EXPECT_EQ(gameHour_->value, 12.5f);
+    EXPECT_EQ(gameHour_->GetValue(), 12.5f);
     std::string log = Log();
     EXPECT_NE(log.find("Script Error: EXPRESSION in Dialogue CompileAndRun\r\nLeft eval\r\n"),
               std::string::npos)
@@ -175,7 +176,7 @@ TEST_F(ScriptRunTest, VariablesOfReferencesAndScripts) {
     // Reading through the current set: a given value reaches the global.
     locals.Shorts()[0] = -3;
     EXPECT_TRUE(Result("set GameHour to state", world_.leverReference, &locals));
-    EXPECT_EQ(gameHour_->value, -3.0f);
+    EXPECT_EQ(gameHour_->GetValue(), -3.0f);
 
     // Another placed reference's variables and a global script's.
     ScriptLocals* guard = world_.LocalsOf(world_.guardReference, 1, 1, 0);

@@ -1,5 +1,6 @@
 // The Globals window driven through its real controls.
 #include "ScriptWindowTestSupport.h"
+#include "objects/VRK3Global.h"
 
 using namespace script_window_test;
 using namespace win;
@@ -52,15 +53,13 @@ protected:
         GetDlgItemTextA(dialog, 1029, text, sizeof text);
         return text;
     }
-    script_test::FixtureGlobal* Global(const char* id) {
-        return static_cast<script_test::FixtureGlobal*>(world_.handler.FindGlobal(id));
-    }
+    VRK3Global* Global(const char* id) { return static_cast<VRK3Global*>(world_.handler.FindGlobal(id)); }
 };
 
 } // namespace
 
 TEST_F(GlobalsDialogTest, ListsEveryGlobalWithItsTypeAndValue) {
-    Global("PCRace")->value = 70000; // a short shows its value cut to 16 bits
+    Global("PCRace")->SetValue(70000); // a short shows its value cut to 16 bits
     Global("TotalGold")->SetModified(true);
     Global("GameHour")->SetDeleted(true);
     const HWND dialog = OpenGlobals();
@@ -82,20 +81,20 @@ TEST_F(GlobalsDialogTest, TypesAndValuesAreWrittenIntoTheRecord) {
     Select(dialog, 1); // PCRace, a short
     const HWND value = GetDlgItem(dialog, 1029);
     ui::Type(value, "40000");
-    EXPECT_EQ(Global("PCRace")->value, 32767.0f);
+    EXPECT_EQ(Global("PCRace")->GetValue(), 32767.0f);
     EXPECT_TRUE(Global("PCRace")->IsModified());
     EXPECT_EQ(Cell(dialog, 1, 0), "PCRace *");
     ui::Type(value, "-");
-    EXPECT_EQ(Global("PCRace")->value, 0.0f);
+    EXPECT_EQ(Global("PCRace")->GetValue(), 0.0f);
     // The type buttons change the type letter.
     ui::Click(GetDlgItem(dialog, 1035));
-    EXPECT_EQ(Global("PCRace")->type, 'f');
+    EXPECT_EQ(Global("PCRace")->GetType(), 'f');
     EXPECT_EQ(Cell(dialog, 1, 1), "Float");
     ui::Type(value, "2.567");
-    EXPECT_EQ(Global("PCRace")->value, 2.57f); // two decimals
+    EXPECT_EQ(Global("PCRace")->GetValue(), 2.57f); // two decimals
     Select(dialog, 2);
     ui::Type(value, "99999999999");
-    EXPECT_EQ(Global("TotalGold")->value, 2147483647.0f);
+    EXPECT_EQ(Global("TotalGold")->GetValue(), 2147483647.0f);
 }
 
 TEST_F(GlobalsDialogTest, ColumnClicksSortAndToggle) {
@@ -146,12 +145,12 @@ TEST_F(GlobalsDialogTest, NewGlobalsNeedAnUnusedID) {
     ui::Click(GetDlgItem(dialog, 1124));
     auto* weather = Global("Weather");
     ASSERT_NE(weather, nullptr);
-    EXPECT_EQ(weather->type, 's');
+    EXPECT_EQ(weather->GetType(), 's');
     EXPECT_TRUE(weather->IsModified());
     EXPECT_EQ(Column(dialog, 0), (std::vector<std::string>{"GameHour", "PCRace", "TotalGold", "Weather *"}));
     // Decided: the new global is selected, so the controls show and change it.
     ui::Type(GetDlgItem(dialog, 1029), "7");
-    EXPECT_EQ(weather->value, 7.0f);
+    EXPECT_EQ(weather->GetValue(), 7.0f);
 }
 
 TEST_F(GlobalsDialogTest, TheFirstGlobalEnablesTheControls) {
