@@ -13,22 +13,24 @@ namespace {
 // The scripts in the order they are compiled: a script that another one names
 // comes first.
 const char* const kScripts[] = {
-    // A global script that the lever starts: counting, a loop, a stop.
+    // A global script that the lever starts: counting, globals, a loop, a stop.
     "Begin sample_timer\r\n"
     "float timer\r\n"
     "short passes\r\n"
     "\r\n"
     "set timer to timer + GetSecondsPassed\r\n"
+    "set sample_hour to sample_hour + timer / 3600\r\n"
     "while ( passes < 3 )\r\n"
     "\tset passes to passes + 1\r\n"
     "endwhile\r\n"
     "if ( timer > 10 )\r\n"
     "\tset timer to 0\r\n"
+    "\tset sample_day to sample_day + 1\r\n"
     "\treturn\r\n"
     "endif\r\n"
     "End\r\n",
 
-    // The lever: activation, animation groups, moves and a message.
+    // The lever: activation, animation groups, sounds, moves and a message.
     "Begin sample_lever_script\r\n"
     "short state\r\n"
     "float angle\r\n"
@@ -39,11 +41,13 @@ const char* const kScripts[] = {
     "\t\tset state to 1\r\n"
     "\t\tset angle to angle + 90\r\n"
     "\t\tPlayGroup Idle2 1\r\n"
+    "\t\tPlaySound sample_sound_bell\r\n"
     "\t\tStartScript sample_timer\r\n"
     "\t\tMessageBox \"The lever turns to %.0f degrees.\" angle\r\n"
     "\telseif ( state == 1 )\r\n"
     "\t\tset state to 0\r\n"
     "\t\tLoopGroup Idle 2\r\n"
+    "\t\tPlaySoundVP sample_sound_chime 0.5 1.0\r\n"
     "\t\tStopScript sample_timer\r\n"
     "\t\tRotate z -45\r\n"
     "\telse\r\n"
@@ -53,7 +57,7 @@ const char* const kScripts[] = {
     "endif\r\n"
     "End\r\n",
 
-    // The sign: items, placement, the camera and a choice.
+    // The sign: items, globals, spells, a magic effect, placement and a message box.
     "Begin sample_sign_script\r\n"
     "short shown\r\n"
     "long crates\r\n"
@@ -65,7 +69,13 @@ const char* const kScripts[] = {
     "\t\tAddItem sample_crate 1\r\n"
     "\t\tPlaceAtPC sample_crate 1 64 0\r\n"
     "\tendif\r\n"
+    "\tAddItem sample_potion_heal 1\r\n"
+    "\tset sample_gold_found to sample_gold_found + 10\r\n"
     "\tMessageBox \"Welcome to the inn. Rest a while?\" \"Yes\" \"No\"\r\n"
+    "endif\r\n"
+    "if ( GetEffect sEffectShield == 0 )\r\n"
+    "\tAddSpell sample_shield\r\n"
+    "\tCast sample_firebolt sample_crate\r\n"
     "endif\r\n"
     "if ( GetPos z < -100 )\r\n"
     "\tPosition 0 0 0 0\r\n"
