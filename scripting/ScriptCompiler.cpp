@@ -2,6 +2,7 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/MessageBox.h"
+#include "records/BrowserWindows.h"
 #include "records/DataHandler.h"
 #include "records/VRK3Object.h"
 #include "scripting/Script.h"
@@ -46,7 +47,7 @@ bool MatchesName(const char* name, const char* text) {
 
 void ShowScriptError(const char* text) {
     errorFlag = true;
-    const win::HWND owner = GetScriptServices().mainWindow;
+    const win::HWND owner = MainWindow;
     if (compileContext == DialogueContext) {
         ReportWarning("%s", text);
         if (!WarningsYesToAll) return;

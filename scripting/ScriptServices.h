@@ -1,12 +1,9 @@
 #pragma once
 // What the script compiler and the editor run need of records whose classes
 // live in libraries above them or land later (the script variables of placed
-// references) and of the main window, and the shared access to global
-// variables and magic effect names. Each owner fills its services at
-// start-up; until then the defaults hold (no reference variables, boxes
-// without owner).
-#include "platform/WinTypes.h"
-
+// references), and the shared access to global variables and magic effect
+// names. The owner fills its services at start-up; until then the defaults
+// hold (no reference variables).
 #include <string_view>
 
 class ScriptLocals;
@@ -19,8 +16,6 @@ struct ScriptServices {
     // Marks a placed reference (and its cell) modified. By default the
     // reference's own flag.
     void (*markReferenceModified)(VRK3Object* reference) = nullptr;
-    // The main window: owner of the "Script Error" boxes, parent of the use report.
-    win::HWND mainWindow = nullptr;
 };
 
 // Returns the services replaced.

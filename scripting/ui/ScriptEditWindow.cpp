@@ -3,6 +3,7 @@
 // stores the text and compiles it; the window also opens, creates, deletes,
 // undeletes, steps through and recompiles scripts. Every window keeps its
 // own state, so several can be open at once.
+#include "records/BrowserWindows.h"
 #include "records/DataHandler.h"
 #include "records/LinkList.h"
 #include "records/ObjectTypes.h"
@@ -389,12 +390,14 @@ void Initialize(HWND window, HWND opener) {
     state->status = CreateStatusWindowA(0x50000100, "", window, ScriptWindowIds::StatusBar);
     int parts[1] = {-1};
     SendMessageA(state->status, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(parts));
+    SortScripts();
+    // Shown first: the stored rectangle includes the window's frame, which a
+    // window has only once it is on screen.
+    ShowWindow(window, SW_SHOW);
     int x = 0, y = 0, width = 0, height = 0;
     if (const auto load = GetScriptWindowServices().loadWindowPlacement)
         if (load(kPlacementKey, &x, &y, &width, &height))
             SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER);
-    SortScripts();
-    ShowWindow(window, SW_SHOW);
 }
 
 void UpdateLineIndicator(ScriptEditState* state) {
@@ -537,7 +540,7 @@ INT_PTR ScriptEditDlgProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
 HWND OpenScriptEditWindow(HWND opener) {
     // Owned by the main window, which closes its pop-ups before data files
     // are loaded again: no window outlives the scripts it shows.
-    return CreateDialogParamA(
-        GetModuleHandleA(nullptr), MAKEINTRESOURCEA(ScriptWindowIds::ScriptEditTemplate),
-        GetScriptServices().mainWindow, &ScriptEditDlgProc, reinterpret_cast<LPARAM>(opener));
+    return CreateDialogParamA(GetModuleHandleA(nullptr),
+                              MAKEINTRESOURCEA(ScriptWindowIds::ScriptEditTemplate), MainWindow,
+                              &ScriptEditDlgProc, reinterpret_cast<LPARAM>(opener));
 }

@@ -1,5 +1,6 @@
 // "Script Pick": the modal list of every script, from which one is chosen by
 // a double click. F1 opens the use report of the selected script.
+#include "records/BrowserWindows.h"
 #include "records/DataHandler.h"
 #include "records/LinkList.h"
 #include "scripting/Script.h"
@@ -102,7 +103,7 @@ INT_PTR ScriptPickDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (LOWORD(wParam) == VK_F1) {
             if (Script* script = SelectedScript(dialog)) {
                 if (const auto open = GetScriptWindowServices().openUseReport)
-                    open(GetScriptServices().mainWindow, script);
+                    open(MainWindow, script);
             }
             return -2;
         }
