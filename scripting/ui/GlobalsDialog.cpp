@@ -2,6 +2,7 @@
 // values. Selecting a row loads its type into the radio buttons and its value
 // into the edit field; changes there go straight into the record. New asks
 // for an ID, Delete (the key) toggles a global's deletion.
+#include "dialogs/DialogUtilities.h"
 #include "platform/AsciiCase.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/WinUser.h"
@@ -14,7 +15,6 @@
 #include "scripting/ScriptServices.h"
 #include "scripting/ui/ScriptWindows.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -145,34 +145,6 @@ void Redraw(GlobalsState* state, int row) {
     SendMessageA(state->list, LVM_UPDATE, static_cast<WPARAM>(row), 0);
 }
 
-// The field's whole number within [min, max]: text that is no number gives
-// min, a lone "-" 0.
-std::int32_t ReadWholeNumber(HWND dialog, std::int32_t min, std::int32_t max) {
-    char text[32] = {};
-    GetDlgItemTextA(dialog, kValue, text, sizeof text);
-    if (std::strcmp(text, "-") == 0) return 0;
-    std::int64_t value = 0;
-    const char* end = text + std::strlen(text);
-    const auto result = std::from_chars(text, end, value);
-    if (result.ec == std::errc::result_out_of_range) return text[0] == '-' ? min : max;
-    if (result.ec != std::errc() || result.ptr == text) return min;
-    return static_cast<std::int32_t>(value < min ? min : value > max ? max : value);
-}
-
-// The field's number rounded to two decimals within [min, max]; empty text
-// gives min.
-float ReadDecimalNumber(HWND dialog, float min, float max) {
-    char text[32] = {};
-    GetDlgItemTextA(dialog, kValue, text, sizeof text);
-    if (!text[0]) return min;
-    double value = 0.0;
-    std::from_chars(text, text + std::strlen(text), value);
-    value = std::round(value * 100.0) / 100.0;
-    if (!(value >= min)) return min;
-    if (value > max) return max;
-    return static_cast<float>(value);
-}
-
 void ShowSelection(HWND dialog, GlobalsState* state, int row) {
     VRK3Form* global = RowGlobal(state, row);
     if (!global) return;
@@ -274,13 +246,13 @@ void ChangeValue(HWND dialog, GlobalsState* state) {
     float value = 0.0f;
     switch (GlobalTypeOf(state->selected)) {
     case 'f':
-        value = ReadDecimalNumber(dialog, -3.4028235e38f, 3.4028235e38f);
+        value = GetDlgItemFloatClamped(dialog, kValue, -3.4028235e38f, 3.4028235e38f);
         break;
     case 'l':
-        value = static_cast<float>(ReadWholeNumber(dialog, -2147483647 - 1, 2147483647));
+        value = static_cast<float>(GetDlgItemIntClamped(dialog, kValue, -2147483647 - 1, 2147483647));
         break;
     default:
-        value = static_cast<float>(ReadWholeNumber(dialog, -32768, 32767));
+        value = static_cast<float>(GetDlgItemIntClamped(dialog, kValue, -32768, 32767));
         break;
     }
     SetGlobalValueOf(state->selected, value);

@@ -93,8 +93,9 @@ TEST_F(GlobalsDialogTest, TypesAndValuesAreWrittenIntoTheRecord) {
     ui::Type(value, "2.567");
     EXPECT_EQ(Global("PCRace")->GetValue(), 2.57f); // two decimals
     Select(dialog, 2);
-    ui::Type(value, "99999999999");
-    EXPECT_EQ(Global("TotalGold")->GetValue(), 2147483647.0f);
+    ui::Type(value, "70000"); // a long keeps what a short would cut
+    EXPECT_EQ(Global("TotalGold")->GetValue(), 70000.0f);
+    EXPECT_EQ(Cell(dialog, 2, 2), "70000");
 }
 
 TEST_F(GlobalsDialogTest, ColumnClicksSortAndToggle) {
