@@ -1,6 +1,7 @@
 #include "SampleRecords.h"
 
 #include "SampleGameData.h"
+#include "SampleScripts.h"
 #include "SampleWorld.h"
 
 #include "objects/GameSettingTable.h"
@@ -12,6 +13,7 @@
 #include "records/PtrList.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "scripting/ScriptKinds.h"
 #include "world/WorldKinds.h"
 
 #include <cstdio>
@@ -110,7 +112,7 @@ bool WriteMaster(DataHandler& handler) {
     ok &= Add(handler, Activator("sample_lever", "x\\Sample_Crate.NIF", "Lever"));
     ok &= Add(handler, Activator("sample_sign", "x\\Sample_House.NIF", "Sign of the \"Quiet\" Inn"));
     ok &= Add(handler, Activator("sample_nameless", "x\\Sample_Crate.NIF", ""));
-    ok = ok && AddSampleGameData(handler, fs::current_path());
+    ok = ok && AddSampleGameData(handler, fs::current_path()) && AddSampleScripts(handler);
     ok = ok && AddSampleWorld(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
@@ -155,6 +157,7 @@ bool WriteSampleRecords(const fs::path& dir) {
     InFolder folder(dir);
     RegisterObjectKinds();
     RegisterWorldKinds();
+    RegisterScriptKinds();
     const bool quiet = WarningsQuiet;
     WarningsQuiet = true;
     bool ok = WriteIni();
