@@ -30,7 +30,7 @@
 #include "shell/ScriptCommands.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
-#include "world/WorldKinds.h"
+#include "shell/WorldCommands.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -306,7 +306,7 @@ void InstallEditorServices() {
         kProgramFileName, {{"ProductVersion", KOSTREL_VERSION}, {"FileDescription", "VRK Kostrel"}});
     platform::ui::SetProgramIcon(LoadIconA(nullptr, MAKEINTRESOURCEA(kEditorIcon)));
     RegisterObjectKinds();
-    RegisterWorldKinds();
+    InstallWorldWindows();
     InstallScriptWindows();
     SetAnimationGroupNamer([](int group) -> std::string {
         return group >= 0 && group < AnimGroupCount ? AnimGroupNames[group] : "";
