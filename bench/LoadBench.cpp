@@ -4,6 +4,7 @@
 // plain read of the same file as `cat` does it. The master holds statics and
 // activators, which load into their classes, and landscape records, which have
 // no class yet and are kept as read.
+#include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
@@ -97,6 +98,7 @@ struct GeneratedMaster {
         WarningsQuiet = true;
         if (!WriteMaster()) std::abort();
         RegisterObjectKinds();
+        RegisterActorKinds();
         memoryBeforeLoad = PeakMemoryMB();
     }
     ~GeneratedMaster() {
@@ -151,7 +153,8 @@ void BM_CatOfTheSameFile(benchmark::State& state) {
         std::FILE* in = std::fopen(generated.Master().c_str(), "rb");
         if (!in) std::abort();
         std::size_t got;
-        while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) bytes += static_cast<std::int64_t>(got);
+        while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
+            bytes += static_cast<std::int64_t>(got);
         std::fclose(in);
     }
     state.counters["file MB"] = generated.FileMB();

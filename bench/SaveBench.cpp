@@ -4,6 +4,7 @@
 // `cp` makes it.
 #include "SampleRecords.h"
 
+#include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
@@ -35,6 +36,7 @@ struct LoadedPlugin {
         if (!WriteLargeRecords(folder, RecordCount, true)) std::abort();
         fs::current_path(folder);
         RegisterObjectKinds();
+        RegisterActorKinds();
         handler.buildFileList("Data Files\\");
         VRK3File* plugin = handler.FindFile(PluginName);
         if (!plugin) std::abort();

@@ -1,4 +1,5 @@
 // The editor program. Start-up grows here as the shell lands.
+#include "actors/ActorKinds.h"
 #include "dialogs/DialogControlServices.h"
 #include "objects/ObjectKinds.h"
 #include "platform/SystemTime.h"
@@ -13,8 +14,7 @@ namespace {
 void LogUserAndComputer() {
     char name[260];
     DWORD size = sizeof name;
-    if (!GetUserNameA(name, &size))
-        return;
+    if (!GetUserNameA(name, &size)) return;
     LogProgramFlow("VRK Editor");
     LogProgramFlow("Computer Name: %s", name);
 }
@@ -25,6 +25,7 @@ int main() {
     InitLogFiles();
     InitArchives();
     RegisterObjectKinds();
+    RegisterActorKinds();
     InstallDialogControlServices();
     LogUserAndComputer();
     ShutdownArchives();

@@ -1,5 +1,6 @@
 #include "SampleRecords.h"
 
+#include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3ObjectACTI.h"
 #include "records/DataHandler.h"
@@ -70,8 +71,9 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     const std::string plugin = dir.Read("Data Files/Sample.qvp");
     EXPECT_EQ(RecordsOf(master).size(), 7u);
     EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 7u);
-    EXPECT_EQ(RecordsOf(plugin), (std::vector<std::string>{"STAT:sample_star", "ACTI:sample_sign", "STAT:sample_well",
-                                                           "ACTI:sample_bell", "STAT:sample_shed"}));
+    EXPECT_EQ(RecordsOf(plugin),
+              (std::vector<std::string>{"STAT:sample_star", "ACTI:sample_sign", "STAT:sample_well",
+                                        "ACTI:sample_bell", "STAT:sample_shed"}));
     EXPECT_NE(plugin.find("Quenlith.qvm"), std::string::npos);
     EXPECT_NE(plugin.find("DELE"), std::string::npos);
 }
@@ -84,6 +86,7 @@ TEST(SampleRecords, SavingTheLoadedPluginGivesItsBytesBack) {
     std::filesystem::current_path(dir.path());
     QuietReports quiet;
     RegisterObjectKinds();
+    RegisterActorKinds();
     DataHandler handler;
     ASSERT_TRUE(LoadSample(handler));
     ASSERT_NE(handler.FindObject("sample_bell"), nullptr);

@@ -1,5 +1,6 @@
 #include "SampleRecords.h"
 
+#include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3ObjectACTI.h"
 #include "objects/VRK3ObjectSTAT.h"
@@ -172,6 +173,7 @@ bool WriteSampleRecords(const fs::path& dir) {
     if (error) return false;
     InFolder folder(dir);
     RegisterObjectKinds();
+    RegisterActorKinds();
     const bool quiet = WarningsQuiet;
     WarningsQuiet = true;
     bool ok = WriteIni();
@@ -191,6 +193,7 @@ bool WriteLargeRecords(const fs::path& dir, std::uint32_t count, bool asPlugin) 
     if (error) return false;
     InFolder folder(dir);
     RegisterObjectKinds();
+    RegisterActorKinds();
     const bool quiet = WarningsQuiet;
     WarningsQuiet = true;
     bool ok = WriteIni();
