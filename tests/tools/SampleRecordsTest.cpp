@@ -1,7 +1,9 @@
 #include "SampleRecords.h"
 
 #include "actors/ActorKinds.h"
+#include "actors/VRK3ObjectCONT.h"
 #include "objects/ObjectKinds.h"
+#include "objects/VRK3ObjectLEVI.h"
 #include "objects/VRK3ObjectACTI.h"
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,11 +72,17 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     ASSERT_TRUE(WriteSampleRecords(dir.path()));
     const std::string master = dir.Read("Data Files/Quenlith.qvm");
     const std::string plugin = dir.Read("Data Files/Sample.qvp");
-    EXPECT_EQ(RecordsOf(master).size(), 7u);
-    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 7u);
+    EXPECT_EQ(RecordsOf(master).size(), 23u);
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 23u);
+    // One record of every item kind.
+    std::set<std::string> kinds;
+    for (const std::string& record : RecordsOf(master)) kinds.insert(record.substr(0, 4));
+    EXPECT_EQ(kinds, (std::set<std::string>{"ACTI", "APPA", "ARMO", "BOOK", "CLOT", "CONT", "DOOR", "INGR", "LEVC",
+                                            "LEVI", "LOCK", "MISC", "PROB", "REPA", "STAT", "WEAP"}));
     EXPECT_EQ(RecordsOf(plugin),
-              (std::vector<std::string>{"STAT:sample_star", "ACTI:sample_sign", "STAT:sample_well",
-                                        "ACTI:sample_bell", "STAT:sample_shed"}));
+              (std::vector<std::string>{"STAT:sample_star", "ACTI:sample_sign", "PROB:sample_probe", "WEAP:sample_sword",
+                                        "LEVI:sample_loot", "STAT:sample_well", "ACTI:sample_bell", "STAT:sample_shed",
+                                        "BOOK:sample_scroll"}));
     EXPECT_NE(plugin.find("Quenlith.qvm"), std::string::npos);
     EXPECT_NE(plugin.find("DELE"), std::string::npos);
 }
@@ -93,6 +102,15 @@ TEST(SampleRecords, SavingTheLoadedPluginGivesItsBytesBack) {
     EXPECT_STREQ(handler.FindObject("sample_sign")->GetName(), "Sign of the Loud Inn");
     EXPECT_TRUE(handler.FindObject("sample_star")->IsDeleted());
     EXPECT_TRUE(handler.FindObject("sample_bell")->IsBlocked());
+    EXPECT_TRUE(handler.FindObject("sample_probe")->IsDeleted());
+    EXPECT_STREQ(handler.FindObject("sample_sword")->GetName(), "Rusty Short Sword");
+    auto* chest = dynamic_cast<VRK3ObjectCONT*>(handler.FindObject("sample_chest"));
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(chest->GetInventoryList().size(), 2u);
+    auto* loot = dynamic_cast<VRK3ObjectLEVI*>(handler.FindObject("sample_loot"));
+    ASSERT_NE(loot, nullptr);
+    EXPECT_EQ(loot->GetList().GetEntries().size(), 3u);
+    EXPECT_EQ(handler.GetLoadWarningCount(), 0u);
     ASSERT_TRUE(handler.saveActiveData("Sample.qvp", false));
     EXPECT_EQ(dir.Read("Data Files/Sample.qvp"), before);
     handler.ClearData();

@@ -40,9 +40,8 @@ RefPtr<NiTriShape> MakeBox(const char* name, Box b, NiColorA color) {
             data->m_colors.push_back(color);
             data->m_textures.push_back({(su[k] + 1) * 0.5f, (sv[k] + 1) * 0.5f});
         }
-        data->m_triangles.insert(data->m_triangles.end(),
-                                 {first, uint16_t(first + 1), uint16_t(first + 2), first, uint16_t(first + 2),
-                                  uint16_t(first + 3)});
+        data->m_triangles.insert(data->m_triangles.end(), {first, uint16_t(first + 1), uint16_t(first + 2),
+                                                           first, uint16_t(first + 2), uint16_t(first + 3)});
     }
     data->m_textureSets = 1;
     data->m_bound.ComputeFromData(data->m_vertices.size(), data->m_vertices.data());
@@ -90,8 +89,7 @@ RefPtr<NiNode> Root(RefPtr<NiAVObject> a, RefPtr<NiAVObject> b = nullptr) {
     root->AttachProperty(colors);
     root->AttachProperty(new NiMaterialProperty);
     root->AttachChild(a);
-    if (b)
-        root->AttachChild(b);
+    if (b) root->AttachChild(b);
     return root;
 }
 
@@ -100,8 +98,7 @@ bool Save(const std::filesystem::path& file, NiObject* root) {
     NiStream stream;
     stream.InsertObject(root);
     std::vector<uint8_t> bytes;
-    if (!stream.Save(bytes))
-        return false;
+    if (!stream.Save(bytes)) return false;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return bool(out);
@@ -164,7 +161,8 @@ bool WriteSampleModels(const std::filesystem::path& dir) {
     }
     ok &= Save(meshes / "marker_light.nif", Root(MakeArrow("Light", 24, 12, yellow)));
     ok &= Save(meshes / "marker_creature.nif", Root(MakeBox("Creature", {{-24, -24, 0}, {24, 24, 96}}, red)));
-    for (const char* vfx : {"VFX_DefaultCast.NIF", "VFX_DefaultBolt.NIF", "VFX_DefaultHit.NIF", "VFX_DefaultArea.NIF"})
+    for (const char* vfx :
+         {"VFX_DefaultCast.NIF", "VFX_DefaultBolt.NIF", "VFX_DefaultHit.NIF", "VFX_DefaultArea.NIF"})
         ok &= Save(meshes / vfx, Root(MakeBox("Effect", {{-8, -8, -8}, {8, 8, 8}}, orange)));
     {
         auto bag = MakeBox("Bag", {{-12, -12, 0}, {12, 12, 20}}, white);
@@ -205,7 +203,34 @@ bool WriteSampleModels(const std::filesystem::path& dir) {
         roof->AttachProperty(Texture("tx_wood.tga"));
         ok &= Save(meshes / "x" / "Sample_House.NIF", Root(walls, roof));
         auto sword = MakeBox("Blade", {{-1, -0.2f, 0}, {1, 0.2f, 40}}, white);
-        ok &= Save(meshes / "w" / "Sample_Sword.NIF", Root(sword, MakeBox("Hilt", {{-4, -1, -2}, {4, 1, 0}}, orange)));
+        ok &= Save(meshes / "w" / "Sample_Sword.NIF",
+                   Root(sword, MakeBox("Hilt", {{-4, -1, -2}, {4, 1, 0}}, orange)));
+    }
+    // The item kinds' own models, and the icons their inventories show.
+    {
+        struct Item {
+            const char* folder;
+            const char* file;
+            Box box;
+            const char* texture;
+        };
+        for (const Item& item :
+             {Item{"i", "Sample_Bottle.NIF", {{-3, -3, 0}, {3, 3, 10}}, "tx_soulgem.tga"},
+              Item{"i", "Sample_Root.NIF", {{-1, -1, 0}, {1, 1, 6}}, "tx_wood.tga"},
+              Item{"i", "Sample_Pick.NIF", {{-0.5f, -0.2f, 0}, {0.5f, 0.2f, 8}}, "tx_stone.tga"},
+              Item{"i", "Sample_Helm.NIF", {{-6, -6, 0}, {6, 6, 9}}, "tx_stone.tga"},
+              Item{"i", "Sample_Robe.NIF", {{-10, -4, 0}, {10, 4, 40}}, "tx_wood.tga"},
+              Item{"i", "Sample_Book.NIF", {{-4, -1, 0}, {4, 1, 6}}, "tx_wood.tga"},
+              Item{"i", "Sample_Arrow.NIF", {{-0.2f, -0.2f, 0}, {0.2f, 0.2f, 20}}, "tx_wood.tga"},
+              Item{"d", "Sample_Door.NIF", {{-32, -4, 0}, {32, 4, 128}}, "tx_wood.tga"}}) {
+            auto shape = MakeBox("Item", item.box, white);
+            shape->AttachProperty(Texture(item.texture));
+            ok &= Save(meshes / item.folder / item.file, Root(shape));
+        }
+        const auto icons = dir / "Data Files" / "Icons" / "i";
+        ok &= SaveCheckTexture(icons / "sample_bottle.tga", 120, 160, 255);
+        ok &= SaveCheckTexture(icons / "sample_root.tga", 140, 90, 50);
+        ok &= SaveCheckTexture(icons / "sample_helm.tga", 150, 150, 140);
     }
     return ok;
 }

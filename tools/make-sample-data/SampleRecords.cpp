@@ -1,5 +1,7 @@
 #include "SampleRecords.h"
 
+#include "SampleItems.h"
+
 #include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3ObjectACTI.h"
@@ -119,6 +121,7 @@ bool WriteMaster(DataHandler& handler) {
     ok &= Add(handler, Activator("sample_lever", "x\\Sample_Crate.NIF", "Lever"));
     ok &= Add(handler, Activator("sample_sign", "x\\Sample_House.NIF", "Sign of the \"Quiet\" Inn"));
     ok &= Add(handler, Activator("sample_nameless", "x\\Sample_Crate.NIF", ""));
+    ok &= AddSampleItems(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
     return Save(handler, MasterName);
@@ -143,6 +146,7 @@ bool WritePlugin(DataHandler& handler) {
     blocked->SetBlocked(true);
     ok &= Add(handler, blocked);
     ok &= Add(handler, Static("sample_shed", "x\\Sample_House.NIF"));
+    ok &= ChangeSampleItems(handler);
     return ok && Save(handler, PluginName);
 }
 

@@ -1,0 +1,8 @@
+#pragma once
+// The item records of the sample data: one of every item kind in the master,
+// and the plug-in's changes to them.
+class DataHandler;
+
+// False (with a message on stderr) when a record cannot be added.
+bool AddSampleItems(DataHandler& handler);
+bool ChangeSampleItems(DataHandler& handler);
