@@ -75,17 +75,13 @@ bool VRK3ObjectCONT::Load(VRK3File* file) {
 
 bool VRK3ObjectCONT::Save(VRK3File* file) {
     if (!file) return false;
-    WriteHeader(file);
-    ObjectFields::WriteID(this, file);
-    fields_.WriteModel(file);
-    fields_.WriteName(file, false);
+    BeginSave(file, false);
     ObjectSubrecords::WriteBlock(file, TagCNDT, capacity_);
     const uint32_t flags = GetActorFlags();
     ObjectSubrecords::WriteBlock(file, TagFLAG, flags);
     fields_.WriteScript(file);
     GetInventory().Save(file);
-    file->CloseForm();
-    return true;
+    return EndSave(file);
 }
 
 // Unlike most kinds a container also takes the other's persistent flag.

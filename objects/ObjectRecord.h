@@ -5,6 +5,7 @@
 // names (BoundObject, AnimatedObject, or the actor base).
 #include "objects/ObjectFields.h"
 #include "objects/ObjectSubrecords.h"
+#include "records/VRK3File.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -64,6 +65,19 @@ protected:
         ObjectSubrecords::ForEach(file, [&](uint32_t tag) {
             if (!own(tag)) fields_.Read(this, file, tag);
         });
+        return true;
+    }
+
+    // Begins the record and writes what every kind writes first: NAME, MODL
+    // and FNAM (with nameAlways false only when the name is not empty).
+    void BeginSave(VRK3File* file, bool nameAlways) {
+        this->WriteHeader(file);
+        ObjectFields::WriteID(this, file);
+        fields_.WriteModel(file);
+        fields_.WriteName(file, nameAlways);
+    }
+    bool EndSave(VRK3File* file) {
+        file->CloseForm();
         return true;
     }
 

@@ -46,15 +46,11 @@ bool ToolObject::Load(VRK3File* file) {
 
 bool ToolObject::Save(VRK3File* file) {
     if (!file) return false;
-    WriteHeader(file);
-    ObjectFields::WriteID(this, file);
-    fields_.WriteModel(file);
-    fields_.WriteName(file, false);
+    BeginSave(file, false);
     ObjectSubrecords::WriteBlock(file, dataTag_, InFileOrder(data_, usesFirst_));
     fields_.WriteScript(file);
     fields_.WriteIcon(file);
-    file->CloseForm();
-    return true;
+    return EndSave(file);
 }
 
 void ToolObject::CopyFrom(VRK3Object* source, bool) {

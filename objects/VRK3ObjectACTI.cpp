@@ -25,13 +25,9 @@ bool VRK3ObjectACTI::Load(VRK3File* file) {
 
 bool VRK3ObjectACTI::Save(VRK3File* file) {
     if (!file) return false;
-    WriteHeader(file);
-    ObjectFields::WriteID(this, file);
-    fields_.WriteModel(file);
-    fields_.WriteName(file, true);
+    BeginSave(file, true);
     fields_.WriteScript(file);
-    file->CloseForm();
-    return true;
+    return EndSave(file);
 }
 
 void VRK3ObjectACTI::CopyFrom(VRK3Object* source, bool) {

@@ -42,15 +42,11 @@ bool VRK3ObjectAPPA::Load(VRK3File* file) {
 
 bool VRK3ObjectAPPA::Save(VRK3File* file) {
     if (!file) return false;
-    WriteHeader(file);
-    ObjectFields::WriteID(this, file);
-    fields_.WriteModel(file);
-    fields_.WriteName(file, true);
+    BeginSave(file, true);
     fields_.WriteScript(file);
     ObjectSubrecords::WriteBlock(file, TagAADT, data_);
     fields_.WriteIcon(file);
-    file->CloseForm();
-    return true;
+    return EndSave(file);
 }
 
 void VRK3ObjectAPPA::CopyFrom(VRK3Object* source, bool) {

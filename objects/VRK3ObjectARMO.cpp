@@ -3,7 +3,6 @@
 #include "objects/BodyPartTarget.h"
 #include "objects/ObjectDialogFlags.h"
 #include "objects/ObjectDialogNumbers.h"
-#include "objects/ObjectEnchantment.h"
 #include "objects/ObjectGameSettings.h"
 #include "objects/ObjectTextData.h"
 #include "objects/ObjectTypeColumns.h"
@@ -16,7 +15,6 @@ namespace {
 
 constexpr uint32_t TagARMO = MakeTag("ARMO");
 constexpr uint32_t TagAODT = MakeTag("AODT");
-constexpr uint32_t TagENAM = MakeTag("ENAM");
 constexpr int TypeCombo = 1167;
 constexpr int HealthEdit = 1024;
 constexpr int RatingEdit = 1068;
@@ -66,16 +64,14 @@ WearerSkillQuery SetWearerSkillQuery(WearerSkillQuery query) {
     return previous;
 }
 
-VRK3ObjectARMO::VRK3ObjectARMO() : ObjectRecord(TagARMO, ObjectFields::Form::Heap) {}
+VRK3ObjectARMO::VRK3ObjectARMO() : EnchantableItem(TagARMO, ObjectFields::Form::Heap) {}
 
 bool VRK3ObjectARMO::Load(VRK3File* file) {
     parts_.BeginLoad();
     return LoadRecord(file, {TagARMO}, [&](uint32_t tag) {
         if (tag == TagAODT)
             ObjectSubrecords::ReadBlock(file, data_);
-        else if (tag == TagENAM)
-            enchantment_.ReadID(file);
-        else
+        else if (!ReadEnchantment(file, tag))
             return parts_.Read(file, tag, "VRK3ObjectARMO", GetID());
         return true;
     });
@@ -83,17 +79,13 @@ bool VRK3ObjectARMO::Load(VRK3File* file) {
 
 bool VRK3ObjectARMO::Save(VRK3File* file) {
     if (!file) return false;
-    WriteHeader(file);
-    ObjectFields::WriteID(this, file);
-    fields_.WriteModel(file);
-    fields_.WriteName(file, true);
+    BeginSave(file, true);
     fields_.WriteScript(file);
     ObjectSubrecords::WriteBlock(file, TagAODT, data_);
     fields_.WriteIcon(file);
     parts_.Write(file);
-    enchantment_.Write(file, TagENAM);
-    file->CloseForm();
-    return true;
+    WriteEnchantment(file);
+    return EndSave(file);
 }
 
 void VRK3ObjectARMO::CopyFrom(VRK3Object* source, bool) {
@@ -102,7 +94,7 @@ void VRK3ObjectARMO::CopyFrom(VRK3Object* source, bool) {
     CopyRecord(*other);
     parts_.CopyFrom(other->parts_);
     data_ = other->data_;
-    enchantment_.CopyFrom(other->enchantment_);
+    CopyEnchantment(*other);
 }
 
 const char* VRK3ObjectARMO::GetTypeName() {
@@ -113,22 +105,8 @@ bool VRK3ObjectARMO::IsLeftPart() {
     return data_.type == 2 || data_.type == 6 || data_.type == 9;
 }
 
-VRK3ObjectENCH* VRK3ObjectARMO::GetEnchantment() {
-    return ObjectEnchantment::Get(enchantment_);
-}
-
-void VRK3ObjectARMO::SetEnchantment(VRK3ObjectENCH* enchantment) {
-    ObjectEnchantment::Set(enchantment_, enchantment);
-}
-
-void VRK3ObjectARMO::SetEnchantmentID(const char* id) {
-    enchantment_.SetID(id);
-    SetFlag8(false);
-}
-
 void VRK3ObjectARMO::Resolve(DataHandler* handler) {
-    ObjectEnchantment::Resolve(enchantment_, handler);
-    ObjectEnchantment::DropUnsuited(enchantment_, this);
+    ResolveEnchantment(handler);
     parts_.Resolve(handler);
     ObjectRecord::Resolve(handler);
 }
@@ -183,7 +161,7 @@ void VRK3ObjectARMO::FillDialog(win::HWND dialog) {
     DialogSetUnsigned(dialog, HealthEdit, data_.health);
     DialogSetUnsigned(dialog, RatingEdit, data_.armorRating);
     DialogSetUnsigned(dialog, EnchantPointsEdit, data_.enchantPoints);
-    ObjectEnchantment::FillDialog(dialog, enchantment_);
+    FillEnchantment(dialog);
     parts_.FillDialog(dialog, ArmorPartType);
     ObjectDialogFlags::Fill(this, dialog);
 }
@@ -197,7 +175,7 @@ void VRK3ObjectARMO::ReadDialog(win::HWND dialog) {
     data_.health = DialogGetUnsigned(dialog, HealthEdit, UINT32_MAX);
     data_.armorRating = DialogGetUnsigned(dialog, RatingEdit, UINT32_MAX);
     data_.enchantPoints = DialogGetUnsigned(dialog, EnchantPointsEdit, UINT32_MAX);
-    ObjectEnchantment::ReadDialog(dialog, enchantment_);
+    ReadEnchantment(dialog);
     parts_.ReadDialog(dialog);
     ObjectDialogFlags::Read(this, dialog);
     SetModified(true);

@@ -3,14 +3,13 @@
 // body parts it shows on its wearer and an optional enchantment. Its weight
 // class (light, medium, heavy) follows from its weight and its type.
 #include "objects/BipedParts.h"
-#include "objects/ObjectRecord.h"
-#include "records/BoundObject.h"
+#include "objects/EnchantableItem.h"
 
 class BodyPartTarget;
 class TextExportFile;
 class TextImportFile;
 
-class VRK3ObjectARMO : public ObjectRecord<BoundObject> {
+class VRK3ObjectARMO : public EnchantableItem {
 public:
     // AODT, 24 bytes, in file layout.
     struct Data {
@@ -36,8 +35,6 @@ public:
     int32_t GetHealth() override { return static_cast<int32_t>(data_.health); }
     bool IsLeftPart() override;
     int32_t GetEnchantPoints() override { return static_cast<int32_t>(data_.enchantPoints); }
-    VRK3ObjectENCH* GetEnchantment() override;
-    void SetEnchantment(VRK3ObjectENCH* enchantment) override;
     void Resolve(DataHandler* handler) override;
     void FillDialog(win::HWND dialog) override;
     void ReadDialog(win::HWND dialog) override;
@@ -55,9 +52,6 @@ public:
 
     Data& GetData() { return data_; }
     BipedParts& GetParts() { return parts_; }
-    // The enchantment's ID as it would be saved (empty when none).
-    const char* GetEnchantmentID() const { return enchantment_.GetID(); }
-    void SetEnchantmentID(const char* id);
 
     // ID, name, type, type name, weight, value, enchant points, health, rating.
     void ExportFields(TextExportFile& file);
@@ -66,7 +60,6 @@ public:
 private:
     BipedParts parts_;
     Data data_;
-    ObjectLinkField enchantment_;
 };
 static_assert(sizeof(VRK3ObjectARMO::Data) == 24);
 

@@ -3,7 +3,6 @@
 #include "objects/ObjectComboFillers.h"
 #include "objects/ObjectDialogFlags.h"
 #include "objects/ObjectDialogNumbers.h"
-#include "objects/ObjectEnchantment.h"
 #include "objects/ObjectTextData.h"
 #include "records/DataHandler.h"
 #include "records/DialogControls.h"
@@ -20,7 +19,6 @@ namespace {
 constexpr uint32_t TagBOOK = MakeTag("BOOK");
 constexpr uint32_t TagBKDT = MakeTag("BKDT");
 constexpr uint32_t TagTEXT = MakeTag("TEXT");
-constexpr uint32_t TagENAM = MakeTag("ENAM");
 constexpr int SkillCombo = 1635;
 constexpr int EnchantPointsEdit = 1053;
 constexpr int ScrollCheck = 1685;
@@ -34,42 +32,39 @@ const ObjectTextKind BookText =
 
 } // namespace
 
-VRK3ObjectBOOK::VRK3ObjectBOOK() : ObjectRecord(TagBOOK, ObjectFields::Form::Heap) {}
+VRK3ObjectBOOK::VRK3ObjectBOOK() : EnchantableItem(TagBOOK, ObjectFields::Form::Heap) {}
 
 bool VRK3ObjectBOOK::Load(VRK3File* file) {
     return LoadRecord(file, {TagBOOK}, [&](uint32_t tag) {
-        if (tag == TagBKDT) {
+        if (tag == TagBKDT)
             ObjectSubrecords::ReadBlock(file, data_);
-        } else if (tag == TagENAM) {
-            enchantment_.ReadID(file);
-        } else if (tag == TagTEXT) {
-            // The text is kept byte for byte; its size was checked against the file first.
-            if (!file->CheckChunkFits()) return true;
-            std::vector<char> bytes(file->GetChunkSize());
-            if (bytes.empty() || file->GetChunkData(bytes.data(), 0)) {
-                text_.assign(bytes.begin(), bytes.end());
-                hasText_ = true;
-            }
-        } else {
-            return false;
-        }
+        else if (tag == TagTEXT)
+            ReadText(file);
+        else
+            return ReadEnchantment(file, tag);
         return true;
     });
 }
 
+// The text is kept byte for byte; its size was checked against the file before
+// anything is sized by it.
+void VRK3ObjectBOOK::ReadText(VRK3File* file) {
+    if (!file->CheckChunkFits()) return;
+    std::vector<char> bytes(file->GetChunkSize());
+    if (!bytes.empty() && !file->GetChunkData(bytes.data(), 0)) return;
+    text_.assign(bytes.begin(), bytes.end());
+    hasText_ = true;
+}
+
 bool VRK3ObjectBOOK::Save(VRK3File* file) {
     if (!file) return false;
-    WriteHeader(file);
-    ObjectFields::WriteID(this, file);
-    fields_.WriteModel(file);
-    fields_.WriteName(file, false);
+    BeginSave(file, false);
     ObjectSubrecords::WriteBlock(file, TagBKDT, data_);
     fields_.WriteScript(file);
     fields_.WriteIcon(file);
     if (hasText_) file->WriteChunk(TagTEXT, text_.data(), static_cast<uint32_t>(text_.size()));
-    enchantment_.Write(file, TagENAM);
-    file->CloseForm();
-    return true;
+    WriteEnchantment(file);
+    return EndSave(file);
 }
 
 void VRK3ObjectBOOK::CopyFrom(VRK3Object* source, bool) {
@@ -79,7 +74,7 @@ void VRK3ObjectBOOK::CopyFrom(VRK3Object* source, bool) {
     data_ = other->data_;
     text_ = other->text_;
     hasText_ = other->hasText_;
-    enchantment_.CopyFrom(other->enchantment_);
+    CopyEnchantment(*other);
 }
 
 void VRK3ObjectBOOK::SetText(const char* text) {
@@ -87,26 +82,13 @@ void VRK3ObjectBOOK::SetText(const char* text) {
     text_ = hasText_ ? text : "";
 }
 
-VRK3ObjectENCH* VRK3ObjectBOOK::GetEnchantment() {
-    return ObjectEnchantment::Get(enchantment_);
-}
-
-void VRK3ObjectBOOK::SetEnchantment(VRK3ObjectENCH* enchantment) {
-    ObjectEnchantment::Set(enchantment_, enchantment);
-}
-
-void VRK3ObjectBOOK::SetEnchantmentID(const char* id) {
-    enchantment_.SetID(id);
-    SetFlag8(false);
-}
-
 void VRK3ObjectBOOK::Resolve(DataHandler* handler) {
-    ObjectEnchantment::Resolve(enchantment_, handler);
+    LookUpEnchantment(handler);
     if (!IsScroll() && enchantment_.GetRecord()) {
         ReportWarning("Only scrolls can be enchanted now.\nEnchanting cleared on book '%s'. ", GetID());
-        ObjectEnchantment::Drop(enchantment_);
+        DropEnchantment();
     }
-    ObjectEnchantment::DropUnsuited(enchantment_, this);
+    DropUnsuitedEnchantment();
     ObjectRecord::Resolve(handler);
 }
 
@@ -119,7 +101,7 @@ void VRK3ObjectBOOK::FillDialog(win::HWND dialog) {
     DialogSetChecked(dialog, ScrollCheck, IsScroll());
     DialogEnableControl(dialog, EnchantmentCombo, IsScroll());
     if (IsScroll())
-        ObjectEnchantment::FillDialog(dialog, enchantment_);
+        FillEnchantment(dialog);
     else
         DialogSelectComboIndex(dialog, EnchantmentCombo, 0);
     DialogSetText(dialog, TextEdit, GetText());
@@ -134,7 +116,7 @@ void VRK3ObjectBOOK::ReadDialog(win::HWND dialog) {
     if (DialogGetComboData(dialog, SkillCombo, &skill)) data_.skill = static_cast<int32_t>(skill);
     data_.enchantPoints = DialogGetUnsigned(dialog, EnchantPointsEdit, UINT32_MAX);
     data_.scroll = DialogIsChecked(dialog, ScrollCheck) ? 1 : 0;
-    ObjectEnchantment::ReadDialog(dialog, enchantment_);
+    ReadEnchantment(dialog);
     SetText(DialogGetText(dialog, TextEdit, -1).c_str());
     ObjectDialogFlags::Read(this, dialog);
     SetModified(true);

@@ -2,15 +2,14 @@
 // A book (BOOK): a readable item, or with its scroll flag a scroll, with the
 // text shown when it is read, the skill reading it teaches and, for a scroll,
 // an enchantment cast once when it is read.
-#include "objects/ObjectRecord.h"
-#include "records/BoundObject.h"
+#include "objects/EnchantableItem.h"
 
 #include <string>
 
 class TextExportFile;
 class TextImportFile;
 
-class VRK3ObjectBOOK : public ObjectRecord<BoundObject> {
+class VRK3ObjectBOOK : public EnchantableItem {
 public:
     // BKDT, 20 bytes, in file layout.
     struct Data {
@@ -29,8 +28,6 @@ public:
     float GetWeight() override { return data_.weight; }
     int32_t GetValue() override { return static_cast<int32_t>(data_.value); }
     int32_t GetEnchantPoints() override { return static_cast<int32_t>(data_.enchantPoints); }
-    VRK3ObjectENCH* GetEnchantment() override;
-    void SetEnchantment(VRK3ObjectENCH* enchantment) override;
     void Resolve(DataHandler* handler) override;
     void FillDialog(win::HWND dialog) override;
     void ReadDialog(win::HWND dialog) override;
@@ -43,16 +40,15 @@ public:
     void SetText(const char* text);
 
     Data& GetData() { return data_; }
-    const char* GetEnchantmentID() const { return enchantment_.GetID(); }
-    void SetEnchantmentID(const char* id);
 
     // ID, name, text, weight, value, skill, scroll flag, enchant points.
     void ExportFields(TextExportFile& file);
     void ImportColumns(TextImportFile& file);
 
 private:
+    void ReadText(VRK3File* file);
+
     Data data_;
-    ObjectLinkField enchantment_;
     std::string text_;
     bool hasText_ = false;
 };

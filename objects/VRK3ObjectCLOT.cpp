@@ -3,7 +3,6 @@
 #include "objects/BodyPartTarget.h"
 #include "objects/ObjectDialogFlags.h"
 #include "objects/ObjectDialogNumbers.h"
-#include "objects/ObjectEnchantment.h"
 #include "objects/ObjectTextData.h"
 #include "objects/ObjectTypeColumns.h"
 #include "records/DataHandler.h"
@@ -16,7 +15,6 @@ namespace {
 
 constexpr uint32_t TagCLOT = MakeTag("CLOT");
 constexpr uint32_t TagCTDT = MakeTag("CTDT");
-constexpr uint32_t TagENAM = MakeTag("ENAM");
 constexpr int TypeCombo = 1164;
 constexpr int EnchantPointsEdit = 1053;
 constexpr int ClothingPartType = 1;
@@ -47,16 +45,14 @@ const ObjectTextKind ClothingText =
 
 } // namespace
 
-VRK3ObjectCLOT::VRK3ObjectCLOT() : ObjectRecord(TagCLOT, ObjectFields::Form::Heap) {}
+VRK3ObjectCLOT::VRK3ObjectCLOT() : EnchantableItem(TagCLOT, ObjectFields::Form::Heap) {}
 
 bool VRK3ObjectCLOT::Load(VRK3File* file) {
     parts_.BeginLoad();
     return LoadRecord(file, {TagCLOT}, [&](uint32_t tag) {
         if (tag == TagCTDT)
             ReadData(file);
-        else if (tag == TagENAM)
-            enchantment_.ReadID(file);
-        else
+        else if (!ReadEnchantment(file, tag))
             return parts_.Read(file, tag, "VRK3ObjectCLOT", GetID());
         return true;
     });
@@ -87,17 +83,13 @@ void VRK3ObjectCLOT::ReadData(VRK3File* file) {
 
 bool VRK3ObjectCLOT::Save(VRK3File* file) {
     if (!file) return false;
-    WriteHeader(file);
-    ObjectFields::WriteID(this, file);
-    fields_.WriteModel(file);
-    fields_.WriteName(file, false);
+    BeginSave(file, false);
     ObjectSubrecords::WriteBlock(file, TagCTDT, data_);
     fields_.WriteScript(file);
     fields_.WriteIcon(file);
     parts_.Write(file);
-    enchantment_.Write(file, TagENAM);
-    file->CloseForm();
-    return true;
+    WriteEnchantment(file);
+    return EndSave(file);
 }
 
 void VRK3ObjectCLOT::CopyFrom(VRK3Object* source, bool) {
@@ -106,29 +98,15 @@ void VRK3ObjectCLOT::CopyFrom(VRK3Object* source, bool) {
     CopyRecord(*other);
     parts_.CopyFrom(other->parts_);
     data_ = other->data_;
-    enchantment_.CopyFrom(other->enchantment_);
+    CopyEnchantment(*other);
 }
 
 const char* VRK3ObjectCLOT::GetTypeName() {
     return TypeTable.Name(data_.type);
 }
 
-VRK3ObjectENCH* VRK3ObjectCLOT::GetEnchantment() {
-    return ObjectEnchantment::Get(enchantment_);
-}
-
-void VRK3ObjectCLOT::SetEnchantment(VRK3ObjectENCH* enchantment) {
-    ObjectEnchantment::Set(enchantment_, enchantment);
-}
-
-void VRK3ObjectCLOT::SetEnchantmentID(const char* id) {
-    enchantment_.SetID(id);
-    SetFlag8(false);
-}
-
 void VRK3ObjectCLOT::Resolve(DataHandler* handler) {
-    ObjectEnchantment::Resolve(enchantment_, handler);
-    ObjectEnchantment::DropUnsuited(enchantment_, this);
+    ResolveEnchantment(handler);
     parts_.Resolve(handler);
     ObjectRecord::Resolve(handler);
 }
@@ -164,7 +142,7 @@ void VRK3ObjectCLOT::FillDialog(win::HWND dialog) {
     DialogSetFloat(dialog, DialogControl::Weight, data_.weight);
     DialogSetUnsigned(dialog, DialogControl::Value, data_.value);
     DialogSetUnsigned(dialog, EnchantPointsEdit, data_.enchantPoints);
-    ObjectEnchantment::FillDialog(dialog, enchantment_);
+    FillEnchantment(dialog);
     parts_.FillDialog(dialog, ClothingPartType);
     ObjectDialogFlags::Fill(this, dialog);
 }
@@ -176,7 +154,7 @@ void VRK3ObjectCLOT::ReadDialog(win::HWND dialog) {
     data_.weight = DialogGetFloat(dialog, DialogControl::Weight);
     data_.value = static_cast<uint16_t>(DialogGetUnsigned(dialog, DialogControl::Value, UINT16_MAX));
     data_.enchantPoints = static_cast<uint16_t>(DialogGetUnsigned(dialog, EnchantPointsEdit, UINT16_MAX));
-    ObjectEnchantment::ReadDialog(dialog, enchantment_);
+    ReadEnchantment(dialog);
     parts_.ReadDialog(dialog);
     ObjectDialogFlags::Read(this, dialog);
     SetModified(true);

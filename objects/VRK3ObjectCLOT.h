@@ -3,14 +3,13 @@
 // parts it shows on its wearer and an optional enchantment. A robe or a skirt
 // also covers the body slots under it.
 #include "objects/BipedParts.h"
-#include "objects/ObjectRecord.h"
-#include "records/BoundObject.h"
+#include "objects/EnchantableItem.h"
 
 class BodyPartTarget;
 class TextExportFile;
 class TextImportFile;
 
-class VRK3ObjectCLOT : public ObjectRecord<BoundObject> {
+class VRK3ObjectCLOT : public EnchantableItem {
 public:
     // CTDT, 12 bytes, in file layout. Only the low byte of the type word is
     // the type; the other three are kept as read.
@@ -42,8 +41,6 @@ public:
     int32_t GetValue() override { return data_.value; }
     bool IsLeftPart() override { return data_.type == LeftGlove; }
     int32_t GetEnchantPoints() override { return data_.enchantPoints; }
-    VRK3ObjectENCH* GetEnchantment() override;
-    void SetEnchantment(VRK3ObjectENCH* enchantment) override;
     void Resolve(DataHandler* handler) override;
     void FillDialog(win::HWND dialog) override;
     void ReadDialog(win::HWND dialog) override;
@@ -54,8 +51,6 @@ public:
 
     Data& GetData() { return data_; }
     BipedParts& GetParts() { return parts_; }
-    const char* GetEnchantmentID() const { return enchantment_.GetID(); }
-    void SetEnchantmentID(const char* id);
 
     // ID, name, type, type name, weight, value, enchant points.
     void ExportFields(TextExportFile& file);
@@ -66,7 +61,6 @@ private:
 
     Data data_;
     BipedParts parts_;
-    ObjectLinkField enchantment_;
 };
 static_assert(sizeof(VRK3ObjectCLOT::Data) == 12);
 static_assert(sizeof(VRK3ObjectCLOT::OldData) == 16);

@@ -67,15 +67,11 @@ bool VRK3ObjectDOOR::Load(VRK3File* file) {
 
 bool VRK3ObjectDOOR::Save(VRK3File* file) {
     if (!file) return false;
-    WriteHeader(file);
-    ObjectFields::WriteID(this, file);
-    fields_.WriteModel(file);
-    fields_.WriteName(file, false);
+    BeginSave(file, false);
     fields_.WriteScript(file);
     openSound_.Write(file, TagSNAM);
     closeSound_.Write(file, TagANAM);
-    file->CloseForm();
-    return true;
+    return EndSave(file);
 }
 
 void VRK3ObjectDOOR::CopyFrom(VRK3Object* source, bool) {

@@ -54,15 +54,11 @@ void VRK3ObjectINGR::ReadData(VRK3File* file) {
 
 bool VRK3ObjectINGR::Save(VRK3File* file) {
     if (!file) return false;
-    WriteHeader(file);
-    ObjectFields::WriteID(this, file);
-    fields_.WriteModel(file);
-    fields_.WriteName(file, false);
+    BeginSave(file, false);
     ObjectSubrecords::WriteBlock(file, TagIRDT, data_);
     fields_.WriteScript(file);
     fields_.WriteIcon(file);
-    file->CloseForm();
-    return true;
+    return EndSave(file);
 }
 
 void VRK3ObjectINGR::CopyFrom(VRK3Object* source, bool) {

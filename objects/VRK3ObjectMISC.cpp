@@ -32,15 +32,11 @@ bool VRK3ObjectMISC::Load(VRK3File* file) {
 
 bool VRK3ObjectMISC::Save(VRK3File* file) {
     if (!file) return false;
-    WriteHeader(file);
-    ObjectFields::WriteID(this, file);
-    fields_.WriteModel(file);
-    fields_.WriteName(file, false);
+    BeginSave(file, false);
     ObjectSubrecords::WriteBlock(file, TagMCDT, data_);
     fields_.WriteScript(file);
     fields_.WriteIcon(file);
-    file->CloseForm();
-    return true;
+    return EndSave(file);
 }
 
 void VRK3ObjectMISC::CopyFrom(VRK3Object* source, bool) {

@@ -2,7 +2,6 @@
 
 #include "objects/ObjectDialogFlags.h"
 #include "objects/ObjectDialogNumbers.h"
-#include "objects/ObjectEnchantment.h"
 #include "objects/ObjectTextData.h"
 #include "objects/ObjectTypeColumns.h"
 #include "records/DataHandler.h"
@@ -16,7 +15,6 @@ namespace {
 constexpr uint32_t TagWEAP = MakeTag("WEAP");
 constexpr uint32_t TagAMMO = MakeTag("AMMO");
 constexpr uint32_t TagWPDT = MakeTag("WPDT");
-constexpr uint32_t TagENAM = MakeTag("ENAM");
 constexpr int TypeCombo = 1165;
 constexpr int HealthEdit = 1024;
 constexpr int SpeedEdit = 1013;
@@ -57,15 +55,13 @@ const ObjectTextKind WeaponText =
 
 } // namespace
 
-VRK3ObjectWEAP::VRK3ObjectWEAP() : ObjectRecord(TagWEAP, ObjectFields::Form::Heap) {}
+VRK3ObjectWEAP::VRK3ObjectWEAP() : EnchantableItem(TagWEAP, ObjectFields::Form::Heap) {}
 
 bool VRK3ObjectWEAP::Load(VRK3File* file) {
     const bool loaded = LoadRecord(file, {TagWEAP, TagAMMO}, [&](uint32_t tag) {
         if (tag == TagWPDT)
             ReadData(file);
-        else if (tag == TagENAM)
-            enchantment_.ReadID(file);
-        else
+        else if (!ReadEnchantment(file, tag))
             return false;
         return true;
     });
@@ -104,16 +100,12 @@ void VRK3ObjectWEAP::ReadData(VRK3File* file) {
 
 bool VRK3ObjectWEAP::Save(VRK3File* file) {
     if (!file) return false;
-    WriteHeader(file);
-    ObjectFields::WriteID(this, file);
-    fields_.WriteModel(file);
-    fields_.WriteName(file, false);
+    BeginSave(file, false);
     ObjectSubrecords::WriteBlock(file, TagWPDT, data_);
     fields_.WriteScript(file);
     fields_.WriteIcon(file);
-    enchantment_.Write(file, TagENAM);
-    file->CloseForm();
-    return true;
+    WriteEnchantment(file);
+    return EndSave(file);
 }
 
 // Unlike most kinds a weapon also takes the other record's tag and its
@@ -123,7 +115,7 @@ void VRK3ObjectWEAP::CopyFrom(VRK3Object* source, bool) {
     auto* other = static_cast<VRK3ObjectWEAP*>(source);
     CopyRecord(*other);
     data_ = other->data_;
-    enchantment_.CopyFrom(other->enchantment_);
+    CopyEnchantment(*other);
     SetTag(other->GetTag());
     SetPersistent(other->IsPersistent());
 }
@@ -132,22 +124,8 @@ const char* VRK3ObjectWEAP::GetTypeName() {
     return TypeTable.Name(data_.type);
 }
 
-VRK3ObjectENCH* VRK3ObjectWEAP::GetEnchantment() {
-    return ObjectEnchantment::Get(enchantment_);
-}
-
-void VRK3ObjectWEAP::SetEnchantment(VRK3ObjectENCH* enchantment) {
-    ObjectEnchantment::Set(enchantment_, enchantment);
-}
-
-void VRK3ObjectWEAP::SetEnchantmentID(const char* id) {
-    enchantment_.SetID(id);
-    SetFlag8(false);
-}
-
 void VRK3ObjectWEAP::Resolve(DataHandler* handler) {
-    ObjectEnchantment::Resolve(enchantment_, handler);
-    ObjectEnchantment::DropUnsuited(enchantment_, this);
+    ResolveEnchantment(handler);
     const bool hadScriptID = !fields_.script.IsResolved();
     fields_.script.Resolve(handler, GetID());
     if (hadScriptID && IsAmmo() && fields_.script.GetScriptRecord()) {
@@ -166,7 +144,7 @@ void VRK3ObjectWEAP::FillDialog(win::HWND dialog) {
     DialogSetFloat(dialog, SpeedEdit, data_.speed);
     DialogSetFloat(dialog, ReachEdit, data_.reach);
     DialogSetUnsigned(dialog, EnchantPointsEdit, data_.enchantPoints);
-    ObjectEnchantment::FillDialog(dialog, enchantment_);
+    FillEnchantment(dialog);
     for (int i = 0; i < DamageCount; ++i)
         DialogSetUnsigned(dialog, ChopMinEdit + i, data_.damage[i]);
     DialogSetChecked(dialog, IgnoresResistanceCheck, data_.flags & IgnoresResistanceFlag);
@@ -185,7 +163,7 @@ void VRK3ObjectWEAP::ReadDialog(win::HWND dialog) {
     data_.reach = DialogGetFloat(dialog, ReachEdit);
     data_.enchantPoints =
         static_cast<uint16_t>(DialogGetUnsigned(dialog, EnchantPointsEdit, Limits::EnchantPoints));
-    ObjectEnchantment::ReadDialog(dialog, enchantment_);
+    ReadEnchantment(dialog);
     for (int i = 0; i < DamageCount; ++i)
         data_.damage[i] = static_cast<uint8_t>(DialogGetUnsigned(dialog, ChopMinEdit + i, Limits::Damage));
     const auto flag = [&](int id, uint8_t bit) {

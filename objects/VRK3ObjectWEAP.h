@@ -4,13 +4,12 @@
 // enchantment. Ammunition carries no script and only enchantments that are
 // cast when it strikes. A record tagged AMMO is read, copied and written as a
 // weapon that keeps its tag.
-#include "objects/ObjectRecord.h"
-#include "records/BoundObject.h"
+#include "objects/EnchantableItem.h"
 
 class TextExportFile;
 class TextImportFile;
 
-class VRK3ObjectWEAP : public ObjectRecord<BoundObject> {
+class VRK3ObjectWEAP : public EnchantableItem {
 public:
     // WPDT, 32 bytes, in file layout.
     struct Data {
@@ -60,8 +59,6 @@ public:
     int32_t GetValue() override { return data_.value; }
     int32_t GetHealth() override { return data_.health; }
     int32_t GetEnchantPoints() override { return data_.enchantPoints; }
-    VRK3ObjectENCH* GetEnchantment() override;
-    void SetEnchantment(VRK3ObjectENCH* enchantment) override;
     void Resolve(DataHandler* handler) override;
     void FillDialog(win::HWND dialog) override;
     void ReadDialog(win::HWND dialog) override;
@@ -69,8 +66,6 @@ public:
     bool IsAmmo() const { return data_.type >= FirstAmmoType; }
 
     Data& GetData() { return data_; }
-    const char* GetEnchantmentID() const { return enchantment_.GetID(); }
-    void SetEnchantmentID(const char* id);
 
     // ID, name, type, type name, weight, value, enchant points, health,
     // speed, reach, the six damage numbers, and the "Ignores Normal Weapon
@@ -82,7 +77,6 @@ private:
     void ReadData(VRK3File* file);
 
     Data data_;
-    ObjectLinkField enchantment_;
 };
 static_assert(sizeof(VRK3ObjectWEAP::Data) == 32);
 static_assert(sizeof(VRK3ObjectWEAP::OldData) == 56);
