@@ -119,19 +119,7 @@ TEST(VRK3ObjectAPPA, TheDialogTakesTheTypeOfTheChosenEntry) {
     EXPECT_STREQ(retort.GetTypeName(), "");
 }
 
-class SmallItemStore : public ::testing::Test {
-protected:
-    void TearDown() override { handler_.ClearData(); }
-    template <class Kind> Kind* Add(const char* id) {
-        auto* object = new Kind();
-        object->SetID(id);
-        EXPECT_TRUE(handler_.AddNewObject(object));
-        return object;
-    }
-
-    GameFolder game_;
-    DataHandler handler_;
-};
+using SmallItemStore = ObjectStore;
 
 TEST_F(SmallItemStore, AnApparatusTypeNameWinsAndABadOneIsReported) {
     auto* retort = Add<VRK3ObjectAPPA>("retort");

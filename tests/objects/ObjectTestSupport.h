@@ -145,6 +145,23 @@ private:
     float weight_;
 };
 
+// A store in a scratch game folder, for the tests of exports and imports.
+class ObjectStore : public ::testing::Test {
+protected:
+    void TearDown() override { handler_.ClearData(); }
+    // A new record of the kind in the store, not marked modified.
+    template <class Kind> Kind* Add(const char* id) {
+        auto* object = new Kind();
+        object->SetID(id);
+        EXPECT_TRUE(handler_.AddNewObject(object));
+        object->SetModified(false);
+        return object;
+    }
+
+    GameFolder game_;
+    DataHandler handler_;
+};
+
 // A dialog of controls by id, installed for the scope of a test. Combo boxes
 // hold entries (text and item data) once a test adds them.
 class FakeDialog {

@@ -209,19 +209,7 @@ TEST(VRK3ObjectARMO, AnEmptyNameStillWritesOneZeroByte) {
     EXPECT_NE(SaveRecord(armor).find(Subrecord("FNAM", std::string(1, '\0'))), std::string::npos);
 }
 
-class WearableStore : public ::testing::Test {
-protected:
-    void TearDown() override { handler_.ClearData(); }
-    template <class Kind> Kind* Add(const char* id) {
-        auto* object = new Kind();
-        object->SetID(id);
-        EXPECT_TRUE(handler_.AddNewObject(object));
-        return object;
-    }
-
-    GameFolder game_;
-    DataHandler handler_;
-};
+using WearableStore = ObjectStore;
 
 TEST_F(WearableStore, AKnownTypeNameWinsOverTheTypeNumber) {
     auto* armor = Add<VRK3ObjectARMO>("helm");
