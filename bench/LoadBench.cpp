@@ -153,8 +153,7 @@ void BM_CatOfTheSameFile(benchmark::State& state) {
         std::FILE* in = std::fopen(generated.Master().c_str(), "rb");
         if (!in) std::abort();
         std::size_t got;
-        while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
-            bytes += static_cast<std::int64_t>(got);
+        while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) bytes += static_cast<std::int64_t>(got);
         std::fclose(in);
     }
     state.counters["file MB"] = generated.FileMB();

@@ -20,8 +20,8 @@
 #include "records/VRK3File.h"
 
 namespace {
-
-template <class Record> VRK3Form* Make() {
+template <class Record>
+VRK3Form* Make() {
     return new Record();
 }
 

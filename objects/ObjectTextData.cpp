@@ -54,14 +54,12 @@ void ImportObjectData(DataHandler* handler, const char* path, const ObjectTextKi
         if (!id) continue;
         VRK3Object* object = handler->FindObject(id);
         if (!object) {
-            ReportWarning("Unable to find Object '%s' on line %d. Skipping object.\r\n", id,
-                          file.LineNumber());
+            ReportWarning("Unable to find Object '%s' on line %d. Skipping object.\r\n", id, file.LineNumber());
             continue;
         }
         if (object->GetTag() != kind.tag) {
-            ReportWarning(
-                "Object '%s' on line %d is incorrect type (is '%s', should be '%s'). Skipping object.\r\n",
-                id, file.LineNumber(), TagText(kind.tag).data(), TagText(object->GetTag()).data());
+            ReportWarning("Object '%s' on line %d is incorrect type (is '%s', should be '%s'). Skipping object.\r\n",
+                          id, file.LineNumber(), TagText(kind.tag).data(), TagText(object->GetTag()).data());
             continue;
         }
         std::snprintf(ScratchBuffers::Buffer1(), ScratchBuffers::kSize, "Importing '%s' data.", id);

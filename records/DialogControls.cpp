@@ -23,8 +23,7 @@ void DialogSetText(win::HWND dialog, int id, const char* text) {
 std::string DialogGetText(win::HWND dialog, int id, int maxLength) {
     if (!services.getText) return std::string();
     std::string text = services.getText(dialog, id, maxLength);
-    if (maxLength >= 0 && text.size() > static_cast<size_t>(maxLength))
-        text.resize(static_cast<size_t>(maxLength));
+    if (maxLength >= 0 && text.size() > static_cast<size_t>(maxLength)) text.resize(static_cast<size_t>(maxLength));
     return text;
 }
 
@@ -90,14 +89,12 @@ void WarnPersistentMaster(VRK3Object* record) {
     if (!record || !record->IsFromMaster()) return;
     const char* id = record->GetID();
     char text[512];
-    std::snprintf(
-        text, sizeof text,
-        "You have marked the master object '%s' as persistent. In order for you to see the benefits of "
-        "this it may be necessary for you to alter the references to this object to ensure that they "
-        "are always loaded in game.\n\nDo you want to alter all references to '%s'?",
-        id, id);
-    if (win::MessageBoxA(nullptr, text, "Alter References?", win::MB_YESNO | win::MB_ICONQUESTION) !=
-        win::IDYES)
+    std::snprintf(text, sizeof text,
+                  "You have marked the master object '%s' as persistent. In order for you to see the benefits of "
+                  "this it may be necessary for you to alter the references to this object to ensure that they "
+                  "are always loaded in game.\n\nDo you want to alter all references to '%s'?",
+                  id, id);
+    if (win::MessageBoxA(nullptr, text, "Alter References?", win::MB_YESNO | win::MB_ICONQUESTION) != win::IDYES)
         return;
     if (DataHandler* handler = DataHandler::Current()) handler->MarkReferencesModified(record);
 }

@@ -14,7 +14,8 @@ namespace {
 void LogUserAndComputer() {
     char name[260];
     DWORD size = sizeof name;
-    if (!GetUserNameA(name, &size)) return;
+    if (!GetUserNameA(name, &size))
+        return;
     LogProgramFlow("VRK Editor");
     LogProgramFlow("Computer Name: %s", name);
 }

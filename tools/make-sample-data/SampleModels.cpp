@@ -40,8 +40,9 @@ RefPtr<NiTriShape> MakeBox(const char* name, Box b, NiColorA color) {
             data->m_colors.push_back(color);
             data->m_textures.push_back({(su[k] + 1) * 0.5f, (sv[k] + 1) * 0.5f});
         }
-        data->m_triangles.insert(data->m_triangles.end(), {first, uint16_t(first + 1), uint16_t(first + 2),
-                                                           first, uint16_t(first + 2), uint16_t(first + 3)});
+        data->m_triangles.insert(data->m_triangles.end(),
+                                 {first, uint16_t(first + 1), uint16_t(first + 2), first, uint16_t(first + 2),
+                                  uint16_t(first + 3)});
     }
     data->m_textureSets = 1;
     data->m_bound.ComputeFromData(data->m_vertices.size(), data->m_vertices.data());
@@ -89,7 +90,8 @@ RefPtr<NiNode> Root(RefPtr<NiAVObject> a, RefPtr<NiAVObject> b = nullptr) {
     root->AttachProperty(colors);
     root->AttachProperty(new NiMaterialProperty);
     root->AttachChild(a);
-    if (b) root->AttachChild(b);
+    if (b)
+        root->AttachChild(b);
     return root;
 }
 
@@ -98,7 +100,8 @@ bool Save(const std::filesystem::path& file, NiObject* root) {
     NiStream stream;
     stream.InsertObject(root);
     std::vector<uint8_t> bytes;
-    if (!stream.Save(bytes)) return false;
+    if (!stream.Save(bytes))
+        return false;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return bool(out);
@@ -161,8 +164,7 @@ bool WriteSampleModels(const std::filesystem::path& dir) {
     }
     ok &= Save(meshes / "marker_light.nif", Root(MakeArrow("Light", 24, 12, yellow)));
     ok &= Save(meshes / "marker_creature.nif", Root(MakeBox("Creature", {{-24, -24, 0}, {24, 24, 96}}, red)));
-    for (const char* vfx :
-         {"VFX_DefaultCast.NIF", "VFX_DefaultBolt.NIF", "VFX_DefaultHit.NIF", "VFX_DefaultArea.NIF"})
+    for (const char* vfx : {"VFX_DefaultCast.NIF", "VFX_DefaultBolt.NIF", "VFX_DefaultHit.NIF", "VFX_DefaultArea.NIF"})
         ok &= Save(meshes / vfx, Root(MakeBox("Effect", {{-8, -8, -8}, {8, 8, 8}}, orange)));
     {
         auto bag = MakeBox("Bag", {{-12, -12, 0}, {12, 12, 20}}, white);
@@ -203,8 +205,7 @@ bool WriteSampleModels(const std::filesystem::path& dir) {
         roof->AttachProperty(Texture("tx_wood.tga"));
         ok &= Save(meshes / "x" / "Sample_House.NIF", Root(walls, roof));
         auto sword = MakeBox("Blade", {{-1, -0.2f, 0}, {1, 0.2f, 40}}, white);
-        ok &= Save(meshes / "w" / "Sample_Sword.NIF",
-                   Root(sword, MakeBox("Hilt", {{-4, -1, -2}, {4, 1, 0}}, orange)));
+        ok &= Save(meshes / "w" / "Sample_Sword.NIF", Root(sword, MakeBox("Hilt", {{-4, -1, -2}, {4, 1, 0}}, orange)));
     }
     // The item kinds' own models, and the icons their inventories show.
     {

@@ -23,8 +23,7 @@ int main(int argc, char** argv) {
         char* end = nullptr;
         const unsigned long count = std::strtoul(argv[2], &end, 10);
         if (!end || *end || count == 0 || count > 50000000ul) return Usage();
-        if (!WriteLargeRecords(std::filesystem::absolute(argv[3]), static_cast<std::uint32_t>(count),
-                               false)) {
+        if (!WriteLargeRecords(std::filesystem::absolute(argv[3]), static_cast<std::uint32_t>(count), false)) {
             std::fprintf(stderr, "make-sample-data: cannot write the large master\n");
             return 1;
         }
