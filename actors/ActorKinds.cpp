@@ -17,8 +17,8 @@ VRK3Form* MakeContainer() {
 }
 
 bool ContainerUses(VRK3Object* user, VRK3Object* object) {
-    return IsItemTag(object->GetTag()) &&
-           static_cast<VRK3ObjectCONT*>(user)->GetInventory().ContainsObject(object);
+    auto* container = dynamic_cast<VRK3ObjectCONT*>(user);
+    return container && IsItemTag(object->GetTag()) && container->GetInventory().ContainsObject(object);
 }
 
 } // namespace

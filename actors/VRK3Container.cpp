@@ -185,7 +185,8 @@ void VRK3Container::UpdateFlags() {
     for (const ContainerObject& entry : entries_) {
         if (!entry.object) continue;
         if (entry.object->GetEnchantment()) SetFlag(HasEnchantedFlag, true);
-        if (entry.object->GetTag() == TagMISC && static_cast<VRK3ObjectMISC*>(entry.object)->IsKey())
-            SetFlag(HasKeyFlag, true);
+        const auto* misc =
+            entry.object->GetTag() == TagMISC ? dynamic_cast<VRK3ObjectMISC*>(entry.object) : nullptr;
+        if (misc && misc->IsKey()) SetFlag(HasKeyFlag, true);
     }
 }

@@ -20,8 +20,7 @@
 #include "records/VRK3File.h"
 
 namespace {
-template <class Record>
-VRK3Form* Make() {
+template <class Record> VRK3Form* Make() {
     return new Record();
 }
 
@@ -37,15 +36,19 @@ constexpr uint32_t TagCREA = MakeTag("CREA");
 constexpr uint32_t TagNPC_ = MakeTag("NPC_");
 constexpr uint32_t TagLEVC = MakeTag("LEVC");
 
+template <class List> bool Contains(VRK3Object* user, VRK3Object* object) {
+    const auto* list = dynamic_cast<List*>(user);
+    return list && list->Contains(object);
+}
+
 // The users of an edited object that are saved again with it.
 bool LeveledCreatureUses(VRK3Object* user, VRK3Object* object) {
     const uint32_t tag = object->GetTag();
-    return (tag == TagCREA || tag == TagNPC_ || tag == TagLEVC) &&
-           static_cast<VRK3ObjectLEVC*>(user)->Contains(object);
+    return (tag == TagCREA || tag == TagNPC_ || tag == TagLEVC) && Contains<VRK3ObjectLEVC>(user, object);
 }
 
 bool LeveledItemUses(VRK3Object* user, VRK3Object* object) {
-    return IsItemTag(object->GetTag()) && static_cast<VRK3ObjectLEVI*>(user)->Contains(object);
+    return IsItemTag(object->GetTag()) && Contains<VRK3ObjectLEVI>(user, object);
 }
 
 bool EnchantedItemUses(VRK3Object* user, VRK3Object* object) {
