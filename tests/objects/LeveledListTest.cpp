@@ -3,6 +3,7 @@
 #include "ObjectTestSupport.h"
 #include "objects/VRK3ObjectLEVC.h"
 #include "objects/VRK3ObjectLEVI.h"
+#include "tests/records/ModelFixtures.h"
 
 namespace {
 
@@ -133,6 +134,33 @@ TEST_F(LeveledLists, ACopyTakesTheEntriesInTheirStateAndOnlyFromItsKind) {
     VRK3ObjectLEVI items;
     items.CopyFrom(&copy, false);
     EXPECT_STREQ(items.GetID(), "");
+}
+
+// A placed leveled creature list shows the creature marker, one user of the
+// loaded marker per placement, given back with each release.
+TEST(VRK3ObjectLEVC, ShowsACopyOfTheCreatureMarker) {
+    modeltest::GameFolder game;
+    modeltest::WriteModel("Data Files/Meshes/marker_creature.nif",
+                          {modeltest::Node("Marker", {modeltest::Shape("Box")})});
+    game.Start();
+    VRK3ObjectLEVC pack;
+    pack.SetID("pack");
+    RefPtr<NiNode> first = pack.Load3D(nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetName(), "pack");
+    EXPECT_EQ(pack.GetSceneNode(), first.Get());
+    ASSERT_EQ(first->GetChildren().size(), 1u);
+    EXPECT_EQ(first->GetChildren()[0]->GetName(), "LevCrea Marker");
+    Point3 max;
+    pack.GetBoundMax(&max);
+    EXPECT_FLOAT_EQ(max.x, 1.0f);
+    pack.Load3D(nullptr);
+    ModelLoader& loader = game.Loader();
+    ASSERT_NE(loader.FindModel(VRK3ObjectLEVC::MarkerModel), nullptr);
+    EXPECT_EQ(loader.FindModel(VRK3ObjectLEVC::MarkerModel)->users, 2u);
+    pack.ReleaseClones(nullptr);
+    pack.ReleaseClones(nullptr);
+    EXPECT_EQ(loader.GetModelCount(), 0u);
 }
 
 } // namespace
