@@ -52,12 +52,11 @@ void FillPart(win::HWND dialog, int id, const BipedPartEntry& entry, const Objec
     if (part.IsSet())
         DialogSelectComboExact(dialog, id, part.GetID());
     else
-        DialogSelectComboIndex(dialog, id, 0);
+        DialogSelectEntry(dialog, id, 0);
 }
 
 void ReadPart(win::HWND dialog, int id, ObjectLinkField& part) {
-    std::intptr_t data = 0;
-    part.SetRecord(DialogGetComboData(dialog, id, &data) ? reinterpret_cast<VRK3Object*>(data) : nullptr);
+    part.SetRecord(reinterpret_cast<VRK3Object*>(DialogGetSelectedData(dialog, id, 0)));
 }
 
 } // namespace
@@ -146,9 +145,10 @@ void BipedParts::FillDialog(win::HWND dialog, int partType) const {
 void BipedParts::ReadDialog(win::HWND dialog) {
     for (int i = 0; i < EntryCount; ++i) {
         BipedPartEntry& entry = entries_[static_cast<size_t>(i)];
-        std::intptr_t slot = -1;
-        if (DialogGetComboData(dialog, SlotCombo + i, &slot))
+        if (DialogGetSelectedEntry(dialog, SlotCombo + i) >= 0) {
+            const std::intptr_t slot = DialogGetSelectedData(dialog, SlotCombo + i, -1);
             entry.slot = slot >= 0 && slot < SlotCount ? static_cast<uint8_t>(slot) : NoSlot;
+        }
         ReadPart(dialog, MaleCombo + i, entry.male);
         ReadPart(dialog, FemaleCombo + i, entry.female);
     }

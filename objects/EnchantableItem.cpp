@@ -1,18 +1,11 @@
 #include "objects/EnchantableItem.h"
 
-#include "objects/ObjectEnchantment.h"
+#include "objects/ComboFillers.h"
+#include "records/DialogControls.h"
 #include "records/VRK3File.h"
 
 namespace {
 constexpr uint32_t TagENAM = MakeTag("ENAM");
-}
-
-VRK3ObjectENCH* EnchantableItem::GetEnchantment() {
-    return ObjectEnchantment::Get(enchantment_);
-}
-
-void EnchantableItem::SetEnchantment(VRK3ObjectENCH* enchantment) {
-    ObjectEnchantment::Set(enchantment_, enchantment);
 }
 
 void EnchantableItem::SetEnchantmentID(const char* id) {
@@ -26,26 +19,15 @@ bool EnchantableItem::ReadEnchantment(VRK3File* file, uint32_t tag) {
     return true;
 }
 
-void EnchantableItem::WriteEnchantment(VRK3File* file) const {
-    enchantment_.Write(file, TagENAM);
-}
-
-void EnchantableItem::LookUpEnchantment(DataHandler* handler) {
-    ObjectEnchantment::Resolve(enchantment_, handler);
-}
-
-void EnchantableItem::DropUnsuitedEnchantment() {
-    ObjectEnchantment::DropUnsuited(enchantment_, this);
-}
-
-void EnchantableItem::DropEnchantment() {
-    ObjectEnchantment::Drop(enchantment_);
-}
-
 void EnchantableItem::FillEnchantment(win::HWND dialog) const {
-    ObjectEnchantment::FillDialog(dialog, enchantment_);
+    if (enchantment_.HasEnchantment())
+        DialogSelectComboString(dialog, EnchantingComboId, enchantment_.GetEnchantmentID());
+    else
+        DialogSelectEntry(dialog, EnchantingComboId, 0);
 }
 
 void EnchantableItem::ReadEnchantment(win::HWND dialog) {
-    ObjectEnchantment::ReadDialog(dialog, enchantment_);
+    if (DialogGetSelectedEntry(dialog, EnchantingComboId) < 0) return;
+    const std::intptr_t data = DialogGetSelectedData(dialog, EnchantingComboId, 0);
+    enchantment_.SetEnchantment(reinterpret_cast<VRK3ObjectENCH*>(data));
 }

@@ -1,11 +1,16 @@
 #include "objects/ObjectKinds.h"
 
+#include "objects/GameDataTables.h"
+#include "objects/VRK3Birthsign.h"
+#include "objects/VRK3Global.h"
 #include "objects/VRK3ObjectACTI.h"
+#include "objects/VRK3ObjectALCH.h"
 #include "objects/VRK3ObjectAPPA.h"
 #include "objects/VRK3ObjectARMO.h"
 #include "objects/VRK3ObjectBOOK.h"
 #include "objects/VRK3ObjectCLOT.h"
 #include "objects/VRK3ObjectDOOR.h"
+#include "objects/VRK3ObjectENCH.h"
 #include "objects/VRK3ObjectINGR.h"
 #include "objects/VRK3ObjectLEVC.h"
 #include "objects/VRK3ObjectLEVI.h"
@@ -13,22 +18,62 @@
 #include "objects/VRK3ObjectMISC.h"
 #include "objects/VRK3ObjectPROB.h"
 #include "objects/VRK3ObjectREPA.h"
+#include "objects/VRK3ObjectSPEL.h"
 #include "objects/VRK3ObjectSTAT.h"
 #include "objects/VRK3ObjectWEAP.h"
+#include "objects/VRK3Sound.h"
+#include "objects/VRK3SoundGen.h"
 #include "records/CellServices.h"
+#include "records/DataHandler.h"
+#include "records/ImportTextFile.h"
+#include "records/LinkList.h"
 #include "records/RecordKinds.h"
 #include "records/VRK3File.h"
 
 namespace {
+
 template <class Record> VRK3Form* Make() {
     return new Record();
 }
 
-template <class Record> void Register(const char (&tag)[5]) {
+// The definition kinds copy a later file's record through their own CopyFrom.
+template <class Record> void Copy(VRK3Form* target, VRK3Form* source) {
+    static_cast<Record*>(target)->CopyFrom(static_cast<Record*>(source));
+}
+
+const char* SoundID(VRK3Form* record) {
+    return static_cast<VRK3Sound*>(record)->GetSoundID();
+}
+const char* SoundGenID(VRK3Form* record) {
+    return static_cast<VRK3SoundGen*>(record)->GetSoundGenID();
+}
+
+void Register(const char (&tag)[5], VRK3Form* (*make)(), void (*copy)(VRK3Form*, VRK3Form*) = nullptr,
+              const char* (*lookupID)(VRK3Form*) = nullptr) {
     RecordKind kind;
     kind.tag = MakeTag(tag);
-    kind.make = &Make<Record>;
+    kind.make = make;
+    kind.copy = copy;
+    kind.lookupID = lookupID;
     RegisterRecordKind(kind);
+}
+
+// After every file: the references the definition kinds held as IDs.
+void ResolveBirthsignSpells(DataHandler* handler) {
+    LinkList* list = handler->GetRecordList(DataHandler::Birthsigns);
+    for (LinkListNode* node = list->Head(); node; node = node->next)
+        node->As<VRK3Birthsign>()->ResolveSpells(handler);
+}
+
+void ResolveSoundGenerators(DataHandler* handler) {
+    LinkList* list = handler->GetRecordList(DataHandler::SoundGens);
+    for (LinkListNode* node = list->Head(); node; node = node->next)
+        node->As<VRK3SoundGen>()->ResolveReferences(handler);
+}
+
+void AddStep(DataHandlerStep step, DataHandlerStepFunction function) {
+    RemoveDataHandlerStep(step, function); // registering twice runs a step once
+    AddDataHandlerStep(step, function);
 }
 
 constexpr uint32_t TagENCH = MakeTag("ENCH");
@@ -52,7 +97,24 @@ bool LeveledItemUses(VRK3Object* user, VRK3Object* object) {
 }
 
 bool EnchantedItemUses(VRK3Object* user, VRK3Object* object) {
-    return object->GetTag() == TagENCH && reinterpret_cast<VRK3Object*>(user->GetEnchantment()) == object;
+    return object->GetTag() == TagENCH && user->GetEnchantment() == object;
+}
+
+void RegisterBirthsignText() {
+    DefinitionTextKind kind;
+    kind.tag = MakeTag("BSGN");
+    kind.getName = [](VRK3Form* record) { return static_cast<VRK3Birthsign*>(record)->GetName(); };
+    kind.setName = [](VRK3Form* record, const char* name) {
+        static_cast<VRK3Birthsign*>(record)->SetName(name);
+    };
+    kind.getDescription = [](VRK3Form* record) {
+        const char* text = static_cast<VRK3Birthsign*>(record)->GetDescription();
+        return text ? text : "";
+    };
+    kind.setDescription = [](VRK3Form* record, const char* text) {
+        static_cast<VRK3Birthsign*>(record)->SetDescription(text);
+    };
+    RegisterDefinitionTextKind(kind);
 }
 
 } // namespace
@@ -67,25 +129,45 @@ bool IsItemTag(uint32_t tag) {
 }
 
 void RegisterObjectKinds() {
-    Register<VRK3ObjectACTI>("ACTI");
-    Register<VRK3ObjectSTAT>("STAT");
-    Register<VRK3ObjectAPPA>("APPA");
-    Register<VRK3ObjectBOOK>("BOOK");
-    Register<VRK3ObjectARMO>("ARMO");
-    Register<VRK3ObjectCLOT>("CLOT");
-    Register<VRK3ObjectDOOR>("DOOR");
-    Register<VRK3ObjectINGR>("INGR");
-    Register<VRK3ObjectLEVC>("LEVC");
-    Register<VRK3ObjectLEVI>("LEVI");
-    Register<VRK3ObjectLOCK>("LOCK");
-    Register<VRK3ObjectMISC>("MISC");
-    Register<VRK3ObjectPROB>("PROB");
-    Register<VRK3ObjectREPA>("REPA");
-    Register<VRK3ObjectWEAP>("WEAP");
+    Register("ACTI", &Make<VRK3ObjectACTI>);
+    Register("STAT", &Make<VRK3ObjectSTAT>);
+    Register("SPEL", &Make<VRK3ObjectSPEL>);
+    Register("ENCH", &Make<VRK3ObjectENCH>);
+    Register("ALCH", &Make<VRK3ObjectALCH>);
+    Register("GLOB", &Make<VRK3Global>, &Copy<VRK3Global>);
+    Register("SOUN", &Make<VRK3Sound>, &Copy<VRK3Sound>, &SoundID);
+    Register("SNDG", &Make<VRK3SoundGen>, &Copy<VRK3SoundGen>, &SoundGenID);
+    Register("BSGN", &Make<VRK3Birthsign>, &Copy<VRK3Birthsign>);
+    Register("APPA", &Make<VRK3ObjectAPPA>);
+    Register("ARMO", &Make<VRK3ObjectARMO>);
+    Register("BOOK", &Make<VRK3ObjectBOOK>);
+    Register("CLOT", &Make<VRK3ObjectCLOT>);
+    Register("DOOR", &Make<VRK3ObjectDOOR>);
+    Register("INGR", &Make<VRK3ObjectINGR>);
+    Register("LEVC", &Make<VRK3ObjectLEVC>);
+    Register("LEVI", &Make<VRK3ObjectLEVI>);
+    Register("LOCK", &Make<VRK3ObjectLOCK>);
+    Register("MISC", &Make<VRK3ObjectMISC>);
+    Register("PROB", &Make<VRK3ObjectPROB>);
+    Register("REPA", &Make<VRK3ObjectREPA>);
+    Register("WEAP", &Make<VRK3ObjectWEAP>);
     // A weapon record tagged AMMO reads as a weapon and keeps its tag, so what
     // a weapon's copy of such a record writes also loads again.
-    Register<VRK3ObjectWEAP>("AMMO");
-
+    Register("AMMO", &Make<VRK3ObjectWEAP>);
+    RegisterGameDataTables();
+    RegisterBirthsignText();
+    AddStep(DataHandlerStep::Initialize, &ResolveSoundGenerators);
+    AddStep(DataHandlerStep::Initialize, &ResolveBirthsignSpells);
+    EnchantableItemQueries items;
+    items.isScroll = [](VRK3Object* book) {
+        const auto* scroll = dynamic_cast<VRK3ObjectBOOK*>(book);
+        return scroll && scroll->IsScroll();
+    };
+    items.isAmmo = [](VRK3Object* weapon) {
+        const auto* ammo = dynamic_cast<VRK3ObjectWEAP*>(weapon);
+        return ammo && ammo->IsAmmo();
+    };
+    SetEnchantableItemQueries(items);
     SetObjectUseTest(TagLEVC, &LeveledCreatureUses);
     SetObjectUseTest(MakeTag("LEVI"), &LeveledItemUses);
     for (uint32_t tag : {MakeTag("ARMO"), MakeTag("BOOK"), MakeTag("CLOT"), MakeTag("WEAP"), MakeTag("AMMO")})

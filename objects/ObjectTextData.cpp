@@ -20,8 +20,9 @@ constexpr int StatusPart = 2;
 
 bool ExportObjectData(DataHandler* handler, const char* path, bool modifiedOnly, const ObjectTextKind& kind) {
     TextExportFile file(path);
-    if (!file.IsOpen() || !handler || !handler->GetObjects()) return false;
-    for (VRK3Object* object = handler->GetObjects()->First(); object; object = object->GetNext()) {
+    ObjectList* list = !handler ? nullptr : kind.list ? kind.list(handler) : handler->GetObjects();
+    if (!file.IsOpen() || !list) return false;
+    for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
         if (object->GetTag() != kind.tag) continue;
         if (modifiedOnly && !object->IsModified()) continue;
         std::snprintf(ScratchBuffers::Buffer1(), ScratchBuffers::kSize,
@@ -65,7 +66,7 @@ void ImportObjectData(DataHandler* handler, const char* path, const ObjectTextKi
         std::snprintf(ScratchBuffers::Buffer1(), ScratchBuffers::kSize, "Importing '%s' data.", id);
         ShowStatusText(StatusPart, ScratchBuffers::Buffer1());
         std::string name;
-        if (file.ReadText(3, &name)) {
+        if (kind.nameColumn && file.ReadText(3, &name)) {
             if (kind.storeName)
                 kind.storeName(object, name.c_str());
             else

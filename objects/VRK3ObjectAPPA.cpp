@@ -70,8 +70,7 @@ void VRK3ObjectAPPA::FillDialog(win::HWND dialog) {
 
 void VRK3ObjectAPPA::ReadDialog(win::HWND dialog) {
     fields_.ReadDialog(this, dialog, DialogControls);
-    std::intptr_t type = 0;
-    if (DialogGetComboData(dialog, TypeCombo, &type)) data_.type = static_cast<int32_t>(type);
+    data_.type = static_cast<int32_t>(DialogGetSelectedData(dialog, TypeCombo, data_.type));
     data_.weight = DialogGetFloat(dialog, DialogControl::Weight);
     data_.value = static_cast<int32_t>(DialogGetUnsigned(dialog, DialogControl::Value, INT32_MAX));
     data_.quality = DialogGetFloat(dialog, DialogControl::Quality);

@@ -106,7 +106,7 @@ bool VRK3ObjectARMO::IsLeftPart() {
 }
 
 void VRK3ObjectARMO::Resolve(DataHandler* handler) {
-    ResolveEnchantment(handler);
+    ResolveEnchantment(handler, true);
     parts_.Resolve(handler);
     ObjectRecord::Resolve(handler);
 }
@@ -168,8 +168,7 @@ void VRK3ObjectARMO::FillDialog(win::HWND dialog) {
 
 void VRK3ObjectARMO::ReadDialog(win::HWND dialog) {
     fields_.ReadDialog(this, dialog, DialogControls);
-    std::intptr_t type = 0;
-    if (DialogGetComboData(dialog, TypeCombo, &type)) data_.type = static_cast<int32_t>(type);
+    data_.type = static_cast<int32_t>(DialogGetSelectedData(dialog, TypeCombo, data_.type));
     data_.weight = DialogGetFloat(dialog, DialogControl::Weight);
     data_.value = DialogGetUnsigned(dialog, DialogControl::Value, UINT32_MAX);
     data_.health = DialogGetUnsigned(dialog, HealthEdit, UINT32_MAX);

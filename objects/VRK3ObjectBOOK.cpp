@@ -1,6 +1,6 @@
 #include "objects/VRK3ObjectBOOK.h"
 
-#include "objects/ObjectComboFillers.h"
+#include "objects/SkillTables.h"
 #include "objects/ObjectDialogFlags.h"
 #include "objects/ObjectDialogNumbers.h"
 #include "objects/ObjectTextData.h"
@@ -19,6 +19,7 @@ namespace {
 constexpr uint32_t TagBOOK = MakeTag("BOOK");
 constexpr uint32_t TagBKDT = MakeTag("BKDT");
 constexpr uint32_t TagTEXT = MakeTag("TEXT");
+constexpr uint32_t TagENCH = MakeTag("ENCH");
 constexpr int SkillCombo = 1635;
 constexpr int EnchantPointsEdit = 1053;
 constexpr int ScrollCheck = 1685;
@@ -83,12 +84,16 @@ void VRK3ObjectBOOK::SetText(const char* text) {
 }
 
 void VRK3ObjectBOOK::Resolve(DataHandler* handler) {
-    LookUpEnchantment(handler);
-    if (!IsScroll() && enchantment_.GetRecord()) {
-        ReportWarning("Only scrolls can be enchanted now.\nEnchanting cleared on book '%s'. ", GetID());
-        DropEnchantment();
+    // A book that is no scroll keeps no enchantment, which the report says
+    // before any word on cast types.
+    if (!IsScroll() && !enchantment_.IsResolved()) {
+        VRK3Object* found = handler ? handler->FindObject(GetEnchantmentID()) : nullptr;
+        if (found && found->GetTag() == TagENCH) {
+            ReportWarning("Only scrolls can be enchanted now.\nEnchanting cleared on book '%s'. ", GetID());
+            enchantment_.SetID(nullptr);
+        }
     }
-    DropUnsuitedEnchantment();
+    ResolveEnchantment(handler);
     ObjectRecord::Resolve(handler);
 }
 
@@ -96,14 +101,14 @@ void VRK3ObjectBOOK::FillDialog(win::HWND dialog) {
     fields_.FillDialog(this, dialog, DialogControls);
     DialogSetFloat(dialog, DialogControl::Weight, data_.weight);
     DialogSetUnsigned(dialog, DialogControl::Value, data_.value);
-    if (data_.skill != -1) DialogSelectComboExact(dialog, SkillCombo, SkillName(data_.skill));
+    if (data_.skill != -1) DialogSelectComboExact(dialog, SkillCombo, GetSkillName(data_.skill));
     DialogSetUnsigned(dialog, EnchantPointsEdit, data_.enchantPoints);
     DialogSetChecked(dialog, ScrollCheck, IsScroll());
     DialogEnableControl(dialog, EnchantmentCombo, IsScroll());
     if (IsScroll())
         FillEnchantment(dialog);
     else
-        DialogSelectComboIndex(dialog, EnchantmentCombo, 0);
+        DialogSelectEntry(dialog, EnchantmentCombo, 0);
     DialogSetText(dialog, TextEdit, GetText());
     ObjectDialogFlags::Fill(this, dialog);
 }
@@ -112,8 +117,7 @@ void VRK3ObjectBOOK::ReadDialog(win::HWND dialog) {
     fields_.ReadDialog(this, dialog, DialogControls);
     data_.weight = DialogGetFloat(dialog, DialogControl::Weight);
     data_.value = DialogGetUnsigned(dialog, DialogControl::Value, UINT32_MAX);
-    std::intptr_t skill = 0;
-    if (DialogGetComboData(dialog, SkillCombo, &skill)) data_.skill = static_cast<int32_t>(skill);
+    data_.skill = static_cast<int32_t>(DialogGetSelectedData(dialog, SkillCombo, data_.skill));
     data_.enchantPoints = DialogGetUnsigned(dialog, EnchantPointsEdit, UINT32_MAX);
     data_.scroll = DialogIsChecked(dialog, ScrollCheck) ? 1 : 0;
     ReadEnchantment(dialog);

@@ -149,8 +149,7 @@ void VRK3ObjectCLOT::FillDialog(win::HWND dialog) {
 
 void VRK3ObjectCLOT::ReadDialog(win::HWND dialog) {
     fields_.ReadDialog(this, dialog, DialogControls);
-    std::intptr_t type = 0;
-    if (DialogGetComboData(dialog, TypeCombo, &type)) data_.type = static_cast<int8_t>(type);
+    data_.type = static_cast<int8_t>(DialogGetSelectedData(dialog, TypeCombo, data_.type));
     data_.weight = DialogGetFloat(dialog, DialogControl::Weight);
     data_.value = static_cast<uint16_t>(DialogGetUnsigned(dialog, DialogControl::Value, UINT16_MAX));
     data_.enchantPoints = static_cast<uint16_t>(DialogGetUnsigned(dialog, EnchantPointsEdit, UINT16_MAX));

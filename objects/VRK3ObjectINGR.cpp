@@ -1,6 +1,8 @@
 #include "objects/VRK3ObjectINGR.h"
 
-#include "objects/ObjectComboFillers.h"
+#include "objects/ComboFillers.h"
+#include "objects/MagicEffectTables.h"
+#include "objects/SkillTables.h"
 #include "objects/ObjectDialogFlags.h"
 #include "objects/ObjectDialogNumbers.h"
 #include "objects/ObjectTextData.h"
@@ -92,36 +94,34 @@ void VRK3ObjectINGR::ReadDialog(win::HWND dialog) {
 void VRK3ObjectINGR::FillEffect(win::HWND dialog, int slot) {
     const int effect = data_.effects[slot];
     const int target = EffectTargetCombo + slot;
-    DialogSelectComboExact(dialog, EffectCombo + slot, effect >= 0 ? MagicEffectName(effect) : "");
-    const uint32_t flags = effect >= 0 ? MagicEffectTargetFlags(effect) : 0;
-    if (flags & MagicEffectTargetsSkill) {
+    DialogSelectComboExact(dialog, EffectCombo + slot, effect >= 0 ? GetMagicEffectName(effect) : "");
+    const uint32_t flags = effect >= 0 ? GetMagicEffectFlags(effect) : 0;
+    if (flags & EffectUsesSkill) {
         DialogEnableControl(dialog, target, true);
         FillSkillCombo(dialog, target);
-        DialogSelectComboExact(dialog, target, SkillName(data_.skills[slot]));
-    } else if (flags & MagicEffectTargetsAttribute) {
+        DialogSelectComboExact(dialog, target, GetSkillName(data_.skills[slot]));
+    } else if (flags & EffectUsesAttribute) {
         DialogEnableControl(dialog, target, true);
         FillAttributeCombo(dialog, target);
-        DialogSelectComboExact(dialog, target, AttributeName(data_.attributes[slot]));
+        DialogSelectComboExact(dialog, target, GetAttributeName(data_.attributes[slot]));
     } else {
-        DialogResetCombo(dialog, target);
+        DialogResetContent(dialog, target);
         DialogEnableControl(dialog, target, false);
     }
 }
 
 void VRK3ObjectINGR::ReadEffect(win::HWND dialog, int slot) {
-    std::intptr_t effect = 0;
-    if (DialogGetComboData(dialog, EffectCombo + slot, &effect))
-        data_.effects[slot] = static_cast<int32_t>(effect);
-    std::intptr_t target = 0;
-    if (!DialogGetComboData(dialog, EffectTargetCombo + slot, &target)) return;
+    data_.effects[slot] = static_cast<int32_t>(DialogGetSelectedData(dialog, EffectCombo + slot, data_.effects[slot]));
+    if (DialogGetSelectedEntry(dialog, EffectTargetCombo + slot) < 0) return;
+    const auto target = static_cast<int32_t>(DialogGetSelectedData(dialog, EffectTargetCombo + slot, 0));
     const int current = data_.effects[slot];
-    const uint32_t flags = current >= 0 ? MagicEffectTargetFlags(current) : 0;
+    const uint32_t flags = current >= 0 ? GetMagicEffectFlags(current) : 0;
     data_.skills[slot] = 0;
     data_.attributes[slot] = 0;
-    if (flags & MagicEffectTargetsAttribute)
-        data_.attributes[slot] = static_cast<int32_t>(target);
-    else if (flags & MagicEffectTargetsSkill)
-        data_.skills[slot] = static_cast<int32_t>(target);
+    if (flags & EffectUsesAttribute)
+        data_.attributes[slot] = target;
+    else if (flags & EffectUsesSkill)
+        data_.skills[slot] = target;
 }
 
 void VRK3ObjectINGR::ExportFields(TextExportFile& file) {

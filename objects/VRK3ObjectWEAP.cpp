@@ -154,8 +154,7 @@ void VRK3ObjectWEAP::FillDialog(win::HWND dialog) {
 
 void VRK3ObjectWEAP::ReadDialog(win::HWND dialog) {
     fields_.ReadDialog(this, dialog, DialogControls);
-    std::intptr_t type = 0;
-    if (DialogGetComboData(dialog, TypeCombo, &type)) data_.type = static_cast<int8_t>(type);
+    data_.type = static_cast<int8_t>(DialogGetSelectedData(dialog, TypeCombo, data_.type));
     data_.weight = DialogGetFloat(dialog, DialogControl::Weight);
     data_.value = static_cast<int32_t>(DialogGetUnsigned(dialog, DialogControl::Value, Limits::Value));
     data_.health = static_cast<uint16_t>(DialogGetUnsigned(dialog, HealthEdit, Limits::Health));

@@ -2,6 +2,7 @@
 #include "actors/ActorKinds.h"
 #include "dialogs/DialogControlServices.h"
 #include "objects/ObjectKinds.h"
+#include "platform/media/QtSoundOutput.h"
 #include "platform/SystemTime.h"
 #include "records/Archives.h"
 #include "records/Warnings.h"
@@ -28,6 +29,7 @@ int main() {
     RegisterObjectKinds();
     RegisterActorKinds();
     InstallDialogControlServices();
+    platform::media::InstallSoundOutput();
     LogUserAndComputer();
     ShutdownArchives();
     CleanUpWarningsLog();

@@ -3,7 +3,7 @@
 // enchantment, containers through their inventory.
 #include "actors/ActorKinds.h"
 #include "actors/VRK3ObjectCONT.h"
-#include "objects/ObjectEnchantment.h"
+#include "objects/VRK3ObjectENCH.h"
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3ObjectARMO.h"
 #include "objects/VRK3ObjectLEVC.h"
@@ -26,7 +26,7 @@ protected:
         pack_->GetList().Append(wolf_, 1);
         loot_->GetList().Append(sword_, 1);
         loot_->GetList().Append(wolf_, 1); // not an item: it marks nothing
-        helm_->SetEnchantment(reinterpret_cast<VRK3ObjectENCH*>(static_cast<VRK3Object*>(enchantment_)));
+        helm_->SetEnchantment(enchantment_);
         chest_->GetInventory().AddObject(sword_, 1, true);
     }
     void TearDown() override { handler_.ClearData(); }
@@ -44,7 +44,7 @@ protected:
     DataHandler handler_;
     TestObject* wolf_ = new TestObject("CREA", "wolf");
     TestObject* sword_ = new TestObject("WEAP", "sword");
-    TestObject* enchantment_ = new TestObject("ENCH", "sparks");
+    VRK3ObjectENCH* enchantment_ = Named(new VRK3ObjectENCH(), "sparks");
     VRK3ObjectLEVC* pack_ = Named(new VRK3ObjectLEVC(), "pack");
     VRK3ObjectLEVI* loot_ = Named(new VRK3ObjectLEVI(), "loot");
     VRK3ObjectARMO* helm_ = Named(new VRK3ObjectARMO(), "helm");

@@ -9,8 +9,10 @@
 #include "objects/VRK3ObjectARMO.h"
 #include "objects/VRK3ObjectBOOK.h"
 #include "objects/VRK3ObjectCLOT.h"
+#include "objects/VRK3ObjectENCH.h"
 #include "objects/VRK3ObjectINGR.h"
 #include "objects/VRK3ObjectMISC.h"
+#include "objects/VRK3Sound.h"
 #include "objects/VRK3ObjectWEAP.h"
 #include "records/RecordKinds.h"
 
@@ -108,7 +110,7 @@ std::vector<Case> Cases() {
                                     Subrecord("INDX", std::string(1, '\3')) + Subrecord("BNAM", "partM") +
                                     enchantment)},
         {"BOOK", Record("BOOK", Head("scroll", "Scroll") + Subrecord("BKDT", Bytes(book)) + Script + Icon +
-                                    Subrecord("TEXT", "<p>Fire\r\n\tand ash") + enchantment)},
+                                    Subrecord("TEXT", "<p>Fire\r\n\tand ash") + Subrecord("ENAM", Text("readEnch")))},
         {"WEAP", Record("WEAP", Head("sword", "Sword") + Subrecord("WPDT", Bytes(weapon)) + Script + Icon +
                                     enchantment)},
         {"AMMO", Record("AMMO", Head("oldsword", "Old Sword") + Subrecord("WPDT", Bytes(weapon)) + Script)},
@@ -133,11 +135,20 @@ protected:
         RegisterObjectKinds();
         RegisterActorKinds();
         handler_.GetRecordList(DataHandler::Scripts)->Append(&script_);
+        open_.SetSoundID("doorOpen");
+        close_.SetSoundID("doorClose");
         handler_.GetRecordList(DataHandler::Sounds)->Append(&open_);
         handler_.GetRecordList(DataHandler::Sounds)->Append(&close_);
         for (const auto& [tag, id] : std::vector<std::pair<const char*, const char*>>{
-                 {"ENCH", "fireEnch"}, {"BODY", "partM"}, {"BODY", "partF"}, {"CREA", "wolf"}})
+                 {"BODY", "partM"}, {"BODY", "partF"}, {"CREA", "wolf"}})
             ASSERT_TRUE(handler_.AddNewObject(new TestObject(tag, id)));
+        for (const auto& [id, castType] : std::vector<std::pair<const char*, int8_t>>{
+                 {"fireEnch", VRK3ObjectENCH::CastWhenUsed}, {"readEnch", VRK3ObjectENCH::CastOnce}}) {
+            auto* enchantment = new VRK3ObjectENCH();
+            enchantment->SetID(id);
+            enchantment->SetCastType(castType);
+            ASSERT_TRUE(handler_.AddNewObject(enchantment));
+        }
         ASSERT_TRUE(handler_.AddNewObject(new TestObject("WEAP", "dagger", 2.0f)));
         ASSERT_TRUE(handler_.AddNewObject(new TestObject("MISC", "coin", 0.0f)));
     }
@@ -150,8 +161,8 @@ protected:
     GameFolder game_;
     DataHandler handler_;
     TestForm script_{"SCPT", "itemScript"};
-    TestForm open_{"SOUN", "doorOpen"};
-    TestForm close_{"SOUN", "doorClose"};
+    VRK3Sound open_;
+    VRK3Sound close_;
 };
 
 TEST_F(ObjectItemsRoundTrip, EveryKindWritesTheBytesItRead) {

@@ -112,7 +112,7 @@ TEST(VRK3ObjectAPPA, TheDialogTakesTheTypeOfTheChosenEntry) {
     retort.GetData().type = 3;
     retort.FillDialog(nullptr);
     EXPECT_EQ(dialog.SelectedText(1050), "Retort");
-    dialog.SelectIndex(1050, 1);
+    dialog.Select(1050, 1);
     retort.ReadDialog(nullptr);
     EXPECT_STREQ(retort.GetTypeName(), "Alembic");
     retort.GetData().type = 7; // from a file: no name, nothing read past the names

@@ -1,11 +1,12 @@
 #pragma once
 // Shared helpers of the object record tests: records read from hand-made file
 // bytes, records saved to bytes, quiet warning counts and a fake dialog.
+#include "objects/ObjectKinds.h"
 #include "records/BoundObject.h"
 #include "records/DataHandler.h"
 #include "records/DialogControls.h"
 #include "records/LinkList.h"
-#include "records/RecordKinds.h"
+#include "records/PtrList.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Form.h"
 #include "records/Warnings.h"
@@ -14,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <strings.h>
 #include <utility>
@@ -44,13 +48,17 @@ inline bool LoadRecord(VRK3Form& form, const std::string& record) {
     return form.Load(&file);
 }
 
-// What form.Save writes, without the file's header record.
-inline std::string SaveRecord(VRK3Form& form) {
+// What form.Save (or, through the saver's road for a master's record,
+// form.WriteRecord) writes, without the file's header record.
+inline std::string SaveRecord(VRK3Form& form, bool throughWriteRecord = false) {
     VRK3File file("Data Files\\", "Out.qvp");
     if (!file.CreateVRK("Data Files\\", "Out.qvp", 1)) return {};
     file.WriteHeader();
     file.SetRecordCount(0);
-    form.Save(&file);
+    if (throughWriteRecord)
+        form.WriteRecord(&file);
+    else
+        form.Save(&file);
     file.WriteRecordCount();
     if (!file.Close()) return {};
     const std::string bytes = ReadFileBytes("Data Files/Out.qvp");
@@ -58,16 +66,54 @@ inline std::string SaveRecord(VRK3Form& form) {
     return bytes.size() > headerSize ? bytes.substr(headerSize) : std::string();
 }
 
+// Writes "Data Files/<name>" by hand: a header (master or plug-in) and the records.
+inline void WriteDataFile(const std::string& name, const std::string& records, bool master = false) {
+    WriteFileBytes("Data Files/" + name,
+                   Record("VRK3", Subrecord("HEDR", HeaderData(300, master ? 1u : 0u, 0))) + records);
+}
+
+// Loads files of the game folder's "Data Files" into the store: only the
+// named ones selected, `active` (if any) as the active file.
+inline bool LoadDataFiles(DataHandler& handler, std::initializer_list<const char*> names,
+                          const char* active = nullptr) {
+    handler.buildFileList("Data Files\\");
+    for (PtrListNode* node = handler.GetFileList()->Head(); node; node = node->next) {
+        node->As<VRK3File>()->SetSelected(false);
+        node->As<VRK3File>()->SetActive(false);
+    }
+    for (const char* name : names) {
+        VRK3File* file = handler.FindFile(name);
+        if (!file) return false;
+        file->SetSelected(true);
+        if (active && std::string(name) == active) file->SetActive(true);
+    }
+    return handler.LoadSelectedFiles();
+}
+
+// A game folder, the object kinds registered and a store with its built-in
+// tables, the current one for the scope.
+class GameDataStore : public ::testing::Test {
+protected:
+    GameDataStore() {
+        RegisterObjectKinds();
+        handler_ = std::make_unique<DataHandler>();
+    }
+    void TearDown() override { handler_->ClearData(); }
+    DataHandler& Store() { return *handler_; }
+
+    GameFolder game_;
+    std::unique_ptr<DataHandler> handler_;
+};
+
+inline std::string SaveRecordThrough(VRK3Form& form) {
+    return SaveRecord(form, true);
+}
+
 // Writes the records as the plug-in "Test.qvp" of the game folder and loads it
 // as the active file.
 inline bool LoadPlugin(DataHandler& handler, const std::string& records) {
-    WriteFileBytes("Data Files/Test.qvp", HeaderRecord() + records);
-    handler.buildFileList("Data Files\\");
-    VRK3File* file = handler.FindFile("Test.qvp");
-    if (!file) return false;
-    file->SetSelected(true);
-    file->SetActive(true);
-    return handler.LoadSelectedFiles();
+    WriteDataFile("Test.qvp", records);
+    return LoadDataFiles(handler, {"Test.qvp"}, "Test.qvp");
 }
 
 // The records of a saved data file, without its header record.
@@ -77,10 +123,6 @@ inline std::string RecordsOf(const std::string& path) {
     return bytes.size() > headerSize ? bytes.substr(headerSize) : std::string();
 }
 
-inline std::string Text(const char* text) {
-    return std::string(text, std::char_traits<char>::length(text) + 1);
-}
-
 // The tag of four characters.
 inline uint32_t TagOf(const char* text) {
     uint32_t tag = 0;
@@ -88,46 +130,12 @@ inline uint32_t TagOf(const char* text) {
     return tag;
 }
 
-// A record of a kind that has no class of its own here (a script, a sound,
-// an enchantment, a body part, a creature), found by its ID.
+// A record of a kind that has no class of its own here (a script, a body
+// part, a creature), found by its ID.
 class TestForm : public VRK3Form {
 public:
     TestForm(const char* tag, const char* id) : id_(id) { SetTag(TagOf(tag)); }
     const char* GetID() override { return id_.c_str(); }
-
-private:
-    std::string id_;
-};
-
-// A sound the loader can read (NAME is its ID), for the kinds that name sounds;
-// registered for the scope of a test.
-class TestSound : public VRK3Form {
-public:
-    bool Load(VRK3File* file) override {
-        SetFlags(file->GetFormFlags());
-        std::string text;
-        if (file->GetChunkTag() == MakeTag("NAME")) file->GetChunkText(text, 32);
-        id_ = text;
-        return true;
-    }
-    bool Save(VRK3File* file) override {
-        WriteHeader(file);
-        file->WriteChunk(MakeTag("NAME"), id_.c_str(), static_cast<uint32_t>(id_.size() + 1));
-        file->CloseForm();
-        return true;
-    }
-    const char* GetID() override { return id_.c_str(); }
-
-    class Registered {
-    public:
-        Registered() {
-            RecordKind kind;
-            kind.tag = MakeTag("SOUN");
-            kind.make = []() -> VRK3Form* { return new TestSound(); };
-            RegisterRecordKind(kind);
-        }
-        ~Registered() { UnregisterRecordKind(MakeTag("SOUN")); }
-    };
 
 private:
     std::string id_;
@@ -162,8 +170,13 @@ protected:
     DataHandler handler_;
 };
 
-// A dialog of controls by id, installed for the scope of a test. Combo boxes
-// hold entries (text and item data) once a test adds them.
+inline std::string Text(const char* text) {
+    return std::string(text, std::char_traits<char>::length(text) + 1);
+}
+
+// A dialog of controls by id, installed for the scope of a test. Combo and
+// list boxes hold entries with their item data; a control with entries shows
+// the selected one's text.
 class FakeDialog {
 public:
     struct Entry {
@@ -179,27 +192,16 @@ public:
         fake.setChecked = [](win::HWND, int id, bool on) { current_->checks[id] = on; };
         fake.isChecked = [](win::HWND, int id) { return current_->checks[id]; };
         fake.selectComboString = [](win::HWND, int id, const char* text) {
-            current_->texts[id] = text;
-            current_->Select(id, [&](const Entry& entry) {
-                return strncasecmp(entry.text.c_str(), text, std::char_traits<char>::length(text)) == 0;
-            });
+            current_->SelectString(id, text);
         };
         fake.selectComboExact = [](win::HWND, int id, const char* text) {
-            current_->Select(id,
-                             [&](const Entry& entry) { return strcasecmp(entry.text.c_str(), text) == 0; });
+            const std::vector<Entry>& list = current_->entries[id];
+            int found = -1;
+            for (size_t index = 0; index < list.size() && found < 0; ++index)
+                if (strcasecmp(list[index].text.c_str(), text) == 0) found = static_cast<int>(index);
+            current_->Select(id, found);
         };
-        fake.selectComboIndex = [](win::HWND, int id, int index) { current_->SelectIndex(id, index); };
-        fake.getComboData = [](win::HWND, int id, std::intptr_t* data) {
-            const auto& entries = current_->combos[id];
-            const int index = current_->Selected(id);
-            if (index < 0 || index >= static_cast<int>(entries.size())) return false;
-            *data = entries[static_cast<size_t>(index)].data;
-            return true;
-        };
-        fake.resetCombo = [](win::HWND, int id) {
-            current_->combos[id].clear();
-            current_->SelectIndex(id, -1);
-        };
+        fake.selectListString = [](win::HWND, int id, const char* text) { current_->SelectString(id, text); };
         fake.listViewReset = [](win::HWND, int id) {
             current_->columns[id].clear();
             current_->rows[id].clear();
@@ -208,10 +210,34 @@ public:
             current_->columns[id].push_back(std::string(title) + "/" + std::to_string(width) + "/" +
                                             std::to_string(format));
         };
-        fake.listViewAddRow = [](win::HWND, int id, std::intptr_t data) {
-            current_->rows[id].push_back(data);
-        };
+        fake.listViewAddRow = [](win::HWND, int id, std::intptr_t data) { current_->rows[id].push_back(data); };
         fake.enableControl = [](win::HWND, int id, bool on) { current_->enabled[id] = on; };
+        fake.isControlEnabled = [](win::HWND, int id) { return current_->IsEnabled(id); };
+        fake.resetContent = [](win::HWND, int id) {
+            current_->entries[id].clear();
+            current_->Select(id, -1);
+        };
+        fake.addEntry = [](win::HWND, int id, const char* text, std::intptr_t data) {
+            current_->entries[id].push_back({text, data});
+            return static_cast<int>(current_->entries[id].size()) - 1;
+        };
+        fake.selectEntry = [](win::HWND, int id, int index) { current_->Select(id, index); };
+        fake.getSelectedEntry = [](win::HWND, int id) {
+            const auto found = current_->selection.find(id);
+            return found == current_->selection.end() ? -1 : found->second;
+        };
+        fake.getEntryData = [](win::HWND, int id, int index) -> std::intptr_t {
+            const std::vector<Entry>& list = current_->entries[id];
+            return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)].data
+                                                                       : 0;
+        };
+        fake.getEntryCount = [](win::HWND, int id) { return static_cast<int>(current_->entries[id].size()); };
+        fake.sendToDialog = [](win::HWND, unsigned message, std::uintptr_t,
+                               std::intptr_t lParam) -> std::intptr_t {
+            current_->messages.emplace_back(message, lParam ? reinterpret_cast<const char*>(lParam) : "");
+            return 0;
+        };
+        fake.getUserData = [](win::HWND) { return current_->userData; };
         fake.enableChildControls = [](win::HWND, bool on) {
             current_->allEnabled = on;
             current_->enabled.clear();
@@ -227,45 +253,68 @@ public:
         const auto found = enabled.find(id);
         return found == enabled.end() ? allEnabled : found->second;
     }
+    // Selects an entry as a user does (the text shown follows).
+    void Select(int id, int index) {
+        const std::vector<Entry>& list = entries[id];
+        if (index < 0 || index >= static_cast<int>(list.size())) {
+            selection[id] = -1;
+            if (!list.empty() || index < 0) texts[id].clear();
+            return;
+        }
+        selection[id] = index;
+        texts[id] = list[static_cast<size_t>(index)].text;
+    }
+    // The first entry that begins with the text, as the windowing layer finds
+    // it; a control without entries only shows the text.
+    void SelectString(int id, const char* text) {
+        const std::vector<Entry>& list = entries[id];
+        if (list.empty()) {
+            texts[id] = text;
+            return;
+        }
+        for (size_t index = 0; index < list.size(); ++index)
+            if (list[index].text.compare(0, std::char_traits<char>::length(text), text) == 0) {
+                Select(id, static_cast<int>(index));
+                return;
+            }
+    }
     // Adds an entry to a combo box, as the dialog procedure's fillers do.
-    void Add(int id, const std::string& text, std::intptr_t data) { combos[id].push_back({text, data}); }
+    void Add(int id, const std::string& text, std::intptr_t data) { entries[id].push_back({text, data}); }
     template <class Pointer> void Add(int id, const std::string& text, Pointer* data) {
         Add(id, text, reinterpret_cast<std::intptr_t>(data));
     }
-    // The index of the selected entry, -1 for none.
-    int Selected(int id) const {
-        const auto found = selected.find(id);
-        return found == selected.end() ? -1 : found->second;
+    std::string SelectedText(int id) {
+        const auto found = selection.find(id);
+        if (found == selection.end() || found->second < 0) return {};
+        return entries[id][static_cast<size_t>(found->second)].text;
     }
-    std::string SelectedText(int id) const {
-        const int index = Selected(id);
-        const auto found = combos.find(id);
-        if (found == combos.end() || index < 0 || index >= static_cast<int>(found->second.size())) return {};
-        return found->second[static_cast<size_t>(index)].text;
-    }
-    void SelectIndex(int id, int index) {
-        selected[id] = index;
-        texts[id] = SelectedText(id);
-    }
-    template <class Test> void Select(int id, Test&& test) {
-        const auto& entries = combos[id];
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (test(entries[i])) {
-                SelectIndex(id, static_cast<int>(i));
-                return;
+    // Selects the entry with the item data (false when there is none).
+    bool SelectData(int id, std::intptr_t data) {
+        const std::vector<Entry>& list = entries[id];
+        for (size_t index = 0; index < list.size(); ++index)
+            if (list[index].data == data) {
+                Select(id, static_cast<int>(index));
+                return true;
             }
-        if (!entries.empty()) SelectIndex(id, -1);
+        return false;
+    }
+    std::intptr_t SelectedData(int id) {
+        const auto found = selection.find(id);
+        if (found == selection.end() || found->second < 0) return -12345;
+        return entries[id][static_cast<size_t>(found->second)].data;
     }
 
-    std::map<int, std::vector<Entry>> combos;
-    std::map<int, int> selected;
-    std::map<int, std::vector<std::string>> columns;
-    std::map<int, std::vector<std::intptr_t>> rows;
     std::map<int, std::string> texts;
     std::map<int, bool> checks;
     std::map<int, bool> enabled;
     bool allEnabled = true;
     int persistentWarnings = 0;
+    std::map<int, std::vector<Entry>> entries;
+    std::map<int, int> selection;
+    std::map<int, std::vector<std::string>> columns;
+    std::map<int, std::vector<std::intptr_t>> rows;
+    std::vector<std::pair<unsigned, std::string>> messages;
+    std::intptr_t userData = 0;
 
 private:
     static inline FakeDialog* current_ = nullptr;

@@ -294,8 +294,8 @@ TEST_F(WearableStore, TheDialogShowsAndTakesTheWearEntries) {
     EXPECT_TRUE(dialog.IsEnabled(1408));
     EXPECT_FALSE(dialog.IsEnabled(1409)); // an empty entry has no part to pick
     EXPECT_EQ(dialog.SelectedText(1408), "helmPart");
-    dialog.SelectIndex(1402, 1 + 26); // "Tail"
-    dialog.SelectIndex(1408, 0);      // no male part
+    dialog.Select(1402, 1 + 26); // "Tail"
+    dialog.Select(1408, 0);      // no male part
     helm->ReadDialog(nullptr);
     EXPECT_EQ(helm->GetParts()[1].slot, 26);
     EXPECT_EQ(helm->GetParts()[0].male.GetRecord(), nullptr);

@@ -1,6 +1,7 @@
 #include "objects/VRK3ObjectBOOK.h"
 
 #include "ObjectTestSupport.h"
+#include "objects/VRK3ObjectENCH.h"
 
 namespace {
 
@@ -75,20 +76,30 @@ TEST_F(BookStore, AnEmptyTextSubrecordIsKeptAsAnEmptyText) {
 
 TEST_F(BookStore, OnlyAScrollKeepsAnEnchantment) {
     QuietReports reports;
-    auto* enchantment = new TestObject("ENCH", "flames");
+    RegisterObjectKinds(); // the enchantments ask the books whether they are scrolls
+    auto* enchantment = new VRK3ObjectENCH();
+    enchantment->SetID("flames");
     ASSERT_TRUE(handler_.AddNewObject(enchantment));
+    auto* used = new VRK3ObjectENCH();
+    used->SetID("sparks");
+    used->SetCastType(VRK3ObjectENCH::CastWhenUsed);
+    ASSERT_TRUE(handler_.AddNewObject(used));
     VRK3ObjectBOOK* book = Add("book");
     VRK3ObjectBOOK* scroll = Add("scroll");
     scroll->GetData().scroll = 1;
-    for (VRK3ObjectBOOK* item : {book, scroll}) {
-        item->SetEnchantmentID("flames");
+    VRK3ObjectBOOK* wrongScroll = Add("wrongScroll");
+    wrongScroll->GetData().scroll = 1;
+    for (VRK3ObjectBOOK* item : {book, scroll, wrongScroll}) {
+        item->SetEnchantmentID(item == wrongScroll ? "sparks" : "flames");
         item->Resolve(&handler_);
     }
     EXPECT_EQ(book->GetEnchantment(), nullptr);
-    EXPECT_EQ(reports.Count(), 1);
-    EXPECT_NE(scroll->GetEnchantment(), nullptr);
-    // The scroll uses it; the book gave its use back when it lost it.
+    EXPECT_EQ(wrongScroll->GetEnchantment(), nullptr); // a scroll takes only what is cast once
+    EXPECT_EQ(reports.Count(), 2);
+    EXPECT_EQ(scroll->GetEnchantment(), enchantment);
+    // The scroll uses it; the others gave their uses back when they lost theirs.
     EXPECT_EQ(enchantment->GetUseCount(), 1);
+    EXPECT_EQ(used->GetUseCount(), 0);
 }
 
 TEST_F(BookStore, TheDialogTakesTheWholeTextAndTheScrollFlag) {

@@ -2,6 +2,7 @@
 
 #include "ObjectTestSupport.h"
 #include "objects/ObjectKinds.h"
+#include "objects/VRK3Sound.h"
 
 namespace {
 
@@ -13,7 +14,8 @@ std::string Door(const std::string& sounds) {
 }
 
 std::string Sound(const char* id) {
-    return Record("SOUN", Subrecord("NAME", Text(id)));
+    return Record("SOUN", Subrecord("NAME", Text(id)) + Subrecord("FNAM", Text("door.wav")) +
+                              Subrecord("DATA", std::string("\xFF\0\0", 3)));
 }
 
 // The door's sounds are looked up once every file is read, so the order of
@@ -22,7 +24,6 @@ TEST(VRK3ObjectDOOR, FindsASoundDefinedAfterItAndReportsOneDefinedNowhere) {
     GameFolder game;
     QuietReports reports;
     RegisterObjectKinds();
-    TestSound::Registered sounds;
     DataHandler handler;
     const std::string door = Door(Subrecord("SNAM", Text("creak")) + Subrecord("ANAM", Text("nowhere")));
     ASSERT_TRUE(LoadPlugin(handler, door + Sound("creak")));
@@ -33,8 +34,12 @@ TEST(VRK3ObjectDOOR, FindsASoundDefinedAfterItAndReportsOneDefinedNowhere) {
     EXPECT_EQ(gate->GetCloseSound(), nullptr);
     EXPECT_EQ(handler.GetLoadWarningCount(), 1u);
     ASSERT_TRUE(handler.saveActiveData("Test.qvp", false));
-    // Sounds are saved before the objects.
-    EXPECT_EQ(RecordsOf("Data Files/Test.qvp"), Sound("creak") + Door(Subrecord("SNAM", Text("creak"))));
+    // Sounds are saved before the objects (and the plug-in, whose master
+    // defines no game settings, begins with them all).
+    const std::string saved = RecordsOf("Data Files/Test.qvp");
+    const std::string expected = Sound("creak") + Door(Subrecord("SNAM", Text("creak")));
+    ASSERT_GE(saved.size(), expected.size());
+    EXPECT_EQ(saved.substr(saved.size() - expected.size()), expected);
     handler.ClearData();
 }
 
@@ -50,8 +55,10 @@ TEST(VRK3ObjectDOOR, WithoutSoundsSavesItsTextsAndScriptOnly) {
 
 TEST(VRK3ObjectDOOR, TheDialogSetsASoundButNeverClearsOne) {
     FakeDialog dialog;
+    RegisterObjectKinds(); // the store finds sounds by their own IDs
     DataHandler handler;
-    TestForm creak("SOUN", "creak");
+    VRK3Sound creak;
+    creak.SetSoundID("creak");
     handler.GetRecordList(DataHandler::Sounds)->Append(&creak);
     VRK3ObjectDOOR door;
     door.SetID("gate");

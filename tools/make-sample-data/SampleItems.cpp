@@ -6,6 +6,7 @@
 #include "objects/VRK3ObjectBOOK.h"
 #include "objects/VRK3ObjectCLOT.h"
 #include "objects/VRK3ObjectDOOR.h"
+#include "objects/VRK3ObjectENCH.h"
 #include "objects/VRK3ObjectINGR.h"
 #include "objects/VRK3ObjectLEVC.h"
 #include "objects/VRK3ObjectLEVI.h"
@@ -73,11 +74,15 @@ bool AddSampleItems(DataHandler& handler) {
         key->SetKey(true);
         key->GetData().weight = 0.1f;
     }
-    Item<VRK3ObjectDOOR>(handler, "sample_door", "d\\Sample_Door.NIF", "Cellar Door", &ok);
+    if (auto* door = Item<VRK3ObjectDOOR>(handler, "sample_door", "d\\Sample_Door.NIF", "Cellar Door", &ok)) {
+        door->SetOpenSound(handler.GetSound("sample_sound_bell"));
+        door->SetCloseSound(handler.GetSound("sample_sound_chime"));
+    }
     if (auto* helm = Item<VRK3ObjectARMO>(handler, "sample_helm", "i\\Sample_Helm.NIF", "Iron Helm", &ok)) {
         helm->SetIcon("i\\sample_helm.tga");
         helm->GetData() = {0, 3.0f, 60, 120, 15, 10};
         helm->GetParts()[0].slot = 0;
+        helm->SetEnchantment(dynamic_cast<VRK3ObjectENCH*>(handler.FindObject("sample_ench_shield")));
     }
     if (auto* robe = Item<VRK3ObjectCLOT>(handler, "sample_robe", "i\\Sample_Robe.NIF", "Grey Robe", &ok)) {
         robe->GetData().type = VRK3ObjectCLOT::Robe;

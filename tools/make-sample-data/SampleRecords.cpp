@@ -1,9 +1,12 @@
 #include "SampleRecords.h"
 
+#include "SampleGameData.h"
 #include "SampleItems.h"
 
 #include "actors/ActorKinds.h"
+#include "objects/GameSettingTable.h"
 #include "objects/ObjectKinds.h"
+#include "objects/VRK3GameSetting.h"
 #include "objects/VRK3ObjectACTI.h"
 #include "objects/VRK3ObjectSTAT.h"
 #include "records/DataHandler.h"
@@ -121,6 +124,7 @@ bool WriteMaster(DataHandler& handler) {
     ok &= Add(handler, Activator("sample_lever", "x\\Sample_Crate.NIF", "Lever"));
     ok &= Add(handler, Activator("sample_sign", "x\\Sample_House.NIF", "Sign of the \"Quiet\" Inn"));
     ok &= Add(handler, Activator("sample_nameless", "x\\Sample_Crate.NIF", ""));
+    ok = ok && AddSampleGameData(handler, fs::current_path());
     ok &= AddSampleItems(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
@@ -146,6 +150,12 @@ bool WritePlugin(DataHandler& handler) {
     blocked->SetBlocked(true);
     ok &= Add(handler, blocked);
     ok &= Add(handler, Static("sample_shed", "x\\Sample_House.NIF"));
+    // A changed game setting: the plug-in carries it, and only it of the 1,521.
+    VRK3GameSetting* setting =
+        handler.GetGameSettings() ? handler.GetGameSettings()->Find("sWitchhunter") : nullptr;
+    if (!setting) return false;
+    setting->SetText("Witch Hunter");
+    setting->SetModified(true);
     ok &= ChangeSampleItems(handler);
     return ok && Save(handler, PluginName);
 }
