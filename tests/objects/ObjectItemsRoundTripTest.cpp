@@ -12,8 +12,8 @@
 #include "objects/VRK3ObjectENCH.h"
 #include "objects/VRK3ObjectINGR.h"
 #include "objects/VRK3ObjectMISC.h"
-#include "objects/VRK3Sound.h"
 #include "objects/VRK3ObjectWEAP.h"
+#include "objects/VRK3Sound.h"
 #include "records/RecordKinds.h"
 
 #include <memory>
@@ -109,8 +109,9 @@ std::vector<Case> Cases() {
         {"CLOT", Record("CLOT", Head("robe", "Robe") + Subrecord("CTDT", Bytes(clothing)) + Script + Icon +
                                     Subrecord("INDX", std::string(1, '\3')) + Subrecord("BNAM", "partM") +
                                     enchantment)},
-        {"BOOK", Record("BOOK", Head("scroll", "Scroll") + Subrecord("BKDT", Bytes(book)) + Script + Icon +
-                                    Subrecord("TEXT", "<p>Fire\r\n\tand ash") + Subrecord("ENAM", Text("readEnch")))},
+        {"BOOK",
+         Record("BOOK", Head("scroll", "Scroll") + Subrecord("BKDT", Bytes(book)) + Script + Icon +
+                            Subrecord("TEXT", "<p>Fire\r\n\tand ash") + Subrecord("ENAM", Text("readEnch")))},
         {"WEAP", Record("WEAP", Head("sword", "Sword") + Subrecord("WPDT", Bytes(weapon)) + Script + Icon +
                                     enchantment)},
         {"AMMO", Record("AMMO", Head("oldsword", "Old Sword") + Subrecord("WPDT", Bytes(weapon)) + Script)},

@@ -1,6 +1,8 @@
 // Apparatus, ingredients, lockpicks, probes, repair items and miscellaneous
 // items: their data blocks, texts and text columns.
 #include "ObjectTestSupport.h"
+#include "objects/MagicEffectTables.h"
+#include "objects/SkillTables.h"
 #include "objects/VRK3ObjectAPPA.h"
 #include "objects/VRK3ObjectINGR.h"
 #include "objects/VRK3ObjectLOCK.h"
@@ -46,6 +48,54 @@ TEST(VRK3ObjectINGR, KeepsItsDataWhenTheIngredientDataHasAnotherLength) {
         EXPECT_EQ(root.GetData().skills[slot], -1);
         EXPECT_EQ(root.GetData().attributes[slot], -1);
     }
+}
+
+// Each slot shows its effect by name and, beside it, the skill or attribute it
+// aims at when the effect aims at one; the second box is empty otherwise.
+TEST(VRK3ObjectINGR, TheDialogShowsWhatEachEffectAimsAt) {
+    FakeDialog dialog;
+    int32_t skillEffect = -1, attributeEffect = -1, plainEffect = -1;
+    for (int32_t effect = 0; effect < MagicEffectCount; ++effect) {
+        const uint32_t flags = GetMagicEffectFlags(effect);
+        if (flags & EffectUsesSkill)
+            skillEffect = skillEffect < 0 ? effect : skillEffect;
+        else if (flags & EffectUsesAttribute)
+            attributeEffect = attributeEffect < 0 ? effect : attributeEffect;
+        else
+            plainEffect = plainEffect < 0 ? effect : plainEffect;
+    }
+    ASSERT_GE(skillEffect, 0);
+    ASSERT_GE(attributeEffect, 0);
+    ASSERT_STRNE(GetMagicEffectName(skillEffect), "");
+    ASSERT_STRNE(GetSkillName(4), "");
+    for (int box = 1365; box <= 1368; ++box) {
+        dialog.Add(box, "", -1);
+        for (int32_t effect = 0; effect < MagicEffectCount; ++effect)
+            dialog.Add(box, GetMagicEffectName(effect), effect);
+    }
+    VRK3ObjectINGR root;
+    VRK3ObjectINGR::Data& data = root.GetData();
+    data.effects[0] = skillEffect;
+    data.skills[0] = 4;
+    data.effects[1] = attributeEffect;
+    data.attributes[1] = 2;
+    data.effects[2] = plainEffect;
+    root.FillDialog(nullptr);
+    EXPECT_EQ(dialog.SelectedText(1365), GetMagicEffectName(skillEffect));
+    EXPECT_EQ(dialog.SelectedText(1624), GetSkillName(4));
+    EXPECT_TRUE(dialog.IsEnabled(1624));
+    EXPECT_EQ(dialog.SelectedText(1625), GetAttributeName(2));
+    EXPECT_FALSE(dialog.IsEnabled(1626));
+    EXPECT_TRUE(dialog.entries[1626].empty());
+    EXPECT_EQ(dialog.SelectedText(1368), ""); // an empty slot: the empty entry
+    // Another skill for the first slot; the plain effect sets nothing.
+    dialog.Select(1624, 9);
+    dialog.Select(1626, -1);
+    root.ReadDialog(nullptr);
+    EXPECT_EQ(data.skills[0], 9);
+    EXPECT_EQ(data.attributes[0], 0);
+    EXPECT_EQ(data.attributes[1], 2);
+    EXPECT_EQ(data.effects[3], -1);
 }
 
 TEST(SmallItems, WriteTheNameAsTheirKindSays) {

@@ -5,6 +5,7 @@
 #include "objects/BodyPartTarget.h"
 #include "objects/VRK3ObjectARMO.h"
 #include "objects/VRK3ObjectCLOT.h"
+#include "objects/VRK3ObjectENCH.h"
 #include "records/TextImportFile.h"
 
 #include <memory>
@@ -133,6 +134,37 @@ TEST(VRK3ObjectARMO, DropsAnEnchantmentThatNamesNothingWithAReport) {
     }
     EXPECT_EQ(reports.Count(), 2);
     EXPECT_EQ(notEnchantment->GetUseCount(), 0);
+    handler.ClearData();
+}
+
+TEST(VRK3ObjectARMO, WearablesKeepOnlyEnchantmentsUsedOrConstant) {
+    GameFolder game;
+    QuietReports reports;
+    DataHandler handler;
+    const int8_t castTypes[] = {VRK3ObjectENCH::CastOnce, VRK3ObjectENCH::CastWhenStrikes,
+                                VRK3ObjectENCH::CastWhenUsed, VRK3ObjectENCH::ConstantEffect};
+    for (int8_t castType : castTypes) {
+        auto* enchantment = new VRK3ObjectENCH();
+        enchantment->SetID(("e" + std::to_string(castType)).c_str());
+        enchantment->SetCastType(castType);
+        ASSERT_TRUE(handler.AddNewObject(enchantment));
+    }
+    for (int8_t castType : castTypes) {
+        const std::string id = "e" + std::to_string(castType);
+        const bool keeps = castType >= VRK3ObjectENCH::CastWhenUsed;
+        VRK3ObjectARMO armor;
+        armor.SetEnchantmentID(id.c_str());
+        armor.Resolve(&handler);
+        VRK3ObjectCLOT clothing;
+        clothing.SetEnchantmentID(id.c_str());
+        clothing.Resolve(&handler);
+        EXPECT_EQ(armor.GetEnchantment() != nullptr, keeps) << id;
+        EXPECT_EQ(clothing.GetEnchantment() != nullptr, keeps) << id;
+        EXPECT_EQ(handler.FindObject(id.c_str())->GetUseCount(), keeps ? 2 : 0) << id;
+        armor.SetEnchantment(nullptr);
+        clothing.SetEnchantment(nullptr);
+    }
+    EXPECT_EQ(reports.Count(), 4);
     handler.ClearData();
 }
 

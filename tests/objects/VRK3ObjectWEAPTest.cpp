@@ -1,6 +1,7 @@
 #include "objects/VRK3ObjectWEAP.h"
 
 #include "ObjectTestSupport.h"
+#include "objects/VRK3ObjectENCH.h"
 
 namespace {
 
@@ -85,6 +86,36 @@ TEST(VRK3ObjectWEAP, AmmunitionLosesAScript) {
     EXPECT_EQ(sword.GetScriptRecord(), &script);
     EXPECT_EQ(SaveRecord(arrow).find("SCRI"), std::string::npos);
     handler.GetRecordList(DataHandler::Scripts)->RemoveAll();
+}
+
+TEST(VRK3ObjectWEAP, KeepsOnlyAnEnchantmentItsTypeTakes) {
+    GameFolder game;
+    QuietReports reports;
+    RegisterObjectKinds(); // the enchantments ask the weapons whether they are ammunition
+    DataHandler handler;
+    auto* used = new VRK3ObjectENCH();
+    used->SetID("sparks");
+    used->SetCastType(VRK3ObjectENCH::CastWhenUsed);
+    ASSERT_TRUE(handler.AddNewObject(used));
+    const struct {
+        int type;
+        bool keeps;
+    } cases[] = {{12, false}, {1, true}, {11, false}, {9, true}};
+    long expectedReports = 0;
+    for (const auto& test : cases) {
+        VRK3ObjectWEAP weapon;
+        weapon.SetID("weapon");
+        weapon.GetData().type = static_cast<int8_t>(test.type);
+        weapon.SetEnchantmentID("sparks");
+        weapon.Resolve(&handler);
+        EXPECT_EQ(weapon.GetEnchantment() != nullptr, test.keeps) << test.type;
+        EXPECT_EQ(SaveRecord(weapon).find("ENAM") != std::string::npos, test.keeps) << test.type;
+        if (!test.keeps) ++expectedReports;
+        EXPECT_EQ(used->GetUseCount(), test.keeps ? 1 : 0) << test.type;
+        weapon.SetEnchantment(nullptr);
+    }
+    EXPECT_EQ(reports.Count(), expectedReports);
+    handler.ClearData();
 }
 
 TEST(VRK3ObjectWEAP, ACopyOfAnAmmoRecordTakesItsTagAndPersistence) {
