@@ -1,6 +1,6 @@
 #include "dialogs/LeveledListDialog.h"
 
-#include "dialogs/ObjectDialogHooks.h"
+#include "dialogs/DialogHooks.h"
 #include "dialogs/ObjectDialogParams.h"
 #include "objects/ObjectDialogFlags.h"
 #include "objects/ObjectKinds.h"
@@ -80,10 +80,10 @@ bool Accepts(const LeveledDialogState& state, VRK3Object* record) {
 }
 
 void TakeDroppedObjects(LeveledDialogState& state) {
-    const ObjectDialogHooks& hooks = GetObjectDialogHooks();
-    if (!hooks.selection) return;
+    const DialogHooks& hooks = GetDialogHooks();
+    if (!hooks.selectedObjects) return;
     LeveledList* list = ListOf(state.working);
-    for (VRK3Object* record : hooks.selection()) {
+    for (VRK3Object* record : hooks.selectedObjects()) {
         if (!Accepts(state, record)) continue;
         const uint16_t level = list->GetEntries().empty() ? 1 : list->GetEntries().back().level;
         list->Append(record, level);
@@ -153,7 +153,7 @@ bool AddNewRecord(HWND dialog, LeveledDialogState& state, DataHandler* handler) 
     }
     handler->StoreObject(record);
     state.ownsWorking = false;
-    const ObjectDialogHooks& hooks = GetObjectDialogHooks();
+    const DialogHooks& hooks = GetDialogHooks();
     if (hooks.adjustContentUseCounts) hooks.adjustContentUseCounts(nullptr, record);
     if (hooks.addObjectToObjectWindow) hooks.addObjectToObjectWindow(record);
     if (state.params.reference && state.params.placement) {
@@ -168,7 +168,7 @@ bool AddNewRecord(HWND dialog, LeveledDialogState& state, DataHandler* handler) 
 
 void UpdateExistingRecord(LeveledDialogState& state) {
     VRK3Object* base = state.params.object;
-    const ObjectDialogHooks& hooks = GetObjectDialogHooks();
+    const DialogHooks& hooks = GetDialogHooks();
     if (hooks.adjustContentUseCounts) hooks.adjustContentUseCounts(base, nullptr);
     base->CopyFrom(state.working, false);
     base->SetModified(true);
@@ -217,7 +217,7 @@ void Accept(HWND dialog, LeveledDialogState& state) {
 // A panel for the placed reference goes below the dialog's own controls, and
 // the dialog grows to hold it.
 void AddReferencePanel(HWND dialog, LeveledDialogState& state) {
-    const ObjectDialogHooks& hooks = GetObjectDialogHooks();
+    const DialogHooks& hooks = GetDialogHooks();
     if (!state.creatures || !state.params.reference || !hooks.createReferencePanel) return;
     HWND panel = hooks.createReferencePanel(dialog, &state);
     if (!panel) return;

@@ -1,9 +1,9 @@
 #include "objects/VRK3ObjectBOOK.h"
 
-#include "objects/SkillTables.h"
 #include "objects/ObjectDialogFlags.h"
 #include "objects/ObjectDialogNumbers.h"
 #include "objects/ObjectTextData.h"
+#include "objects/SkillTables.h"
 #include "records/DataHandler.h"
 #include "records/DialogControls.h"
 #include "records/TextExportFile.h"

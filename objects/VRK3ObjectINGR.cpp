@@ -2,10 +2,10 @@
 
 #include "objects/ComboFillers.h"
 #include "objects/MagicEffectTables.h"
-#include "objects/SkillTables.h"
 #include "objects/ObjectDialogFlags.h"
 #include "objects/ObjectDialogNumbers.h"
 #include "objects/ObjectTextData.h"
+#include "objects/SkillTables.h"
 #include "records/DataHandler.h"
 #include "records/DialogControls.h"
 #include "records/TextExportFile.h"
@@ -111,7 +111,8 @@ void VRK3ObjectINGR::FillEffect(win::HWND dialog, int slot) {
 }
 
 void VRK3ObjectINGR::ReadEffect(win::HWND dialog, int slot) {
-    data_.effects[slot] = static_cast<int32_t>(DialogGetSelectedData(dialog, EffectCombo + slot, data_.effects[slot]));
+    data_.effects[slot] =
+        static_cast<int32_t>(DialogGetSelectedData(dialog, EffectCombo + slot, data_.effects[slot]));
     if (DialogGetSelectedEntry(dialog, EffectTargetCombo + slot) < 0) return;
     const auto target = static_cast<int32_t>(DialogGetSelectedData(dialog, EffectTargetCombo + slot, 0));
     const int current = data_.effects[slot];

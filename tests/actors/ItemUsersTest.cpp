@@ -3,9 +3,9 @@
 // enchantment, containers through their inventory.
 #include "actors/ActorKinds.h"
 #include "actors/VRK3ObjectCONT.h"
-#include "objects/VRK3ObjectENCH.h"
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3ObjectARMO.h"
+#include "objects/VRK3ObjectENCH.h"
 #include "objects/VRK3ObjectLEVC.h"
 #include "objects/VRK3ObjectLEVI.h"
 #include "tests/objects/ObjectTestSupport.h"

@@ -1,7 +1,7 @@
 #include "dialogs/LeveledListDialog.h"
 
 #include "dialogs/DialogControlServices.h"
-#include "dialogs/ObjectDialogHooks.h"
+#include "dialogs/DialogHooks.h"
 #include "dialogs/ObjectDialogParams.h"
 #include "objects/VRK3ObjectLEVC.h"
 #include "objects/VRK3ObjectLEVI.h"
@@ -46,12 +46,12 @@ class LeveledListDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InstallDialogControlServices();
-        ObjectDialogHooks hooks;
-        hooks.selection = [] { return dropped; };
+        DialogHooks hooks;
+        hooks.selectedObjects = [] { return dropped; };
         hooks.adjustContentUseCounts = [](VRK3Object* oldObject, VRK3Object* newObject) {
             adjusted.push_back({oldObject, newObject});
         };
-        previous_ = SetObjectDialogHooks(hooks);
+        previous_ = SetDialogHooks(hooks);
         for (auto* object : {wolf_, bear_, npc_, sword_})
             ASSERT_TRUE(handler_.AddNewObject(object));
         pack_ = new VRK3ObjectLEVC();
@@ -62,7 +62,7 @@ protected:
     }
     void TearDown() override {
         if (IsWindow(dialog_)) DestroyWindow(dialog_);
-        SetObjectDialogHooks(previous_);
+        SetDialogHooks(previous_);
         SetDialogControlServices(DialogControlServices());
         handler_.ClearData();
     }
@@ -118,7 +118,7 @@ protected:
     Creature* sword_ = new Creature("WEAP", "sword");
     VRK3ObjectLEVC* pack_ = nullptr;
     OBJECT_DIALOG_PARAMS params_;
-    ObjectDialogHooks previous_;
+    DialogHooks previous_;
     HWND dialog_ = nullptr;
 };
 

@@ -210,7 +210,9 @@ public:
             current_->columns[id].push_back(std::string(title) + "/" + std::to_string(width) + "/" +
                                             std::to_string(format));
         };
-        fake.listViewAddRow = [](win::HWND, int id, std::intptr_t data) { current_->rows[id].push_back(data); };
+        fake.listViewAddRow = [](win::HWND, int id, std::intptr_t data) {
+            current_->rows[id].push_back(data);
+        };
         fake.enableControl = [](win::HWND, int id, bool on) { current_->enabled[id] = on; };
         fake.isControlEnabled = [](win::HWND, int id) { return current_->IsEnabled(id); };
         fake.resetContent = [](win::HWND, int id) {

@@ -3,8 +3,8 @@
 #include "actors/ActorKinds.h"
 #include "actors/VRK3ObjectCONT.h"
 #include "objects/ObjectKinds.h"
-#include "objects/VRK3ObjectLEVI.h"
 #include "objects/VRK3ObjectACTI.h"
+#include "objects/VRK3ObjectLEVI.h"
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
@@ -94,8 +94,8 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     EXPECT_EQ(count("ALCH"), 1);
     EXPECT_EQ(count("BSGN"), 1);
     EXPECT_EQ(count("STAT") + count("ACTI"), 7);
-    for (const char* item : {"APPA", "ARMO", "BOOK", "CLOT", "CONT", "DOOR", "INGR", "LEVI", "LOCK", "MISC", "PROB",
-                             "REPA"})
+    for (const char* item :
+         {"APPA", "ARMO", "BOOK", "CLOT", "CONT", "DOOR", "INGR", "LEVI", "LOCK", "MISC", "PROB", "REPA"})
         EXPECT_EQ(count(item), 1) << item;
     EXPECT_EQ(count("WEAP"), 2);
     EXPECT_EQ(count("LEVC"), 2);
