@@ -207,7 +207,7 @@ void ListViewWidget::setState(int row, UINT state, UINT mask) {
         QModelIndex index = model_->index(r, 0);
         if (mask & LVIS_SELECTED)
             selectionModel()->select(index, ((state & LVIS_SELECTED) ? QItemSelectionModel::Select
-                                                                     : QItemSelectionModel::Deselect) |
+                                                                      : QItemSelectionModel::Deselect) |
                                                 QItemSelectionModel::Rows);
         if (mask & LVIS_FOCUSED) {
             if (state & LVIS_FOCUSED)

@@ -2,8 +2,8 @@
 #include "actors/ActorKinds.h"
 #include "dialogs/DialogControlServices.h"
 #include "objects/ObjectKinds.h"
-#include "platform/SystemTime.h"
 #include "platform/media/QtSoundOutput.h"
+#include "platform/SystemTime.h"
 #include "records/Archives.h"
 #include "records/Warnings.h"
 
