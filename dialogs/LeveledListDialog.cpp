@@ -1,6 +1,7 @@
 #include "dialogs/LeveledListDialog.h"
 
 #include "dialogs/DialogHooks.h"
+#include "dialogs/ObjectIDCheck.h"
 #include "dialogs/ObjectDialogParams.h"
 #include "objects/ObjectDialogFlags.h"
 #include "objects/ObjectKinds.h"
@@ -133,24 +134,11 @@ void ReadChanceNone(HWND dialog, LeveledDialogState& state) {
     ListOf(state.working)->SetChanceNone(static_cast<uint32_t>(percent));
 }
 
-void ReportIDInUse(HWND dialog, uint32_t tag) {
-    const char* type = tag ? GetObjectTypeName(tag) : nullptr;
-    char text[160];
-    if (type)
-        std::snprintf(text, sizeof text, "Objects ID is not unique!\nPrevious object is type %s.", type);
-    else
-        std::snprintf(text, sizeof text, "Objects ID is not unique!\nPrevious object type is unknown.");
-    MessageBoxA(dialog, text, "Object ID Error", MB_OK | MB_ICONEXCLAMATION);
-}
-
 // The working copy joins the store as a new record (and becomes the base of
 // the placed reference the dialog was opened for). False when its ID is taken.
 bool AddNewRecord(HWND dialog, LeveledDialogState& state, DataHandler* handler) {
     VRK3Object* record = state.working;
-    if (const uint32_t tag = handler->GetTypeOfID(record->GetID())) {
-        ReportIDInUse(dialog, tag);
-        return false;
-    }
+    if (!IsObjectIDFree(dialog, record->GetID())) return false;
     handler->StoreObject(record);
     state.ownsWorking = false;
     const DialogHooks& hooks = GetDialogHooks();
@@ -190,10 +178,7 @@ void Accept(HWND dialog, LeveledDialogState& state) {
     VRK3Object* base = state.params.object;
     bool createNew = base == nullptr;
     if (base && strcasecmp(base->GetID(), id) != 0) {
-        if (const uint32_t tag = handler->GetTypeOfID(id)) {
-            ReportIDInUse(dialog, tag);
-            return;
-        }
+        if (!IsObjectIDFree(dialog, id)) return;
         char text[200];
         std::snprintf(text, sizeof text,
                       "Old ID: %s New ID: %s\nYou have changed the object ID.\n\nCreate a new object?",
