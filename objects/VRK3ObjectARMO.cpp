@@ -1,9 +1,10 @@
 #include "objects/VRK3ObjectARMO.h"
 
 #include "objects/BodyPartTarget.h"
+#include "objects/GameSettingRows.h"
+#include "objects/GameSettingTable.h"
 #include "objects/ObjectDialogFlags.h"
 #include "objects/ObjectDialogNumbers.h"
-#include "objects/ObjectGameSettings.h"
 #include "objects/ObjectTextData.h"
 #include "objects/ObjectTypeColumns.h"
 #include "records/DataHandler.h"
@@ -25,23 +26,23 @@ constexpr int HairSlot = 1;
 constexpr unsigned DialogControls = ObjectFields::ControlName | ObjectFields::ControlModel |
                                     ObjectFields::ControlScript | ObjectFields::ControlIcon;
 
+// Each type's name and the game setting that gives its base weight.
 struct ArmorType {
     const char* name;
-    const char* baseWeightSetting;
-    int baseWeight;
+    uint32_t baseWeightRow;
 };
 constexpr ArmorType Types[VRK3ObjectARMO::TypeCount] = {
-    {"Helmet", "iHelmWeight", 5},
-    {"Cuirass", "iCuirassWeight", 30},
-    {"Left Pauldron", "iPauldronWeight", 10},
-    {"Right Pauldron", "iPauldronWeight", 10},
-    {"Greaves", "iGreavesWeight", 15},
-    {"Boots", "iBootsWeight", 20},
-    {"Left Gauntlet", "iGauntletWeight", 5},
-    {"Right Gauntlet", "iGauntletWeight", 5},
-    {"Shield", "iShieldWeight", 15},
-    {"Left Bracer", "iGauntletWeight", 5},
-    {"Right Bracer", "iGauntletWeight", 5},
+    {"Helmet", GameSettingRow::HelmWeight},
+    {"Cuirass", GameSettingRow::CuirassWeight},
+    {"Left Pauldron", GameSettingRow::PauldronWeight},
+    {"Right Pauldron", GameSettingRow::PauldronWeight},
+    {"Greaves", GameSettingRow::GreavesWeight},
+    {"Boots", GameSettingRow::BootsWeight},
+    {"Left Gauntlet", GameSettingRow::GauntletWeight},
+    {"Right Gauntlet", GameSettingRow::GauntletWeight},
+    {"Shield", GameSettingRow::ShieldWeight},
+    {"Left Bracer", GameSettingRow::GauntletWeight},
+    {"Right Bracer", GameSettingRow::GauntletWeight},
 };
 constexpr const char* TypeNames[VRK3ObjectARMO::TypeCount] = {
     Types[0].name, Types[1].name, Types[2].name, Types[3].name, Types[4].name,  Types[5].name,
@@ -113,11 +114,10 @@ void VRK3ObjectARMO::Resolve(DataHandler* handler) {
 
 int VRK3ObjectARMO::GetWeightClass() {
     const bool known = data_.type >= 0 && data_.type < TypeCount;
-    const int baseWeight =
-        known ? GameSettingInt(Types[data_.type].baseWeightSetting, Types[data_.type].baseWeight) : 0;
+    const int baseWeight = known ? GetGameSettingInt(Types[data_.type].baseWeightRow) : 0;
     const float base = static_cast<float>(baseWeight);
-    if (data_.weight <= base * GameSettingFloat("fLightMaxMod", 0.6f) + 0.0005f) return Light;
-    if (data_.weight <= base * GameSettingFloat("fMedMaxMod", 0.9f) + 0.0005f) return Medium;
+    if (data_.weight <= base * GetGameSettingFloat(GameSettingRow::LightMaxMod) + 0.0005f) return Light;
+    if (data_.weight <= base * GetGameSettingFloat(GameSettingRow::MedMaxMod) + 0.0005f) return Medium;
     return Heavy;
 }
 
@@ -130,7 +130,7 @@ float VRK3ObjectARMO::GetArmorRating(VRK3Object* wearer) {
 float VRK3ObjectARMO::GetArmorRatingForSkill(int skillValue) {
     if (data_.weight == 0.0f) return static_cast<float>(data_.armorRating);
     const float scaled = static_cast<float>(data_.armorRating) * static_cast<float>(skillValue);
-    const int baseSkill = GameSettingInt("iBaseArmorSkill", 30);
+    const int baseSkill = GetGameSettingInt(GameSettingRow::BaseArmorSkill);
     // A setting of 0 would give an infinite rating; the piece then counts as it stands.
     if (baseSkill == 0) return static_cast<float>(data_.armorRating);
     return scaled / static_cast<float>(baseSkill);
