@@ -1,12 +1,11 @@
 #include "objects/ObjectSubrecords.h"
 
+#include "objects/RecordData.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Form.h"
 #include "records/Warnings.h"
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
 namespace ObjectSubrecords {
 
@@ -22,18 +21,9 @@ bool Begin(VRK3Form* record, VRK3File* file, std::initializer_list<uint32_t> tag
 void ReadBlock(VRK3File* file, void* block, uint32_t size) {
     if (!file || !block || size == 0) return;
     const uint32_t chunkSize = file->GetChunkSize();
-    if (chunkSize <= size) {
-        file->GetChunkData(block, 0);
-        return;
-    }
-    // The size was checked against the file before anything is sized by it.
-    if (!file->CheckChunkFits()) return;
-    std::vector<char> bytes(chunkSize);
-    if (!file->GetChunkData(bytes.data(), 0)) return;
-    std::memcpy(block, bytes.data(), size);
-    ReportWarning(
-        "Chunk size %u too big in chunk %s_ID in form %s_ID.\r\nMax size is %u, data truncated.\r\n",
-        chunkSize, TagText(file->GetChunkTag()).data(), TagText(file->GetFormTag()).data(), size);
+    if (!RecordData::ReadBlock(file, block, size) || chunkSize <= size) return;
+    ReportWarning("Chunk size %u too big in chunk %s_ID in form %s_ID.\r\nMax size is %u, data truncated.\r\n",
+                  chunkSize, TagText(file->GetChunkTag()).data(), TagText(file->GetFormTag()).data(), size);
 }
 
 void WriteBlock(VRK3File* file, uint32_t tag, const void* block, uint32_t size) {

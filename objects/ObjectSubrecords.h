@@ -26,8 +26,8 @@ namespace ObjectSubrecords {
 bool Begin(VRK3Form* record, VRK3File* file, std::initializer_list<uint32_t> tags, bool holdsIDs);
 
 // Reads the current sub-record into a block of size bytes: a shorter
-// sub-record leaves the rest of the block as it was, a longer one is cut to
-// the block and reported.
+// sub-record leaves the rest of the block zero, a longer one is cut to the
+// block and reported.
 void ReadBlock(VRK3File* file, void* block, uint32_t size);
 template <class Block> void ReadBlock(VRK3File* file, Block& block) {
     ReadBlock(file, &block, sizeof block);
