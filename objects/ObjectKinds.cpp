@@ -71,6 +71,15 @@ void ResolveSoundGenerators(DataHandler* handler) {
         node->As<VRK3SoundGen>()->ResolveReferences(handler);
 }
 
+// Lets the loader read a kind's records on its other threads (see RecordKinds.h).
+void LoadsInParallel(uint32_t tag) {
+    const RecordKind* registered = FindRecordKind(tag);
+    if (!registered) return;
+    RecordKind kind = *registered;
+    kind.loadsInParallel = true;
+    RegisterRecordKind(kind);
+}
+
 void AddStep(DataHandlerStep step, DataHandlerStepFunction function) {
     RemoveDataHandlerStep(step, function); // registering twice runs a step once
     AddDataHandlerStep(step, function);
@@ -172,4 +181,10 @@ void RegisterObjectKinds() {
     SetObjectUseTest(MakeTag("LEVI"), &LeveledItemUses);
     for (uint32_t tag : {MakeTag("ARMO"), MakeTag("BOOK"), MakeTag("CLOT"), MakeTag("WEAP"), MakeTag("AMMO")})
         SetObjectUseTest(tag, &EnchantedItemUses);
+    // Their Loads read only their record and fill only the new object.
+    for (uint32_t tag : {MakeTag("ACTI"), MakeTag("STAT"), MakeTag("APPA"), MakeTag("ARMO"), MakeTag("BOOK"),
+                         MakeTag("CLOT"), MakeTag("DOOR"), MakeTag("INGR"), MakeTag("LEVC"), MakeTag("LEVI"),
+                         MakeTag("LOCK"), MakeTag("MISC"), MakeTag("PROB"), MakeTag("REPA"), MakeTag("WEAP"),
+                         MakeTag("AMMO")})
+        LoadsInParallel(tag);
 }

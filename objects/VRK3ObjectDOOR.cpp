@@ -89,6 +89,12 @@ void VRK3ObjectDOOR::Resolve(DataHandler* handler) {
     ObjectRecord::Resolve(handler);
 }
 
+void VRK3ObjectDOOR::SetSoundIDs(const char* open, const char* close) {
+    openSound_.SetID(open);
+    closeSound_.SetID(close);
+    SetFlag8(false);
+}
+
 void VRK3ObjectDOOR::FillDialog(win::HWND dialog) {
     fields_.FillDialog(this, dialog, DialogControls);
     if (openSound_.IsSet()) DialogSetText(dialog, OpenSoundButton, openSound_.GetID());

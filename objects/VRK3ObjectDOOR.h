@@ -26,6 +26,8 @@ public:
     const char* GetCloseSoundID() const { return closeSound_.GetID(); }
     void SetOpenSound(VRK3Form* sound) { openSound_.SetRecord(sound); }
     void SetCloseSound(VRK3Form* sound) { closeSound_.SetRecord(sound); }
+    // Sound IDs to resolve with the record's other IDs.
+    void SetSoundIDs(const char* open, const char* close);
 
     // ID, name.
     void ExportFields(TextExportFile& file);
