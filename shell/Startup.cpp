@@ -16,6 +16,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/WinUser.h"
+#include "records/AnimGroupTables.h"
 #include "records/Archives.h"
 #include "records/BrowserWindows.h"
 #include "records/EditorHooks.h"
@@ -24,8 +25,10 @@
 #include "records/Warnings.h"
 #include "shell/DocumentState.h"
 #include "shell/EditorSettings.h"
+#include "shell/FileDetailsDialog.h"
 #include "shell/MainBars.h"
 #include "shell/MainFrame.h"
+#include "shell/ScriptCommands.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
 
@@ -304,6 +307,10 @@ void InstallEditorServices() {
     platform::ui::SetProgramIcon(LoadIconA(nullptr, MAKEINTRESOURCEA(kEditorIcon)));
     RegisterObjectKinds();
     RegisterActorKinds();
+    InstallScriptWindows();
+    SetAnimationGroupNamer([](int group) -> std::string {
+        return group >= 0 && group < AnimGroupCount ? AnimGroupNames[group] : "";
+    });
     InstallDialogControlServices();
     InstallStatusBarHooks();
     InstallModifiedMark();

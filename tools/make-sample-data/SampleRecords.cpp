@@ -2,6 +2,7 @@
 
 #include "SampleGameData.h"
 #include "SampleItems.h"
+#include "SampleScripts.h"
 
 #include "actors/ActorKinds.h"
 #include "objects/GameSettingTable.h"
@@ -13,6 +14,7 @@
 #include "records/PtrList.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "scripting/ScriptKinds.h"
 
 #include <cstdio>
 #include <fstream>
@@ -110,7 +112,7 @@ bool WriteMaster(DataHandler& handler) {
     ok &= Add(handler, Activator("sample_lever", "x\\Sample_Crate.NIF", "Lever"));
     ok &= Add(handler, Activator("sample_sign", "x\\Sample_House.NIF", "Sign of the \"Quiet\" Inn"));
     ok &= Add(handler, Activator("sample_nameless", "x\\Sample_Crate.NIF", ""));
-    ok = ok && AddSampleGameData(handler, fs::current_path());
+    ok = ok && AddSampleGameData(handler, fs::current_path()) && AddSampleScripts(handler);
     ok &= AddSampleItems(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
@@ -155,6 +157,7 @@ bool WriteSampleRecords(const fs::path& dir) {
     InFolder folder(dir);
     RegisterObjectKinds();
     RegisterActorKinds();
+    RegisterScriptKinds();
     const bool quiet = WarningsQuiet;
     WarningsQuiet = true;
     bool ok = WriteIni();
