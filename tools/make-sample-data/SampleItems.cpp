@@ -77,6 +77,7 @@ bool AddSampleItems(DataHandler& handler) {
     if (auto* door = Item<VRK3ObjectDOOR>(handler, "sample_door", "d\\Sample_Door.NIF", "Cellar Door", &ok)) {
         door->SetOpenSound(handler.GetSound("sample_sound_bell"));
         door->SetCloseSound(handler.GetSound("sample_sound_chime"));
+        door->SetScriptRecord(handler.FindScript("sample_lever_script"));
     }
     if (auto* helm = Item<VRK3ObjectARMO>(handler, "sample_helm", "i\\Sample_Helm.NIF", "Iron Helm", &ok)) {
         helm->SetIcon("i\\sample_helm.tga");

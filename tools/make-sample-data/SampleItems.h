@@ -1,6 +1,6 @@
 #pragma once
 // The item records of the sample data: one of every item kind in the master
-// (naming the sample game data's sounds and enchantment), and the plug-in's
+// (naming the sample game data's sounds and enchantment and a sample script), and the plug-in's
 // changes to them.
 class DataHandler;
 
