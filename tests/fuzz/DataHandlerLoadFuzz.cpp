@@ -1,8 +1,9 @@
 // fuzz: kostrel_world seeds=tests/data/fuzz/store
 // Loads arbitrary bytes as the one selected data file through the store's
-// loader, with the object and world kinds registered: every record dispatched,
-// merged, renamed or kept as read (cells with their references and moved
-// references among them), then every ID resolved.
+// loader, with the object, actor and world kinds registered: every record
+// dispatched, merged, renamed or kept as read (cells with their references and
+// moved references among them), then every ID resolved.
+#include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalHook.h"
@@ -41,6 +42,7 @@ void Prepare() {
             return answer;
         });
         RegisterObjectKinds();
+        RegisterActorKinds();
         RegisterWorldKinds();
         return true;
     }();

@@ -3,6 +3,7 @@
 // saved and loaded again.
 #include "SampleRecords.h"
 
+#include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
 #include "records/DataHandler.h"
 #include "records/PtrList.h"
@@ -78,6 +79,7 @@ TEST(SampleWorld, APluginsMovedDeletedAndAddedReferencesComeBackAsSaved) {
     std::filesystem::current_path(dir.path());
     QuietReports quiet;
     RegisterObjectKinds();
+    RegisterActorKinds();
     RegisterWorldKinds();
     {
         DataHandler handler;

@@ -1,9 +1,11 @@
 #include "SampleRecords.h"
 
 #include "SampleGameData.h"
+#include "SampleItems.h"
 #include "SampleScripts.h"
 #include "SampleWorld.h"
 
+#include "actors/ActorKinds.h"
 #include "objects/GameSettingTable.h"
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3GameSetting.h"
@@ -113,6 +115,7 @@ bool WriteMaster(DataHandler& handler) {
     ok &= Add(handler, Activator("sample_sign", "x\\Sample_House.NIF", "Sign of the \"Quiet\" Inn"));
     ok &= Add(handler, Activator("sample_nameless", "x\\Sample_Crate.NIF", ""));
     ok = ok && AddSampleGameData(handler, fs::current_path()) && AddSampleScripts(handler);
+    ok &= AddSampleItems(handler);
     ok = ok && AddSampleWorld(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
@@ -145,6 +148,7 @@ bool WritePlugin(DataHandler& handler) {
     if (!setting) return false;
     setting->SetText("Witch Hunter");
     setting->SetModified(true);
+    ok &= ChangeSampleItems(handler);
     return ok && Save(handler, PluginName);
 }
 
@@ -156,6 +160,7 @@ bool WriteSampleRecords(const fs::path& dir) {
     if (error) return false;
     InFolder folder(dir);
     RegisterObjectKinds();
+    RegisterActorKinds();
     RegisterWorldKinds();
     RegisterScriptKinds();
     const bool quiet = WarningsQuiet;
