@@ -40,8 +40,15 @@ TEST(WorldCommands, EditStartScriptsOpensItsWindowEachTime) {
         ASSERT_NE(second, nullptr);
         EXPECT_NE(second, first);
         EXPECT_TRUE(IsWindow(first));
-        test::CloseEditor();
+        // Loading again takes the windows down before their records go.
+        SendMessageA(MainWindow, EditorMessage::OpenDataFile, 0, reinterpret_cast<LPARAM>("Quenlith.qvm"));
+        EXPECT_FALSE(IsWindow(second));
         EXPECT_FALSE(IsWindow(first));
+        SendMessageA(MainWindow, WM_COMMAND, 40372, 0);
+        const HWND third = FindWindowA(nullptr, "Start Scripts");
+        ASSERT_NE(third, nullptr);
+        test::CloseEditor();
+        EXPECT_FALSE(IsWindow(third));
     });
 }
 
