@@ -2,7 +2,9 @@
 
 #include "records/VRK3File.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace ObjectRecordText {
 
@@ -16,6 +18,26 @@ void Read(VRK3File* file, Buffer& buffer) {
 void Write(VRK3File* file, uint32_t tag, const char* text) {
     const char* value = text ? text : "";
     file->WriteChunk(tag, value, static_cast<uint32_t>(std::strlen(value) + 1));
+}
+
+void ReadField(VRK3File* file, char (&field)[MaxLength + 1]) {
+    Buffer text;
+    Read(file, text);
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, text, std::strlen(text));
+}
+
+uint32_t ReadBlock(VRK3File* file, void* block, uint32_t size) {
+    if (!file || !block || size == 0) return 0;
+    const uint32_t available = file->GetChunkSize();
+    if (!file->CheckChunkFits()) return 0;
+    // One byte more than the block, so the file's cut (which ends on a zero)
+    // still leaves every byte of the block read.
+    std::vector<char> buffer(std::min(available, size) + 1, 0);
+    if (!file->GetChunkData(buffer.data(), available > size ? size + 1 : 0)) return 0;
+    const uint32_t taken = std::min(available, size);
+    std::memcpy(block, buffer.data(), taken);
+    return taken;
 }
 
 } // namespace ObjectRecordText

@@ -1,6 +1,6 @@
 #pragma once
-// The sub-record reading and writing that every object kind shares: texts of
-// at most 31 characters, written with their zero byte.
+// The sub-record reading and writing that every record kind shares: texts of
+// at most 31 characters, written with their zero byte, and fixed data blocks.
 #include <cstdint>
 
 class VRK3File;
@@ -14,4 +14,11 @@ using Buffer = char[MaxLength + 2];
 void Read(VRK3File* file, Buffer& buffer);
 // The text and its zero byte (a lone zero for null or empty).
 void Write(VRK3File* file, uint32_t tag, const char* text);
+// A text into a 32-byte field: at most 31 characters and zeros after them.
+void ReadField(VRK3File* file, char (&field)[MaxLength + 1]);
+
+// At most `size` bytes of the current sub-record into the block: a shorter
+// sub-record leaves the rest of the block as it was, a longer one is cut with
+// the data file's warning. Gives the number of bytes taken.
+uint32_t ReadBlock(VRK3File* file, void* block, uint32_t size);
 } // namespace ObjectRecordText

@@ -1,45 +1,18 @@
 #pragma once
-// The script of an object record: the script's ID as read from a file until
-// the record resolves its IDs (record flag 0x8 clear), the script record once
-// it has (flag 0x8 set). Every object kind with a script keeps one of these.
-#include <cstdint>
-#include <string>
+// The script of an object record (sub-record SCRI): the script's ID as read
+// from a file until the record resolves its IDs, the script record once it
+// has. Every object kind with a script keeps one of these.
+#include "objects/ObjectLinkField.h"
 
-class DataHandler;
 class Script;
-class VRK3File;
-class VRK3Form;
 
-class ObjectScriptField {
+class ObjectScriptField : public ObjectLinkField {
 public:
-    ObjectScriptField() = default;
-    ObjectScriptField(const ObjectScriptField&) = delete;
-    ObjectScriptField& operator=(const ObjectScriptField&) = delete;
+    ObjectScriptField();
 
-    // The ID read from a SCRI sub-record (exactly its bytes, cut at a zero);
-    // a sub-record of length 0 leaves the field as it was.
-    void ReadID(VRK3File* file);
-    void SetID(const char* id);
-    void SetScript(VRK3Form* script);
-    void Clear();
-
-    bool IsResolved() const { return resolved_; }
-    VRK3Form* GetScriptRecord() const { return resolved_ ? script_ : nullptr; }
+    void SetScript(VRK3Form* script) { SetRecord(script); }
+    VRK3Form* GetScriptRecord() const { return GetRecord(); }
     Script* GetScript() const;
-    // The ID to write or show: the script's own once resolved, else the ID read.
-    const char* GetScriptID() const;
-    bool HasScript() const { return *GetScriptID() != 0; }
-
-    // Looks the ID up ("Unable to find script '%s' on object '%s'." when there
-    // is none) and holds the record from then on.
-    void Resolve(DataHandler* handler, const char* objectID);
-    // Takes the other record's script in the state it is in.
-    void CopyFrom(const ObjectScriptField& other);
-    // Writes SCRI when a script is set.
-    void Save(VRK3File* file) const;
-
-private:
-    std::string id_;
-    VRK3Form* script_ = nullptr;
-    bool resolved_ = true;
+    const char* GetScriptID() const { return GetLinkID(); }
+    bool HasScript() const { return IsSet(); }
 };

@@ -4,7 +4,11 @@
 #include "records/DataHandler.h"
 #include "records/VRK3Object.h"
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 DialogControlServices services;
@@ -45,6 +49,52 @@ void DialogEnableControl(win::HWND dialog, int id, bool enable) {
 
 void EnableChildControls(win::HWND dialog, bool enable) {
     if (services.enableChildControls) services.enableChildControls(dialog, enable);
+}
+
+namespace {
+// Long enough for any number the dialogs hold.
+constexpr int NumberLength = 48;
+} // namespace
+
+void DialogSetUnsigned(win::HWND dialog, int id, uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
+    DialogSetText(dialog, id, text);
+}
+
+uint32_t DialogGetUnsigned(win::HWND dialog, int id) {
+    const std::string text = DialogGetText(dialog, id, NumberLength);
+    const char* c = text.c_str();
+    while (*c == ' ')
+        ++c;
+    uint64_t value = 0;
+    bool digits = false;
+    for (; std::isdigit(static_cast<unsigned char>(*c)); ++c) {
+        digits = true;
+        value = std::min<uint64_t>(value * 10 + static_cast<uint64_t>(*c - '0'), UINT32_MAX);
+    }
+    return digits ? static_cast<uint32_t>(value) : 0;
+}
+
+void DialogSetInt(win::HWND dialog, int id, int32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+    DialogSetText(dialog, id, text);
+}
+
+int32_t DialogGetInt(win::HWND dialog, int id) {
+    const long long value = std::strtoll(DialogGetText(dialog, id, NumberLength).c_str(), nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
+void DialogSetFloat(win::HWND dialog, int id, float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+    DialogSetText(dialog, id, text);
+}
+
+float DialogGetFloat(win::HWND dialog, int id) {
+    return static_cast<float>(std::atof(DialogGetText(dialog, id, NumberLength).c_str()));
 }
 
 // Making a master's object persistent only shows in the game when its

@@ -5,6 +5,7 @@
 // with a fake dialog). Until then every call does nothing and reads empty.
 #include "platform/WinTypes.h"
 
+#include <cstdint>
 #include <string>
 
 class VRK3Object;
@@ -52,4 +53,14 @@ bool DialogIsChecked(win::HWND dialog, int id);
 void DialogSelectComboString(win::HWND dialog, int id, const char* text);
 void DialogEnableControl(win::HWND dialog, int id, bool enable);
 void EnableChildControls(win::HWND dialog, bool enable);
+
+// Numbers in edit controls, as the dialogs show and read them: unsigned
+// integers (a text that is no number reads 0; one too large for 32 bits reads
+// the largest), signed integers ("%d") and decimals ("%.2f").
+void DialogSetUnsigned(win::HWND dialog, int id, uint32_t value);
+uint32_t DialogGetUnsigned(win::HWND dialog, int id);
+void DialogSetInt(win::HWND dialog, int id, int32_t value);
+int32_t DialogGetInt(win::HWND dialog, int id);
+void DialogSetFloat(win::HWND dialog, int id, float value);
+float DialogGetFloat(win::HWND dialog, int id);
 void WarnPersistentMaster(VRK3Object* record);
