@@ -1,24 +1,65 @@
 #include "objects/ObjectKinds.h"
 
+#include "objects/VRK3Faction.h"
 #include "objects/VRK3ObjectACTI.h"
+#include "objects/VRK3ObjectLIGH.h"
 #include "objects/VRK3ObjectSTAT.h"
+#include "records/DataHandler.h"
+#include "records/LinkList.h"
 #include "records/RecordKinds.h"
 #include "records/VRK3File.h"
 
 namespace {
+
 template <class Record>
 VRK3Form* Make() {
     return new Record();
 }
+
+template <class Record> const char* RecordIDOf(VRK3Form* record) {
+    return static_cast<Record*>(record)->GetRecordID();
+}
+
+template <class Record> void CopyRecord(VRK3Form* target, VRK3Form* source) {
+    static_cast<Record*>(target)->CopyFrom(static_cast<Record*>(source));
+}
+
+void RegisterObject(const char (&tag)[5], VRK3Form* (*make)()) {
+    RecordKind kind;
+    kind.tag = MakeTag(tag);
+    kind.make = make;
+    RegisterRecordKind(kind);
+}
+
+// A definition kind of a record list: its own ID and its own copy.
+template <class Record> void RegisterDefinition(const char (&tag)[5]) {
+    RecordKind kind;
+    kind.tag = MakeTag(tag);
+    kind.make = &Make<Record>;
+    kind.lookupID = &RecordIDOf<Record>;
+    kind.copy = &CopyRecord<Record>;
+    RegisterRecordKind(kind);
+}
+
+// After the last file: what the definition records name becomes records.
+void ResolveFactions(DataHandler* handler) {
+    for (LinkListNode* node = handler->GetRecordList(DataHandler::Factions)->Head(); node; node = node->next)
+        if (auto* faction = node->As<VRK3Faction>(); faction && faction->GetTag() == MakeTag("FACT"))
+            faction->ResolveReactions(handler);
+}
+
+// Added once however often the kinds are registered.
+void AddStep(DataHandlerStep step, DataHandlerStepFunction function) {
+    RemoveDataHandlerStep(step, function);
+    AddDataHandlerStep(step, function);
+}
+
 } // namespace
 
 void RegisterObjectKinds() {
-    RecordKind activator;
-    activator.tag = MakeTag("ACTI");
-    activator.make = &Make<VRK3ObjectACTI>;
-    RegisterRecordKind(activator);
-    RecordKind statics;
-    statics.tag = MakeTag("STAT");
-    statics.make = &Make<VRK3ObjectSTAT>;
-    RegisterRecordKind(statics);
+    RegisterObject("ACTI", &Make<VRK3ObjectACTI>);
+    RegisterObject("STAT", &Make<VRK3ObjectSTAT>);
+    RegisterObject("LIGH", &Make<VRK3ObjectLIGH>);
+    RegisterDefinition<VRK3Faction>("FACT");
+    AddStep(DataHandlerStep::Initialize, &ResolveFactions);
 }

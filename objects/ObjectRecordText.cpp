@@ -20,11 +20,16 @@ void Write(VRK3File* file, uint32_t tag, const char* text) {
     file->WriteChunk(tag, value, static_cast<uint32_t>(std::strlen(value) + 1));
 }
 
-void ReadField(VRK3File* file, char (&field)[MaxLength + 1]) {
+void ReadField(VRK3File* file, Field& field) {
     Buffer text;
     Read(file, text);
-    std::memset(field, 0, sizeof field);
-    std::memcpy(field, text, std::strlen(text));
+    SetField(field, text);
+}
+
+void SetField(Field& field, const char* text) {
+    Field copy = {}; // the text may be the field itself
+    if (text) std::memcpy(copy, text, strnlen(text, MaxLength));
+    std::memcpy(field, copy, sizeof field);
 }
 
 uint32_t ReadBlock(VRK3File* file, void* block, uint32_t size) {

@@ -14,8 +14,11 @@ using Buffer = char[MaxLength + 2];
 void Read(VRK3File* file, Buffer& buffer);
 // The text and its zero byte (a lone zero for null or empty).
 void Write(VRK3File* file, uint32_t tag, const char* text);
+using Field = char[MaxLength + 1];
 // A text into a 32-byte field: at most 31 characters and zeros after them.
-void ReadField(VRK3File* file, char (&field)[MaxLength + 1]);
+void ReadField(VRK3File* file, Field& field);
+// The same for a text of the program (null clears the field).
+void SetField(Field& field, const char* text);
 
 // At most `size` bytes of the current sub-record into the block: a shorter
 // sub-record leaves the rest of the block as it was, a longer one is cut with

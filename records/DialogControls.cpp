@@ -51,6 +51,59 @@ void EnableChildControls(win::HWND dialog, bool enable) {
     if (services.enableChildControls) services.enableChildControls(dialog, enable);
 }
 
+void DialogResetList(win::HWND dialog, int id) {
+    if (services.resetList) services.resetList(dialog, id);
+}
+
+int DialogAddListEntry(win::HWND dialog, int id, const char* text, intptr_t data) {
+    return services.addListEntry ? services.addListEntry(dialog, id, text, data) : -1;
+}
+
+int DialogGetListCount(win::HWND dialog, int id) {
+    return services.getListCount ? services.getListCount(dialog, id) : 0;
+}
+
+intptr_t DialogGetListData(win::HWND dialog, int id, int index) {
+    return services.getListData ? services.getListData(dialog, id, index) : 0;
+}
+
+std::string DialogGetListText(win::HWND dialog, int id, int index) {
+    return services.getListText ? services.getListText(dialog, id, index) : std::string();
+}
+
+int DialogFindListEntry(win::HWND dialog, int id, const char* text) {
+    return services.findListEntry ? services.findListEntry(dialog, id, text ? text : "") : -1;
+}
+
+int DialogGetListSelection(win::HWND dialog, int id) {
+    return services.getListSelection ? services.getListSelection(dialog, id) : -1;
+}
+
+void DialogSelectListEntry(win::HWND dialog, int id, int index) {
+    if (services.selectListEntry) services.selectListEntry(dialog, id, index);
+}
+
+void DialogSetListEntrySelected(win::HWND dialog, int id, int index, bool selected) {
+    if (services.setListEntrySelected) services.setListEntrySelected(dialog, id, index, selected);
+}
+
+bool DialogIsListEntrySelected(win::HWND dialog, int id, int index) {
+    return services.isListEntrySelected && services.isListEntrySelected(dialog, id, index);
+}
+
+void DialogResetListColumns(win::HWND dialog, int id) {
+    if (services.resetListColumns) services.resetListColumns(dialog, id);
+}
+
+void DialogAddListColumn(win::HWND dialog, int id, const char* title, int width) {
+    if (services.addListColumn) services.addListColumn(dialog, id, title ? title : "", width);
+}
+
+void AnswerListItemText(DialogListItemRequest& request, const char* text) {
+    if (!request.text || request.textSize <= 0) return;
+    std::snprintf(request.text, static_cast<size_t>(request.textSize), "%s", text ? text : "");
+}
+
 namespace {
 // Long enough for any number the dialogs hold.
 constexpr int NumberLength = 48;
