@@ -32,14 +32,16 @@ void SetField(Field& field, const char* text) {
     std::memcpy(field, copy, sizeof field);
 }
 
-uint32_t ReadBlock(VRK3File* file, void* block, uint32_t size) {
+uint32_t ReadBlock(VRK3File* file, void* block, uint32_t size, bool reportLonger) {
     if (!file || !block || size == 0) return 0;
     const uint32_t available = file->GetChunkSize();
     if (!file->CheckChunkFits()) return 0;
-    // One byte more than the block, so the file's cut (which ends on a zero)
-    // still leaves every byte of the block read.
-    std::vector<char> buffer(std::min(available, size) + 1, 0);
-    if (!file->GetChunkData(buffer.data(), available > size ? size + 1 : 0)) return 0;
+    // The whole sub-record (its size is checked against the file), or one byte
+    // more than the block, so the file's cut (which ends on a zero) still
+    // leaves every byte of the block read.
+    const bool cut = available > size && reportLonger;
+    std::vector<char> buffer((cut ? size : available) + 1, 0);
+    if (!file->GetChunkData(buffer.data(), cut ? size + 1 : 0)) return 0;
     const uint32_t taken = std::min(available, size);
     std::memcpy(block, buffer.data(), taken);
     return taken;

@@ -21,7 +21,8 @@ void ReadField(VRK3File* file, Field& field);
 void SetField(Field& field, const char* text);
 
 // At most `size` bytes of the current sub-record into the block: a shorter
-// sub-record leaves the rest of the block as it was, a longer one is cut with
-// the data file's warning. Gives the number of bytes taken.
-uint32_t ReadBlock(VRK3File* file, void* block, uint32_t size);
+// sub-record leaves the rest of the block as it was, a longer one is cut (with
+// the data file's warning unless it is a known longer form). Gives the number
+// of bytes taken.
+uint32_t ReadBlock(VRK3File* file, void* block, uint32_t size, bool reportLonger = true);
 } // namespace ObjectRecordText

@@ -1,0 +1,219 @@
+#include "objects/VRK3Class.h"
+
+#include "objects/GameDataNames.h"
+#include "platform/AsciiCase.h"
+#include "records/DialogControls.h"
+#include "records/EditorHooks.h"
+#include "records/VRK3File.h"
+#include "records/Warnings.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr uint32_t TagCLAS = MakeTag("CLAS");
+constexpr uint32_t TagNAME = MakeTag("NAME");
+constexpr uint32_t TagFNAM = MakeTag("FNAM");
+constexpr uint32_t TagCLDT = MakeTag("CLDT");
+constexpr uint32_t TagDESC = MakeTag("DESC");
+constexpr uint32_t TagDELE = MakeTag("DELE");
+
+constexpr uint32_t OldDataSize = 64;
+
+// The controls of the class template.
+namespace ClassControl {
+constexpr int Name = 1000;
+constexpr int Playable = 1010;
+constexpr int MajorSkill = 1035; // to 1039
+constexpr int MinorSkill = 1045; // to 1049
+constexpr int Description = 1138;
+constexpr int Specialization = 1157;
+constexpr int ID = 1158;
+constexpr int Attribute1 = 1159;
+constexpr int Attribute2 = 1160;
+} // namespace ClassControl
+
+// The check box of a services bit: the items bought and sold, then the other services.
+int ServiceControl(int bit) {
+    return bit < 14 ? 1527 + bit : 1528 + bit;
+}
+
+bool SameText(const char* a, const char* b) {
+    return platform::EqualsNoCase(a ? a : "", b ? b : "");
+}
+
+bool SameDescription(const char* a, const char* b) {
+    if (!a || !b) return !a && !b;
+    return SameText(a, b);
+}
+
+// Long enough for any description a user types.
+constexpr int DescriptionLength = 1 << 20;
+
+void Select(win::HWND dialog, int control, const char* name) {
+    if (*name) DialogSelectComboString(dialog, control, name);
+}
+
+void ReadChoice(win::HWND dialog, int control, int32_t& field) {
+    const int selection = DialogGetListSelection(dialog, control);
+    if (selection >= 0) field = static_cast<int32_t>(DialogGetListData(dialog, control, selection));
+}
+
+} // namespace
+
+VRK3Class::VRK3Class() {
+    SetTag(TagCLAS);
+}
+
+VRK3Class::~VRK3Class() = default;
+
+const char* VRK3Class::GetID() {
+    return name_;
+}
+
+void VRK3Class::SetID(const char* id) {
+    ObjectRecordText::SetField(id_, id);
+    SetModified(true);
+}
+
+void VRK3Class::SetName(const char* name) {
+    ObjectRecordText::SetField(name_, name);
+}
+
+void VRK3Class::SetDescription(const char* text) {
+    description_ = text ? text : "";
+}
+
+bool VRK3Class::Load(VRK3File* file) {
+    if (!file || file->GetFormTag() != TagCLAS) return false;
+    SetFlags(file->GetFormFlags());
+    do {
+        switch (file->GetChunkTag()) {
+        case TagNAME:
+            ObjectRecordText::ReadField(file, id_);
+            break;
+        case TagFNAM:
+            ObjectRecordText::ReadField(file, name_);
+            break;
+        case TagCLDT: {
+            const uint32_t size = file->GetChunkSize();
+            if (size == sizeof data_ || size == OldDataSize)
+                ObjectRecordText::ReadBlock(file, &data_, sizeof data_, false);
+            else
+                ReportWarning("Unrecognized Class Data format for Class '%s'.", id_);
+            break;
+        }
+        case TagDESC: {
+            std::string text;
+            file->GetChunkText(text);
+            SetDescription(text.c_str());
+            break;
+        }
+        case TagDELE:
+            SetDeleted(true);
+            break;
+        default:
+            break;
+        }
+    } while (file->NextChunk());
+    if (!IsValid())
+        ReportWarning("Class %s contains invalid data. Make sure all attributes and skills are unique.", id_);
+    return true;
+}
+
+bool VRK3Class::Save(VRK3File* file) {
+    if (!file) return false;
+    WriteHeader(file);
+    ObjectRecordText::Write(file, TagNAME, id_);
+    ObjectRecordText::Write(file, TagFNAM, name_);
+    file->WriteChunk(TagCLDT, &data_, sizeof data_);
+    if (!description_.empty())
+        file->WriteChunk(TagDESC, description_.data(), static_cast<uint32_t>(description_.size()));
+    file->CloseForm();
+    return true;
+}
+
+bool VRK3Class::IsValid() const {
+    if (data_.attribute1 == data_.attribute2) return false;
+    int32_t skills[2 * ClassData::PairCount];
+    for (int pair = 0; pair < ClassData::PairCount; ++pair) {
+        skills[2 * pair] = data_.skills[pair].minor;
+        skills[2 * pair + 1] = data_.skills[pair].major;
+    }
+    for (int i = 0; i < 2 * ClassData::PairCount; ++i)
+        for (int j = i + 1; j < 2 * ClassData::PairCount; ++j)
+            if (skills[i] == skills[j]) return false;
+    return true;
+}
+
+bool VRK3Class::IsDifferent(VRK3Class* other) {
+    if (IsModified() || !other) return true;
+    if (!SameText(name_, other->GetID())) return true;
+    const ClassData& theirs = other->data_;
+    for (int pair = 0; pair < ClassData::PairCount; ++pair)
+        if (data_.skills[pair].minor != theirs.skills[pair].minor ||
+            data_.skills[pair].major != theirs.skills[pair].major)
+            return true;
+    if (data_.attribute1 != theirs.attribute1 || data_.attribute2 != theirs.attribute2 ||
+        data_.specialization != theirs.specialization || data_.playable != theirs.playable ||
+        data_.services != theirs.services)
+        return true;
+    return !SameDescription(GetDescription(), other->GetDescription());
+}
+
+void VRK3Class::CopyFrom(VRK3Class* other) {
+    if (!other || other == this) return;
+    ObjectRecordText::SetField(name_, other->GetID());
+    data_ = other->data_;
+    description_ = other->description_;
+    if (!GetDataHandlerState().busy) SetModified(true);
+}
+
+// ---------------------------------------------------------------------------
+// The dialog
+
+void VRK3Class::FillDialog(win::HWND dialog) {
+    DialogSetText(dialog, ClassControl::Name, name_);
+    Select(dialog, ClassControl::Attribute1, AttributeNameText(data_.attribute1));
+    Select(dialog, ClassControl::Attribute2, AttributeNameText(data_.attribute2));
+    Select(dialog, ClassControl::Specialization, SpecializationNameText(data_.specialization));
+    for (int pair = 0; pair < ClassData::PairCount; ++pair) {
+        Select(dialog, ClassControl::MajorSkill + pair, SkillNameText(data_.skills[pair].major));
+        Select(dialog, ClassControl::MinorSkill + pair, SkillNameText(data_.skills[pair].minor));
+    }
+    DialogSetChecked(dialog, ClassControl::Playable, data_.playable != 0);
+    DialogSetText(dialog, ClassControl::Description, description_.c_str());
+    for (int bit = 0; bit < ServiceCount; ++bit)
+        DialogSetChecked(dialog, ServiceControl(bit), (data_.services >> bit) & 1u);
+}
+
+void VRK3Class::ReadDialog(win::HWND dialog) {
+    SetName(DialogGetText(dialog, ClassControl::Name).c_str());
+    ReadChoice(dialog, ClassControl::Attribute1, data_.attribute1);
+    ReadChoice(dialog, ClassControl::Attribute2, data_.attribute2);
+    ReadChoice(dialog, ClassControl::Specialization, data_.specialization);
+    for (int pair = 0; pair < ClassData::PairCount; ++pair) {
+        ReadChoice(dialog, ClassControl::MajorSkill + pair, data_.skills[pair].major);
+        ReadChoice(dialog, ClassControl::MinorSkill + pair, data_.skills[pair].minor);
+    }
+    data_.playable = DialogIsChecked(dialog, ClassControl::Playable) ? 1 : 0;
+    SetDescription(DialogGetText(dialog, ClassControl::Description, DescriptionLength).c_str());
+    for (int bit = 0; bit < ServiceCount; ++bit) {
+        if (DialogIsChecked(dialog, ServiceControl(bit)))
+            data_.services |= 1u << bit;
+        else
+            data_.services &= ~(1u << bit);
+    }
+    SetModified(true);
+}
+
+bool VRK3Class::ApplyDialog(win::HWND dialog) {
+    auto edited = std::make_unique<VRK3Class>();
+    edited->data_ = data_; // the bytes the dialog has no control for stay
+    edited->ReadDialog(dialog);
+    edited->SetModified(false);
+    if (DialogGetText(dialog, ClassControl::ID).empty() || !IsDifferent(edited.get())) return false;
+    CopyFrom(edited.get());
+    return true;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// A race (RACE): skill bonuses, base attributes and height and weight factors
+// per sex, the playable and beast flags, a description, the race's special
+// spells and powers, and, at run time, the default body parts that dress an
+// actor of the race. A definition record kept in the store's race list; GetID
+// gives its display name, its ID is a field of its own.
+#include "objects/ObjectRecordText.h"
+#include "platform/WinTypes.h"
+#include "records/VRK3Form.h"
+
+#include <string>
+
+class DataHandler;
+class VRK3ObjectBODY;
+
+// The RADT sub-record, 140 bytes.
+struct RaceData {
+    struct SkillBonus {
+        int32_t skill; // -1: an empty row
+        int32_t bonus;
+    };
+    struct Attribute {
+        int32_t male;
+        int32_t female;
+    };
+    static constexpr int BonusCount = 7;
+    static constexpr int AttributeCount = 8;
+    static constexpr uint32_t Playable = 0x1;
+    static constexpr uint32_t Beast = 0x2;
+    SkillBonus bonuses[BonusCount] = {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}};
+    Attribute attributes[AttributeCount] = {{50, 50}, {50, 50}, {50, 50}, {50, 50},
+                                            {50, 50}, {50, 50}, {50, 50}, {50, 50}};
+    float height[2] = {1.0f, 1.0f}; // male, female
+    float weight[2] = {1.0f, 1.0f};
+    uint32_t flags = 0;
+};
+static_assert(sizeof(RaceData) == 140, "RADT is 140 bytes");
+
+class VRK3Race : public VRK3Form {
+public:
+    static constexpr int SexCount = 2;  // 0 male, 1 female
+    static constexpr int KindCount = 2; // 0 normal, 1 vampire
+    static constexpr int PartCount = 15;
+
+    VRK3Race();
+    ~VRK3Race() override;
+
+    bool Load(VRK3File* file) override;
+    bool Save(VRK3File* file) override;
+    // The display name.
+    const char* GetID() override;
+
+    const char* GetRecordID() const { return id_; }
+    // At most 31 characters; both mark the race modified (SetName ignores null).
+    void SetID(const char* id);
+    void SetName(const char* name);
+    const char* GetDescription() const { return description_.empty() ? nullptr : description_.c_str(); }
+    void SetDescription(const char* text);
+    RaceData& GetData() { return data_; }
+    const RaceData& GetData() const { return data_; }
+    // The factor of sex 0 or 1; 1.0 for any other value.
+    float GetHeight(int sex) const;
+    float GetWeight(int sex) const;
+
+    // The default body parts, filled by the store after loading (never saved).
+    void ClearBodyParts();
+    // The part for sex and kind; falling back to the normal part of that sex,
+    // then to the male normal one. Null outside the table.
+    VRK3ObjectBODY* GetBodyPart(int sex, int kind, int part) const;
+    // A second skin part for one place (but for head and hair) is reported;
+    // the new one is kept.
+    void SetBodyPart(int sex, int kind, int part, VRK3ObjectBODY* record);
+
+    // The Race dialog (template "Race").
+    void FillDialog(win::HWND dialog);
+    void ReadDialog(win::HWND dialog);
+    bool IsDifferent(VRK3Race* other);
+    // Takes another race over, but for its ID; marks this one modified unless files are loading.
+    void CopyFrom(VRK3Race* other);
+    bool ApplyDialog(win::HWND dialog);
+
+private:
+    ObjectRecordText::Field id_ = {};
+    ObjectRecordText::Field name_ = {};
+    RaceData data_;
+    std::string description_;
+    VRK3ObjectBODY* bodyParts_[SexCount][KindCount][PartCount] = {};
+};
+
+// Every race's default body parts from the store's skin body parts that are
+// not deleted and not first-person parts (".1st" in their ID).
+void BuildRaceBodyParts(DataHandler* handler);
