@@ -1,5 +1,6 @@
 #include "objects/ObjectKinds.h"
 
+#include "objects/GameDataNames.h"
 #include "objects/VRK3Class.h"
 #include "objects/VRK3Faction.h"
 #include "objects/VRK3ObjectACTI.h"
@@ -8,6 +9,7 @@
 #include "objects/VRK3ObjectSTAT.h"
 #include "objects/VRK3Race.h"
 #include "records/DataHandler.h"
+#include "records/HintGuide.h"
 #include "records/ImportTextFile.h"
 #include "records/LinkList.h"
 #include "records/RecordKinds.h"
@@ -86,6 +88,9 @@ void RegisterObjectKinds() {
     RegisterDefinition<VRK3Faction>("FACT");
     RegisterDefinitionText<VRK3Race>("RACE");
     RegisterDefinitionText<VRK3Class>("CLAS");
+    HintGuideServices hints = GetHintGuideServices();
+    hints.skillName = &SkillNameText;
+    SetHintGuideServices(hints);
     AddStep(DataHandlerStep::Initialize, &BuildRaceBodyParts);
     AddStep(DataHandlerStep::Initialize, &ResolveFactions);
 }
