@@ -1,8 +1,13 @@
 #include "SampleRecords.h"
 
 #include "objects/ObjectKinds.h"
+#include "objects/VRK3Class.h"
+#include "objects/VRK3Faction.h"
 #include "objects/VRK3ObjectACTI.h"
+#include "objects/VRK3ObjectBODY.h"
+#include "objects/VRK3Race.h"
 #include "records/DataHandler.h"
+#include "records/PtrList.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "tests/records/DataFileBytes.h"
@@ -68,8 +73,8 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     ASSERT_TRUE(WriteSampleRecords(dir.path()));
     const std::string master = dir.Read("Data Files/Quenlith.qvm");
     const std::string plugin = dir.Read("Data Files/Sample.qvp");
-    EXPECT_EQ(RecordsOf(master).size(), 7u);
-    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 7u);
+    EXPECT_EQ(RecordsOf(master).size(), 20u);
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 20u);
     EXPECT_EQ(RecordsOf(plugin), (std::vector<std::string>{"STAT:sample_star", "ACTI:sample_sign", "STAT:sample_well",
                                                            "ACTI:sample_bell", "STAT:sample_shed"}));
     EXPECT_NE(plugin.find("Quenlith.qvm"), std::string::npos);
@@ -92,6 +97,45 @@ TEST(SampleRecords, SavingTheLoadedPluginGivesItsBytesBack) {
     EXPECT_TRUE(handler.FindObject("sample_bell")->IsBlocked());
     ASSERT_TRUE(handler.saveActiveData("Sample.qvp", false));
     EXPECT_EQ(dir.Read("Data Files/Sample.qvp"), before);
+    handler.ClearData();
+    std::filesystem::current_path(current.path());
+}
+
+TEST(SampleRecords, TheMasterHoldsRacesWithTheirBodyPartsClassesAFactionAndLights) {
+    test::TempDir dir;
+    ASSERT_TRUE(WriteSampleRecords(dir.path()));
+    const std::vector<std::string> records = RecordsOf(dir.Read("Data Files/Quenlith.qvm"));
+    // Classes, then factions, then races, then the objects: the saver's order.
+    ASSERT_GE(records.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(records.begin(), records.begin() + 5),
+              (std::vector<std::string>{"CLAS:Sample_Smith", "CLAS:Sample_Scout", "FACT:Sample_Guild",
+                                        "RACE:Sample_Orvan", "RACE:Sample_Heskari"}));
+    test::TempDir current(test::TempDir::MakeCurrent);
+    std::filesystem::current_path(dir.path());
+    QuietReports quiet;
+    const uint32_t warnings = WarningCount;
+    RegisterObjectKinds();
+    DataHandler handler;
+    ASSERT_TRUE(LoadSample(handler));
+    EXPECT_EQ(WarningCount, warnings) << "the sample loads without a warning";
+    auto* orvan = static_cast<VRK3Race*>(handler.FindRace("Sample_Orvan"));
+    auto* heskari = static_cast<VRK3Race*>(handler.FindRace("Sample_Heskari"));
+    ASSERT_NE(orvan, nullptr);
+    ASSERT_NE(heskari, nullptr);
+    EXPECT_STREQ(orvan->GetBodyPart(1, 0, 3)->GetID(), "b_sample_orvan_chest_f");
+    EXPECT_STREQ(orvan->GetBodyPart(0, 1, 5)->GetID(), "b_sample_orvan_hand");
+    EXPECT_STREQ(heskari->GetBodyPart(1, 1, BodyPart::Tail)->GetID(), "b_sample_heskari_tail");
+    for (const char* id : {"Sample_Smith", "Sample_Scout"}) {
+        auto* kind = static_cast<VRK3Class*>(handler.FindClass(id));
+        ASSERT_NE(kind, nullptr) << id;
+        EXPECT_TRUE(kind->IsValid()) << id;
+    }
+    auto* guild = static_cast<VRK3Faction*>(handler.FindFaction("Sample_Guild"));
+    ASSERT_NE(guild, nullptr);
+    EXPECT_STREQ(guild->GetRankName(2), "Keeper");
+    ASSERT_EQ(guild->GetReactions().size(), 1u);
+    EXPECT_EQ(guild->GetReactions()[0].faction, guild);
+    EXPECT_EQ(handler.GetLights()->Count(), 2u);
     handler.ClearData();
     std::filesystem::current_path(current.path());
 }
