@@ -54,7 +54,7 @@ constexpr NamedSetting Specializations[SpecializationCount] = {{"sSpecialization
                                                                {"sSpecializationMagic", "Magic"},
                                                                {"sSpecializationStealth", "Stealth"}};
 
-template <int Count> const char* NameOf(const NamedSetting (&table)[Count], int index) {
+template <int Count> const char* NameOf(const NamedSetting (&table)[Count], int32_t index) {
     if (index < 0 || index >= Count) return "";
     const auto& services = GetDataHandlerServices();
     const char* text = services.gameSettingText ? services.gameSettingText(table[index].setting) : nullptr;
@@ -63,14 +63,14 @@ template <int Count> const char* NameOf(const NamedSetting (&table)[Count], int 
 
 } // namespace
 
-const char* SkillNameText(int index) {
+const char* GetSkillName(int32_t index) {
     return NameOf(Skills, index);
 }
 
-const char* AttributeNameText(int index) {
+const char* GetAttributeName(int32_t index) {
     return NameOf(Attributes, index);
 }
 
-const char* SpecializationNameText(int index) {
+const char* GetSpecializationName(int32_t index) {
     return NameOf(Specializations, index);
 }

@@ -89,7 +89,7 @@ void RegisterObjectKinds() {
     RegisterDefinitionText<VRK3Race>("RACE");
     RegisterDefinitionText<VRK3Class>("CLAS");
     HintGuideServices hints = GetHintGuideServices();
-    hints.skillName = &SkillNameText;
+    hints.skillName = &GetSkillName;
     SetHintGuideServices(hints);
     AddStep(DataHandlerStep::Initialize, &BuildRaceBodyParts);
     AddStep(DataHandlerStep::Initialize, &ResolveFactions);

@@ -175,12 +175,12 @@ void VRK3Class::CopyFrom(VRK3Class* other) {
 
 void VRK3Class::FillDialog(win::HWND dialog) {
     DialogSetText(dialog, ClassControl::Name, name_);
-    Select(dialog, ClassControl::Attribute1, AttributeNameText(data_.attribute1));
-    Select(dialog, ClassControl::Attribute2, AttributeNameText(data_.attribute2));
-    Select(dialog, ClassControl::Specialization, SpecializationNameText(data_.specialization));
+    Select(dialog, ClassControl::Attribute1, GetAttributeName(data_.attribute1));
+    Select(dialog, ClassControl::Attribute2, GetAttributeName(data_.attribute2));
+    Select(dialog, ClassControl::Specialization, GetSpecializationName(data_.specialization));
     for (int pair = 0; pair < ClassData::PairCount; ++pair) {
-        Select(dialog, ClassControl::MajorSkill + pair, SkillNameText(data_.skills[pair].major));
-        Select(dialog, ClassControl::MinorSkill + pair, SkillNameText(data_.skills[pair].minor));
+        Select(dialog, ClassControl::MajorSkill + pair, GetSkillName(data_.skills[pair].major));
+        Select(dialog, ClassControl::MinorSkill + pair, GetSkillName(data_.skills[pair].minor));
     }
     DialogSetChecked(dialog, ClassControl::Playable, data_.playable != 0);
     DialogSetText(dialog, ClassControl::Description, description_.c_str());

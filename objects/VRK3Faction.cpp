@@ -63,7 +63,7 @@ int SavedRankCount(const ObjectRecordText::Field (&ranks)[RankCount]) {
 
 void SelectAttribute(win::HWND dialog, int control, int32_t attribute) {
     if (attribute >= 0 && attribute < AttributeCount)
-        DialogSelectComboString(dialog, control, AttributeNameText(attribute));
+        DialogSelectComboString(dialog, control, GetAttributeName(attribute));
 }
 
 void ExportFieldsOf(VRK3Form* record, TextExportFile& file) {
@@ -282,7 +282,7 @@ void VRK3Faction::ClearReactionRows(win::HWND dialog) {
 void VRK3Faction::FillSkillList(win::HWND dialog) {
     DialogResetList(dialog, FactionControl::Skills);
     for (int skill = 0; skill < SkillCount; ++skill)
-        DialogAddListEntry(dialog, FactionControl::Skills, SkillNameText(skill), skill);
+        DialogAddListEntry(dialog, FactionControl::Skills, GetSkillName(skill), skill);
     for (int32_t skill : data_.skills)
         if (skill >= 0 && skill < SkillCount)
             DialogSetListEntrySelected(dialog, FactionControl::Skills, skill, true);

@@ -198,7 +198,7 @@ void VRK3Race::FillDialog(win::HWND dialog) {
             DialogSetText(dialog, edit, "");
             continue;
         }
-        const char* name = SkillNameText(bonus.skill);
+        const char* name = GetSkillName(bonus.skill);
         const int entry = *name ? DialogFindListEntry(dialog, combo, name) : -1;
         if (entry < 0) continue;
         DialogSelectListEntry(dialog, combo, entry);
@@ -229,7 +229,7 @@ void VRK3Race::ReadDialog(win::HWND dialog) {
         if (selection <= 0) continue;
         const std::string text = DialogGetListText(dialog, combo, selection);
         for (int skill = 0; skill < SkillCount; ++skill) {
-            if (!SameText(text.c_str(), SkillNameText(skill))) continue;
+            if (!SameText(text.c_str(), GetSkillName(skill))) continue;
             bonus.skill = skill;
             bonus.bonus = static_cast<int32_t>(DialogGetUnsigned(dialog, RaceControl::Bonus + row));
             break;

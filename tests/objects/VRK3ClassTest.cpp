@@ -106,12 +106,12 @@ void FillBoxes(FakeDialog& dialog) {
     for (int skill = 0; skill < SkillCount; ++skill)
         for (int pair = 0; pair < 5; ++pair)
             for (int combo : {Major + pair, Minor + pair})
-                dialog.lists[combo].entries.push_back({SkillNameText(skill), skill, false});
+                dialog.lists[combo].entries.push_back({GetSkillName(skill), skill, false});
     for (int attribute = 0; attribute < AttributeCount; ++attribute)
         for (int combo : {Attribute1, Attribute2})
-            dialog.lists[combo].entries.push_back({AttributeNameText(attribute), attribute, false});
+            dialog.lists[combo].entries.push_back({GetAttributeName(attribute), attribute, false});
     for (int special = 0; special < SpecializationCount; ++special)
-        dialog.lists[Specialization].entries.push_back({SpecializationNameText(special), special, false});
+        dialog.lists[Specialization].entries.push_back({GetSpecializationName(special), special, false});
     dialog.texts[IdCombo] = "Smith";
 }
 

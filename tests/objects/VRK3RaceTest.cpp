@@ -120,7 +120,7 @@ void FillBoxes(FakeDialog& dialog) {
     for (int row = 0; row < RaceData::BonusCount; ++row) {
         dialog.lists[BonusSkill + row].entries.push_back({"", -1, false});
         for (int skill = 0; skill < SkillCount; ++skill)
-            dialog.lists[BonusSkill + row].entries.push_back({SkillNameText(skill), skill, false});
+            dialog.lists[BonusSkill + row].entries.push_back({GetSkillName(skill), skill, false});
     }
     dialog.texts[IdCombo] = "Orvan";
 }
