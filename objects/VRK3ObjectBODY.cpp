@@ -190,7 +190,8 @@ void VRK3ObjectBODY::FillDialog(win::HWND dialog) {
     const bool skin = data_.partType == BodyPart::TypeSkin;
     DialogEnableControl(dialog, BodyControl::Race, skin);
     DialogEnableControl(dialog, BodyControl::Kind, skin);
-    DialogSelectComboString(dialog, BodyControl::Race, GetRaceID());
+    // An empty race would select the first entry, which reading would then take.
+    if (raceID_) DialogSelectComboString(dialog, BodyControl::Race, raceID_);
     if (data_.part >= 0 && data_.part < BodyPart::PartCount)
         DialogSelectComboString(dialog, BodyControl::Part, BodyPart::PartName(data_.part));
     DialogSelectComboString(dialog, BodyControl::Kind, BodyPart::KindName(data_.vampire));

@@ -165,6 +165,17 @@ TEST(VRK3ObjectBODYDialog, ReadsTypePartKindAndFlags) {
     EXPECT_FALSE(part.GetPartData().flags & BodyPart::FlagNotPlayable);
 }
 
+TEST(VRK3ObjectBODYDialog, APartWithoutARaceKeepsNoRace) {
+    FakeDialog dialog;
+    FillBoxes(dialog);
+    VRK3ObjectBODY part;
+    part.SetPartData({5, 0, 0, BodyPart::TypeClothing});
+    part.FillDialog(nullptr);
+    EXPECT_EQ(dialog.lists[RaceBox].current, -1);
+    part.ReadDialog(nullptr);
+    EXPECT_STREQ(part.GetRaceID(), "");
+}
+
 TEST(VRK3ObjectBODYDialog, ValuesOutsideTheTablesShowNothingAndBreakNothing) {
     FakeDialog dialog;
     FillBoxes(dialog);
