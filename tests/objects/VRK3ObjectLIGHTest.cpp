@@ -444,7 +444,7 @@ TEST(VRK3ObjectLIGH, RebuildingGivesEveryPlacedLightANewNodeInItsOldPlaceAndReli
     lantern.SetSceneNode(LanternModel());
     PlacedLight placed(&lantern);
     RefPtr<NiNode> cell = new NiNode;
-    NiAVObject* old = placed.GetSceneNode();
+    RefPtr<NiAVObject> old = placed.GetSceneNode();
     cell->AttachChild(old);
     EXPECT_TRUE(lantern.Rebuild3D("new.nif"));
     EXPECT_STREQ(lantern.GetModel(), "new.nif");
