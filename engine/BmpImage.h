@@ -1,5 +1,8 @@
 #pragma once
-// Windows bitmap files (1 to 32 bits, either row order).
+// Windows and OS/2 bitmap files: every header version, 1- to 8-bit palette
+// pixels (also RLE4 and RLE8 coded), 16- and 32-bit pixels with any bit-field
+// masks, 24-bit pixels, either row order. A damaged or cut file is refused
+// with its reason.
 #include "engine/NiImage.h"
 
 class BmpImage {

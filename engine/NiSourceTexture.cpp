@@ -48,7 +48,7 @@ bool NiSourceTexture::NeedsLoading() const {
 
 bool NiSourceTexture::LoadImage(std::string& error) const {
     if (m_loadTried) {
-        if (m_loadFailed) error = "it could not be read before";
+        if (m_loadFailed) error = m_loadError;
         return !m_loadFailed;
     }
     m_loadTried = true;
@@ -60,7 +60,7 @@ bool NiSourceTexture::LoadImage(std::string& error) const {
             return true;
         }
         m_loadFailed = true;
-        error = "the shared texture of that file has no image";
+        error = m_loadError = "the shared texture of that file has no image";
         return false;
     }
     NiImage image;
@@ -68,6 +68,7 @@ bool NiSourceTexture::LoadImage(std::string& error) const {
                                                : NiImage::LoadFile(m_locatedPath.c_str(), image, error);
     if (!decoded) {
         m_loadFailed = true;
+        m_loadError = error;
         return false;
     }
     SetImage(image.ToPixelData());

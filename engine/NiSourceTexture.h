@@ -60,6 +60,10 @@ public:
     // The image, loaded on first use; a failure is reported through the
     // engine's message function.
     NiPixelData* AcquireImage() const;
+    // True once a located file or internal pixels proved unreadable; the
+    // renderer then draws its missing-texture colour. The reason stays.
+    bool HasFailedToLoad() const { return m_loadFailed; }
+    const std::string& GetLoadError() const { return m_loadError; }
     uint32_t GetRevisionID() const { return m_revision; }
     bool IsEqualTo(const NiObject* other) const override;
     void GetViewerStrings(std::vector<std::string>& lines) const override;
@@ -80,6 +84,7 @@ private:
     mutable uint32_t m_revision = 1;
     mutable bool m_loadTried = false;
     mutable bool m_loadFailed = false;
+    mutable std::string m_loadError;
     std::string m_locatedPath;
     RefPtr<NiSourceTexture> m_sharedWith;
 };

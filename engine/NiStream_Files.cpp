@@ -75,9 +75,9 @@ void NiStream::PrepareTexture(NiSourceTexture& texture) {
         AddWarning("texture \"" + texture.m_fileName + "\" not found");
     if (found && GetPrecacheTextures()) {
         texture.DeferImage(path);
-        std::string error;
-        if (!texture.LoadImage(error))
-            AddWarning("texture \"" + path + "\": " + error);
+        // Read now; a file that cannot be read is reported as on a first draw.
+        if (!texture.AcquireImage())
+            AddWarning("texture \"" + path + "\": " + texture.GetLoadError());
         else if (shared && shared != &texture)
             shared->SetImage(texture.GetImage());
     } else if (found) {

@@ -1,6 +1,7 @@
 #pragma once
-// Targa files: uncompressed and run-length coded, 8 (grey or colour-mapped),
-// 16, 24 and 32 bits, either row order.
+// Targa files: uncompressed and run-length coded true colour (15 to 32 bits),
+// grey (8 bits, or 16 with alpha) and colour-mapped pixels, from any of the
+// four origin corners. A damaged or cut file is refused with its reason.
 #include "engine/NiImage.h"
 
 class TgaImage {

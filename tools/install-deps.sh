@@ -8,7 +8,6 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libqt6opengl6-dev fonts-dejavu-core libgl-dev libgl1-mesa-dri libglx-mesa0
     xvfb xauth
-    libstb-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -440,9 +440,8 @@ void GLBackend::UpdateTexture(Handle h, const ImageView& image) {
            levels[last].width > 0 && levels[last].height > 0)
         ++last;
     if (last == first) {
-        // Nothing usable: a single magenta texel shows the fault without reading the image.
-        static const std::uint8_t kMissing[4] = {255, 0, 255, 255};
-        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, kMissing);
+        // Nothing usable: a single texel shows the fault without reading the image.
+        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, kMissingTextureColor);
         f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         return;
     }

@@ -18,6 +18,10 @@ struct ImageLevel {
 
 constexpr int kMaxImageLevels = 16;
 
+// The colour drawn where a texture cannot be shown (RGBA): a file that cannot
+// be read, or an image without a usable level.
+constexpr std::uint8_t kMissingTextureColor[4] = {255, 0, 255, 255};
+
 struct ImageView {
     const void* key = nullptr;
     std::uint32_t revision = 0;

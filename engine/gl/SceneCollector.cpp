@@ -77,6 +77,22 @@ bool FillImage(const NiPixelData& pixels, ImageView& view) {
     return true;
 }
 
+// The image of every texture whose file could not be read: one texel of the
+// missing-texture colour, alive for the whole program (the caches count it).
+const NiPixelData& MissingTexturePixels() {
+    static const NiPixelData* const pixels = [] {
+        auto* p = new NiPixelData;
+        p->IncRefCount();
+        p->m_format = NiPixelData::FORMAT_RGBA;
+        p->m_bitsPerPixel = 32;
+        p->m_bytesPerPixel = 4;
+        p->m_mipmaps = {{1, 1, 0}};
+        p->m_pixels.assign(std::begin(kMissingTextureColor), std::end(kMissingTextureColor));
+        return p;
+    }();
+    return *pixels;
+}
+
 void SetSlot(TextureSlot& slot, const NiTexturingProperty::Map* map, const ImageView* image) {
     slot.image = image;
     if (!map) return;
@@ -254,6 +270,8 @@ void SceneCollector::Resolve(const NiPropertyState& props, const NiAlphaAccumula
 
 const ImageView* SceneCollector::ImageOf(const NiSourceTexture* texture) {
     const NiPixelData* pixels = texture ? texture->AcquireImage() : nullptr;
+    // A texture that was found but cannot be read shows as such; one never found stays untextured.
+    if (texture && texture->HasFailedToLoad()) pixels = &MissingTexturePixels();
     if (!pixels) return nullptr;
     auto [slot, added] = images_.TryEmplace(pixels, nullptr);
     if (!added) return *slot;

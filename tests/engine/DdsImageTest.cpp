@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -54,7 +54,9 @@ constexpr PixelFormat kFormatLuminance{0x20000, 0, 8, 0xFF, 0, 0, 0};
 // Colour block red/blue, indices 0,1,2,3 repeating along each row.
 const std::vector<uint8_t> kRedBlueColors = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
 
-uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | (g << 8) | (b << 16) | (a << 24); }
+uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    return r | (g << 8) | (b << 16) | (a << 24);
+}
 
 struct Case {
     const char* name;
@@ -81,12 +83,18 @@ TEST(DdsImage, DecodesEachFormatToTheExpectedPixels) {
         {"dxt1 one third", MakeDds(4, 4, 0, kFormatDxt1, kRedBlueColors), 3, 3, Rgba(85, 0, 170, 255)},
         {"dxt1 punch-through half", MakeDds(4, 4, 0, kFormatDxt1, punch), 2, 0, Rgba(127, 0, 127, 255)},
         {"dxt1 punch-through clear", MakeDds(4, 4, 0, kFormatDxt1, punch), 3, 0, Rgba(0, 0, 0, 0)},
-        {"dxt3 alpha 0", MakeDds(4, 4, 0, kFormatDxt3, Concat(dxt3Alpha, kRedBlueColors)), 0, 0, Rgba(255, 0, 0, 0)},
-        {"dxt3 alpha 15", MakeDds(4, 4, 0, kFormatDxt3, Concat(dxt3Alpha, kRedBlueColors)), 1, 0, Rgba(0, 0, 255, 255)},
-        {"dxt3 alpha 8", MakeDds(4, 4, 0, kFormatDxt3, Concat(dxt3Alpha, kRedBlueColors)), 2, 0, Rgba(170, 0, 85, 136)},
-        {"dxt5 alpha a0", MakeDds(4, 4, 0, kFormatDxt5, Concat(dxt5Alpha, kRedBlueColors)), 0, 0, Rgba(255, 0, 0, 255)},
-        {"dxt5 alpha a1", MakeDds(4, 4, 0, kFormatDxt5, Concat(dxt5Alpha, kRedBlueColors)), 1, 0, Rgba(0, 0, 255, 0)},
-        {"dxt5 alpha blend", MakeDds(4, 4, 0, kFormatDxt5, Concat(dxt5Alpha, kRedBlueColors)), 2, 0, Rgba(170, 0, 85, 218)},
+        {"dxt3 alpha 0", MakeDds(4, 4, 0, kFormatDxt3, Concat(dxt3Alpha, kRedBlueColors)), 0, 0,
+         Rgba(255, 0, 0, 0)},
+        {"dxt3 alpha 15", MakeDds(4, 4, 0, kFormatDxt3, Concat(dxt3Alpha, kRedBlueColors)), 1, 0,
+         Rgba(0, 0, 255, 255)},
+        {"dxt3 alpha 8", MakeDds(4, 4, 0, kFormatDxt3, Concat(dxt3Alpha, kRedBlueColors)), 2, 0,
+         Rgba(170, 0, 85, 136)},
+        {"dxt5 alpha a0", MakeDds(4, 4, 0, kFormatDxt5, Concat(dxt5Alpha, kRedBlueColors)), 0, 0,
+         Rgba(255, 0, 0, 255)},
+        {"dxt5 alpha a1", MakeDds(4, 4, 0, kFormatDxt5, Concat(dxt5Alpha, kRedBlueColors)), 1, 0,
+         Rgba(0, 0, 255, 0)},
+        {"dxt5 alpha blend", MakeDds(4, 4, 0, kFormatDxt5, Concat(dxt5Alpha, kRedBlueColors)), 2, 0,
+         Rgba(170, 0, 85, 218)},
         {"bgra 32", MakeDds(1, 1, 0, kFormatBgra32, {10, 20, 30, 40}), 0, 0, Rgba(30, 20, 10, 40)},
         {"bgr 24", MakeDds(1, 1, 0, kFormatBgr24, {10, 20, 30}), 0, 0, Rgba(30, 20, 10, 255)},
         {"rgb 565", MakeDds(1, 1, 0, kFormat565, {0xE0, 0x07}), 0, 0, Rgba(0, 255, 0, 255)},
@@ -143,4 +151,46 @@ TEST(DdsImage, RejectsBrokenFiles) {
         EXPECT_FALSE(error.empty());
         EXPECT_TRUE(image.IsEmpty());
     }
+}
+
+// A file of several images is named for what it holds instead of showing
+// its first image as if it were the texture.
+TEST(DdsImage, ReportsCubeMapsVolumesAndArrays) {
+    const auto flat = MakeDds(4, 4, 0, kFormatDxt1, Concat(kRedBlueColors, std::vector<uint8_t>(40, 0)));
+    auto cube = flat;
+    Put32(cube, 112, 0x200 | 0xFC00); // all six faces
+    auto volume = flat;
+    Put32(volume, 8, 0x1007 | 0x800000);
+    Put32(volume, 24, 3);
+    Put32(volume, 112, 0x200000);
+    auto dx10 = [&](uint32_t dimension, uint32_t flags, uint32_t count) {
+        auto file = flat;
+        Put32(file, 84, 0x30315844); // "DX10"
+        std::vector<uint8_t> extra(20, 0);
+        Put32(extra, 0, 71); // BC1
+        Put32(extra, 4, dimension);
+        Put32(extra, 8, flags);
+        Put32(extra, 12, count);
+        file.insert(file.begin() + 128, extra.begin(), extra.end());
+        return file;
+    };
+    const std::vector<std::pair<std::vector<uint8_t>, const char*>> cases = {
+        {cube, "cube map of 6 faces"},
+        {volume, "volume texture of 3 slices"},
+        {dx10(3, 0, 4), "array of 4 textures"},
+        {dx10(3, 4, 1), "cube map"},
+        {dx10(3, 4, 2), "array of 2 cube maps"},
+        {dx10(4, 0, 1), "volume texture"},
+        {dx10(3, 0, 1), "DX10 format 71 is not supported"},
+    };
+    for (const auto& [file, reason] : cases) {
+        NiImage image;
+        std::string error;
+        EXPECT_FALSE(DdsImage::Decode(file.data(), file.size(), image, error)) << reason;
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+        EXPECT_TRUE(image.IsEmpty());
+    }
+    NiImage image;
+    std::string error;
+    EXPECT_TRUE(DdsImage::Decode(flat.data(), flat.size(), image, error)) << error;
 }

@@ -195,6 +195,25 @@ TEST(NiStreamFiles, ReportsADeferredTextureThatCannotBeReadOnce) {
     EXPECT_NE(EngineMessages::Texts()[0].find("bad.tga"), std::string::npos);
 }
 
+// While precaching, a texture file that cannot be read is reported through the
+// engine's message function as on a first draw; the model still loads.
+TEST(NiStreamFiles, ReportsATextureThatCannotBeReadWhilePrecaching) {
+    test::TempDir dir;
+    const auto bytes = ModelNaming("art\\bad.tga");
+    RecordingStream stream;
+    stream.answer = dir.Write("bad.tga", std::string("\0\0\2\0\0\0\0\0\0\0\0\0\4\0\4\0\x18\0", 18) + "cut");
+    EngineMessages messages;
+    ASSERT_TRUE(stream.Load(bytes.data(), bytes.size()));
+    NiSourceTexture* texture = BaseTexture(stream);
+    EXPECT_EQ(texture->AcquireImage(), nullptr);
+    EXPECT_TRUE(texture->HasFailedToLoad());
+    ASSERT_EQ(EngineMessages::Texts().size(), 1u);
+    EXPECT_NE(EngineMessages::Texts()[0].find("bad.tga"), std::string::npos);
+    EXPECT_NE(EngineMessages::Texts()[0].find("ends inside its image"), std::string::npos);
+    ASSERT_EQ(stream.GetWarnings().size(), 1u);
+    EXPECT_NE(stream.GetWarnings()[0].find("ends inside its image"), std::string::npos);
+}
+
 // Pixels stored inside a model in a form the renderer cannot take are decoded
 // at load while precaching, and on first use otherwise.
 TEST(NiStreamFiles, DecodesInternalPixelsAtLoadOrOnFirstUse) {

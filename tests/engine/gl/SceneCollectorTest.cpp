@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/EngineMessage.h"
 #include "engine/NiAlphaProperty.h"
 #include "engine/NiAmbientLight.h"
 #include "engine/NiCamera.h"
@@ -140,36 +141,84 @@ TEST(SceneCollector, HonoursTheNoSorterFlagOnlyWhenTheSorterObservesIt) {
     }
 }
 
+namespace {
+
+// An uncompressed 24-bit TGA of the given size holding `pixels` (which may be
+// fewer than it needs).
+std::string Tga24(char width, char height, const std::string& pixels) {
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = width;
+    tga[14] = height;
+    tga[16] = 24;
+    return tga + pixels;
+}
+
+// One triangle per texture, each texture its base map.
+struct TexturedScene {
+    Scene s;
+    kgl::SceneCollector collector;
+    kgl::DrawList list;
+    std::vector<kgl::LightData> lights;
+
+    explicit TexturedScene(std::initializer_list<NiSourceTexture*> textures) {
+        for (NiSourceTexture* texture : textures) {
+            auto texturing = MakeRef<NiTexturingProperty>();
+            texturing->SetBaseMap(std::make_unique<NiTexturingProperty::Map>(texture, 0));
+            auto shape = MakeRef<NiTriShape>(Tri().Get());
+            shape->AttachProperty(texturing);
+            s.root->AttachChild(shape);
+        }
+        s.Finish();
+    }
+    void Collect() { collector.Collect(*s.camera, *s.root, s.sorter, list, lights, nullptr); }
+};
+
+} // namespace
+
 // A texture whose file was only located (textures not precached) is read when
 // the first frame needs it.
 TEST(SceneCollector, ReadsADeferredTextureWhenItIsFirstDrawn) {
     test::TempDir dir;
-    // A 2 x 1 uncompressed 24-bit TGA.
-    std::string tga(18, '\0');
-    tga[2] = 2;
-    tga[12] = 2;
-    tga[14] = 1;
-    tga[16] = 24;
-    tga += std::string("\x00\x00\xFF\x00\xFF\x00", 6);
     RefPtr<NiSourceTexture> texture = NiSourceTexture::Create("stone.tga");
-    texture->DeferImage(dir.Write("stone.tga", tga));
+    texture->DeferImage(dir.Write("stone.tga", Tga24(2, 1, std::string("\x00\x00\xFF\x00\xFF\x00", 6))));
     ASSERT_EQ(texture->GetImage(), nullptr);
-    Scene s;
-    auto texturing = MakeRef<NiTexturingProperty>();
-    texturing->SetBaseMap(std::make_unique<NiTexturingProperty::Map>(texture.Get(), 0));
-    auto shape = MakeRef<NiTriShape>(Tri().Get());
-    shape->AttachProperty(texturing);
-    s.root->AttachChild(shape);
-    s.Finish();
-    kgl::SceneCollector collector;
-    kgl::DrawList list;
-    std::vector<kgl::LightData> lights;
-    collector.Collect(*s.camera, *s.root, s.sorter, list, lights, nullptr);
-    ASSERT_EQ(list.States().Size(), 1u);
-    const kgl::ImageView* image = list.States()[0].base.image;
+    TexturedScene scene({texture.Get()});
+    scene.Collect();
+    ASSERT_EQ(scene.list.States().Size(), 1u);
+    const kgl::ImageView* image = scene.list.States()[0].base.image;
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, 2);
     EXPECT_NE(texture->GetImage(), nullptr);
+}
+
+// A texture whose file is there but cannot be read (here cut inside its
+// pixels) is drawn in the missing-texture colour and reported once; one that
+// was never found stays untextured.
+TEST(SceneCollector, DrawsAnUnreadableTextureInTheMissingTextureColour) {
+    test::TempDir dir;
+    RefPtr<NiSourceTexture> unreadable = NiSourceTexture::Create("cut.tga");
+    unreadable->DeferImage(dir.Write("cut.tga", Tga24(4, 4, std::string(10, '\x7F'))));
+    RefPtr<NiSourceTexture> missing = NiSourceTexture::Create("gone.tga");
+    static std::vector<std::string> messages;
+    messages.clear();
+    const NiMessageFunction previous =
+        NiSetMessageFunction([](const char* text, const char*) { messages.push_back(text); });
+    TexturedScene scene({unreadable.Get(), missing.Get()});
+    scene.Collect();
+    scene.Collect();
+    NiSetMessageFunction(previous);
+    ASSERT_EQ(scene.list.States().Size(), 2u);
+    const kgl::ImageView* shown = scene.list.States()[0].base.image;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->width, 1);
+    EXPECT_EQ(shown->height, 1);
+    EXPECT_EQ(std::vector<std::uint8_t>(shown->rgba, shown->rgba + 4),
+              std::vector<std::uint8_t>(std::begin(kgl::kMissingTextureColor),
+                                        std::end(kgl::kMissingTextureColor)));
+    EXPECT_EQ(scene.list.States()[1].base.image, nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("row 1 of 4"), std::string::npos) << messages[0];
 }
 
 TEST(SceneCollector, AllocatesNothingPerFrameOnceTheSceneIsSteady) {
