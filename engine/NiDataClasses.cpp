@@ -6,9 +6,6 @@
 #include "engine/NiAlphaController.h"
 #include "engine/NiAutoNormalParticles.h"
 #include "engine/NiAutoNormalParticlesData.h"
-#include "engine/NiBSAnimationNode.h"
-#include "engine/NiBSPArrayController.h"
-#include "engine/NiBSParticleNode.h"
 #include "engine/NiBillboardNode.h"
 #include "engine/NiCollisionSwitch.h"
 #include "engine/NiColorData.h"
@@ -101,8 +98,6 @@ NI_IMPLEMENT_RTTI(NiSphericalCollider, NiParticleCollider)
 NI_IMPLEMENT_DATA_CLONE(NiSphericalCollider, NiObject)
 NI_IMPLEMENT_RTTI(NiParticleSystemController, NiTimeController)
 NI_IMPLEMENT_DATA_CLONE(NiParticleSystemController, NiObject)
-NI_IMPLEMENT_RTTI(NiBSPArrayController, NiParticleSystemController)
-NI_IMPLEMENT_DATA_CLONE(NiBSPArrayController, NiObject)
 NI_IMPLEMENT_RTTI(NiParticlesData, NiGeometryData)
 NI_IMPLEMENT_DATA_CLONE(NiParticlesData, NiObject)
 NI_IMPLEMENT_RTTI(NiAutoNormalParticlesData, NiParticlesData)
@@ -127,10 +122,6 @@ NI_IMPLEMENT_RTTI(NiLODNode, NiSwitchNode)
 NI_IMPLEMENT_DATA_CLONE(NiLODNode, NiNode)
 NI_IMPLEMENT_RTTI(NiBillboardNode, NiNode)
 NI_IMPLEMENT_DATA_CLONE(NiBillboardNode, NiNode)
-NI_IMPLEMENT_RTTI(NiBSAnimationNode, NiNode)
-NI_IMPLEMENT_DATA_CLONE(NiBSAnimationNode, NiNode)
-NI_IMPLEMENT_RTTI(NiBSParticleNode, NiNode)
-NI_IMPLEMENT_DATA_CLONE(NiBSParticleNode, NiNode)
 NI_IMPLEMENT_RTTI(NiCollisionSwitch, NiNode)
 NI_IMPLEMENT_DATA_CLONE(NiCollisionSwitch, NiNode)
 NI_IMPLEMENT_RTTI(NiSequenceStreamHelper, NiObjectNET)

@@ -1,10 +1,12 @@
 #pragma once
 // Old-style particle system: emission parameters, the saved particles and
-// the modifier and collider chains. Emits nothing here (plain data); the
-// editor's particle classes override EmitParticle.
+// the modifier and collider chains. The engine does not run particle systems
+// over time; EmitParticle initialises one new particle, and classes built on
+// this one replace where an emitted particle starts (PickEmitterPosition).
 
 #include <vector>
 
+#include "engine/Matrix3.h"
 #include "engine/NiColor.h"
 #include "engine/NiEmitterModifier.h"
 #include "engine/NiParticleCollider.h"
@@ -34,7 +36,22 @@ public:
                    code == o.code;
         }
     };
-    virtual void EmitParticle() {}
+    // Initialises one new particle of the target's particle data, in the first
+    // slot past the valid ones. Spawned from particle `spawnFrom`, it takes that
+    // particle's position, velocity and data. Emitted, it gets a random lifetime
+    // and a velocity from a random speed and two random angles, and starts at a
+    // point of the emitter (PickEmitterPosition) turned and moved into the
+    // particle system's frame by rotate and translate; without an emitter object
+    // it starts at a box point, untransformed. Gives the particle's index, or -1
+    // when the target has no particle data or no free slot.
+    int EmitParticle(const Matrix3& rotate, const Point3& translate, int spawnFrom = -1);
+    // A random point of the emitter box (draws height, width, depth in that order).
+    Point3 PickBoxPoint() const;
+    // The runtime's random integers, 0 to 32767; tests install their own source.
+    static int Random() { return s_random(); }
+    static void SetRandomSource(int (*source)());
+    // Turns a random integer into [0, 1].
+    static constexpr float kRandomScale = 3.051851e-5f;
     NiAVObject* GetEmitter() const { return m_emitter; }
     void SetEmitter(NiAVObject* emitter) { m_emitter = emitter; }
     void FinishClone() const override;
@@ -52,7 +69,7 @@ public:
     uint8_t m_useBirthRate = 0;
     uint8_t m_spawnOnDeath = 0;
     Point3 m_emitterDimensions;
-    NiAVObject* m_emitter = nullptr;  // in the same scene, not counted
+    NiAVObject* m_emitter = nullptr; // in the same scene, not counted
     uint16_t m_numSpawnGenerations = 1;
     float m_percentageSpawned = 1.0f;
     uint16_t m_spawnMultiplier = 0;
@@ -60,7 +77,15 @@ public:
     uint16_t m_numValid = 0;
     std::vector<Particle> m_particles;
     RefPtr<NiEmitterModifier> m_emitterModifier;
-    RefPtr<NiParticleModifier> m_modifiers;   // chain head
-    RefPtr<NiParticleCollider> m_colliders;   // chain head
+    RefPtr<NiParticleModifier> m_modifiers; // chain head
+    RefPtr<NiParticleCollider> m_colliders; // chain head
     uint8_t m_staticTargetBound = 0;
+
+protected:
+    // Where an emitted particle starts, in the emitter's frame: the box point.
+    virtual Point3 PickEmitterPosition() { return PickBoxPoint(); }
+
+private:
+    static int DefaultRandom();
+    static inline int (*s_random)() = &DefaultRandom;
 };

@@ -2,8 +2,6 @@
 #include "engine/NiStream_Objects.h"
 
 #include "engine/NiAmbientLight.h"
-#include "engine/NiBSAnimationNode.h"
-#include "engine/NiBSParticleNode.h"
 #include "engine/NiBillboardNode.h"
 #include "engine/NiLODNode.h"
 #include "engine/NiSwitchNode.h"
@@ -21,6 +19,8 @@
 #include "engine/NiStringExtraData.h"
 #include "engine/NiTextKeyExtraData.h"
 #include "engine/NiUnionBV.h"
+#include "engine/NiZVAnimationManager.h"
+#include "engine/NiZVParticleNode.h"
 
 namespace {
 
@@ -414,8 +414,11 @@ void NiWriteAVObject(NiStreamSave& save, const NiAVObject& object) {
 
 void NiAddObjectBlockTypes(std::vector<NiBlockType>& types) {
     types.push_back({"NiNode", &NiCreateObject<NiNode>, NiMakeCodec<NiNode, ReadNode, WriteNode>()});
-    types.push_back({"NiBSAnimationNode", &NiCreateObject<NiBSAnimationNode>, NiMakeCodec<NiNode, ReadNode, WriteNode>()});
-    types.push_back({"NiBSParticleNode", &NiCreateObject<NiBSParticleNode>, NiMakeCodec<NiNode, ReadNode, WriteNode>()});
+    // The editor's own node classes: plain node records under their class names.
+    types.push_back({"NiZVAnimationNode", &NiCreateObject<NiZVAnimationNode>, NiMakeCodec<NiNode, ReadNode, WriteNode>()});
+    types.push_back({"NiZVAnimationManager", &NiCreateObject<NiZVAnimationManager>,
+                     NiMakeCodec<NiNode, ReadNode, WriteNode>()});
+    types.push_back({"NiZVParticleNode", &NiCreateObject<NiZVParticleNode>, NiMakeCodec<NiNode, ReadNode, WriteNode>()});
     types.push_back({"NiBillboardNode", &NiCreateObject<NiBillboardNode>, NiMakeCodec<NiNode, ReadNode, WriteNode>()});
     types.push_back({"NiSwitchNode", &NiCreateObject<NiSwitchNode>,
                      NiMakeCodec<NiSwitchNode, ReadSwitchNode, WriteSwitchNode>()});

@@ -1,7 +1,6 @@
 // Block layouts of the particle system: geometry, data, controller, modifiers.
 #include "engine/NiAutoNormalParticles.h"
 #include "engine/NiAutoNormalParticlesData.h"
-#include "engine/NiBSPArrayController.h"
 #include "engine/NiColorData.h"
 #include "engine/NiEmitterModifier.h"
 #include "engine/NiGravity.h"
@@ -16,6 +15,7 @@
 #include "engine/NiRotatingParticles.h"
 #include "engine/NiRotatingParticlesData.h"
 #include "engine/NiSphericalCollider.h"
+#include "engine/NiZVPArrayController.h"
 #include "engine/NiStream_Controllers.h"
 #include "engine/NiStream_Geometry.h"
 
@@ -334,7 +334,8 @@ void NiAddParticleBlockTypes(std::vector<NiBlockType>& types) {
                      NiMakeCodec<NiRotatingParticlesData, ReadRotatingData, WriteRotatingData>()});
     const auto system = NiMakeCodec<NiParticleSystemController, ReadSystem, WriteSystem>();
     types.push_back({"NiParticleSystemController", &NiCreateObject<NiParticleSystemController>, system});
-    types.push_back({"NiBSPArrayController", &NiCreateObject<NiBSPArrayController>, system});
+    // The editor's emitter-shape controller: the system record under its own name.
+    types.push_back({"NiZVPArrayController", &NiCreateObject<NiZVPArrayController>, system});
     types.push_back({"NiEmitterModifier", &NiCreateObject<NiEmitterModifier>,
                      NiMakeCodec<NiEmitterModifier, ReadEmitterModifier, WriteEmitterModifier>()});
     types.push_back({"NiGravity", &NiCreateObject<NiGravity>, NiMakeCodec<NiGravity, ReadGravity, WriteGravity>()});

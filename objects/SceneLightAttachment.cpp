@@ -7,22 +7,15 @@
 #include "objects/SceneLightServices.h"
 #include "records/CellServices.h"
 #include "records/ObjectList.h"
+#include "records/RootCollisionNode.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
 
-#include <cstring>
 
 namespace {
 
 constexpr uint32_t TagCREA = MakeTag("CREA");
 constexpr uint32_t TagNPC_ = MakeTag("NPC_");
-
-// Collision subtrees are never drawn, so they take no light.
-bool IsCollisionRoot(const NiAVObject* object) {
-    for (const NiRTTI* type = object->GetRTTI(); type; type = type->GetBaseRTTI())
-        if (std::strcmp(type->GetName(), "RootCollisionNode") == 0) return true;
-    return false;
-}
 
 float DistanceToBound(const Point3& point, const BoundingSphere& bound) {
     return (point - bound.center).Length();
@@ -66,7 +59,8 @@ void SetLightAttenuation(NiPointLight* light, uint32_t radius) {
 bool ClosestGeometryDistance(NiAVObject* object, const Point3& point, float& best) {
     if (!object) return false;
     if (auto* node = NiDynamicCast<NiNode>(object)) {
-        if (IsCollisionRoot(node)) return false;
+        // Collision subtrees are never drawn, so they take no light.
+        if (NiIsKindOf<RootCollisionNode>(node)) return false;
         const BoundingSphere& bound = node->GetWorldBound();
         if (DistanceToBound(point, bound) - bound.radius > best) return false;
         bool found = false;

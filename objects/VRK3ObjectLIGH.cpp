@@ -13,6 +13,8 @@
 #include "records/DataHandler.h"
 #include "records/DialogControls.h"
 #include "records/EditorHooks.h"
+#include "records/ModelCollision.h"
+#include "records/ModelLoader.h"
 #include "records/SceneHooks.h"
 #include "records/TextExportFile.h"
 #include "records/TextFraming.h"
@@ -293,7 +295,9 @@ void VRK3ObjectLIGH::SetSoundRecord(VRK3Form* sound) {
 // The scene
 
 bool VRK3ObjectLIGH::LoadMarkerModel() {
-    return false;
+    ModelLoader* loader = GetModelLoader();
+    if (!loader) return SceneNodeField() != nullptr;
+    return TakeLoadedModel(loader->LoadNIF("Meshes\\marker_light.nif"));
 }
 
 bool VRK3ObjectLIGH::LoadModel() {
@@ -309,7 +313,8 @@ bool VRK3ObjectLIGH::LoadModel() {
         holder->AttachChild(root);
         SceneNodeField() = holder.Get();
     }
-    SceneNodeField()->SetName(GetID());
+    // A root other records share keeps its name (the loader's roots are not ours to change).
+    if (SceneNodeField()->GetRefCount() <= 2) SceneNodeField()->SetName(GetID());
     return true;
 }
 
@@ -317,7 +322,7 @@ RefPtr<NiNode> VRK3ObjectLIGH::Load3D(VRK3Object* reference) {
     CloneList* clones = MakeCloneList();
     if (!clones) return nullptr;
     if (!SceneNodeField() && LoadModel()) {
-        ScanModelCollision(this, nullptr);
+        ProcessModelCollision(this, nullptr);
         ComputeBounds();
     }
     NiAVObject* model = SceneNodeField();

@@ -15,6 +15,7 @@ constexpr uint32_t TagDELE = MakeTag("DELE");
 
 VRK3ObjectSTAT::VRK3ObjectSTAT() {
     SetTag(TagSTAT);
+    SetFlag8(true);
 }
 
 VRK3ObjectSTAT::~VRK3ObjectSTAT() {

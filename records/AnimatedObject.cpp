@@ -1,13 +1,40 @@
 #include "records/AnimatedObject.h"
 
+#include "records/KeyframeExtraction.h"
+#include "records/ModelLoader.h"
+
 #include <string>
 
 namespace {
-AnimationServices services;
+
+AnimatedObject::AnimationHandle LoaderKeyframes(const char* model, const char* sequence) {
+    ModelLoader* loader = GetModelLoader();
+    return loader ? loader->LoadKF(model, sequence) : nullptr;
+}
+
+void LoaderRelease(AnimatedObject::AnimationHandle handle) {
+    if (ModelLoader* loader = GetModelLoader()) loader->ReleaseKF(handle);
+}
+
+bool NotABaseAnimation(const char*) {
+    return false;
+}
+
+AnimationServices WithDefaults(AnimationServices given) {
+    if (!given.ensureKeyframeFile) given.ensureKeyframeFile = &EnsureKeyframeFile;
+    if (!given.loadKeyframes) given.loadKeyframes = &LoaderKeyframes;
+    if (!given.releaseKeyframes) given.releaseKeyframes = &LoaderRelease;
+    if (!given.isMaleBaseAnimation) given.isMaleBaseAnimation = &NotABaseAnimation;
+    if (!given.isFemaleBaseAnimation) given.isFemaleBaseAnimation = &NotABaseAnimation;
+    return given;
+}
+
+AnimationServices services = WithDefaults({});
+
 } // namespace
 
 void SetAnimationServices(const AnimationServices& given) {
-    services = given;
+    services = WithDefaults(given);
 }
 
 AnimatedObject::AnimatedObject() = default;
@@ -21,7 +48,7 @@ bool AnimatedObject::IsAnimatedObject() {
 }
 
 void AnimatedObject::ReleaseModel() {
-    if (animationHandle_ && services.releaseKeyframes) services.releaseKeyframes(animationHandle_);
+    if (animationHandle_) services.releaseKeyframes(animationHandle_);
     animationHandle_ = nullptr;
 }
 
@@ -37,22 +64,23 @@ void AnimatedObject::SetSceneNode(NiAVObject* node) {
 
 bool AnimatedObject::LoadAnimation() {
     const char* model = GetModel();
-    if (!model || !*model || !services.ensureKeyframeFile || !services.ensureKeyframeFile(model))
-        return false;
+    if (!model || !*model || !services.ensureKeyframeFile(model)) return false;
     const char* who = "Special";
-    if (services.isMaleBaseAnimation && services.isMaleBaseAnimation(model))
+    if (services.isMaleBaseAnimation(model))
         who = "Male";
-    else if (services.isFemaleBaseAnimation && services.isFemaleBaseAnimation(model))
+    else if (services.isFemaleBaseAnimation(model))
         who = "Female";
     const std::string sequence = std::string(who) + (who[0] == 'S' ? " Anim" : " Base Anim");
     ReleaseModel();
-    animationHandle_ = services.loadKeyframes ? services.loadKeyframes(model, sequence.c_str()) : nullptr;
+    animationHandle_ = services.loadKeyframes(model, sequence.c_str());
     return animationHandle_ != nullptr;
 }
 
 bool AnimatedObject::LoadModel() {
     if (LoadAnimation()) {
-        if (services.loadStrippedModel && services.loadStrippedModel(this, GetModel())) return true;
+        ModelLoader* loader = GetModelLoader();
+        const std::string stripped = MakeKeyframeFileName(GetModel(), "NIF", false);
+        if (loader && TakeLoadedModel(loader->LoadNIF(stripped.c_str()))) return true;
         ReleaseModel();
         return false;
     }

@@ -6,6 +6,7 @@
 #include "engine/NiTransform.h"
 #include "records/CloneList.h"
 #include "records/EditorHooks.h"
+#include "records/ModelCollision.h"
 #include "records/SceneHooks.h"
 
 #include <algorithm>
@@ -143,7 +144,7 @@ RefPtr<NiNode> BoundObject::Build3D(VRK3Object* reference, bool copy) {
         if (NiAVObject* model = SceneNodeField()) {
             // Held only by this object and the model loader: a fresh load.
             if (model->GetRefCount() <= 2) model->SetName(std::string("BASE ") + GetID());
-            ScanModelCollision(this, nullptr);
+            ProcessModelCollision(this, nullptr);
             ComputeBounds();
         }
     }
@@ -192,12 +193,11 @@ bool BoundObject::Rebuild3D(const char* modelPath) {
         SetModel(modelPath);
         return true;
     }
-    if (SceneNodeField()) ReleaseModelNode(SceneNodeField());
-    SceneNodeField().Reset();
+    ReplaceSceneNode(nullptr);
     LoadModel();
     boundMin_ = Point3();
     boundMax_ = Point3();
-    ScanModelCollision(this, nullptr);
+    ProcessModelCollision(this, nullptr);
     ComputeBounds();
     if (NiAVObject* model = SceneNodeField()) {
         model->SetName(modelPath ? modelPath : "");

@@ -4,6 +4,7 @@
 #include "engine/NiWireframeProperty.h"
 #include "platform/AsciiCase.h"
 #include "records/EditorHooks.h"
+#include "records/ModelLoader.h"
 #include "records/ObjectTypes.h"
 #include "records/RecordKinds.h"
 #include "records/ScratchBuffers.h"
@@ -108,6 +109,7 @@ DataHandler::DataHandler()
     : objects_(std::make_unique<ObjectList>()),
       spells_(std::make_unique<ObjectList>()),
       lights_(std::make_unique<PtrList>()),
+      modelLoader_(std::make_unique<ModelLoader>()),
       fileList_(std::make_unique<PtrList>()),
       cells_(std::make_unique<PtrList>()),
       objectIDMap_(std::make_unique<ObjectIDMap>(ObjectMapBuckets)) {
@@ -127,6 +129,8 @@ DataHandler::~DataHandler() {
     fileList_->Clear();
     for (VRK3File* file : retiredFiles_) delete file;
     retiredFiles_.clear();
+    // After the records, which give their models back to it.
+    modelLoader_.reset();
     if (currentHandler == this) {
         currentHandler = nullptr;
         SetDataHandlerStateQuery(nullptr);

@@ -22,6 +22,7 @@
 #include <vector>
 
 class DataHandler;
+class ModelLoader;
 class NiWireframeProperty;
 class UnreadRecord;
 class VRK3File;
@@ -148,6 +149,8 @@ public:
 
     // The shared wireframe property of every model's collision display.
     NiWireframeProperty* GetCollisionWireframe() const;
+    // The cache of the models and keyframe files in use; lives as long as the handler.
+    ModelLoader* GetModelLoader() const { return modelLoader_.get(); }
 
     // The data-file list (DataHandler_FileList.cpp): every data file of the
     // data folder, masters first, each group by last-write time.
@@ -270,6 +273,7 @@ private:
     std::array<std::unique_ptr<LinkList>, RecordListCount> recordLists_;
     std::unique_ptr<PtrList> lights_;
     RefPtr<NiWireframeProperty> collisionWireframe_;
+    std::unique_ptr<ModelLoader> modelLoader_;
     std::unique_ptr<PtrList> fileList_; // of VRK3File, owned
     std::array<VRK3File*, LoadOrderSize> loadOrder_{};
     std::unique_ptr<PtrList> cells_; // of the world's cells, owned

@@ -8,13 +8,17 @@ RefPtr<NiAVObject> EngineClone(NiAVObject* model) {
     RefPtr<NiObject> clone = model->Clone();
     return dynamic_cast<NiAVObject*>(clone.Get());
 }
-void KeepModel(NiAVObject*) {}
-void NoCollisionScan(VRK3Object*, void*) {}
+NiTextureMap* NoTextureMap() {
+    return nullptr;
+}
+bool NoMarkers() {
+    return false;
+}
 
 WorldRootUpdater worldRootUpdater = &NoWorld;
 ModelTreeCopier modelTreeCopier = &EngineClone;
-ModelReleaser modelReleaser = &KeepModel;
-CollisionScanner collisionScanner = &NoCollisionScan;
+TextureMapQuery textureMapQuery = &NoTextureMap;
+MarkerQuery markerQuery = &NoMarkers;
 
 template <class F> F Exchange(F& slot, F given, F fallback) {
     const F previous = slot;
@@ -38,16 +42,16 @@ ModelTreeCopier SetModelTreeCopier(ModelTreeCopier copier) {
     return Exchange(modelTreeCopier, copier, &EngineClone);
 }
 
-void ReleaseModelNode(NiAVObject* node) {
-    modelReleaser(node);
+NiTextureMap* WorldTextureMap() {
+    return textureMapQuery();
 }
-ModelReleaser SetModelReleaser(ModelReleaser releaser) {
-    return Exchange(modelReleaser, releaser, &KeepModel);
+TextureMapQuery SetWorldTextureMapQuery(TextureMapQuery query) {
+    return Exchange(textureMapQuery, query, &NoTextureMap);
 }
 
-void ScanModelCollision(VRK3Object* object, void* argument) {
-    collisionScanner(object, argument);
+bool WorldShowsMarkers() {
+    return markerQuery();
 }
-CollisionScanner SetCollisionScanner(CollisionScanner scanner) {
-    return Exchange(collisionScanner, scanner, &NoCollisionScan);
+MarkerQuery SetWorldMarkerQuery(MarkerQuery query) {
+    return Exchange(markerQuery, query, &NoMarkers);
 }

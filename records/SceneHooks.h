@@ -1,12 +1,12 @@
 #pragma once
-// Scene services that the record base classes call and that other parts of the
-// editor provide: the world's object root, the world's deep model copy, the
-// model loader's release of a model and the collision scan of a loaded model.
-// Each is a registration point with a safe default, filled by its owner.
+// Scene services that the record base classes and the model loader call and
+// that the world provides: its object root, its deep model copy, its shared
+// texture map and whether it shows markers. Each is a registration point with
+// a safe default, filled by the world.
 #include "engine/NiAVObject.h"
 #include "engine/RefPtr.h"
 
-class VRK3Object;
+class NiTextureMap;
 
 // Updates properties, effects and transforms (time 0) of the world's object root.
 void UpdateWorldObjectRoot();
@@ -19,12 +19,14 @@ RefPtr<NiAVObject> CloneModelTree(NiAVObject* model);
 using ModelTreeCopier = RefPtr<NiAVObject> (*)(NiAVObject* model);
 ModelTreeCopier SetModelTreeCopier(ModelTreeCopier copier);
 
-// Gives a model's scene node back to the model loader. By default nothing.
-void ReleaseModelNode(NiAVObject* node);
-using ModelReleaser = void (*)(NiAVObject* node);
-ModelReleaser SetModelReleaser(ModelReleaser releaser);
+// The texture map every model stream shares, so that a texture loaded for one
+// model is reused by the next. By default none (the model loader keeps its own).
+NiTextureMap* WorldTextureMap();
+using TextureMapQuery = NiTextureMap* (*)();
+TextureMapQuery SetWorldTextureMapQuery(TextureMapQuery query);
 
-// The collision scan of an object's freshly loaded model. By default nothing.
-void ScanModelCollision(VRK3Object* object, void* argument);
-using CollisionScanner = void (*)(VRK3Object* object, void* argument);
-CollisionScanner SetCollisionScanner(CollisionScanner scanner);
+// Whether the world shows its markers (View > Markers): a collision root made
+// for a model is drawn only then. By default false.
+bool WorldShowsMarkers();
+using MarkerQuery = bool (*)();
+MarkerQuery SetWorldMarkerQuery(MarkerQuery query);

@@ -1,9 +1,13 @@
 #include "records/VRK3Object.h"
 
+#include "platform/AsciiCase.h"
 #include "records/CloneList.h"
 #include "records/EditorHooks.h"
+#include "records/ModelCollision.h"
+#include "records/ModelLoader.h"
 #include "records/ObjectList.h"
 #include "records/ObjectTypes.h"
+#include "records/RootCollisionNode.h"
 #include "records/SceneHooks.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
@@ -15,21 +19,47 @@
 
 namespace {
 constexpr uint32_t TagREFR = MakeTag("REFR");
+constexpr uint32_t TagSTAT = MakeTag("STAT");
+constexpr uint32_t TagDOOR = MakeTag("DOOR");
+constexpr uint32_t TagLIGH = MakeTag("LIGH");
+constexpr uint32_t TagACTI = MakeTag("ACTI");
 constexpr uint32_t ActorBaseRecordFlag = 0x8;
+
+// Gives a model root back to the model loader; geometry is no loader's root.
+void ReleaseModel(NiAVObject* node) {
+    if (!NiIsKindOf<NiNode>(node)) return;
+    if (ModelLoader* loader = GetModelLoader()) loader->ReleaseNIF(node);
+}
+
+bool IsBuiltInMarkerID(const char* id) {
+    for (const char* marker : {"DoorMarker", "TravelMarker", "NorthMarker", "TempleMarker", "DivineMarker"})
+        if (platform::EqualsNoCase(id, marker)) return true;
+    return false;
+}
 } // namespace
 
 VRK3Object::VRK3Object() = default;
 
 VRK3Object::~VRK3Object() {
     if (ownerList_) ownerList_->Remove(this);
-    DestroyCloneList();
+    // The clone list of a placed instance or a reference is not its own.
+    if (!IsInstanceType() && GetTag() != TagREFR) DestroyCloneList();
     if (sceneNode_) {
-        if (dynamic_cast<NiNode*>(sceneNode_.Get())) ReleaseModelNode(sceneNode_);
+        ReleaseModel(sceneNode_);
         if (NiNode* parent = sceneNode_->GetParent()) parent->DetachChild(sceneNode_);
         sceneNode_.Reset();
     }
     collisionRoot_.Reset();
 }
+
+uint32_t VRK3Object::GetCloneCount() const {
+    return cloneList_ ? cloneList_->Count() : 0;
+}
+
+Point3 VRK3Object::GetPosition() {
+    return Point3();
+}
+void VRK3Object::SetHighlight(bool) {}
 
 CloneList* VRK3Object::MakeCloneList() {
     if (!cloneList_) cloneList_ = new CloneList;
@@ -210,12 +240,40 @@ void VRK3Object::SetModel(const char*) {}
 void VRK3Object::FillDialog(win::HWND) {}
 void VRK3Object::ReadDialog(win::HWND) {}
 bool VRK3Object::IsEditorMarker() {
-    return false;
+    const char* id = GetID();
+    switch (GetTag()) {
+    case TagSTAT:
+        return IsBuiltInMarkerID(id) || platform::EqualsNoCase(id, "PrisonMarker");
+    case TagDOOR:
+        return platform::EqualsNoCase(id, "PrisonMarker");
+    case TagLIGH:
+        return !*GetModel();
+    case TagACTI:
+        return platform::EqualsNoCase(GetModel(), "EditorMarker.NIF");
+    default:
+        return false;
+    }
 }
 void VRK3Object::SetName(const char*) {}
 void VRK3Object::EquipBestItems() {}
-bool VRK3Object::ReplaceModel(const char*) {
-    return false;
+bool VRK3Object::ReplaceModel(const char* path) {
+    if (!cloneList_) {
+        SetModel(path);
+        return true;
+    }
+    // The model loaded is the one the object names now; the path is taken last,
+    // as a rebuild does.
+    LoadModel();
+    ProcessModelCollision(this, nullptr);
+    if (sceneNode_) {
+        sceneNode_->SetName(path ? path : "");
+        sceneNode_->UpdateProperties();
+        sceneNode_->UpdateEffects();
+        sceneNode_->Update(0.0f);
+    }
+    cloneList_->Rebuild3D();
+    SetModel(path);
+    return true;
 }
 bool VRK3Object::ReservedC(void*) {
     return false;
@@ -227,22 +285,50 @@ int32_t VRK3Object::DecrementUseCount() {
     return 0;
 }
 bool VRK3Object::LoadModel() {
-    return false;
+    ModelLoader* loader = GetModelLoader();
+    if (!loader) return sceneNode_ != nullptr;
+    return TakeLoadedModel(loader->LoadNIF((std::string("Meshes\\") + GetModel()).c_str()));
+}
+
+bool VRK3Object::TakeLoadedModel(NiNode* root) {
+    if (root && root == sceneNode_) {
+        ReleaseModel(root); // the object holds one user of it already
+    } else if (root) {
+        ReplaceSceneNode(root);
+    }
+    return sceneNode_ != nullptr;
 }
 void VRK3Object::OnCollisionBuilt(NiAVObject*, bool, void*) {}
 
 void VRK3Object::ReleaseClones(VRK3Object* reference) {
-    if (cloneList_) cloneList_->Remove(reference);
-    if (!cloneList_ || cloneList_->Count() == 0) {
-        if (sceneNode_) ReleaseModelNode(sceneNode_);
-        sceneNode_.Reset();
-        collisionRoot_.Reset();
+    if (cloneList_) {
+        // The door and travel markers count their clones without listing them.
+        const char* id = GetID();
+        if (platform::EqualsNoCase(id, "DoorMarker") || platform::EqualsNoCase(id, "TravelMarker"))
+            reference = nullptr;
+        cloneList_->Remove(reference);
+        if (cloneList_->Count() > 0) return;
     }
+    if (sceneNode_) ReleaseModel(sceneNode_);
+    sceneNode_.Reset();
+    collisionRoot_.Reset();
 }
 
 void VRK3Object::SetSceneNode(NiAVObject* node) {
+    ReplaceSceneNode(node);
+}
+
+void VRK3Object::ReplaceSceneNode(NiAVObject* node) {
+    RefPtr<NiAVObject> keep = node; // the new node may hang below the old one
+    if (sceneNode_) {
+        sceneNode_->FreeWorldVertices();
+        if (NiNode* parent = sceneNode_->GetParent()) parent->DetachChild(sceneNode_);
+        ReleaseModel(sceneNode_);
+        sceneNode_.Reset();
+        collisionRoot_.Reset();
+    }
     sceneNode_ = node;
-    collisionRoot_.Reset();
+    collisionRoot_ = FindRootCollisionNode(node);
 }
 
 float VRK3Object::GetScale() {

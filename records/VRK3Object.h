@@ -5,6 +5,7 @@
 // the saver, the dialogs and the windows treat any record without knowing its
 // kind; their order is fixed and each kind overrides them by name.
 #include "engine/NiNode.h"
+#include "engine/Point3.h"
 #include "engine/RefPtr.h"
 #include "platform/WinTypes.h"
 #include "records/VRK3Form.h"
@@ -104,6 +105,10 @@ public:
     virtual uint32_t GetActorFlags();
     // The object a placed reference shows; null for everything else.
     virtual VRK3Object* GetBaseObject();
+    // A placed reference's position and its selection highlight, which the
+    // reference class gives; every other object sits at the origin and shows none.
+    virtual Point3 GetPosition();
+    virtual void SetHighlight(bool show);
 
     VRK3Object* GetPrev() const { return prev_; }
     void SetPrev(VRK3Object* object) { prev_ = object; }
@@ -115,8 +120,12 @@ public:
     bool IsInstanceType();
 
     CloneList* GetCloneList() const { return cloneList_; }
+    uint32_t GetCloneCount() const;
     NiNode* GetCollisionRoot() const { return collisionRoot_; }
     void SetCollisionRoot(NiNode* node) { collisionRoot_ = node; }
+    // The scene node as held, also while the record is deleted (GetSceneNode
+    // answers none then, and references build theirs on demand).
+    NiAVObject* GetHeldSceneNode() const { return sceneNode_; }
 
 protected:
     // The scale kept in the top 16 bits of the flags, 0 for none.
@@ -124,6 +133,12 @@ protected:
     CloneList* MakeCloneList();
     void DestroyCloneList();
     RefPtr<NiAVObject>& SceneNodeField() { return sceneNode_; }
+    // The shared body of SetSceneNode: the old node leaves its parent and goes
+    // back to the model loader, the new one is taken with its collision root.
+    void ReplaceSceneNode(NiAVObject* node);
+    // Takes a root just handed out by the model loader as the scene node; the
+    // same root again only gives back the extra user. True with a scene node.
+    bool TakeLoadedModel(NiNode* root);
 
 private:
     RefPtr<NiAVObject> sceneNode_;

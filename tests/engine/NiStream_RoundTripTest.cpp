@@ -15,9 +15,6 @@
 #include "engine/NiAmbientLight.h"
 #include "engine/NiAutoNormalParticles.h"
 #include "engine/NiAutoNormalParticlesData.h"
-#include "engine/NiBSAnimationNode.h"
-#include "engine/NiBSPArrayController.h"
-#include "engine/NiBSParticleNode.h"
 #include "engine/NiBillboardNode.h"
 #include "engine/NiBoxBV.h"
 #include "engine/NiCamera.h"
@@ -79,6 +76,10 @@
 #include "engine/NiVertexColorProperty.h"
 #include "engine/NiVisController.h"
 #include "engine/NiVisData.h"
+#include "engine/NiZVAnimationManager.h"
+#include "engine/NiZVAnimationNode.h"
+#include "engine/NiZVPArrayController.h"
+#include "engine/NiZVParticleNode.h"
 #include "engine/NiWireframeProperty.h"
 #include "engine/NiZBufferProperty.h"
 
@@ -157,8 +158,9 @@ RefPtr<NiNode> BuildScene() {
     root->AttachChild(sw);
     root->AttachChild(lod);
     root->AttachChild(new NiBillboardNode);
-    root->AttachChild(new NiBSAnimationNode);
-    root->AttachChild(new NiBSParticleNode);
+    root->AttachChild(new NiZVAnimationNode);
+    root->AttachChild(new NiZVParticleNode);
+    root->AttachChild(new NiZVAnimationManager);
 
     // A textured, skinned, morphed shape with every property.
     auto shape = MakeRef<NiTriShape>(MakeBoxData().Get());
@@ -390,7 +392,7 @@ RefPtr<NiNode> BuildScene() {
     plainData->m_vertices = {{1, 1, 1}};
     plainData->m_numParticles = 1;
     plainParticles->SetModelData(plainData);
-    auto array = MakeRef<NiBSPArrayController>();
+    auto array = MakeRef<NiZVPArrayController>();
     array->SetTarget(plainParticles);
     root->AttachChild(plainParticles);
     auto autoParticles = MakeRef<NiAutoNormalParticles>();

@@ -11,7 +11,7 @@ TEST(VRK3ObjectSTAT, SavesExactlyNameAndModel) {
     VRK3ObjectSTAT wall;
     wall.SetID("wall");
     wall.SetPersistent(true);
-    wall.SetFlag8(true);
+    EXPECT_TRUE(wall.IsResolved()); // a new record holds no IDs to resolve
     EXPECT_EQ(SaveRecord(wall),
               Record("STAT", Subrecord("NAME", Text("wall")) + Subrecord("MODL", std::string(1, '\0')), 0x400));
     wall.SetModel("x\\wall.nif");

@@ -34,7 +34,7 @@ TEST(FindFirstFile, ListsMatchingEntriesSortedWithoutDotEntries) {
     dir.Write("Data Files/Meshes/x.nif", "1");
     EXPECT_EQ(FindAll("data files\\*.qvm"), (std::vector<std::string>{"A.qvm", "b.QVM"}));
     EXPECT_EQ(FindAll("Data Files\\*"), (std::vector<std::string>{"A.qvm", "b.QVM", "c.qvp", "Meshes"}));
-    EXPECT_TRUE(FindAll("Data Files\\*.esm").empty());
+    EXPECT_TRUE(FindAll("Data Files\\*.xyz").empty());
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
 }
 

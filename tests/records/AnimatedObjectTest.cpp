@@ -1,5 +1,6 @@
 #include "records/AnimatedObject.h"
 
+#include "records/ModelLoader.h"
 #include "records/VRK3File.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ public:
 
 std::vector<std::string> requests;
 int released = 0;
-const int handle = 0;
+KeyframeEntry handle;
 
 struct ScopedServices {
     ScopedServices() {

@@ -186,7 +186,7 @@ TEST(VRK3File, RefusesFilesThatAreNotDataFiles) {
     };
     const std::vector<Case> cases = {
         {"empty file", "", VRK3File::StatusOk, 0},
-        {"other first record", Record("TES3", Subrecord("HEDR", HeaderData())), VRK3File::StatusNotDataFile,
+        {"other first record", Record("ABCD", Subrecord("HEDR", HeaderData())), VRK3File::StatusNotDataFile,
          1},
         {"text file", "Hello, this is not a data file at all.\n", VRK3File::StatusNotDataFile, 1},
         {"shorter than a record header", "VRK3\x10", VRK3File::StatusNotDataFile, 1},

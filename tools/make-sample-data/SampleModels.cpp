@@ -55,7 +55,7 @@ RefPtr<NiTriShape> MakeBox(const char* name, Box b, NiColorA color) {
     return shape;
 }
 
-// A four-sided pyramid pointing along +Y (the way markers face).
+// A four-sided pyramid pointing along +Y (the way markers face), UVs per side.
 RefPtr<NiTriShape> MakeArrow(const char* name, float length, float width, NiColorA color) {
     auto data = MakeRef<NiTriShapeData>();
     const Point3 tip{0, length, 0};
@@ -70,8 +70,11 @@ RefPtr<NiTriShape> MakeArrow(const char* name, float length, float width, NiColo
             data->m_normals.push_back(normal);
             data->m_colors.push_back(color);
         }
+        // Each side shows the texture's lower edge at its base and its middle at the tip.
+        data->m_textures.insert(data->m_textures.end(), {{0, 0}, {1, 0}, {0.5f, 1}});
         data->m_triangles.insert(data->m_triangles.end(), {first, uint16_t(first + 2), uint16_t(first + 1)});
     }
+    data->m_textureSets = 1;
     data->m_bound.ComputeFromData(data->m_vertices.size(), data->m_vertices.data());
     auto shape = MakeRef<NiTriShape>(data.Get());
     shape->SetName(name);
