@@ -1,14 +1,20 @@
 #include "objects/VRK3ObjectBODY.h"
 
+#include "engine/NiGeometry.h"
 #include "engine/NiNode.h"
+#include "engine/NiSkinInstance.h"
+#include "engine/ZVMirroredNode.h"
 #include "objects/ObjectDialogFlags.h"
 #include "objects/ObjectRecordText.h"
+#include "records/CloneList.h"
 #include "records/DialogControls.h"
+#include "records/ModelCollision.h"
 #include "records/Utilities.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -42,6 +48,27 @@ constexpr int TypeButtons[] = {BodyControl::Skin, BodyControl::Clothing, BodyCon
 
 void SetFlag(uint8_t& flags, uint8_t flag, bool on) {
     flags = on ? static_cast<uint8_t>(flags | flag) : static_cast<uint8_t>(flags & ~flag);
+}
+
+// Whether geometry below the node, at any depth, is bound to bones.
+bool HasSkinnedGeometry(NiAVObject* object) {
+    auto* node = NiDynamicCast<NiNode>(object);
+    if (!node) return false;
+    for (const RefPtr<NiAVObject>& child : node->GetChildren()) {
+        auto* geometry = NiDynamicCast<NiGeometry>(child.Get());
+        if ((geometry && geometry->GetSkinInstance()) || HasSkinnedGeometry(child)) return true;
+    }
+    return false;
+}
+
+// "Tri Hand", "Tri Right Hand" or "Tri Left Hand", and with " 0", " 1" ... after it.
+std::string ShapeName(int part, int side, int number) {
+    std::string name = side == BodyPart::RightSide  ? "Tri Right "
+                       : side == BodyPart::LeftSide ? "Tri Left "
+                                                    : "Tri ";
+    name += BodyPart::PartName(part);
+    if (number >= 0) name += " " + std::to_string(number);
+    return name;
 }
 
 // The item data of a combo box's selection, or the fallback when none is selected.
@@ -176,6 +203,110 @@ void VRK3ObjectBODY::SetRaceID(const char* id) {
 void VRK3ObjectBODY::SetSceneNode(NiAVObject* node) {
     BoundObject::SetSceneNode(node);
     if (!node) DropMirroredCopy();
+}
+
+// ---------------------------------------------------------------------------
+// On an actor's skeleton
+
+RefPtr<NiNode> VRK3ObjectBODY::AttachToSkeleton(VRK3Object* reference, bool* hasSkin, int side,
+                                                NiNode* skeletonRoot) {
+    if (!model_) return nullptr; // the set leaves the slot empty
+    RefPtr<NiNode> instance;
+    if (!SceneNodeField()) instance = Build3D(reference, false);
+    NiAVObject* model = SceneNodeField();
+    if (!model) return nullptr;
+    const bool skinned = HasSkinnedGeometry(model);
+    if (hasSkin) *hasSkin = skinned;
+    const bool mirrored = !skinned && side == BodyPart::LeftSide;
+    if (!mirrored && !instance) instance = Build3D(reference, false);
+    if (mirrored && !instance) {
+        // Every use holds one clone of the part, so that the last release,
+        // whichever it is, frees the model.
+        if (CloneList* clones = MakeCloneList()) clones->AddClone(reference);
+    }
+    IncrementUseCount();
+    if (skinned && skeletonRoot) return BindSkin(instance, side, skeletonRoot);
+    if (!mirrored) return instance;
+    if (!mirrored_) {
+        mirrored_ = MakeRef<ZVMirroredNode>(model);
+        mirrored_->SetName(std::string("COPY ") + GetID());
+    }
+    instance.Reset();
+    RefPtr<NiObject> copy = mirrored_->Clone();
+    RefPtr<NiNode> clone = NiDynamicCast<NiNode>(copy.Get());
+    if (!clone) return nullptr;
+    clone->SetName(std::string("CLONE ") + GetID());
+    return clone;
+}
+
+// The instance carries the model's own copy of the skeleton: its geometry is
+// moved under a new node beside the actor's skeleton and bound to the actor's
+// bones, so it deforms with the actor's animation.
+RefPtr<NiNode> VRK3ObjectBODY::BindSkin(RefPtr<NiNode> instance, int side, NiNode* skeletonRoot) {
+    const bool quiet = WarningsQuiet;
+    WarningsQuiet = true; // a line for each bone goes to the log alone
+    skeletonRoot->Update(0.0f);
+    NiNode* copy =
+        NiDynamicCast<NiNode>(instance ? instance->GetObjectByName(skeletonRoot->GetName()) : nullptr);
+    if (!copy) {
+        WarningsQuiet = quiet;
+        return instance;
+    }
+    copy->SetTranslate(skeletonRoot->GetWorldTranslate());
+    copy->SetRotate(skeletonRoot->GetWorldRotate());
+    copy->Update(0.0f);
+    RefPtr<NiNode> bound = MakeRef<NiNode>();
+    bound->SetTranslate(0.0f, 0.0f, 0.0f);
+    bound->SetRotate(Matrix3::IDENTITY);
+    if (NiNode* parent = skeletonRoot->GetParent()) parent->AttachChild(bound);
+
+    const char* part = BodyPart::PartName(data_.part);
+    bool found = false;
+    bool boneMissing = false;
+    for (int number = -1;;) {
+        NiGeometry* geometry = FindTriShape(copy, ShapeName(data_.part, side, number).c_str());
+        if (!geometry) {
+            if (number >= 0) break;
+            number = 0;
+            continue;
+        }
+        found = true;
+        if (NiSkinInstance* skin = geometry->GetSkinInstance()) {
+            for (NiNode*& bone : skin->m_bones) {
+                const std::string name = bone ? bone->GetName() : std::string();
+                if (auto* own = NiDynamicCast<NiNode>(skeletonRoot->GetObjectByName(name))) {
+                    bone = own;
+                } else {
+                    ReportWarning("NiBone \"%s\" not found!\r\n", name.c_str());
+                    boneMissing = true;
+                }
+            }
+            skin->m_rootParent = bound;
+            bound->AttachChild(geometry);
+            geometry->UpdateProperties();
+            geometry->UpdateEffects();
+        }
+        ++number;
+    }
+    if (!found) ReportWarning("Not able to find %s part in %s.\r\n", part, GetID());
+    WarningsQuiet = false;
+    if (boneMissing)
+        ReportWarning("NiBone problem with %s for \"%s\".\r\nView warnings.txt for bone problems.\r\n", part,
+                      GetID());
+    WarningsQuiet = quiet;
+    if (NiNode* parent = instance->GetParent()) parent->DetachChild(instance);
+    return bound;
+}
+
+void VRK3ObjectBODY::ReleasePartMesh(VRK3Object* reference, int side, bool hasSkin) {
+    const int32_t uses = DecrementUseCount();
+    if (side == BodyPart::LeftSide && !hasSkin && uses > 0) {
+        // Other left-side uses still show the mirror image; this use's clone goes.
+        if (CloneList* clones = GetCloneList()) clones->Remove(reference);
+        return;
+    }
+    ReleaseClones(reference);
+    DropMirroredCopy();
 }
 
 // ---------------------------------------------------------------------------

@@ -70,8 +70,20 @@ public:
     // The shared mirror image of the part's model, null until a left-side rigid use.
     NiNode* GetMirroredCopy() const { return mirrored_.Get(); }
 
+    // A scene instance of the part for an actor reference's body-part set, on
+    // the given side of the body, that moves with the skeleton whose root bone
+    // is given: a skinned model's geometry bound to the skeleton's bones (the
+    // node returned hangs beside the skeleton root), a rigid model's clone, or
+    // on the left side a clone of the mirror image. hasSkin tells which, for
+    // the release. Null when the part has no model.
+    RefPtr<NiNode> AttachToSkeleton(VRK3Object* reference, bool* hasSkin, int side, NiNode* skeletonRoot);
+    // Gives back what one AttachToSkeleton made; the mirror image goes with
+    // the last left-side use.
+    void ReleasePartMesh(VRK3Object* reference, int side, bool hasSkin);
+
 private:
     void DropMirroredCopy();
+    RefPtr<NiNode> BindSkin(RefPtr<NiNode> instance, int side, NiNode* skeletonRoot);
 
     char* model_ = nullptr;
     char* raceID_ = nullptr;

@@ -3,6 +3,7 @@
 #include "SceneLightTestSupport.h"
 #include "records/CellServices.h"
 #include "records/ObjectList.h"
+#include "records/RootCollisionNode.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,20 @@ TEST(SceneLightAttachment, AReferenceIsLitWhenAnyOfItsGeometryLiesWithinTheRadiu
     EXPECT_TRUE(ClosestGeometryDistance(wall, Point3(0, 0, 0), best));
     EXPECT_NEAR(best, 150.0f - 0.5f * std::sqrt(2.0f), 1e-3f);
     EXPECT_FALSE(ClosestGeometryDistance(wall, Point3(0, 0, 0), best)) << "nothing nearer than best";
+}
+
+TEST(SceneLightAttachment, CollisionGeometryNeverBringsALightToANode) {
+    FakeWorld world;
+    RefPtr<NiNode> wall = new NiNode;
+    RefPtr<RootCollisionNode> collision = new RootCollisionNode;
+    RefPtr<NiNode> nearBox = GeometryAt({10, 0, 0});
+    collision->AttachChild(nearBox);
+    wall->AttachChild(collision);
+    wall->AttachChild(GeometryAt({500, 0, 0}));
+    wall->Update(0.0f);
+    RefPtr<NiPointLight> lamp = LightAt({0, 0, 0});
+    AttachLightToNode(lamp, wall, 100, 0, false, false);
+    EXPECT_TRUE(LightsOf(wall).empty());
 }
 
 TEST(SceneLightAttachment, OutdoorsALandBlockIsLitOnlyFromInsideItsBound) {

@@ -8,6 +8,7 @@
 #include "records/CloneList.h"
 #include "records/DataHandler.h"
 #include "records/LinkList.h"
+#include "tests/records/ModelFixtures.h"
 
 #include <cstring>
 
@@ -432,24 +433,68 @@ TEST(VRK3ObjectLIGH, ReleasingAPlacedLightTakesItsSceneLightOutOfEveryNode) {
     EXPECT_EQ(lantern.GetSceneNode(), nullptr) << "the model goes with the last clone";
 }
 
-TEST(VRK3ObjectLIGH, RebuildingGivesEveryPlacedLightANewNodeInItsOldPlaceAndRelights) {
-    FakeWorld world;
+// The model files of the light tests, with the game folder's model loader.
+class LightModels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modeltest::WriteModel("Data Files/Meshes/marker_light.nif",
+                              {modeltest::Node("Marker", {modeltest::Shape("Bulb")})});
+        modeltest::WriteModel("Data Files/Meshes/l/old.nif",
+                              {modeltest::Node("Old", {modeltest::Shape("Old Shade")})});
+        modeltest::WriteModel(
+            "Data Files/Meshes/l/new.nif",
+            {modeltest::Node("New", {modeltest::Shape("New Shade"), modeltest::Node("AttachLight")})});
+        game_.Start();
+    }
+
+    modeltest::GameFolder game_;
+    FakeWorld world_;
+};
+
+TEST_F(LightModels, ALightWithoutAModelShowsTheLightMarkerAndIsAnEditorMarker) {
+    VRK3ObjectLIGH glow;
+    glow.SetID("glow");
+    EXPECT_TRUE(glow.IsEditorMarker());
+    PlacedLight placed(&glow);
+    auto* instance = NiDynamicCast<NiNode>(placed.GetSceneNode());
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetName(), "CLONE glow");
+    EXPECT_NE(instance->GetObjectByName("Bulb"), nullptr);
+    ASSERT_NE(game_.Loader().FindModel("Meshes\\marker_light.nif"), nullptr);
+    EXPECT_EQ(glow.GetHeldSceneNode()->GetName(), "glow");
+    EXPECT_NE(world_.lights[&placed], nullptr);
+    VRK3ObjectLIGH lamp;
+    lamp.SetModel("l\\old.nif");
+    EXPECT_FALSE(lamp.IsEditorMarker());
+}
+
+TEST_F(LightModels, RebuildingGivesEveryPlacedLightANewNodeInItsOldPlaceAndRelights) {
     VRK3ObjectLIGH lantern;
     lantern.SetID("lantern");
-    lantern.SetModel("old.nif");
-    EXPECT_TRUE(lantern.Rebuild3D("unplaced.nif"));
-    EXPECT_STREQ(lantern.GetModel(), "unplaced.nif");
-    EXPECT_EQ(world.relights, 0);
+    lantern.SetModel("l\\old.nif");
+    EXPECT_TRUE(lantern.Rebuild3D("l\\unplaced.nif"));
+    EXPECT_STREQ(lantern.GetModel(), "l\\unplaced.nif");
+    EXPECT_EQ(world_.relights, 0) << "nothing placed: only the path changes";
 
-    lantern.SetSceneNode(LanternModel());
-    PlacedLight placed(&lantern);
-    RefPtr<NiNode> cell = new NiNode;
-    RefPtr<NiAVObject> old = placed.GetSceneNode();
+    lantern.SetModel("l\\old.nif");
+    PlacedLight first(&lantern), second(&lantern);
+    RefPtr<NiNode> cell = new NiNode, otherCell = new NiNode;
+    RefPtr<NiAVObject> old = first.GetSceneNode();
     cell->AttachChild(old);
-    EXPECT_TRUE(lantern.Rebuild3D("new.nif"));
-    EXPECT_STREQ(lantern.GetModel(), "new.nif");
-    EXPECT_EQ(world.relights, 1);
+    otherCell->AttachChild(second.GetSceneNode());
+    EXPECT_TRUE(lantern.Rebuild3D("l\\new.nif"));
+    EXPECT_STREQ(lantern.GetModel(), "l\\new.nif");
+    EXPECT_EQ(world_.relights, 1);
     EXPECT_EQ(old->GetParent(), nullptr);
+    for (auto [placed, parent] : {std::pair{&first, cell.Get()}, std::pair{&second, otherCell.Get()}}) {
+        NiAVObject* node = placed->GetSceneNode();
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetParent(), parent);
+        EXPECT_NE(node->GetObjectByName("New Shade"), nullptr);
+        // The new light hangs from the new model's attach point.
+        EXPECT_EQ(world_.lights[placed]->GetParent()->GetName(), "AttachLight");
+    }
+    EXPECT_EQ(game_.Loader().FindModel("Meshes\\l\\old.nif"), nullptr) << "the old model is given back";
 }
 
 } // namespace
