@@ -326,7 +326,7 @@ void VRK3ObjectBODY::FillDialog(win::HWND dialog) {
     if (data_.part >= 0 && data_.part < BodyPart::PartCount)
         DialogSelectComboString(dialog, BodyControl::Part, BodyPart::PartName(data_.part));
     DialogSelectComboString(dialog, BodyControl::Kind, BodyPart::KindName(data_.vampire));
-    DialogSetChecked(dialog, BodyControl::Female, IsFemale());
+    DialogSetChecked(dialog, BodyControl::Female, IsFemalePart());
     DialogSetChecked(dialog, BodyControl::Playable, !(data_.flags & BodyPart::FlagNotPlayable));
     DialogEnableControl(dialog, BodyControl::Playable,
                         data_.part == BodyPart::Head || data_.part == BodyPart::Hair);

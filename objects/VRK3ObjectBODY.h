@@ -65,8 +65,8 @@ public:
     void SetPartData(const BodyPartData& data) { data_ = data; }
     int GetPart() const { return data_.part; }
     int GetPartType() const { return data_.partType; }
-    bool IsFemale() const { return (data_.flags & BodyPart::FlagFemale) != 0; }
-    bool IsVampire() const { return data_.vampire != 0; }
+    bool IsFemalePart() const { return (data_.flags & BodyPart::FlagFemale) != 0; }
+    bool IsVampirePart() const { return data_.vampire != 0; }
     // The shared mirror image of the part's model, null until a left-side rigid use.
     NiNode* GetMirroredCopy() const { return mirrored_.Get(); }
 

@@ -178,7 +178,7 @@ void BuildRaceBodyParts(DataHandler* handler) {
             auto* race = node->As<VRK3Race>();
             if (!race || race->GetTag() != TagRACE || !SameText(race->GetRecordID(), part->GetRaceID()))
                 continue;
-            race->SetBodyPart(part->IsFemale() ? 1 : 0, part->IsVampire() ? 1 : 0, part->GetPart(), part);
+            race->SetBodyPart(part->IsFemalePart() ? 1 : 0, part->IsVampirePart() ? 1 : 0, part->GetPart(), part);
             break;
         }
     }

@@ -48,8 +48,8 @@ TEST(VRK3ObjectBODY, ReadsBothFormsOfItsDataBlock) {
     VRK3ObjectBODY hand;
     ASSERT_TRUE(LoadRecord(hand, Body(OldBydt(5, 3, 1, 2))));
     EXPECT_STREQ(BodyPart::PartName(hand.GetPart()), "Hand");
-    EXPECT_TRUE(hand.IsVampire());
-    EXPECT_TRUE(hand.IsFemale());
+    EXPECT_TRUE(hand.IsVampirePart());
+    EXPECT_TRUE(hand.IsFemalePart());
     EXPECT_STREQ(hand.GetTypeName(), "Armor");
 }
 
@@ -160,8 +160,8 @@ TEST(VRK3ObjectBODYDialog, ReadsTypePartKindAndFlags) {
     EXPECT_EQ(part.GetPartType(), BodyPart::TypeClothing);
     EXPECT_STREQ(part.GetRaceID(), "Heskari");
     EXPECT_EQ(part.GetPart(), BodyPart::Tail);
-    EXPECT_TRUE(part.IsVampire());
-    EXPECT_TRUE(part.IsFemale());
+    EXPECT_TRUE(part.IsVampirePart());
+    EXPECT_TRUE(part.IsFemalePart());
     EXPECT_FALSE(part.GetPartData().flags & BodyPart::FlagNotPlayable);
 }
 
