@@ -1,13 +1,21 @@
 #include "objects/ObjectKinds.h"
 
-#include "objects/GameDataNames.h"
+#include "objects/GameDataTables.h"
+#include "objects/SkillTables.h"
+#include "objects/VRK3Birthsign.h"
 #include "objects/VRK3Class.h"
 #include "objects/VRK3Faction.h"
+#include "objects/VRK3Global.h"
 #include "objects/VRK3ObjectACTI.h"
+#include "objects/VRK3ObjectALCH.h"
 #include "objects/VRK3ObjectBODY.h"
+#include "objects/VRK3ObjectENCH.h"
 #include "objects/VRK3ObjectLIGH.h"
+#include "objects/VRK3ObjectSPEL.h"
 #include "objects/VRK3ObjectSTAT.h"
 #include "objects/VRK3Race.h"
+#include "objects/VRK3Sound.h"
+#include "objects/VRK3SoundGen.h"
 #include "records/DataHandler.h"
 #include "records/HintGuide.h"
 #include "records/ImportTextFile.h"
@@ -17,41 +25,78 @@
 
 namespace {
 
-template <class Record>
-VRK3Form* Make() {
+template <class Record> VRK3Form* Make() {
     return new Record();
 }
 
+// The definition kinds copy a later file's record through their own CopyFrom.
+template <class Record> void Copy(VRK3Form* target, VRK3Form* source) {
+    static_cast<Record*>(target)->CopyFrom(static_cast<Record*>(source));
+}
+
+// Races, classes and factions answer GetID with their name; the store finds them by their ID.
 template <class Record> const char* RecordIDOf(VRK3Form* record) {
     return static_cast<Record*>(record)->GetRecordID();
 }
 
-template <class Record> void CopyRecord(VRK3Form* target, VRK3Form* source) {
-    static_cast<Record*>(target)->CopyFrom(static_cast<Record*>(source));
+const char* SoundID(VRK3Form* record) {
+    return static_cast<VRK3Sound*>(record)->GetSoundID();
+}
+const char* SoundGenID(VRK3Form* record) {
+    return static_cast<VRK3SoundGen*>(record)->GetSoundGenID();
 }
 
-void RegisterObject(const char (&tag)[5], VRK3Form* (*make)()) {
+void Register(const char (&tag)[5], VRK3Form* (*make)(), void (*copy)(VRK3Form*, VRK3Form*) = nullptr,
+              const char* (*lookupID)(VRK3Form*) = nullptr) {
     RecordKind kind;
     kind.tag = MakeTag(tag);
     kind.make = make;
+    kind.copy = copy;
+    kind.lookupID = lookupID;
     RegisterRecordKind(kind);
 }
 
-// A definition kind of a record list: its own ID and its own copy.
 template <class Record> void RegisterDefinition(const char (&tag)[5]) {
-    RecordKind kind;
-    kind.tag = MakeTag(tag);
-    kind.make = &Make<Record>;
-    kind.lookupID = &RecordIDOf<Record>;
-    kind.copy = &CopyRecord<Record>;
-    RegisterRecordKind(kind);
+    Register(tag, &Make<Record>, &Copy<Record>, &RecordIDOf<Record>);
 }
 
-// The name and description columns of the race and class text files.
-template <class Record> void RegisterDefinitionText(const char (&tag)[5]) {
+// After every file: the references the definition kinds held as IDs.
+template <class Record, void (Record::*Resolve)(DataHandler*)>
+void ResolveList(DataHandler* handler, DataHandler::RecordListKind kind, uint32_t tag) {
+    LinkList* list = handler->GetRecordList(kind);
+    for (LinkListNode* node = list->Head(); node; node = node->next)
+        if (auto* record = node->As<Record>(); record && record->GetTag() == tag) (record->*Resolve)(handler);
+}
+
+void ResolveBirthsignSpells(DataHandler* handler) {
+    ResolveList<VRK3Birthsign, &VRK3Birthsign::ResolveSpells>(handler, DataHandler::Birthsigns,
+                                                              MakeTag("BSGN"));
+}
+
+void ResolveSoundGenerators(DataHandler* handler) {
+    ResolveList<VRK3SoundGen, &VRK3SoundGen::ResolveReferences>(handler, DataHandler::SoundGens,
+                                                                MakeTag("SNDG"));
+}
+
+void ResolveRaceSpells(DataHandler* handler) {
+    ResolveList<VRK3Race, &VRK3Race::ResolveSpells>(handler, DataHandler::Races, MakeTag("RACE"));
+}
+
+void ResolveFactions(DataHandler* handler) {
+    ResolveList<VRK3Faction, &VRK3Faction::ResolveReactions>(handler, DataHandler::Factions, MakeTag("FACT"));
+}
+
+void AddStep(DataHandlerStep step, DataHandlerStepFunction function) {
+    RemoveDataHandlerStep(step, function); // registering twice runs a step once
+    AddDataHandlerStep(step, function);
+}
+
+// The name and description columns of the race & class and birthsign & region text files.
+template <class Record>
+void RegisterDefinitionText(const char (&tag)[5], const char* (*getName)(VRK3Form* record)) {
     DefinitionTextKind kind;
     kind.tag = MakeTag(tag);
-    kind.getName = [](VRK3Form* record) { return record->GetID(); };
+    kind.getName = getName;
     kind.setName = [](VRK3Form* record, const char* name) { static_cast<Record*>(record)->SetName(name); };
     kind.getDescription = [](VRK3Form* record) -> const char* {
         const char* text = static_cast<Record*>(record)->GetDescription();
@@ -63,34 +108,36 @@ template <class Record> void RegisterDefinitionText(const char (&tag)[5]) {
     RegisterDefinitionTextKind(kind);
 }
 
-// After the last file: what the definition records name becomes records.
-void ResolveFactions(DataHandler* handler) {
-    for (LinkListNode* node = handler->GetRecordList(DataHandler::Factions)->Head(); node; node = node->next)
-        if (auto* faction = node->As<VRK3Faction>(); faction && faction->GetTag() == MakeTag("FACT"))
-            faction->ResolveReactions(handler);
-}
-
-// Added once however often the kinds are registered.
-void AddStep(DataHandlerStep step, DataHandlerStepFunction function) {
-    RemoveDataHandlerStep(step, function);
-    AddDataHandlerStep(step, function);
-}
-
 } // namespace
 
 void RegisterObjectKinds() {
-    RegisterObject("ACTI", &Make<VRK3ObjectACTI>);
-    RegisterObject("STAT", &Make<VRK3ObjectSTAT>);
-    RegisterObject("LIGH", &Make<VRK3ObjectLIGH>);
-    RegisterObject("BODY", &Make<VRK3ObjectBODY>);
+    Register("ACTI", &Make<VRK3ObjectACTI>);
+    Register("STAT", &Make<VRK3ObjectSTAT>);
+    Register("LIGH", &Make<VRK3ObjectLIGH>);
+    Register("BODY", &Make<VRK3ObjectBODY>);
+    Register("SPEL", &Make<VRK3ObjectSPEL>);
+    Register("ENCH", &Make<VRK3ObjectENCH>);
+    Register("ALCH", &Make<VRK3ObjectALCH>);
+    Register("GLOB", &Make<VRK3Global>, &Copy<VRK3Global>);
+    Register("SOUN", &Make<VRK3Sound>, &Copy<VRK3Sound>, &SoundID);
+    Register("SNDG", &Make<VRK3SoundGen>, &Copy<VRK3SoundGen>, &SoundGenID);
+    Register("BSGN", &Make<VRK3Birthsign>, &Copy<VRK3Birthsign>);
     RegisterDefinition<VRK3Race>("RACE");
     RegisterDefinition<VRK3Class>("CLAS");
     RegisterDefinition<VRK3Faction>("FACT");
-    RegisterDefinitionText<VRK3Race>("RACE");
-    RegisterDefinitionText<VRK3Class>("CLAS");
+    RegisterGameDataTables();
+    RegisterDefinitionText<VRK3Birthsign>(
+        "BSGN", [](VRK3Form* record) { return static_cast<VRK3Birthsign*>(record)->GetName(); });
+    // A race's and a class's GetID is its display name.
+    RegisterDefinitionText<VRK3Race>("RACE", [](VRK3Form* record) { return record->GetID(); });
+    RegisterDefinitionText<VRK3Class>("CLAS", [](VRK3Form* record) { return record->GetID(); });
     HintGuideServices hints = GetHintGuideServices();
     hints.skillName = &GetSkillName;
     SetHintGuideServices(hints);
+    // In the order the loader resolves them after the last file.
     AddStep(DataHandlerStep::Initialize, &BuildRaceBodyParts);
+    AddStep(DataHandlerStep::Initialize, &ResolveSoundGenerators);
+    AddStep(DataHandlerStep::Initialize, &ResolveRaceSpells);
     AddStep(DataHandlerStep::Initialize, &ResolveFactions);
+    AddStep(DataHandlerStep::Initialize, &ResolveBirthsignSpells);
 }

@@ -67,8 +67,9 @@ void ImportLines(const char* path, uint32_t kindTag, Find find, Apply apply) {
 
 bool ExportObjectData(DataHandler* handler, const char* path, bool modifiedOnly, const ObjectTextKind& kind) {
     TextExportFile file(path);
-    if (!file.IsOpen() || !handler || !handler->GetObjects()) return false;
-    for (VRK3Object* object = handler->GetObjects()->First(); object; object = object->GetNext()) {
+    ObjectList* list = !handler ? nullptr : kind.list ? kind.list(handler) : handler->GetObjects();
+    if (!file.IsOpen() || !list) return false;
+    for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
         if (object->GetTag() != kind.tag) continue;
         if (modifiedOnly && !object->IsModified()) continue;
         ShowExporting(object->GetID());
@@ -86,7 +87,7 @@ void ImportObjectData(DataHandler* handler, const char* path, const ObjectTextKi
         path, kind.tag, [handler](const char* id) { return handler->FindObject(id); },
         [&kind](VRK3Object* object, TextImportFile& file) {
             std::string name;
-            if (file.ReadText(3, &name)) object->SetName(name.c_str());
+            if (kind.nameColumn && file.ReadText(3, &name)) object->SetName(name.c_str());
             if (kind.importColumns) kind.importColumns(object, file);
         });
 }

@@ -11,7 +11,6 @@
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
 
-
 namespace {
 
 constexpr uint32_t TagCREA = MakeTag("CREA");

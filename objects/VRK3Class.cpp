@@ -1,6 +1,7 @@
 #include "objects/VRK3Class.h"
+#include "objects/RecordData.h"
 
-#include "objects/GameDataNames.h"
+#include "objects/SkillTables.h"
 #include "platform/AsciiCase.h"
 #include "records/DialogControls.h"
 #include "records/EditorHooks.h"
@@ -49,15 +50,13 @@ bool SameDescription(const char* a, const char* b) {
 }
 
 // Long enough for any description a user types.
-constexpr int DescriptionLength = 1 << 20;
-
 void Select(win::HWND dialog, int control, const char* name) {
     if (*name) DialogSelectComboString(dialog, control, name);
 }
 
 void ReadChoice(win::HWND dialog, int control, int32_t& field) {
-    const int selection = DialogGetListSelection(dialog, control);
-    if (selection >= 0) field = static_cast<int32_t>(DialogGetListData(dialog, control, selection));
+    const int selection = DialogGetSelectedEntry(dialog, control);
+    if (selection >= 0) field = static_cast<int32_t>(DialogGetEntryData(dialog, control, selection));
 }
 
 } // namespace
@@ -73,12 +72,12 @@ const char* VRK3Class::GetID() {
 }
 
 void VRK3Class::SetID(const char* id) {
-    ObjectRecordText::SetField(id_, id);
+    RecordData::CopyField(id_, id);
     SetModified(true);
 }
 
 void VRK3Class::SetName(const char* name) {
-    ObjectRecordText::SetField(name_, name);
+    RecordData::CopyField(name_, name);
 }
 
 void VRK3Class::SetDescription(const char* text) {
@@ -99,14 +98,14 @@ bool VRK3Class::Load(VRK3File* file) {
         case TagCLDT: {
             const uint32_t size = file->GetChunkSize();
             if (size == sizeof data_ || size == OldDataSize)
-                ObjectRecordText::ReadBlock(file, &data_, sizeof data_, false);
+                RecordData::ReadBlockOver(file, &data_, sizeof data_, false);
             else
                 ReportWarning("Unrecognized Class Data format for Class '%s'.", id_);
             break;
         }
         case TagDESC: {
             std::string text;
-            file->GetChunkText(text);
+            RecordData::ReadWholeText(file, text);
             SetDescription(text.c_str());
             break;
         }
@@ -128,8 +127,7 @@ bool VRK3Class::Save(VRK3File* file) {
     ObjectRecordText::Write(file, TagNAME, id_);
     ObjectRecordText::Write(file, TagFNAM, name_);
     file->WriteChunk(TagCLDT, &data_, sizeof data_);
-    if (!description_.empty())
-        file->WriteChunk(TagDESC, description_.data(), static_cast<uint32_t>(description_.size()));
+    if (!description_.empty()) RecordData::WriteTextWithoutZero(file, TagDESC, description_.c_str());
     file->CloseForm();
     return true;
 }
@@ -164,10 +162,10 @@ bool VRK3Class::IsDifferent(VRK3Class* other) {
 
 void VRK3Class::CopyFrom(VRK3Class* other) {
     if (!other || other == this) return;
-    ObjectRecordText::SetField(name_, other->GetID());
+    RecordData::CopyField(name_, other->GetID());
     data_ = other->data_;
     description_ = other->description_;
-    if (!GetDataHandlerState().busy) SetModified(true);
+    RecordData::MarkModifiedUnlessLoading(this);
 }
 
 // ---------------------------------------------------------------------------
@@ -198,7 +196,7 @@ void VRK3Class::ReadDialog(win::HWND dialog) {
         ReadChoice(dialog, ClassControl::MinorSkill + pair, data_.skills[pair].minor);
     }
     data_.playable = DialogIsChecked(dialog, ClassControl::Playable) ? 1 : 0;
-    SetDescription(DialogGetText(dialog, ClassControl::Description, DescriptionLength).c_str());
+    SetDescription(DialogGetText(dialog, ClassControl::Description, DialogControl::WholeText).c_str());
     for (int bit = 0; bit < ServiceCount; ++bit) {
         if (DialogIsChecked(dialog, ServiceControl(bit)))
             data_.services |= 1u << bit;

@@ -1,7 +1,8 @@
 #include "objects/VRK3Faction.h"
+#include "objects/RecordData.h"
 
-#include "objects/GameDataNames.h"
 #include "objects/ObjectTextData.h"
+#include "objects/SkillTables.h"
 #include "platform/AsciiCase.h"
 #include "records/DataHandler.h"
 #include "records/DialogControls.h"
@@ -46,10 +47,6 @@ constexpr int Reactions = 1591;
 
 bool SameText(const char* a, const char* b) {
     return platform::EqualsNoCase(a ? a : "", b ? b : "");
-}
-
-bool IsLoading() {
-    return GetDataHandlerState().busy;
 }
 
 // The ranks a save writes: up to the last one with a name, so an unused rank
@@ -101,12 +98,12 @@ const char* VRK3Faction::GetID() {
 }
 
 void VRK3Faction::SetID(const char* id) {
-    ObjectRecordText::SetField(id_, id);
+    RecordData::CopyField(id_, id);
     SetModified(true);
 }
 
 void VRK3Faction::SetName(const char* name) {
-    ObjectRecordText::SetField(name_, name);
+    RecordData::CopyField(name_, name);
 }
 
 const char* VRK3Faction::GetRankName(int rank) const {
@@ -114,7 +111,7 @@ const char* VRK3Faction::GetRankName(int rank) const {
 }
 
 void VRK3Faction::SetRankName(int rank, const char* name) {
-    if (rank >= 0 && rank < RankCount) ObjectRecordText::SetField(ranks_[rank], name);
+    if (rank >= 0 && rank < RankCount) RecordData::CopyField(ranks_[rank], name);
 }
 
 const char* VRK3Faction::ReactionID(const FactionReaction& reaction) {
@@ -146,9 +143,7 @@ bool VRK3Faction::Load(VRK3File* file) {
             break;
         case TagFADT:
             // A short block leaves zeros, not the new faction's empty skill places.
-            data_ = FactionData();
-            std::fill(std::begin(data_.skills), std::end(data_.skills), 0);
-            ObjectRecordText::ReadBlock(file, &data_, sizeof data_);
+            RecordData::ReadBlock(file, &data_, sizeof data_);
             break;
         case TagANAM: {
             ObjectRecordText::Buffer text;
@@ -159,7 +154,7 @@ bool VRK3Faction::Load(VRK3File* file) {
         case TagINTV: {
             FactionReaction reaction;
             reaction.id = reactionID;
-            ObjectRecordText::ReadBlock(file, &reaction.value, sizeof reaction.value);
+            RecordData::ReadBlock(file, &reaction.value, sizeof reaction.value);
             reactions_.push_back(std::move(reaction));
             break;
         }
@@ -185,7 +180,7 @@ bool VRK3Faction::Save(VRK3File* file) {
         if (reaction.faction && reaction.faction->IsDeleted()) continue;
         const char* id = ReactionID(reaction);
         if (!*id) continue;
-        file->WriteChunk(TagANAM, id, static_cast<uint32_t>(std::strlen(id)));
+        RecordData::WriteTextWithoutZero(file, TagANAM, id);
         file->WriteChunk(TagINTV, &reaction.value, sizeof reaction.value);
     }
     file->CloseForm();
@@ -212,12 +207,12 @@ void VRK3Faction::ResolveReactions(DataHandler* handler) {
 void VRK3Faction::CopyFrom(VRK3Faction* other) {
     if (!other || other == this) return;
     std::memcpy(id_, other->id_, sizeof id_);
-    ObjectRecordText::SetField(name_, other->GetID());
+    RecordData::CopyField(name_, other->GetID());
     std::memcpy(ranks_, other->ranks_, sizeof ranks_);
     data_ = other->data_;
     SetFlag8(other->IsResolved());
     reactions_ = other->reactions_;
-    if (!IsLoading()) SetModified(true);
+    RecordData::MarkModifiedUnlessLoading(this);
 }
 
 bool VRK3Faction::IsDifferent(VRK3Faction* other) {
@@ -253,19 +248,19 @@ void VRK3Faction::FillDialog(win::HWND dialog) {
     DialogSelectComboString(dialog, FactionControl::ID, id_);
     FillSkillList(dialog);
 
-    DialogResetList(dialog, FactionControl::Ranks);
+    DialogResetContent(dialog, FactionControl::Ranks);
     for (int rank = 0; rank < RankCount; ++rank)
-        DialogAddListEntry(dialog, FactionControl::Ranks, nullptr, rank);
-    DialogSelectListEntry(dialog, FactionControl::Ranks, 0);
+        DialogListViewAddRow(dialog, FactionControl::Ranks, rank);
+    DialogSelectEntry(dialog, FactionControl::Ranks, 0);
 
     ClearReactionRows(dialog);
     for (const FactionReaction& reaction : reactions_)
-        DialogAddListEntry(dialog, FactionControl::Reactions, nullptr,
-                           reinterpret_cast<intptr_t>(new FactionReaction(reaction)));
+        DialogListViewAddRow(dialog, FactionControl::Reactions,
+                             reinterpret_cast<intptr_t>(new FactionReaction(reaction)));
     const bool anyReaction = !reactions_.empty();
     DialogEnableControl(dialog, FactionControl::ReactionFaction, anyReaction);
     DialogEnableControl(dialog, FactionControl::Reaction, anyReaction);
-    if (anyReaction) DialogSelectListEntry(dialog, FactionControl::Reactions, 0);
+    if (anyReaction) DialogSelectEntry(dialog, FactionControl::Reactions, 0);
 
     SelectAttribute(dialog, FactionControl::Attribute1, data_.attribute1);
     SelectAttribute(dialog, FactionControl::Attribute2, data_.attribute2);
@@ -273,48 +268,49 @@ void VRK3Faction::FillDialog(win::HWND dialog) {
 }
 
 void VRK3Faction::ClearReactionRows(win::HWND dialog) {
-    const int count = DialogGetListCount(dialog, FactionControl::Reactions);
+    const int count = DialogGetEntryCount(dialog, FactionControl::Reactions);
     for (int row = 0; row < count; ++row)
-        delete reinterpret_cast<FactionReaction*>(DialogGetListData(dialog, FactionControl::Reactions, row));
-    DialogResetList(dialog, FactionControl::Reactions);
+        delete reinterpret_cast<FactionReaction*>(DialogGetEntryData(dialog, FactionControl::Reactions, row));
+    DialogResetContent(dialog, FactionControl::Reactions);
 }
 
 void VRK3Faction::FillSkillList(win::HWND dialog) {
-    DialogResetList(dialog, FactionControl::Skills);
+    DialogResetContent(dialog, FactionControl::Skills);
     for (int skill = 0; skill < SkillCount; ++skill)
-        DialogAddListEntry(dialog, FactionControl::Skills, GetSkillName(skill), skill);
+        DialogAddEntry(dialog, FactionControl::Skills, GetSkillName(skill), skill);
     for (int32_t skill : data_.skills)
         if (skill >= 0 && skill < SkillCount)
-            DialogSetListEntrySelected(dialog, FactionControl::Skills, skill, true);
+            DialogSetEntrySelected(dialog, FactionControl::Skills, skill, true);
 }
 
 void VRK3Faction::ReadSkillList(win::HWND dialog) {
     for (int32_t& skill : data_.skills)
         skill = -1;
     int stored = 0;
-    const int count = DialogGetListCount(dialog, FactionControl::Skills);
+    const int count = DialogGetEntryCount(dialog, FactionControl::Skills);
     for (int entry = 0; entry < count && stored < SkillCount7; ++entry)
-        if (DialogIsListEntrySelected(dialog, FactionControl::Skills, entry))
+        if (DialogIsEntrySelected(dialog, FactionControl::Skills, entry))
             data_.skills[stored++] =
-                static_cast<int32_t>(DialogGetListData(dialog, FactionControl::Skills, entry));
+                static_cast<int32_t>(DialogGetEntryData(dialog, FactionControl::Skills, entry));
 }
 
 void VRK3Faction::ReadDialog(win::HWND dialog) {
     ReadSkillList(dialog);
     SetName(DialogGetText(dialog, FactionControl::Name).c_str());
-    const int first = DialogGetListSelection(dialog, FactionControl::Attribute1);
+    const int first = DialogGetSelectedEntry(dialog, FactionControl::Attribute1);
     if (first >= 0)
-        data_.attribute1 = static_cast<int32_t>(DialogGetListData(dialog, FactionControl::Attribute1, first));
-    const int second = DialogGetListSelection(dialog, FactionControl::Attribute2);
+        data_.attribute1 =
+            static_cast<int32_t>(DialogGetEntryData(dialog, FactionControl::Attribute1, first));
+    const int second = DialogGetSelectedEntry(dialog, FactionControl::Attribute2);
     if (second >= 0)
         data_.attribute2 =
-            static_cast<int32_t>(DialogGetListData(dialog, FactionControl::Attribute2, second));
+            static_cast<int32_t>(DialogGetEntryData(dialog, FactionControl::Attribute2, second));
     // The rows keep their own entries (the dialog frees them); the faction takes copies.
     reactions_.clear();
-    const int rows = DialogGetListCount(dialog, FactionControl::Reactions);
+    const int rows = DialogGetEntryCount(dialog, FactionControl::Reactions);
     for (int row = 0; row < rows; ++row)
-        if (auto* entry =
-                reinterpret_cast<FactionReaction*>(DialogGetListData(dialog, FactionControl::Reactions, row)))
+        if (auto* entry = reinterpret_cast<FactionReaction*>(
+                DialogGetEntryData(dialog, FactionControl::Reactions, row)))
             reactions_.push_back(*entry);
     if (DialogIsChecked(dialog, FactionControl::Hidden))
         data_.flags |= HiddenFlag;
@@ -354,22 +350,22 @@ void VRK3Faction::GetListDispInfo(DialogListItemRequest& request, int list) {
 }
 
 void VRK3Faction::FillRankCombo(win::HWND dialog, int control, bool withEmpty) {
-    DialogResetList(dialog, control);
-    if (withEmpty) DialogAddListEntry(dialog, control, "", -1);
+    DialogResetContent(dialog, control);
+    if (withEmpty) DialogAddEntry(dialog, control, "", -1);
     for (int rank = 0; rank < RankCount; ++rank)
-        if (ranks_[rank][0]) DialogAddListEntry(dialog, control, ranks_[rank], rank);
-    DialogSelectListEntry(dialog, control, 0);
+        if (ranks_[rank][0]) DialogAddEntry(dialog, control, ranks_[rank], rank);
+    DialogSelectEntry(dialog, control, 0);
 }
 
 void VRK3Faction::FillRankNumberCombo(win::HWND dialog, int control, bool withEmpty) {
-    DialogResetList(dialog, control);
-    if (withEmpty) DialogAddListEntry(dialog, control, "", -1);
+    DialogResetContent(dialog, control);
+    if (withEmpty) DialogAddEntry(dialog, control, "", -1);
     char text[16];
     for (int rank = 0; rank < RankCount; ++rank) {
         std::snprintf(text, sizeof text, "Rank %d", rank);
-        DialogAddListEntry(dialog, control, text, rank);
+        DialogAddEntry(dialog, control, text, rank);
     }
-    DialogSelectListEntry(dialog, control, 0);
+    DialogSelectEntry(dialog, control, 0);
 }
 
 // ---------------------------------------------------------------------------

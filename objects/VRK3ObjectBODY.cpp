@@ -6,6 +6,7 @@
 #include "engine/ZVMirroredNode.h"
 #include "objects/ObjectDialogFlags.h"
 #include "objects/ObjectRecordText.h"
+#include "objects/RecordData.h"
 #include "records/CloneList.h"
 #include "records/DialogControls.h"
 #include "records/ModelCollision.h"
@@ -73,8 +74,8 @@ std::string ShapeName(int part, int side, int number) {
 
 // The item data of a combo box's selection, or the fallback when none is selected.
 int SelectedData(win::HWND dialog, int control, int fallback) {
-    const int selection = DialogGetListSelection(dialog, control);
-    return selection < 0 ? fallback : static_cast<int>(DialogGetListData(dialog, control, selection));
+    const int selection = DialogGetSelectedEntry(dialog, control);
+    return selection < 0 ? fallback : static_cast<int>(DialogGetEntryData(dialog, control, selection));
 }
 
 } // namespace
@@ -135,10 +136,10 @@ bool VRK3ObjectBODY::Load(VRK3File* file) {
         case TagBYDT: {
             const uint32_t size = file->GetChunkSize();
             if (size == sizeof data_) {
-                ObjectRecordText::ReadBlock(file, &data_, sizeof data_);
+                RecordData::ReadBlockOver(file, &data_, sizeof data_);
             } else if (size == OldDataSize) {
                 uint32_t values[4] = {};
-                ObjectRecordText::ReadBlock(file, values, sizeof values);
+                RecordData::ReadBlockOver(file, values, sizeof values);
                 data_.part = static_cast<int8_t>(values[0] & 0xFF);
                 data_.vampire = static_cast<uint8_t>(values[1] & 0xFF);
                 data_.flags = static_cast<uint8_t>(values[2] & 0xFF);
@@ -339,8 +340,8 @@ void VRK3ObjectBODY::ReadDialog(win::HWND dialog) {
     for (int type = 0; type < 3; ++type)
         if (DialogIsChecked(dialog, TypeButtons[type])) data_.partType = static_cast<uint8_t>(type);
     // No race entry selected leaves the race as it was.
-    const int race = DialogGetListSelection(dialog, BodyControl::Race);
-    if (race >= 0) SetRaceID(DialogGetListText(dialog, BodyControl::Race, race).c_str());
+    const int race = DialogGetSelectedEntry(dialog, BodyControl::Race);
+    if (race >= 0) SetRaceID(DialogGetEntryText(dialog, BodyControl::Race, race).c_str());
     data_.part = static_cast<int8_t>(SelectedData(dialog, BodyControl::Part, data_.part));
     data_.vampire = SelectedData(dialog, BodyControl::Kind, data_.vampire) ? 1 : 0;
     SetFlag(data_.flags, BodyPart::FlagFemale, DialogIsChecked(dialog, BodyControl::Female));

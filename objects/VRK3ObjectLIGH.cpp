@@ -6,6 +6,7 @@
 #include "objects/ObjectDialogFlags.h"
 #include "objects/ObjectRecordText.h"
 #include "objects/ObjectTextData.h"
+#include "objects/RecordData.h"
 #include "objects/SceneLightAttachment.h"
 #include "objects/SceneLightServices.h"
 #include "platform/AsciiCase.h"
@@ -167,7 +168,7 @@ bool VRK3ObjectLIGH::Load(VRK3File* file) {
             SetIcon(text);
             break;
         case TagLHDT:
-            ObjectRecordText::ReadBlock(file, &data_, sizeof data_);
+            RecordData::ReadBlockOver(file, &data_, sizeof data_);
             data_.radius = AtLeastMinimum(data_.radius);
             break;
         case TagSCRI:

@@ -1,6 +1,7 @@
 #include "objects/VRK3Race.h"
+#include "objects/RecordData.h"
 
-#include "objects/GameDataNames.h"
+#include "objects/SkillTables.h"
 #include "objects/VRK3ObjectBODY.h"
 #include "platform/AsciiCase.h"
 #include "records/DataHandler.h"
@@ -22,6 +23,7 @@ constexpr uint32_t TagNAME = MakeTag("NAME");
 constexpr uint32_t TagFNAM = MakeTag("FNAM");
 constexpr uint32_t TagRADT = MakeTag("RADT");
 constexpr uint32_t TagDESC = MakeTag("DESC");
+constexpr uint32_t TagNPCS = MakeTag("NPCS");
 constexpr uint32_t TagDELE = MakeTag("DELE");
 
 // The controls of the race template.
@@ -39,9 +41,17 @@ constexpr int MaleWeight = 1491;
 constexpr int MaleAttribute = 1608;   // to 1615
 constexpr int FemaleAttribute = 1616; // to 1623
 constexpr int ID = 1083;
+constexpr int Specials = 1485;
 } // namespace RaceControl
 
-constexpr int DescriptionLength = 1 << 20;
+// The image the specials list shows beside a spell.
+constexpr int SpellImage = 19;
+
+template <class Visit> void ForEachSpell(SpellList& list, Visit visit) {
+    if (!list.IsResolved()) return;
+    for (LinkListNode* node = list.GetItems().Head(); node; node = node->next)
+        if (auto* spell = node->As<VRK3Object>()) visit(spell);
+}
 
 bool SameText(const char* a, const char* b) {
     return platform::EqualsNoCase(a ? a : "", b ? b : "");
@@ -74,13 +84,13 @@ const char* VRK3Race::GetID() {
 }
 
 void VRK3Race::SetID(const char* id) {
-    ObjectRecordText::SetField(id_, id);
+    RecordData::CopyField(id_, id);
     SetModified(true);
 }
 
 void VRK3Race::SetName(const char* name) {
     if (!name) return;
-    ObjectRecordText::SetField(name_, name);
+    RecordData::CopyField(name_, name);
     SetModified(true);
 }
 
@@ -108,11 +118,14 @@ bool VRK3Race::Load(VRK3File* file) {
             ObjectRecordText::ReadField(file, name_);
             break;
         case TagRADT:
-            ObjectRecordText::ReadBlock(file, &data_, sizeof data_);
+            RecordData::ReadBlockOver(file, &data_, sizeof data_);
+            break;
+        case TagNPCS:
+            specials_.ReadNPCS(file);
             break;
         case TagDESC: {
             std::string text;
-            file->GetChunkText(text);
+            RecordData::ReadWholeText(file, text);
             SetDescription(text.c_str());
             break;
         }
@@ -132,10 +145,22 @@ bool VRK3Race::Save(VRK3File* file) {
     ObjectRecordText::Write(file, TagNAME, id_);
     ObjectRecordText::Write(file, TagFNAM, name_);
     file->WriteChunk(TagRADT, &data_, sizeof data_);
-    if (!description_.empty())
-        file->WriteChunk(TagDESC, description_.data(), static_cast<uint32_t>(description_.size()));
+    if (specials_.IsResolved()) specials_.Save(file);
+    if (!description_.empty()) RecordData::WriteTextWithoutZero(file, TagDESC, description_.c_str());
     file->CloseForm();
     return true;
+}
+
+void VRK3Race::AddSpell(VRK3Form* spell) {
+    if (specials_.AddObject(spell)) SetModified(true);
+}
+
+void VRK3Race::ResolveSpells(DataHandler* store) {
+    const bool modified = IsModified();
+    // A race's own use count is 0, so the list counts no uses itself.
+    specials_.Resolve(store, this);
+    ForEachSpell(specials_, [](VRK3Object* spell) { spell->IncrementUseCount(); });
+    SetModified(modified);
 }
 
 // ---------------------------------------------------------------------------
@@ -178,7 +203,8 @@ void BuildRaceBodyParts(DataHandler* handler) {
             auto* race = node->As<VRK3Race>();
             if (!race || race->GetTag() != TagRACE || !SameText(race->GetRecordID(), part->GetRaceID()))
                 continue;
-            race->SetBodyPart(part->IsFemalePart() ? 1 : 0, part->IsVampirePart() ? 1 : 0, part->GetPart(), part);
+            race->SetBodyPart(part->IsFemalePart() ? 1 : 0, part->IsVampirePart() ? 1 : 0, part->GetPart(),
+                              part);
             break;
         }
     }
@@ -194,14 +220,14 @@ void VRK3Race::FillDialog(win::HWND dialog) {
         const int combo = RaceControl::BonusSkill + row;
         const int edit = RaceControl::Bonus + row;
         if (bonus.skill == -1) {
-            DialogSelectListEntry(dialog, combo, 0);
+            DialogSelectEntry(dialog, combo, 0);
             DialogSetText(dialog, edit, "");
             continue;
         }
         const char* name = GetSkillName(bonus.skill);
-        const int entry = *name ? DialogFindListEntry(dialog, combo, name) : -1;
+        const int entry = *name ? DialogFindEntry(dialog, combo, name) : -1;
         if (entry < 0) continue;
-        DialogSelectListEntry(dialog, combo, entry);
+        DialogSelectEntry(dialog, combo, entry);
         DialogSetUnsigned(dialog, edit, static_cast<uint32_t>(bonus.bonus));
     }
     for (int attribute = 0; attribute < RaceData::AttributeCount; ++attribute) {
@@ -219,15 +245,36 @@ void VRK3Race::FillDialog(win::HWND dialog) {
     DialogSetText(dialog, RaceControl::Description, description_.c_str());
 }
 
+void VRK3Race::FillSpecialsList(win::HWND dialog) {
+    DialogListViewReset(dialog, RaceControl::Specials);
+    DialogListViewAddColumn(dialog, RaceControl::Specials, "Spell", 170);
+    DialogListViewAddColumn(dialog, RaceControl::Specials, "Type", 70);
+    ForEachSpell(specials_, [dialog](VRK3Object* spell) {
+        if (!spell->IsDeleted())
+            DialogListViewAddRow(dialog, RaceControl::Specials, reinterpret_cast<intptr_t>(spell));
+    });
+}
+
+void RaceSpecialsGetDispInfo(DialogListItemRequest& request) {
+    auto* spell = reinterpret_cast<VRK3Object*>(request.data);
+    if (!spell) return;
+    if (request.column == 0) {
+        if (request.wantsText) AnswerListItemText(request, spell->GetID());
+        if (request.wantsImage) request.image = SpellImage;
+    } else if (request.column == 1 && request.wantsText) {
+        AnswerListItemText(request, spell->GetTypeName());
+    }
+}
+
 void VRK3Race::ReadDialog(win::HWND dialog) {
     SetName(DialogGetText(dialog, RaceControl::Name).c_str());
     for (int row = 0; row < RaceData::BonusCount; ++row) {
         RaceData::SkillBonus& bonus = data_.bonuses[row];
         bonus = {-1, 0};
         const int combo = RaceControl::BonusSkill + row;
-        const int selection = DialogGetListSelection(dialog, combo);
+        const int selection = DialogGetSelectedEntry(dialog, combo);
         if (selection <= 0) continue;
-        const std::string text = DialogGetListText(dialog, combo, selection);
+        const std::string text = DialogGetEntryText(dialog, combo, selection);
         for (int skill = 0; skill < SkillCount; ++skill) {
             if (!SameText(text.c_str(), GetSkillName(skill))) continue;
             bonus.skill = skill;
@@ -247,7 +294,12 @@ void VRK3Race::ReadDialog(win::HWND dialog) {
     data_.height[1] = DialogGetFloat(dialog, RaceControl::FemaleHeight);
     SetFlag(data_.flags, RaceData::Playable, DialogIsChecked(dialog, RaceControl::Playable));
     SetFlag(data_.flags, RaceData::Beast, DialogIsChecked(dialog, RaceControl::Beast));
-    SetDescription(DialogGetText(dialog, RaceControl::Description, DescriptionLength).c_str());
+    SpellList shown;
+    const int rows = DialogGetEntryCount(dialog, RaceControl::Specials);
+    for (int row = 0; row < rows; ++row)
+        shown.AddObject(reinterpret_cast<VRK3Form*>(DialogGetEntryData(dialog, RaceControl::Specials, row)));
+    specials_.Copy(shown);
+    SetDescription(DialogGetText(dialog, RaceControl::Description, DialogControl::WholeText).c_str());
     SetModified(true);
 }
 
@@ -266,12 +318,17 @@ bool VRK3Race::IsDifferent(VRK3Race* other) {
     for (int sex = 0; sex < SexCount; ++sex)
         if (data_.height[sex] != theirs.height[sex] || data_.weight[sex] != theirs.weight[sex]) return true;
     if (data_.flags != theirs.flags) return true;
+    if (specials_.Count() != other->specials_.Count()) return true;
+    bool missing = false;
+    ForEachSpell(specials_,
+                 [&](VRK3Object* spell) { missing = missing || !other->specials_.Contains(spell); });
+    if (missing) return true;
     return !SameDescription(GetDescription(), other->GetDescription());
 }
 
 void VRK3Race::CopyFrom(VRK3Race* other) {
     if (!other || other == this) return;
-    ObjectRecordText::SetField(name_, other->GetID());
+    RecordData::CopyField(name_, other->GetID());
     std::memcpy(data_.bonuses, other->data_.bonuses, sizeof data_.bonuses);
     std::memcpy(data_.attributes, other->data_.attributes, sizeof data_.attributes);
     for (int sex = 0; sex < SexCount; ++sex) {
@@ -279,14 +336,17 @@ void VRK3Race::CopyFrom(VRK3Race* other) {
         data_.weight[sex] = other->GetWeight(sex);
     }
     data_.flags = other->data_.flags;
+    specials_.Copy(other->specials_);
     description_ = other->description_;
-    if (!GetDataHandlerState().busy) SetModified(true);
+    RecordData::MarkModifiedUnlessLoading(this);
 }
 
 bool VRK3Race::ApplyDialog(win::HWND dialog) {
     auto edited = std::make_unique<VRK3Race>();
     edited->ReadDialog(dialog);
     if (DialogGetText(dialog, RaceControl::ID).empty() || !IsDifferent(edited.get())) return false;
+    ForEachSpell(specials_, [](VRK3Object* spell) { spell->DecrementUseCount(); });
     CopyFrom(edited.get());
+    ForEachSpell(specials_, [](VRK3Object* spell) { spell->IncrementUseCount(); });
     return true;
 }

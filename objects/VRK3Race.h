@@ -5,13 +5,16 @@
 // actor of the race. A definition record kept in the store's race list; GetID
 // gives its display name, its ID is a field of its own.
 #include "objects/ObjectRecordText.h"
+#include "objects/SpellList.h"
 #include "platform/WinTypes.h"
 #include "records/VRK3Form.h"
 
 #include <string>
 
 class DataHandler;
+class LinkList;
 class VRK3ObjectBODY;
+struct DialogListItemRequest;
 
 // The RADT sub-record, 140 bytes.
 struct RaceData {
@@ -58,6 +61,16 @@ public:
     void SetDescription(const char* text);
     RaceData& GetData() { return data_; }
     const RaceData& GetData() const { return data_; }
+    // The race's spells, abilities and powers: IDs until ResolveSpells, spell records after.
+    SpellList& GetSpellList() { return specials_; }
+    LinkList& GetSpecials() { return specials_.GetItems(); }
+    // Adds a spell record; marks the race modified when it was added.
+    void AddSpell(VRK3Form* spell);
+    // After every file is read: the specials become spell records (IDs that
+    // name none are dropped), each counting one use more. Never marks the
+    // race modified.
+    void ResolveSpells(DataHandler* store);
+
     // The factor of sex 0 or 1; 1.0 for any other value.
     float GetHeight(int sex) const;
     float GetWeight(int sex) const;
@@ -73,19 +86,29 @@ public:
 
     // The Race dialog (template "Race").
     void FillDialog(win::HWND dialog);
+    // The specials list view: its columns and one row per special that is
+    // not deleted (the row's data is the spell).
+    void FillSpecialsList(win::HWND dialog);
     void ReadDialog(win::HWND dialog);
     bool IsDifferent(VRK3Race* other);
     // Takes another race over, but for its ID; marks this one modified unless files are loading.
     void CopyFrom(VRK3Race* other);
+    // Reads the dialog into a working copy and takes it when it differs; the
+    // specials given up lose a use and those taken gain one. True then.
     bool ApplyDialog(win::HWND dialog);
 
 private:
     ObjectRecordText::Field id_ = {};
     ObjectRecordText::Field name_ = {};
     RaceData data_;
+    SpellList specials_;
     std::string description_;
     VRK3ObjectBODY* bodyParts_[SexCount][KindCount][PartCount] = {};
 };
+
+// A specials row's text and image: column 0 the spell's ID (image 19),
+// column 1 its type.
+void RaceSpecialsGetDispInfo(DialogListItemRequest& request);
 
 // Every race's default body parts from the store's skin body parts that are
 // not deleted and not first-person parts (".1st" in their ID).

@@ -4,9 +4,6 @@
 #include "records/DataHandler.h"
 #include "records/VRK3Object.h"
 
-#include <algorithm>
-#include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,56 +44,83 @@ void DialogEnableControl(win::HWND dialog, int id, bool enable) {
     if (services.enableControl) services.enableControl(dialog, id, enable);
 }
 
+bool DialogIsControlEnabled(win::HWND dialog, int id) {
+    return services.isControlEnabled && services.isControlEnabled(dialog, id);
+}
+
 void EnableChildControls(win::HWND dialog, bool enable) {
     if (services.enableChildControls) services.enableChildControls(dialog, enable);
 }
 
-void DialogResetList(win::HWND dialog, int id) {
-    if (services.resetList) services.resetList(dialog, id);
+void DialogResetContent(win::HWND dialog, int id) {
+    if (services.resetContent) services.resetContent(dialog, id);
 }
 
-int DialogAddListEntry(win::HWND dialog, int id, const char* text, intptr_t data) {
-    return services.addListEntry ? services.addListEntry(dialog, id, text, data) : -1;
+int DialogAddEntry(win::HWND dialog, int id, const char* text, std::intptr_t data) {
+    return services.addEntry ? services.addEntry(dialog, id, text ? text : "", data) : -1;
 }
 
-int DialogGetListCount(win::HWND dialog, int id) {
-    return services.getListCount ? services.getListCount(dialog, id) : 0;
+void DialogSelectEntry(win::HWND dialog, int id, int index) {
+    if (services.selectEntry) services.selectEntry(dialog, id, index);
 }
 
-intptr_t DialogGetListData(win::HWND dialog, int id, int index) {
-    return services.getListData ? services.getListData(dialog, id, index) : 0;
+int DialogGetSelectedEntry(win::HWND dialog, int id) {
+    return services.getSelectedEntry ? services.getSelectedEntry(dialog, id) : -1;
 }
 
-std::string DialogGetListText(win::HWND dialog, int id, int index) {
-    return services.getListText ? services.getListText(dialog, id, index) : std::string();
+std::intptr_t DialogGetEntryData(win::HWND dialog, int id, int index) {
+    return services.getEntryData ? services.getEntryData(dialog, id, index) : 0;
 }
 
-int DialogFindListEntry(win::HWND dialog, int id, const char* text) {
-    return services.findListEntry ? services.findListEntry(dialog, id, text ? text : "") : -1;
+int DialogGetEntryCount(win::HWND dialog, int id) {
+    return services.getEntryCount ? services.getEntryCount(dialog, id) : 0;
 }
 
-int DialogGetListSelection(win::HWND dialog, int id) {
-    return services.getListSelection ? services.getListSelection(dialog, id) : -1;
+std::intptr_t DialogGetSelectedData(win::HWND dialog, int id, std::intptr_t none) {
+    const int index = DialogGetSelectedEntry(dialog, id);
+    return index < 0 ? none : DialogGetEntryData(dialog, id, index);
 }
 
-void DialogSelectListEntry(win::HWND dialog, int id, int index) {
-    if (services.selectListEntry) services.selectListEntry(dialog, id, index);
+bool DialogSelectEntryByData(win::HWND dialog, int id, std::intptr_t data) {
+    const int count = DialogGetEntryCount(dialog, id);
+    for (int index = 0; index < count; ++index)
+        if (DialogGetEntryData(dialog, id, index) == data) {
+            DialogSelectEntry(dialog, id, index);
+            return true;
+        }
+    return false;
 }
 
-void DialogSetListEntrySelected(win::HWND dialog, int id, int index, bool selected) {
-    if (services.setListEntrySelected) services.setListEntrySelected(dialog, id, index, selected);
+void DialogSelectListString(win::HWND dialog, int id, const char* text) {
+    if (services.selectListString) services.selectListString(dialog, id, text ? text : "");
 }
 
-bool DialogIsListEntrySelected(win::HWND dialog, int id, int index) {
-    return services.isListEntrySelected && services.isListEntrySelected(dialog, id, index);
+std::string DialogGetEntryText(win::HWND dialog, int id, int index) {
+    return services.getEntryText ? services.getEntryText(dialog, id, index) : std::string();
 }
 
-void DialogResetListColumns(win::HWND dialog, int id) {
-    if (services.resetListColumns) services.resetListColumns(dialog, id);
+int DialogFindEntry(win::HWND dialog, int id, const char* text) {
+    return services.findEntry ? services.findEntry(dialog, id, text ? text : "") : -1;
 }
 
-void DialogAddListColumn(win::HWND dialog, int id, const char* title, int width) {
-    if (services.addListColumn) services.addListColumn(dialog, id, title ? title : "", width);
+void DialogSetEntrySelected(win::HWND dialog, int id, int index, bool selected) {
+    if (services.setEntrySelected) services.setEntrySelected(dialog, id, index, selected);
+}
+
+bool DialogIsEntrySelected(win::HWND dialog, int id, int index) {
+    return services.isEntrySelected && services.isEntrySelected(dialog, id, index);
+}
+
+void DialogListViewReset(win::HWND dialog, int id) {
+    if (services.listViewReset) services.listViewReset(dialog, id);
+}
+
+void DialogListViewAddColumn(win::HWND dialog, int id, const char* title, int width, int format) {
+    if (services.listViewAddColumn) services.listViewAddColumn(dialog, id, title ? title : "", width, format);
+}
+
+void DialogListViewAddRow(win::HWND dialog, int id, std::intptr_t data) {
+    if (services.listViewAddRow) services.listViewAddRow(dialog, id, data);
 }
 
 void AnswerListItemText(DialogListItemRequest& request, const char* text) {
@@ -104,50 +128,53 @@ void AnswerListItemText(DialogListItemRequest& request, const char* text) {
     std::snprintf(request.text, static_cast<size_t>(request.textSize), "%s", text ? text : "");
 }
 
-namespace {
-// Long enough for any number the dialogs hold.
-constexpr int NumberLength = 48;
-} // namespace
+std::intptr_t DialogSendMessage(win::HWND dialog, unsigned message, std::uintptr_t wParam,
+                                std::intptr_t lParam) {
+    return services.sendToDialog ? services.sendToDialog(dialog, message, wParam, lParam) : 0;
+}
 
-void DialogSetUnsigned(win::HWND dialog, int id, uint32_t value) {
+std::intptr_t DialogGetUserData(win::HWND dialog) {
+    return services.getUserData ? services.getUserData(dialog) : 0;
+}
+
+void DialogSetUnsigned(win::HWND dialog, int id, std::uint32_t value) {
     char text[16];
-    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
+    std::snprintf(text, sizeof text, "%u", value);
     DialogSetText(dialog, id, text);
 }
 
-uint32_t DialogGetUnsigned(win::HWND dialog, int id) {
-    const std::string text = DialogGetText(dialog, id, NumberLength);
-    const char* c = text.c_str();
-    while (*c == ' ')
-        ++c;
-    uint64_t value = 0;
-    bool digits = false;
-    for (; std::isdigit(static_cast<unsigned char>(*c)); ++c) {
-        digits = true;
-        value = std::min<uint64_t>(value * 10 + static_cast<uint64_t>(*c - '0'), UINT32_MAX);
-    }
-    return digits ? static_cast<uint32_t>(value) : 0;
-}
-
-void DialogSetInt(win::HWND dialog, int id, int32_t value) {
+void DialogSetInt(win::HWND dialog, int id, std::int32_t value) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+    std::snprintf(text, sizeof text, "%d", value);
     DialogSetText(dialog, id, text);
 }
 
-int32_t DialogGetInt(win::HWND dialog, int id) {
-    const long long value = std::strtoll(DialogGetText(dialog, id, NumberLength).c_str(), nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
-}
-
-void DialogSetFloat(win::HWND dialog, int id, float value) {
+void DialogSetFloat(win::HWND dialog, int id, float value, const char* format) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+    std::snprintf(text, sizeof text, format ? format : "%.2f", static_cast<double>(value));
     DialogSetText(dialog, id, text);
+}
+
+// As the windowing layer reads a number from a control: leading blanks, then
+// the digits; no digits give 0, a value past the range its largest.
+std::uint32_t DialogGetUnsigned(win::HWND dialog, int id) {
+    const std::string text = DialogGetText(dialog, id, 48);
+    const char* at = text.c_str();
+    while (*at == ' ')
+        ++at;
+    const unsigned long long value = std::strtoull(at, nullptr, 10);
+    return *at == '-' ? 0u : static_cast<std::uint32_t>(value > 0xFFFFFFFFull ? 0xFFFFFFFFull : value);
+}
+
+std::int32_t DialogGetInt(win::HWND dialog, int id) {
+    const long long value = std::strtoll(DialogGetText(dialog, id, 48).c_str(), nullptr, 10);
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(value);
 }
 
 float DialogGetFloat(win::HWND dialog, int id) {
-    return static_cast<float>(std::atof(DialogGetText(dialog, id, NumberLength).c_str()));
+    return static_cast<float>(std::atof(DialogGetText(dialog, id, 48).c_str()));
 }
 
 // Making a master's object persistent only shows in the game when its

@@ -12,41 +12,51 @@ class VRK3Object;
 
 struct DialogControlServices {
     void (*setText)(win::HWND dialog, int id, const char* text) = nullptr;
-    // The control's text, at most maxLength characters.
+    // The control's text, at most maxLength characters (all of it for a
+    // negative maxLength).
     std::string (*getText)(win::HWND dialog, int id, int maxLength) = nullptr;
     void (*setChecked)(win::HWND dialog, int id, bool checked) = nullptr;
     bool (*isChecked)(win::HWND dialog, int id) = nullptr;
     // Selects the first combo-box entry that begins with the text (from the top).
     void (*selectComboString)(win::HWND dialog, int id, const char* text) = nullptr;
     void (*enableControl)(win::HWND dialog, int id, bool enable) = nullptr;
+    bool (*isControlEnabled)(win::HWND dialog, int id) = nullptr;
     // Every descendant window of the dialog.
     void (*enableChildControls)(win::HWND dialog, bool enable) = nullptr;
-
-    // Entries of a combo box, list box or list view, by index from 0. An
-    // entry's data is the number or pointer it carries (a combo or list box
-    // entry's item data, a list view item's parameter).
-    void (*resetList)(win::HWND dialog, int id) = nullptr;
-    // Gives the new entry's index. A list view entry with a null text asks the
-    // dialog for its texts and image when they are shown.
-    int (*addListEntry)(win::HWND dialog, int id, const char* text, intptr_t data) = nullptr;
-    int (*getListCount)(win::HWND dialog, int id) = nullptr;
-    intptr_t (*getListData)(win::HWND dialog, int id, int index) = nullptr;
-    std::string (*getListText)(win::HWND dialog, int id, int index) = nullptr;
-    // The first entry, from the top, whose text begins with the text; -1 for none.
-    int (*findListEntry)(win::HWND dialog, int id, const char* text) = nullptr;
-    // The current entry, -1 for none.
-    int (*getListSelection)(win::HWND dialog, int id) = nullptr;
-    // Makes the entry the current one; a list view's entry is scrolled into
-    // view and clicked, as the user would.
-    void (*selectListEntry)(win::HWND dialog, int id, int index) = nullptr;
-    // The selection marks of a list that may hold several (a multiple-selection
+    // Combo boxes and list boxes: empty the control; add an entry with its
+    // item data and give its position (in a sorted control, where it landed);
+    // select an entry by position (-1: none); the selected position (-1:
+    // none); an entry's item data (0 for a position that does not exist);
+    // the number of entries.
+    void (*resetContent)(win::HWND dialog, int id) = nullptr;
+    int (*addEntry)(win::HWND dialog, int id, const char* text, std::intptr_t data) = nullptr;
+    void (*selectEntry)(win::HWND dialog, int id, int index) = nullptr;
+    int (*getSelectedEntry)(win::HWND dialog, int id) = nullptr;
+    std::intptr_t (*getEntryData)(win::HWND dialog, int id, int index) = nullptr;
+    int (*getEntryCount)(win::HWND dialog, int id) = nullptr;
+    // Selects the first list-box entry that begins with the text.
+    void (*selectListString)(win::HWND dialog, int id, const char* text) = nullptr;
+    // An entry's text (empty for a position that does not exist); the first
+    // entry, from the top, whose text begins with the text (-1: none).
+    std::string (*getEntryText)(win::HWND dialog, int id, int index) = nullptr;
+    int (*findEntry)(win::HWND dialog, int id, const char* text) = nullptr;
+    // The selection marks of a list that holds several (a multiple-selection
     // list box, a list view).
-    void (*setListEntrySelected)(win::HWND dialog, int id, int index, bool selected) = nullptr;
-    bool (*isListEntrySelected)(win::HWND dialog, int id, int index) = nullptr;
-    // A list view's columns.
-    void (*resetListColumns)(win::HWND dialog, int id) = nullptr;
-    void (*addListColumn)(win::HWND dialog, int id, const char* title, int width) = nullptr;
-
+    void (*setEntrySelected)(win::HWND dialog, int id, int index, bool selected) = nullptr;
+    bool (*isEntrySelected)(win::HWND dialog, int id, int index) = nullptr;
+    // List views, whose rows the entry services above reach too (a row's
+    // data is its item data; selecting a row clicks it, as the user would):
+    // remove every column and row; add a column at the end (format: 0 left,
+    // 1 right, 2 centred); add a row whose texts and image are asked of the
+    // dialog when shown.
+    void (*listViewReset)(win::HWND dialog, int id) = nullptr;
+    void (*listViewAddColumn)(win::HWND dialog, int id, const char* title, int width, int format) = nullptr;
+    void (*listViewAddRow)(win::HWND dialog, int id, std::intptr_t data) = nullptr;
+    // Sends the dialog one of its own messages.
+    std::intptr_t (*sendToDialog)(win::HWND dialog, unsigned message, std::uintptr_t wParam,
+                                  std::intptr_t lParam) = nullptr;
+    // The dialog window's user data (GWLP_USERDATA).
+    std::intptr_t (*getUserData)(win::HWND dialog) = nullptr;
     // Replaces the question whether the references of a master object made
     // persistent are to be altered ("Alter References?", which is asked
     // through the message box by default).
@@ -70,6 +80,8 @@ constexpr int Script = 1226;
 constexpr int Weight = 1478;
 constexpr int Persistent = 1683;
 constexpr int Blocked = 1684;
+// A text read whole, whatever its length (descriptions).
+constexpr int WholeText = -1;
 } // namespace DialogControl
 
 void DialogSetText(win::HWND dialog, int id, const char* text);
@@ -78,28 +90,34 @@ void DialogSetChecked(win::HWND dialog, int id, bool checked);
 bool DialogIsChecked(win::HWND dialog, int id);
 void DialogSelectComboString(win::HWND dialog, int id, const char* text);
 void DialogEnableControl(win::HWND dialog, int id, bool enable);
+// False without the service or the control.
+bool DialogIsControlEnabled(win::HWND dialog, int id);
 void EnableChildControls(win::HWND dialog, bool enable);
 
-// Numbers in edit controls, as the dialogs show and read them: unsigned
-// integers (a text that is no number reads 0; one too large for 32 bits reads
-// the largest), signed integers ("%d") and decimals ("%.2f").
-void DialogResetList(win::HWND dialog, int id);
-int DialogAddListEntry(win::HWND dialog, int id, const char* text, intptr_t data);
-int DialogGetListCount(win::HWND dialog, int id);
-intptr_t DialogGetListData(win::HWND dialog, int id, int index);
-std::string DialogGetListText(win::HWND dialog, int id, int index);
-int DialogFindListEntry(win::HWND dialog, int id, const char* text);
-int DialogGetListSelection(win::HWND dialog, int id);
-void DialogSelectListEntry(win::HWND dialog, int id, int index);
-void DialogSetListEntrySelected(win::HWND dialog, int id, int index, bool selected);
-bool DialogIsListEntrySelected(win::HWND dialog, int id, int index);
-void DialogResetListColumns(win::HWND dialog, int id);
-void DialogAddListColumn(win::HWND dialog, int id, const char* title, int width);
+// Combo boxes and list boxes (the services above; nothing without them).
+void DialogResetContent(win::HWND dialog, int id);
+int DialogAddEntry(win::HWND dialog, int id, const char* text, std::intptr_t data);
+void DialogSelectEntry(win::HWND dialog, int id, int index);
+int DialogGetSelectedEntry(win::HWND dialog, int id);
+std::intptr_t DialogGetEntryData(win::HWND dialog, int id, int index);
+int DialogGetEntryCount(win::HWND dialog, int id);
+// The item data of the selected entry, or `none` when nothing is selected.
+std::intptr_t DialogGetSelectedData(win::HWND dialog, int id, std::intptr_t none);
+// Selects the entry whose item data is `data`; false (nothing changes) when no entry has it.
+bool DialogSelectEntryByData(win::HWND dialog, int id, std::intptr_t data);
+void DialogSelectListString(win::HWND dialog, int id, const char* text);
+std::string DialogGetEntryText(win::HWND dialog, int id, int index);
+int DialogFindEntry(win::HWND dialog, int id, const char* text);
+void DialogSetEntrySelected(win::HWND dialog, int id, int index, bool selected);
+bool DialogIsEntrySelected(win::HWND dialog, int id, int index);
+void DialogListViewReset(win::HWND dialog, int id);
+void DialogListViewAddColumn(win::HWND dialog, int id, const char* title, int width, int format = 0);
+void DialogListViewAddRow(win::HWND dialog, int id, std::intptr_t data);
 
-// A list view's request for the text or image of one of its entries, which
-// the record whose entry it is answers (the dialog procedure passes it on).
+// A list view's request for the text or image of one of its rows, which the
+// record whose row it is answers (the dialog procedure passes it on).
 struct DialogListItemRequest {
-    intptr_t data = 0; // the entry's data
+    std::intptr_t data = 0; // the row's item data
     int column = 0;
     bool wantsText = false;
     char* text = nullptr; // filled up to textSize bytes, zero included
@@ -109,11 +127,17 @@ struct DialogListItemRequest {
 };
 // Copies the text into the request's buffer, cut to its size.
 void AnswerListItemText(DialogListItemRequest& request, const char* text);
+std::intptr_t DialogSendMessage(win::HWND dialog, unsigned message, std::uintptr_t wParam,
+                                std::intptr_t lParam);
+std::intptr_t DialogGetUserData(win::HWND dialog);
 
-void DialogSetUnsigned(win::HWND dialog, int id, uint32_t value);
-uint32_t DialogGetUnsigned(win::HWND dialog, int id);
-void DialogSetInt(win::HWND dialog, int id, int32_t value);
-int32_t DialogGetInt(win::HWND dialog, int id);
-void DialogSetFloat(win::HWND dialog, int id, float value);
+// Numbers in edit controls: "%u" of an unsigned value, "%.2f" of a float, and
+// reading them back the way the dialogs do (digits only, or a decimal number;
+// 0 for text that is no number).
+void DialogSetUnsigned(win::HWND dialog, int id, std::uint32_t value);
+void DialogSetInt(win::HWND dialog, int id, std::int32_t value);
+void DialogSetFloat(win::HWND dialog, int id, float value, const char* format = "%.2f");
+std::uint32_t DialogGetUnsigned(win::HWND dialog, int id);
+std::int32_t DialogGetInt(win::HWND dialog, int id);
 float DialogGetFloat(win::HWND dialog, int id);
 void WarnPersistentMaster(VRK3Object* record);

@@ -46,16 +46,16 @@ VRK3Faction* shown = nullptr;
 INT_PTR FactionDlgProc(HWND dialog, UINT msg, WPARAM, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
         for (const char* id : {"Fighters", "Guild"})
-            DialogAddListEntry(dialog, 1168, id, 0);
+            DialogAddEntry(dialog, 1168, id, 0);
         const char* attributes[] = {"Strength", "Intelligence", "Willpower",   "Agility",
                                     "Speed",    "Endurance",    "Personality", "Luck"};
         for (int index = 0; index < 8; ++index)
             for (int combo : {kAttribute1, kAttribute2})
-                DialogAddListEntry(dialog, combo, attributes[index], index);
+                DialogAddEntry(dialog, combo, attributes[index], index);
         for (const char* title : {"Rank Name", "Attrib 1", "Attrib 2", "Pri Skill", "Fav Skill", "Fact Rep"})
-            DialogAddListColumn(dialog, kRanks, title, 60);
+            DialogListViewAddColumn(dialog, kRanks, title, 60);
         for (const char* title : {"Faction", "Reaction"})
-            DialogAddListColumn(dialog, kReactions, title, 60);
+            DialogListViewAddColumn(dialog, kReactions, title, 60);
         shown->FillDialog(dialog);
         return TRUE;
     }

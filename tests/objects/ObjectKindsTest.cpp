@@ -28,8 +28,15 @@ template <class Data> std::string Bytes(const Data& data) {
     return std::string(reinterpret_cast<const char*>(&data), sizeof data);
 }
 
-Rec RaceRecord(const char* id, const char* name, const RaceData& data = RaceData()) {
-    return Rec{"RACE", {{"NAME", Z(id)}, {"FNAM", Z(name)}, {"RADT", Bytes(data)}}};
+Rec RaceRecord(const char* id, const char* name, const RaceData& data = RaceData(),
+               const char* special = nullptr) {
+    Rec race{"RACE", {{"NAME", Z(id)}, {"FNAM", Z(name)}, {"RADT", Bytes(data)}}};
+    if (special) {
+        std::string field(32, '\0');
+        std::memcpy(field.data(), special, std::strlen(special));
+        race.subs.push_back({"NPCS", field});
+    }
+    return race;
 }
 
 class ObjectKindsLoad : public ::testing::Test {
@@ -76,7 +83,9 @@ TEST_F(ObjectKindsLoad, DefinitionsMergeByTheirIDAndResolveAfterTheLastFile) {
               {"BYDT", Bytes(tail)}}},
          Rec{"LIGH", {{"NAME", Z("glow")}, {"MODL", Z("")}, {"LHDT", Bytes(glow)}}}},
         300);
-    WriteDataFile("Sample.qvp", false, {"Quenlith.qvm"}, {RaceRecord("ORVAN", "Orvan People")}, 100);
+    WriteDataFile(
+        "Sample.qvp", false, {"Quenlith.qvm"},
+        {Rec{"SPEL", {{"NAME", Z("ward")}}}, RaceRecord("ORVAN", "Orvan People", RaceData(), "WARD")}, 100);
     ASSERT_TRUE(Load("Sample.qvp", false));
 
     ASSERT_EQ(handler_.GetRecordList(DataHandler::Races)->Count(), 1u);
@@ -84,7 +93,11 @@ TEST_F(ObjectKindsLoad, DefinitionsMergeByTheirIDAndResolveAfterTheLastFile) {
     ASSERT_NE(race, nullptr);
     EXPECT_STREQ(race->GetID(), "Orvan People");
     EXPECT_STREQ(race->GetRecordID(), "Orvan");
-    EXPECT_FALSE(race->IsModified()) << "a redefinition from a file that is not active";
+    EXPECT_FALSE(race->IsModified())
+        << "a redefinition from a file that is not active, its specials resolved";
+    ASSERT_EQ(race->GetSpecials().Count(), 1u);
+    EXPECT_EQ(race->GetSpecials().Head()->As<VRK3Object>(), handler_.FindObject("ward"));
+    EXPECT_EQ(handler_.FindObject("ward")->GetUseCount(), 1);
     EXPECT_EQ(race->GetBodyPart(1, 1, BodyPart::Tail), handler_.FindObject("b_tail"));
     EXPECT_EQ(handler_.GetTypeOfID("SMITH"), MakeTag("CLAS"));
 

@@ -1,7 +1,7 @@
 #include "objects/VRK3Class.h"
 
 #include "ObjectTestSupport.h"
-#include "objects/GameDataNames.h"
+#include "objects/SkillTables.h"
 
 #include <cstring>
 
@@ -106,12 +106,12 @@ void FillBoxes(FakeDialog& dialog) {
     for (int skill = 0; skill < SkillCount; ++skill)
         for (int pair = 0; pair < 5; ++pair)
             for (int combo : {Major + pair, Minor + pair})
-                dialog.lists[combo].entries.push_back({GetSkillName(skill), skill, false});
+                dialog.entries[combo].push_back({GetSkillName(skill), skill, false});
     for (int attribute = 0; attribute < AttributeCount; ++attribute)
         for (int combo : {Attribute1, Attribute2})
-            dialog.lists[combo].entries.push_back({GetAttributeName(attribute), attribute, false});
+            dialog.entries[combo].push_back({GetAttributeName(attribute), attribute, false});
     for (int special = 0; special < SpecializationCount; ++special)
-        dialog.lists[Specialization].entries.push_back({GetSpecializationName(special), special, false});
+        dialog.entries[Specialization].push_back({GetSpecializationName(special), special, false});
     dialog.texts[IdCombo] = "Smith";
 }
 
@@ -137,7 +137,7 @@ TEST(VRK3ClassDialog, ShowsEveryFieldByNameAndReadsItBack) {
     EXPECT_FALSE(dialog.checks[1528]);
     EXPECT_FALSE(dialog.checks[Playable]);
 
-    dialog.Pick(Minor + 0, "Sneak");
+    dialog.SelectString(Minor + 0, "Sneak");
     dialog.checks[1540] = false;
     dialog.checks[1543] = true;
     dialog.checks[Playable] = true;
@@ -162,12 +162,12 @@ TEST(VRK3ClassDialog, ApplyingTakesTheDialogOnlyWhenItChangedSomething) {
     EXPECT_FALSE(smith.IsModified());
     dialog.texts[Description] = "WORKS METAL.";
     EXPECT_FALSE(smith.ApplyDialog(nullptr)) << "descriptions compare without case";
-    dialog.Pick(Attribute2, "Luck");
+    dialog.SelectString(Attribute2, "Luck");
     EXPECT_TRUE(smith.ApplyDialog(nullptr));
     EXPECT_EQ(smith.GetData().attribute2, 7);
     EXPECT_TRUE(smith.IsModified());
     dialog.texts[IdCombo] = "";
-    dialog.Pick(Attribute2, "Speed");
+    dialog.SelectString(Attribute2, "Speed");
     smith.SetModified(false);
     EXPECT_FALSE(smith.ApplyDialog(nullptr)) << "no class shown in the ID box";
 }

@@ -238,31 +238,31 @@ TEST(VRK3FactionDialog, SelectedSkillsAreStoredInListOrderUpToSeven) {
     FakeDialog dialog;
     VRK3Faction guild;
     guild.FillSkillList(nullptr);
-    ASSERT_EQ(dialog.lists[SkillList].entries.size(), 27u);
-    EXPECT_EQ(dialog.lists[SkillList].entries[0].text, "Block");
+    ASSERT_EQ(dialog.entries[SkillList].size(), 27u);
+    EXPECT_EQ(dialog.entries[SkillList][0].text, "Block");
     for (int skill : {20, 4, 9})
-        dialog.lists[SkillList].entries[static_cast<size_t>(skill)].selected = true;
+        dialog.entries[SkillList][static_cast<size_t>(skill)].selected = true;
     guild.ReadSkillList(nullptr);
     const FactionData& data = guild.GetData();
     EXPECT_EQ(std::vector<int32_t>(data.skills, data.skills + 7),
               (std::vector<int32_t>{4, 9, 20, -1, -1, -1, -1}));
     for (int skill : {1, 2, 3, 5, 6, 7})
-        dialog.lists[SkillList].entries[static_cast<size_t>(skill)].selected = true;
+        dialog.entries[SkillList][static_cast<size_t>(skill)].selected = true;
     guild.ReadSkillList(nullptr);
     EXPECT_EQ(std::vector<int32_t>(data.skills, data.skills + 7),
               (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7}));
     guild.FillSkillList(nullptr);
-    EXPECT_TRUE(dialog.lists[SkillList].entries[7].selected);
-    EXPECT_FALSE(dialog.lists[SkillList].entries[9].selected);
+    EXPECT_TRUE(dialog.entries[SkillList][7].selected);
+    EXPECT_FALSE(dialog.entries[SkillList][9].selected);
 }
 
 TEST(VRK3FactionDialog, FillsRanksReactionsAndAttributesAndReadsThemBack) {
     FakeDialog dialog;
     for (const char* id : {"Fighters", "Guild", "Guilder"})
-        dialog.lists[IdCombo].entries.push_back({id, 0, false});
+        dialog.entries[IdCombo].push_back({id, 0, false});
     for (int attribute = 0; attribute < 8; ++attribute)
         for (int combo : {Attribute1, Attribute2})
-            dialog.lists[combo].entries.push_back(
+            dialog.entries[combo].push_back(
                 {std::vector<const char*>{"Strength", "Intelligence", "Willpower", "Agility", "Speed",
                                           "Endurance", "Personality", "Luck"}[static_cast<size_t>(attribute)],
                  attribute, false});
@@ -280,14 +280,14 @@ TEST(VRK3FactionDialog, FillsRanksReactionsAndAttributesAndReadsThemBack) {
     guild.GetReactions().push_back({"", &thieves, -4});
     guild.FillDialog(nullptr);
     EXPECT_EQ(dialog.texts[NameEdit], "Mages Guild");
-    EXPECT_EQ(dialog.lists[IdCombo].current, 1);
-    EXPECT_EQ(dialog.lists[Attribute1].current, 6);
-    EXPECT_EQ(dialog.lists[Attribute2].current, -1);
+    EXPECT_EQ(dialog.Selected(IdCombo), 1);
+    EXPECT_EQ(dialog.Selected(Attribute1), 6);
+    EXPECT_EQ(dialog.Selected(Attribute2), -1);
     EXPECT_TRUE(dialog.checks[Hidden]);
-    ASSERT_EQ(dialog.lists[RankList].entries.size(), 10u);
-    EXPECT_EQ(dialog.lists[RankList].entries[9].data, 9);
-    EXPECT_EQ(dialog.lists[RankList].current, 0);
-    ASSERT_EQ(dialog.lists[ReactionList].entries.size(), 1u);
+    ASSERT_EQ(dialog.entries[RankList].size(), 10u);
+    EXPECT_EQ(dialog.entries[RankList][9].data, 9);
+    EXPECT_EQ(dialog.Selected(RankList), 0);
+    ASSERT_EQ(dialog.entries[ReactionList].size(), 1u);
     EXPECT_TRUE(dialog.IsEnabled(ReactionCombo));
     EXPECT_TRUE(dialog.IsEnabled(ReactionEdit));
 
@@ -306,7 +306,7 @@ TEST(VRK3FactionDialog, FillsRanksReactionsAndAttributesAndReadsThemBack) {
     request.data = 1; // a rank without a name shows nothing
     guild.GetListDispInfo(request, 0);
     EXPECT_STREQ(text, "");
-    request.data = dialog.lists[ReactionList].entries[0].data;
+    request.data = dialog.entries[ReactionList][0].data;
     request.column = 0;
     guild.GetListDispInfo(request, 1);
     EXPECT_STREQ(text, "Thieves");
@@ -315,8 +315,8 @@ TEST(VRK3FactionDialog, FillsRanksReactionsAndAttributesAndReadsThemBack) {
     EXPECT_STREQ(text, "-4");
 
     // The dialog procedure edits a row's entry; reading takes it over.
-    reinterpret_cast<FactionReaction*>(dialog.lists[ReactionList].entries[0].data)->value = 30;
-    dialog.Pick(Attribute2, "Luck");
+    reinterpret_cast<FactionReaction*>(dialog.entries[ReactionList][0].data)->value = 30;
+    dialog.SelectString(Attribute2, "Luck");
     dialog.checks[Hidden] = false;
     guild.ReadDialog(nullptr);
     EXPECT_EQ(guild.GetData().attribute2, 7);
@@ -328,7 +328,7 @@ TEST(VRK3FactionDialog, FillsRanksReactionsAndAttributesAndReadsThemBack) {
 
     guild.GetReactions().clear();
     guild.FillDialog(nullptr); // frees the old rows
-    EXPECT_TRUE(dialog.lists[ReactionList].entries.empty());
+    EXPECT_TRUE(dialog.entries[ReactionList].empty());
     EXPECT_FALSE(dialog.IsEnabled(ReactionCombo));
     EXPECT_FALSE(dialog.IsEnabled(ReactionEdit));
 }
@@ -339,13 +339,13 @@ TEST(VRK3FactionDialog, RankPickersListUsedNamesOrRankNumbers) {
     guild.SetRankName(0, "Novice");
     guild.SetRankName(1, "Adept");
     guild.FillRankCombo(nullptr, 1234, true);
-    const auto& entries = dialog.lists[1234].entries;
+    const auto& entries = dialog.entries[1234];
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].text, "");
     EXPECT_EQ(entries[0].data, -1);
     EXPECT_EQ(entries[1].text, "Novice");
     EXPECT_EQ(entries[2].data, 1);
-    EXPECT_EQ(dialog.lists[1234].current, 0);
+    EXPECT_EQ(dialog.Selected(1234), 0);
     guild.FillRankNumberCombo(nullptr, 1234, false);
     ASSERT_EQ(entries.size(), 10u);
     EXPECT_EQ(entries[9].text, "Rank 9");

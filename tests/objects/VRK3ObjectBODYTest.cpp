@@ -111,11 +111,11 @@ constexpr int Skin = 1436, Clothing = 1437, Armor = 1438, RaceBox = 1083, PartBo
 // Fills the boxes as the object dialog does before the record fills the rest.
 void FillBoxes(FakeDialog& dialog) {
     for (const char* race : {"Heskari", "Orvan", "Orvanite"})
-        dialog.lists[RaceBox].entries.push_back({race, 0, false});
+        dialog.entries[RaceBox].push_back({race, 0, false});
     for (int part = 0; part < BodyPart::PartCount; ++part)
-        dialog.lists[PartBox].entries.push_back({BodyPart::PartName(part), part, false});
-    dialog.lists[KindBox].entries.push_back({"Normal", 0, false});
-    dialog.lists[KindBox].entries.push_back({"Vampire", 1, false});
+        dialog.entries[PartBox].push_back({BodyPart::PartName(part), part, false});
+    dialog.entries[KindBox].push_back({"Normal", 0, false});
+    dialog.entries[KindBox].push_back({"Vampire", 1, false});
 }
 
 TEST(VRK3ObjectBODYDialog, ArmorPartsHaveNoRaceOrKindButKeepTheRaceTheBoxShows) {
@@ -131,8 +131,8 @@ TEST(VRK3ObjectBODYDialog, ArmorPartsHaveNoRaceOrKindButKeepTheRaceTheBoxShows) 
     EXPECT_FALSE(dialog.IsEnabled(RaceBox));
     EXPECT_FALSE(dialog.IsEnabled(KindBox));
     EXPECT_FALSE(dialog.IsEnabled(Playable)) << "only heads and hair can be unplayable";
-    EXPECT_EQ(dialog.lists[RaceBox].current, 1);
-    EXPECT_EQ(dialog.lists[PartBox].current, 5);
+    EXPECT_EQ(dialog.Selected(RaceBox), 1);
+    EXPECT_EQ(dialog.Selected(PartBox), 5);
     part.ReadDialog(nullptr);
     EXPECT_STREQ(part.GetRaceID(), "Orvan");
     EXPECT_EQ(part.GetPartType(), BodyPart::TypeArmor);
@@ -152,9 +152,9 @@ TEST(VRK3ObjectBODYDialog, ReadsTypePartKindAndFlags) {
     EXPECT_TRUE(dialog.checks[Playable]);
     dialog.checks[Skin] = false;
     dialog.checks[Clothing] = true;
-    dialog.Pick(RaceBox, "Heskari");
-    dialog.Pick(PartBox, "Tail");
-    dialog.Pick(KindBox, "Vampire");
+    dialog.SelectString(RaceBox, "Heskari");
+    dialog.SelectString(PartBox, "Tail");
+    dialog.SelectString(KindBox, "Vampire");
     dialog.checks[Female] = true;
     part.ReadDialog(nullptr);
     EXPECT_EQ(part.GetPartType(), BodyPart::TypeClothing);
@@ -171,7 +171,7 @@ TEST(VRK3ObjectBODYDialog, APartWithoutARaceKeepsNoRace) {
     VRK3ObjectBODY part;
     part.SetPartData({5, 0, 0, BodyPart::TypeClothing});
     part.FillDialog(nullptr);
-    EXPECT_EQ(dialog.lists[RaceBox].current, -1);
+    EXPECT_EQ(dialog.Selected(RaceBox), -1);
     part.ReadDialog(nullptr);
     EXPECT_STREQ(part.GetRaceID(), "");
 }
@@ -182,7 +182,7 @@ TEST(VRK3ObjectBODYDialog, ValuesOutsideTheTablesShowNothingAndBreakNothing) {
     VRK3ObjectBODY part;
     part.SetPartData({40, 1, 0, 9});
     part.FillDialog(nullptr);
-    EXPECT_EQ(dialog.lists[PartBox].current, -1);
+    EXPECT_EQ(dialog.Selected(PartBox), -1);
     for (int button : {Skin, Clothing, Armor})
         EXPECT_FALSE(dialog.checks[button]);
     part.ReadDialog(nullptr);

@@ -1,8 +1,9 @@
 #include "objects/VRK3Race.h"
 
 #include "ObjectTestSupport.h"
-#include "objects/GameDataNames.h"
+#include "objects/SkillTables.h"
 #include "objects/VRK3ObjectBODY.h"
+#include "objects/VRK3ObjectSPEL.h"
 #include "records/DataHandler.h"
 #include "records/LinkList.h"
 
@@ -110,17 +111,50 @@ TEST(VRK3Race, TheStoreGivesEachRaceItsSkinPartsAfterLoading) {
     handler.ClearData();
 }
 
+std::string Npcs(const char* id) {
+    std::string field(32, '\0');
+    std::memcpy(field.data(), id, std::strlen(id));
+    return Subrecord("NPCS", field);
+}
+
+TEST(VRK3Race, ResolvingItsSpecialsCountsEachSpellOnceAndNeverMarksTheRace) {
+    GameFolder game;
+    QuietReports reports;
+    DataHandler handler;
+    auto* shield = new VRK3ObjectSPEL();
+    shield->SetID("Shield");
+    ASSERT_TRUE(handler.AddNewObject(shield));
+    VRK3Race race;
+    ASSERT_TRUE(LoadRecord(race, Record("RACE", Subrecord("NAME", Text("Orvan")) + Npcs("shield") +
+                                                    Npcs("SHIELD") + Npcs("Nothing"))));
+    EXPECT_FALSE(race.GetSpellList().IsResolved());
+    race.SetModified(false);
+    race.ResolveSpells(&handler);
+    EXPECT_FALSE(race.IsModified());
+    ASSERT_EQ(race.GetSpecials().Count(), 1u);
+    EXPECT_EQ(race.GetSpecials().Head()->As<VRK3Form>(), shield);
+    EXPECT_EQ(shield->GetUseCount(), 1);
+    EXPECT_EQ(reports.Count(), 0) << "an ID that names no spell is dropped silently";
+    const std::string saved = SaveRecord(race);
+    EXPECT_NE(saved.find(Npcs("Shield")), std::string::npos);
+    race.SetModified(true);
+    race.ResolveSpells(&handler);
+    EXPECT_TRUE(race.IsModified()) << "a modified race stays so";
+    race.GetSpellList().Clear();
+    handler.ClearData();
+}
+
 // The controls of the race template.
 constexpr int NameEdit = 1000, BonusSkill = 1125, Bonus = 1032, Playable = 1010, Beast = 1011,
               MaleAttribute = 1608, FemaleAttribute = 1616, MaleHeight = 1133, FemaleWeight = 1479,
-              IdCombo = 1083, Description = 1138;
+              IdCombo = 1083, Description = 1138, Specials = 1485;
 
 // The skill boxes as the Race dialog fills them: an empty first entry, then the names.
 void FillBoxes(FakeDialog& dialog) {
     for (int row = 0; row < RaceData::BonusCount; ++row) {
-        dialog.lists[BonusSkill + row].entries.push_back({"", -1, false});
+        dialog.entries[BonusSkill + row].push_back({"", -1, false});
         for (int skill = 0; skill < SkillCount; ++skill)
-            dialog.lists[BonusSkill + row].entries.push_back({GetSkillName(skill), skill, false});
+            dialog.entries[BonusSkill + row].push_back({GetSkillName(skill), skill, false});
     }
     dialog.texts[IdCombo] = "Orvan";
 }
@@ -141,7 +175,7 @@ TEST(VRK3RaceDialog, ShowsTheDataAndReadsItBack) {
     EXPECT_EQ(dialog.texts[BonusSkill], "Alchemy");
     EXPECT_EQ(dialog.texts[Bonus], "10");
     EXPECT_EQ(dialog.texts[Bonus + 1], "untouched");
-    EXPECT_EQ(dialog.lists[BonusSkill + 2].current, 0);
+    EXPECT_EQ(dialog.Selected(BonusSkill + 2), 0);
     EXPECT_EQ(dialog.texts[Bonus + 2], "");
     EXPECT_EQ(dialog.texts[MaleAttribute + 2], "45");
     EXPECT_EQ(dialog.texts[FemaleAttribute + 2], "55");
@@ -150,7 +184,7 @@ TEST(VRK3RaceDialog, ShowsTheDataAndReadsItBack) {
     EXPECT_FALSE(dialog.checks[Playable]);
 
     // A row showing its first entry reads as no bonus, whatever the edit holds.
-    dialog.lists[BonusSkill + 1].current = 0;
+    dialog.Select(BonusSkill + 1, 0);
     dialog.texts[Bonus + 1] = "25";
     dialog.texts[FemaleWeight] = "0.8";
     dialog.checks[Playable] = true;
@@ -163,6 +197,54 @@ TEST(VRK3RaceDialog, ShowsTheDataAndReadsItBack) {
     EXPECT_FLOAT_EQ(race.GetData().weight[1], 0.8f);
     EXPECT_EQ(race.GetData().flags, RaceData::Beast | RaceData::Playable);
     EXPECT_EQ(race.GetDescription(), nullptr);
+}
+
+TEST(VRK3RaceDialog, TheSpecialsListShowsEachLiveSpellAndApplyingMovesTheirUses) {
+    FakeDialog dialog;
+    FillBoxes(dialog);
+    VRK3ObjectSPEL shield, ward, gone;
+    shield.SetID("sample_shield");
+    ward.SetID("sample_ward");
+    gone.SetID("sample_gone");
+    gone.SetDeleted(true);
+    ward.SetSpellType(VRK3ObjectSPEL::TypePower);
+    VRK3Race race;
+    race.SetName("Orvan");
+    race.AddSpell(&shield);
+    race.AddSpell(&gone);
+    shield.IncrementUseCount();
+    race.FillDialog(nullptr);
+    race.FillSpecialsList(nullptr);
+    EXPECT_EQ(dialog.columns[Specials],
+              (std::vector<std::pair<std::string, int>>{{"Spell", 170}, {"Type", 70}}));
+    ASSERT_EQ(dialog.entries[Specials].size(), 1u) << "the deleted spell is not shown";
+    EXPECT_EQ(dialog.entries[Specials][0].data, reinterpret_cast<intptr_t>(&shield));
+    char text[16];
+    DialogListItemRequest request;
+    request.data = reinterpret_cast<intptr_t>(&ward);
+    request.wantsText = request.wantsImage = true;
+    request.text = text;
+    request.textSize = sizeof text;
+    RaceSpecialsGetDispInfo(request);
+    EXPECT_STREQ(text, "sample_ward");
+    EXPECT_EQ(request.image, 19);
+    request.column = 1;
+    RaceSpecialsGetDispInfo(request);
+    EXPECT_STREQ(text, GetSpellTypeName(VRK3ObjectSPEL::TypePower));
+
+    race.SetModified(false);
+    EXPECT_TRUE(race.ApplyDialog(nullptr)) << "the deleted spell left the list";
+    EXPECT_EQ(shield.GetUseCount(), 1);
+    race.SetModified(false);
+    EXPECT_FALSE(race.ApplyDialog(nullptr));
+    EXPECT_EQ(shield.GetUseCount(), 1) << "an unchanged race moves no use";
+    // The dialog procedure puts another spell in the list.
+    dialog.entries[Specials] = {{"", reinterpret_cast<intptr_t>(&ward)}};
+    EXPECT_TRUE(race.ApplyDialog(nullptr));
+    EXPECT_EQ(shield.GetUseCount(), 0);
+    EXPECT_EQ(ward.GetUseCount(), 1);
+    ASSERT_EQ(race.GetSpecials().Count(), 1u);
+    EXPECT_EQ(race.GetSpecials().Head()->As<VRK3Form>(), &ward);
 }
 
 TEST(VRK3RaceDialog, ApplyingAnUnchangedRaceChangesNothing) {

@@ -39,7 +39,8 @@ void FindUntextured(NiAVObject* object, bool textured, const std::string& file,
 
 RefPtr<NiNode> LoadModel(const test::TempDir& dir, const char* file) {
     NiStream stream;
-    if (!stream.Load(dir.Path(std::string("Data Files/Meshes/") + file).c_str()) || stream.GetObjectCount() == 0)
+    if (!stream.Load(dir.Path(std::string("Data Files/Meshes/") + file).c_str()) ||
+        stream.GetObjectCount() == 0)
         return nullptr;
     return NiDynamicCast<NiNode>(stream.GetObjectAt(0));
 }
