@@ -86,6 +86,15 @@ void ResolveFactions(DataHandler* handler) {
     ResolveList<VRK3Faction, &VRK3Faction::ResolveReactions>(handler, DataHandler::Factions, MakeTag("FACT"));
 }
 
+// Lets the loader read a kind's records on its other threads (see RecordKinds.h).
+void LoadsInParallel(const char (&tag)[5]) {
+    const RecordKind* registered = FindRecordKind(MakeTag(tag));
+    if (!registered) return;
+    RecordKind kind = *registered;
+    kind.loadsInParallel = true;
+    RegisterRecordKind(kind);
+}
+
 void AddStep(DataHandlerStep step, DataHandlerStepFunction function) {
     RemoveDataHandlerStep(step, function); // registering twice runs a step once
     AddDataHandlerStep(step, function);
@@ -140,4 +149,13 @@ void RegisterObjectKinds() {
     AddStep(DataHandlerStep::Initialize, &ResolveRaceSpells);
     AddStep(DataHandlerStep::Initialize, &ResolveFactions);
     AddStep(DataHandlerStep::Initialize, &ResolveBirthsignSpells);
+    // Their Loads read only their record and fill only the new object. A
+    // light's Load asks the View menu whether radii are shown, so lights load
+    // on the store's thread.
+    LoadsInParallel("ACTI");
+    LoadsInParallel("STAT");
+    LoadsInParallel("BODY");
+    LoadsInParallel("RACE");
+    LoadsInParallel("CLAS");
+    LoadsInParallel("FACT");
 }

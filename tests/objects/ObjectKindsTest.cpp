@@ -8,6 +8,8 @@
 #include "records/DataHandler.h"
 #include "records/ImportTextFile.h"
 #include "records/LinkList.h"
+#include "records/ObjectList.h"
+#include "records/ParallelRecordReader.h"
 #include "records/PtrList.h"
 #include "tests/records/DataHandlerFixtures.h"
 
@@ -145,6 +147,72 @@ TEST_F(ObjectKindsLoad, RacesAndClassesShareTheirTextFile) {
     EXPECT_STREQ(smith->GetID(), "Smithy");
     EXPECT_STREQ(smith->GetDescription(), "Works\r\nmetal.");
     EXPECT_TRUE(smith->IsModified());
+}
+
+// What the store holds of the definitions and body parts: IDs, data blocks, ranks, reactions.
+std::vector<std::string> SavedDefinitions(DataHandler& handler) {
+    std::vector<std::string> saved;
+    for (LinkListNode* node = handler.GetRecordList(DataHandler::Races)->Head(); node; node = node->next) {
+        auto* race = node->As<VRK3Race>();
+        saved.push_back(std::string(race->GetRecordID()) + Bytes(race->GetData()));
+    }
+    for (LinkListNode* node = handler.GetRecordList(DataHandler::Classes)->Head(); node; node = node->next) {
+        auto* kind = node->As<VRK3Class>();
+        saved.push_back(std::string(kind->GetRecordID()) + Bytes(kind->GetData()));
+    }
+    for (LinkListNode* node = handler.GetRecordList(DataHandler::Factions)->Head(); node; node = node->next) {
+        auto* faction = node->As<VRK3Faction>();
+        std::string dump =
+            std::string(faction->GetRecordID()) + faction->GetRankName(0) + Bytes(faction->GetData());
+        for (const FactionReaction& reaction : faction->GetReactions())
+            dump += std::string(VRK3Faction::ReactionID(reaction)) + std::to_string(reaction.value);
+        saved.push_back(dump);
+    }
+    for (VRK3Object* object = handler.GetObjects()->First(); object; object = object->GetNext())
+        if (object->GetTag() == MakeTag("BODY"))
+            saved.push_back(std::string(object->GetID()) + object->GetRaceID() +
+                            Bytes(static_cast<VRK3ObjectBODY*>(object)->GetPartData()));
+    return saved;
+}
+
+TEST_F(ObjectKindsLoad, DefinitionsAndBodyPartsLoadOnSeveralThreadsAsOnOne) {
+    std::vector<Rec> records;
+    for (int i = 0; i < 400; ++i) {
+        const std::string id = "kind_" + std::to_string(i);
+        RaceData race;
+        race.bonuses[0] = {i % 27, i};
+        records.push_back(RaceRecord((id + "_race").c_str(), "Race", race));
+        ClassData odd; // every tenth class repeats a skill: its report must come in its place
+        if (i % 10 == 0) odd.skills[0].major = odd.skills[0].minor;
+        records.push_back(Rec{"CLAS", {{"NAME", Z((id + "_class").c_str())}, {"CLDT", Bytes(odd)}}});
+        records.push_back(Rec{"FACT",
+                              {{"NAME", Z((id + "_faction").c_str())},
+                               {"RNAM", std::string(32, 'r')},
+                               {"ANAM", id + "_faction"},
+                               {"INTV", std::string(4, '\1')}}});
+        BodyPartData part{static_cast<int8_t>(i % 15), 0, 0, 0};
+        records.push_back(Rec{"BODY",
+                              {{"NAME", Z((id + "_part").c_str())},
+                               {"FNAM", Z((id + "_race").c_str())},
+                               {"BYDT", i % 7 == 0 ? std::string(3, '\0') : Bytes(part)}}});
+    }
+    WriteDataFile("Quenlith.qvm", true, {}, records, 300);
+    ParallelRecordReader::SetBlockSize(4096);
+    std::vector<std::vector<std::string>> loads;
+    std::vector<long> reports;
+    for (std::uint32_t threads : {1u, 4u}) {
+        const long before = reports_.Count();
+        handler_.SetLoadThreads(threads);
+        ASSERT_TRUE(Load("Quenlith.qvm", false));
+        reports.push_back(reports_.Count() - before);
+        loads.push_back(SavedDefinitions(handler_));
+        handler_.ClearData();
+    }
+    ParallelRecordReader::SetBlockSize(0);
+    ASSERT_EQ(loads[0].size(), 1600u);
+    EXPECT_EQ(loads[0], loads[1]);
+    EXPECT_EQ(reports[0], 40 + 58) << "the repeated skills and the data blocks of the wrong size";
+    EXPECT_EQ(reports[0], reports[1]);
 }
 
 } // namespace
