@@ -14,11 +14,8 @@
 namespace {
 
 constexpr uint32_t TagCLAS = MakeTag("CLAS");
-constexpr uint32_t TagNAME = MakeTag("NAME");
-constexpr uint32_t TagFNAM = MakeTag("FNAM");
 constexpr uint32_t TagCLDT = MakeTag("CLDT");
 constexpr uint32_t TagDESC = MakeTag("DESC");
-constexpr uint32_t TagDELE = MakeTag("DELE");
 
 constexpr uint32_t OldDataSize = 64;
 
@@ -40,16 +37,6 @@ int ServiceControl(int bit) {
     return bit < 14 ? 1527 + bit : 1528 + bit;
 }
 
-bool SameText(const char* a, const char* b) {
-    return platform::EqualsNoCase(a ? a : "", b ? b : "");
-}
-
-bool SameDescription(const char* a, const char* b) {
-    if (!a || !b) return !a && !b;
-    return SameText(a, b);
-}
-
-// Long enough for any description a user types.
 void Select(win::HWND dialog, int control, const char* name) {
     if (*name) DialogSelectComboString(dialog, control, name);
 }
@@ -67,19 +54,6 @@ VRK3Class::VRK3Class() {
 
 VRK3Class::~VRK3Class() = default;
 
-const char* VRK3Class::GetID() {
-    return name_;
-}
-
-void VRK3Class::SetID(const char* id) {
-    RecordData::CopyField(id_, id);
-    SetModified(true);
-}
-
-void VRK3Class::SetName(const char* name) {
-    RecordData::CopyField(name_, name);
-}
-
 void VRK3Class::SetDescription(const char* text) {
     description_ = text ? text : "";
 }
@@ -88,13 +62,8 @@ bool VRK3Class::Load(VRK3File* file) {
     if (!file || file->GetFormTag() != TagCLAS) return false;
     SetFlags(file->GetFormFlags());
     do {
+        if (ReadSharedSubrecord(file)) continue;
         switch (file->GetChunkTag()) {
-        case TagNAME:
-            ObjectRecordText::ReadField(file, id_);
-            break;
-        case TagFNAM:
-            ObjectRecordText::ReadField(file, name_);
-            break;
         case TagCLDT: {
             const uint32_t size = file->GetChunkSize();
             if (size == sizeof data_ || size == OldDataSize)
@@ -109,9 +78,6 @@ bool VRK3Class::Load(VRK3File* file) {
             SetDescription(text.c_str());
             break;
         }
-        case TagDELE:
-            SetDeleted(true);
-            break;
         default:
             break;
         }
@@ -123,9 +89,7 @@ bool VRK3Class::Load(VRK3File* file) {
 
 bool VRK3Class::Save(VRK3File* file) {
     if (!file) return false;
-    WriteHeader(file);
-    ObjectRecordText::Write(file, TagNAME, id_);
-    ObjectRecordText::Write(file, TagFNAM, name_);
+    WriteNames(file);
     file->WriteChunk(TagCLDT, &data_, sizeof data_);
     if (!description_.empty()) RecordData::WriteTextWithoutZero(file, TagDESC, description_.c_str());
     file->CloseForm();
@@ -147,7 +111,7 @@ bool VRK3Class::IsValid() const {
 
 bool VRK3Class::IsDifferent(VRK3Class* other) {
     if (IsModified() || !other) return true;
-    if (!SameText(name_, other->GetID())) return true;
+    if (!HasNameOf(other)) return true;
     const ClassData& theirs = other->data_;
     for (int pair = 0; pair < ClassData::PairCount; ++pair)
         if (data_.skills[pair].minor != theirs.skills[pair].minor ||
@@ -162,7 +126,7 @@ bool VRK3Class::IsDifferent(VRK3Class* other) {
 
 void VRK3Class::CopyFrom(VRK3Class* other) {
     if (!other || other == this) return;
-    RecordData::CopyField(name_, other->GetID());
+    SetNameField(other->GetID());
     data_ = other->data_;
     description_ = other->description_;
     RecordData::MarkModifiedUnlessLoading(this);

@@ -3,9 +3,8 @@
 // major and five minor skills, a playable flag, the services a merchant of the
 // class offers, and a description. A definition record kept in the store's
 // class list; GetID gives its display name, its ID is a field of its own.
-#include "objects/ObjectRecordText.h"
+#include "objects/DefinitionRecord.h"
 #include "platform/WinTypes.h"
-#include "records/VRK3Form.h"
 
 #include <string>
 
@@ -26,7 +25,7 @@ struct ClassData {
 };
 static_assert(sizeof(ClassData) == 60, "CLDT is 60 bytes");
 
-class VRK3Class : public VRK3Form {
+class VRK3Class : public DefinitionRecord {
 public:
     // The services: bit n for n 0 to 13 are the items bought and sold
     // (weapons ... potions), 14 to 17 training, spellmaking, enchanting, repair.
@@ -37,13 +36,8 @@ public:
 
     bool Load(VRK3File* file) override;
     bool Save(VRK3File* file) override;
-    // The display name.
-    const char* GetID() override;
 
-    const char* GetRecordID() const { return id_; }
-    // At most 31 characters; marks the class modified.
-    void SetID(const char* id);
-    void SetName(const char* name);
+    void SetName(const char* name) { SetNameField(name); }
     // Null when there is none.
     const char* GetDescription() const { return description_.empty() ? nullptr : description_.c_str(); }
     // A copy; null or empty gives none.
@@ -65,8 +59,6 @@ public:
     bool ApplyDialog(win::HWND dialog);
 
 private:
-    ObjectRecordText::Field id_ = {};
-    ObjectRecordText::Field name_ = {};
     ClassData data_;
     std::string description_;
 };

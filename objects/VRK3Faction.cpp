@@ -20,13 +20,10 @@
 namespace {
 
 constexpr uint32_t TagFACT = MakeTag("FACT");
-constexpr uint32_t TagNAME = MakeTag("NAME");
-constexpr uint32_t TagFNAM = MakeTag("FNAM");
 constexpr uint32_t TagRNAM = MakeTag("RNAM");
 constexpr uint32_t TagFADT = MakeTag("FADT");
 constexpr uint32_t TagANAM = MakeTag("ANAM");
 constexpr uint32_t TagINTV = MakeTag("INTV");
-constexpr uint32_t TagDELE = MakeTag("DELE");
 
 constexpr int RankCount = FactionData::RankCount;
 constexpr int SkillCount7 = FactionData::SkillCount;
@@ -44,10 +41,6 @@ constexpr int Ranks = 1169;
 constexpr int ReactionFaction = 1170;
 constexpr int Reactions = 1591;
 } // namespace FactionControl
-
-bool SameText(const char* a, const char* b) {
-    return platform::EqualsNoCase(a ? a : "", b ? b : "");
-}
 
 // The ranks a save writes: up to the last one with a name, so an unused rank
 // between named ones keeps its place (it is written with an empty name).
@@ -93,19 +86,6 @@ VRK3Faction::VRK3Faction() {
 
 VRK3Faction::~VRK3Faction() = default;
 
-const char* VRK3Faction::GetID() {
-    return name_;
-}
-
-void VRK3Faction::SetID(const char* id) {
-    RecordData::CopyField(id_, id);
-    SetModified(true);
-}
-
-void VRK3Faction::SetName(const char* name) {
-    RecordData::CopyField(name_, name);
-}
-
 const char* VRK3Faction::GetRankName(int rank) const {
     return rank >= 0 && rank < RankCount ? ranks_[rank] : EmptyRecordText;
 }
@@ -124,13 +104,8 @@ bool VRK3Faction::Load(VRK3File* file) {
     int nextRank = 0;
     std::string reactionID;
     do {
+        if (ReadSharedSubrecord(file)) continue;
         switch (file->GetChunkTag()) {
-        case TagNAME:
-            ObjectRecordText::ReadField(file, id_);
-            break;
-        case TagFNAM:
-            ObjectRecordText::ReadField(file, name_);
-            break;
         case TagRNAM:
             if (nextRank < RankCount) {
                 ObjectRecordText::ReadField(file, ranks_[nextRank++]);
@@ -158,9 +133,6 @@ bool VRK3Faction::Load(VRK3File* file) {
             reactions_.push_back(std::move(reaction));
             break;
         }
-        case TagDELE:
-            SetDeleted(true);
-            break;
         default:
             break;
         }
@@ -170,9 +142,7 @@ bool VRK3Faction::Load(VRK3File* file) {
 
 bool VRK3Faction::Save(VRK3File* file) {
     if (!file) return false;
-    WriteHeader(file);
-    ObjectRecordText::Write(file, TagNAME, id_);
-    ObjectRecordText::Write(file, TagFNAM, name_);
+    WriteNames(file);
     for (int rank = 0; rank < SavedRankCount(ranks_); ++rank)
         file->WriteChunk(TagRNAM, ranks_[rank], sizeof ranks_[rank]);
     file->WriteChunk(TagFADT, &data_, sizeof data_);
@@ -207,7 +177,7 @@ void VRK3Faction::ResolveReactions(DataHandler* handler) {
 void VRK3Faction::CopyFrom(VRK3Faction* other) {
     if (!other || other == this) return;
     std::memcpy(id_, other->id_, sizeof id_);
-    RecordData::CopyField(name_, other->GetID());
+    SetNameField(other->GetID());
     std::memcpy(ranks_, other->ranks_, sizeof ranks_);
     data_ = other->data_;
     SetFlag8(other->IsResolved());
@@ -218,7 +188,7 @@ void VRK3Faction::CopyFrom(VRK3Faction* other) {
 bool VRK3Faction::IsDifferent(VRK3Faction* other) {
     if (IsModified()) return true;
     if (!other) return true;
-    if (!SameText(name_, other->GetID())) return true;
+    if (!HasNameOf(other)) return true;
     for (int rank = 0; rank < RankCount; ++rank) {
         if (!ranks_[rank][0] && !other->ranks_[rank][0]) continue;
         if (!SameText(ranks_[rank], other->ranks_[rank])) return true;

@@ -4,9 +4,8 @@
 // a hidden flag and its reactions towards other factions. A definition record
 // kept in the store's faction list; GetID gives its display name, its ID is a
 // field of its own that the store's lookups compare.
-#include "objects/ObjectRecordText.h"
+#include "objects/DefinitionRecord.h"
 #include "platform/WinTypes.h"
-#include "records/VRK3Form.h"
 
 #include <cstdint>
 #include <string>
@@ -45,7 +44,7 @@ struct FactionReaction {
     int32_t value = 0;
 };
 
-class VRK3Faction : public VRK3Form {
+class VRK3Faction : public DefinitionRecord {
 public:
     static constexpr uint32_t HiddenFlag = 0x1;
 
@@ -54,13 +53,8 @@ public:
 
     bool Load(VRK3File* file) override;
     bool Save(VRK3File* file) override;
-    // The display name.
-    const char* GetID() override;
 
-    const char* GetRecordID() const { return id_; }
-    // At most 31 characters; marks the faction modified.
-    void SetID(const char* id);
-    void SetName(const char* name);
+    void SetName(const char* name) { SetNameField(name); }
     // An empty rank name means the rank is not used.
     const char* GetRankName(int rank) const;
     void SetRankName(int rank, const char* name);
@@ -96,8 +90,6 @@ public:
     void ExportFields(TextExportFile& file);
 
 private:
-    ObjectRecordText::Field id_ = {};
-    ObjectRecordText::Field name_ = {};
     ObjectRecordText::Field ranks_[FactionData::RankCount] = {};
     FactionData data_;
     std::vector<FactionReaction> reactions_;

@@ -19,12 +19,9 @@ namespace {
 
 constexpr uint32_t TagRACE = MakeTag("RACE");
 constexpr uint32_t TagBODY = MakeTag("BODY");
-constexpr uint32_t TagNAME = MakeTag("NAME");
-constexpr uint32_t TagFNAM = MakeTag("FNAM");
 constexpr uint32_t TagRADT = MakeTag("RADT");
 constexpr uint32_t TagDESC = MakeTag("DESC");
 constexpr uint32_t TagNPCS = MakeTag("NPCS");
-constexpr uint32_t TagDELE = MakeTag("DELE");
 
 // The controls of the race template.
 namespace RaceControl {
@@ -53,15 +50,6 @@ template <class Visit> void ForEachSpell(SpellList& list, Visit visit) {
         if (auto* spell = node->As<VRK3Object>()) visit(spell);
 }
 
-bool SameText(const char* a, const char* b) {
-    return platform::EqualsNoCase(a ? a : "", b ? b : "");
-}
-
-bool SameDescription(const char* a, const char* b) {
-    if (!a || !b) return !a && !b;
-    return SameText(a, b);
-}
-
 bool InTable(int sex, int kind, int part) {
     return sex >= 0 && sex < VRK3Race::SexCount && kind >= 0 && kind < VRK3Race::KindCount && part >= 0 &&
            part < VRK3Race::PartCount;
@@ -79,18 +67,9 @@ VRK3Race::VRK3Race() {
 
 VRK3Race::~VRK3Race() = default;
 
-const char* VRK3Race::GetID() {
-    return name_;
-}
-
-void VRK3Race::SetID(const char* id) {
-    RecordData::CopyField(id_, id);
-    SetModified(true);
-}
-
 void VRK3Race::SetName(const char* name) {
     if (!name) return;
-    RecordData::CopyField(name_, name);
+    SetNameField(name);
     SetModified(true);
 }
 
@@ -110,13 +89,8 @@ bool VRK3Race::Load(VRK3File* file) {
     if (!file || file->GetFormTag() != TagRACE) return false;
     SetFlags(file->GetFormFlags());
     do {
+        if (ReadSharedSubrecord(file)) continue;
         switch (file->GetChunkTag()) {
-        case TagNAME:
-            ObjectRecordText::ReadField(file, id_);
-            break;
-        case TagFNAM:
-            ObjectRecordText::ReadField(file, name_);
-            break;
         case TagRADT:
             RecordData::ReadBlockOver(file, &data_, sizeof data_);
             break;
@@ -129,9 +103,6 @@ bool VRK3Race::Load(VRK3File* file) {
             SetDescription(text.c_str());
             break;
         }
-        case TagDELE:
-            SetDeleted(true);
-            break;
         default:
             break;
         }
@@ -141,9 +112,7 @@ bool VRK3Race::Load(VRK3File* file) {
 
 bool VRK3Race::Save(VRK3File* file) {
     if (!file) return false;
-    WriteHeader(file);
-    ObjectRecordText::Write(file, TagNAME, id_);
-    ObjectRecordText::Write(file, TagFNAM, name_);
+    WriteNames(file);
     file->WriteChunk(TagRADT, &data_, sizeof data_);
     if (specials_.IsResolved()) specials_.Save(file);
     if (!description_.empty()) RecordData::WriteTextWithoutZero(file, TagDESC, description_.c_str());
@@ -201,7 +170,8 @@ void BuildRaceBodyParts(DataHandler* handler) {
         if (part->GetPartType() != BodyPart::TypeSkin || std::strstr(part->GetID(), ".1st")) continue;
         for (LinkListNode* node = races->Head(); node; node = node->next) {
             auto* race = node->As<VRK3Race>();
-            if (!race || race->GetTag() != TagRACE || !SameText(race->GetRecordID(), part->GetRaceID()))
+            if (!race || race->GetTag() != TagRACE ||
+                !platform::EqualsNoCase(race->GetRecordID(), part->GetRaceID()))
                 continue;
             race->SetBodyPart(part->IsFemalePart() ? 1 : 0, part->IsVampirePart() ? 1 : 0, part->GetPart(),
                               part);
@@ -305,7 +275,7 @@ void VRK3Race::ReadDialog(win::HWND dialog) {
 
 bool VRK3Race::IsDifferent(VRK3Race* other) {
     if (IsModified() || !other) return true;
-    if (!SameText(name_, other->GetID())) return true;
+    if (!HasNameOf(other)) return true;
     const RaceData& theirs = other->data_;
     for (int row = 0; row < RaceData::BonusCount; ++row)
         if (data_.bonuses[row].skill != theirs.bonuses[row].skill ||
@@ -328,7 +298,7 @@ bool VRK3Race::IsDifferent(VRK3Race* other) {
 
 void VRK3Race::CopyFrom(VRK3Race* other) {
     if (!other || other == this) return;
-    RecordData::CopyField(name_, other->GetID());
+    SetNameField(other->GetID());
     std::memcpy(data_.bonuses, other->data_.bonuses, sizeof data_.bonuses);
     std::memcpy(data_.attributes, other->data_.attributes, sizeof data_.attributes);
     for (int sex = 0; sex < SexCount; ++sex) {

@@ -4,10 +4,9 @@
 // spells and powers, and, at run time, the default body parts that dress an
 // actor of the race. A definition record kept in the store's race list; GetID
 // gives its display name, its ID is a field of its own.
-#include "objects/ObjectRecordText.h"
+#include "objects/DefinitionRecord.h"
 #include "objects/SpellList.h"
 #include "platform/WinTypes.h"
-#include "records/VRK3Form.h"
 
 #include <string>
 
@@ -39,7 +38,7 @@ struct RaceData {
 };
 static_assert(sizeof(RaceData) == 140, "RADT is 140 bytes");
 
-class VRK3Race : public VRK3Form {
+class VRK3Race : public DefinitionRecord {
 public:
     static constexpr int SexCount = 2;  // 0 male, 1 female
     static constexpr int KindCount = 2; // 0 normal, 1 vampire
@@ -50,12 +49,8 @@ public:
 
     bool Load(VRK3File* file) override;
     bool Save(VRK3File* file) override;
-    // The display name.
-    const char* GetID() override;
 
-    const char* GetRecordID() const { return id_; }
-    // At most 31 characters; both mark the race modified (SetName ignores null).
-    void SetID(const char* id);
+    // Marks the race modified; null changes nothing.
     void SetName(const char* name);
     const char* GetDescription() const { return description_.empty() ? nullptr : description_.c_str(); }
     void SetDescription(const char* text);
@@ -98,8 +93,6 @@ public:
     bool ApplyDialog(win::HWND dialog);
 
 private:
-    ObjectRecordText::Field id_ = {};
-    ObjectRecordText::Field name_ = {};
     RaceData data_;
     SpellList specials_;
     std::string description_;
