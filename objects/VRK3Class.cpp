@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint32_t TagCLAS = MakeTag("CLAS");
 constexpr uint32_t TagCLDT = MakeTag("CLDT");
-constexpr uint32_t TagDESC = MakeTag("DESC");
 
 constexpr uint32_t OldDataSize = 64;
 
@@ -54,10 +53,6 @@ VRK3Class::VRK3Class() {
 
 VRK3Class::~VRK3Class() = default;
 
-void VRK3Class::SetDescription(const char* text) {
-    description_ = text ? text : "";
-}
-
 bool VRK3Class::Load(VRK3File* file) {
     if (!file || file->GetFormTag() != TagCLAS) return false;
     SetFlags(file->GetFormFlags());
@@ -70,12 +65,6 @@ bool VRK3Class::Load(VRK3File* file) {
                 RecordData::ReadBlockOver(file, &data_, sizeof data_, false);
             else
                 ReportWarning("Unrecognized Class Data format for Class '%s'.", id_);
-            break;
-        }
-        case TagDESC: {
-            std::string text;
-            RecordData::ReadWholeText(file, text);
-            SetDescription(text.c_str());
             break;
         }
         default:
@@ -91,7 +80,7 @@ bool VRK3Class::Save(VRK3File* file) {
     if (!file) return false;
     WriteNames(file);
     file->WriteChunk(TagCLDT, &data_, sizeof data_);
-    if (!description_.empty()) RecordData::WriteTextWithoutZero(file, TagDESC, description_.c_str());
+    WriteDescription(file);
     file->CloseForm();
     return true;
 }
@@ -121,7 +110,7 @@ bool VRK3Class::IsDifferent(VRK3Class* other) {
         data_.specialization != theirs.specialization || data_.playable != theirs.playable ||
         data_.services != theirs.services)
         return true;
-    return !SameDescription(GetDescription(), other->GetDescription());
+    return !HasDescriptionOf(*other);
 }
 
 void VRK3Class::CopyFrom(VRK3Class* other) {

@@ -3,7 +3,7 @@
 // major and five minor skills, a playable flag, the services a merchant of the
 // class offers, and a description. A definition record kept in the store's
 // class list; GetID gives its display name, its ID is a field of its own.
-#include "objects/DefinitionRecord.h"
+#include "objects/DescribedDefinition.h"
 #include "platform/WinTypes.h"
 
 #include <string>
@@ -25,7 +25,7 @@ struct ClassData {
 };
 static_assert(sizeof(ClassData) == 60, "CLDT is 60 bytes");
 
-class VRK3Class : public DefinitionRecord {
+class VRK3Class : public DescribedDefinition {
 public:
     // The services: bit n for n 0 to 13 are the items bought and sold
     // (weapons ... potions), 14 to 17 training, spellmaking, enchanting, repair.
@@ -38,10 +38,6 @@ public:
     bool Save(VRK3File* file) override;
 
     void SetName(const char* name) { SetNameField(name); }
-    // Null when there is none.
-    const char* GetDescription() const { return description_.empty() ? nullptr : description_.c_str(); }
-    // A copy; null or empty gives none.
-    void SetDescription(const char* text);
     ClassData& GetData() { return data_; }
     const ClassData& GetData() const { return data_; }
 
@@ -60,5 +56,4 @@ public:
 
 private:
     ClassData data_;
-    std::string description_;
 };

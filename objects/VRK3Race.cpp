@@ -20,7 +20,6 @@ namespace {
 constexpr uint32_t TagRACE = MakeTag("RACE");
 constexpr uint32_t TagBODY = MakeTag("BODY");
 constexpr uint32_t TagRADT = MakeTag("RADT");
-constexpr uint32_t TagDESC = MakeTag("DESC");
 constexpr uint32_t TagNPCS = MakeTag("NPCS");
 
 // The controls of the race template.
@@ -73,10 +72,6 @@ void VRK3Race::SetName(const char* name) {
     SetModified(true);
 }
 
-void VRK3Race::SetDescription(const char* text) {
-    description_ = text ? text : "";
-}
-
 float VRK3Race::GetHeight(int sex) const {
     return sex == 0 || sex == 1 ? data_.height[sex] : 1.0f;
 }
@@ -97,12 +92,6 @@ bool VRK3Race::Load(VRK3File* file) {
         case TagNPCS:
             specials_.ReadNPCS(file);
             break;
-        case TagDESC: {
-            std::string text;
-            RecordData::ReadWholeText(file, text);
-            SetDescription(text.c_str());
-            break;
-        }
         default:
             break;
         }
@@ -115,7 +104,7 @@ bool VRK3Race::Save(VRK3File* file) {
     WriteNames(file);
     file->WriteChunk(TagRADT, &data_, sizeof data_);
     if (specials_.IsResolved()) specials_.Save(file);
-    if (!description_.empty()) RecordData::WriteTextWithoutZero(file, TagDESC, description_.c_str());
+    WriteDescription(file);
     file->CloseForm();
     return true;
 }
@@ -293,7 +282,7 @@ bool VRK3Race::IsDifferent(VRK3Race* other) {
     ForEachSpell(specials_,
                  [&](VRK3Object* spell) { missing = missing || !other->specials_.Contains(spell); });
     if (missing) return true;
-    return !SameDescription(GetDescription(), other->GetDescription());
+    return !HasDescriptionOf(*other);
 }
 
 void VRK3Race::CopyFrom(VRK3Race* other) {

@@ -4,7 +4,7 @@
 // spells and powers, and, at run time, the default body parts that dress an
 // actor of the race. A definition record kept in the store's race list; GetID
 // gives its display name, its ID is a field of its own.
-#include "objects/DefinitionRecord.h"
+#include "objects/DescribedDefinition.h"
 #include "objects/SpellList.h"
 #include "platform/WinTypes.h"
 
@@ -38,7 +38,7 @@ struct RaceData {
 };
 static_assert(sizeof(RaceData) == 140, "RADT is 140 bytes");
 
-class VRK3Race : public DefinitionRecord {
+class VRK3Race : public DescribedDefinition {
 public:
     static constexpr int SexCount = 2;  // 0 male, 1 female
     static constexpr int KindCount = 2; // 0 normal, 1 vampire
@@ -52,8 +52,6 @@ public:
 
     // Marks the race modified; null changes nothing.
     void SetName(const char* name);
-    const char* GetDescription() const { return description_.empty() ? nullptr : description_.c_str(); }
-    void SetDescription(const char* text);
     RaceData& GetData() { return data_; }
     const RaceData& GetData() const { return data_; }
     // The race's spells, abilities and powers: IDs until ResolveSpells, spell records after.
@@ -95,7 +93,6 @@ public:
 private:
     RaceData data_;
     SpellList specials_;
-    std::string description_;
     VRK3ObjectBODY* bodyParts_[SexCount][KindCount][PartCount] = {};
 };
 
