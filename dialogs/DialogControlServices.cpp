@@ -1,5 +1,6 @@
 #include "dialogs/DialogControlServices.h"
 
+#include "platform/ui/ListView.h"
 #include "platform/ui/WinUser.h"
 #include "records/DialogControls.h"
 
@@ -39,6 +40,12 @@ bool IsChecked(HWND dialog, int id) {
 void SelectComboString(HWND dialog, int id, const char* text) {
     // A wParam of -1 searches from the first entry.
     SendDlgItemMessageA(dialog, id, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+}
+
+void SelectComboExact(HWND dialog, int id, const char* text) {
+    const LRESULT index = SendDlgItemMessageA(dialog, id, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(text));
+    SendDlgItemMessageA(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(index == CB_ERR ? -1 : index), 0);
 }
 
 void EnableControl(HWND dialog, int id, bool enable) {
@@ -294,6 +301,7 @@ void InstallDialogControlServices() {
     services.setChecked = &SetChecked;
     services.isChecked = &IsChecked;
     services.selectComboString = &SelectComboString;
+    services.selectComboExact = &SelectComboExact;
     services.enableControl = &EnableControl;
     services.isControlEnabled = &IsControlEnabled;
     services.enableChildControls = &EnableDescendants;

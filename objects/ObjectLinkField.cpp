@@ -5,13 +5,6 @@
 #include "records/VRK3Form.h"
 #include "records/Warnings.h"
 
-void ObjectLinkField::ReadID(VRK3File* file) {
-    if (!file || file->GetChunkSize() == 0) return;
-    std::string text;
-    file->GetChunkText(text, 0);
-    SetID(text.c_str());
-}
-
 void ObjectLinkField::SetID(const char* id) {
     id_ = id ? id : "";
     record_ = nullptr;
@@ -24,19 +17,32 @@ void ObjectLinkField::SetRecord(VRK3Form* record) {
     resolved_ = true;
 }
 
-const char* ObjectLinkField::GetLinkID() const {
+void ObjectLinkField::ReadID(VRK3File* file) {
+    ReadID(file, 0);
+}
+
+void ObjectLinkField::ReadID(VRK3File* file, uint32_t maxLength) {
+    std::string text;
+    if (file) file->GetChunkText(text, maxLength ? maxLength + 1 : 0);
+    if (maxLength && text.size() > maxLength) text.resize(maxLength);
+    SetID(text.c_str());
+}
+
+const char* ObjectLinkField::GetID() const {
     if (!resolved_) return id_.c_str();
     return record_ ? RecordLookupID(record_) : EmptyRecordText;
 }
 
-void ObjectLinkField::Resolve(DataHandler* handler, const char* objectID) {
+void ObjectLinkField::Resolve(DataHandler* handler, Finder find, const char* kind, const char* ownerKind,
+                              const char* ownerID) {
     if (resolved_) return;
+    const std::string id = id_;
     VRK3Form* found = nullptr;
-    if (!id_.empty()) {
-        found = handler && finder_ ? finder_(handler, id_.c_str()) : nullptr;
+    if (!id.empty()) {
+        found = handler && find ? find(handler, id.c_str()) : nullptr;
         if (!found)
-            ReportWarning("Unable to find %s '%s' on object '%s'.", kind_, id_.c_str(),
-                          objectID ? objectID : EmptyRecordText);
+            ReportWarning("Unable to find %s '%s' on %s '%s'.", kind, id.c_str(), ownerKind,
+                          ownerID ? ownerID : EmptyRecordText);
     }
     SetRecord(found);
 }
@@ -49,8 +55,9 @@ void ObjectLinkField::CopyFrom(const ObjectLinkField& other) {
         SetID(other.id_.c_str());
 }
 
-void ObjectLinkField::Save(VRK3File* file) const {
-    const char* id = GetLinkID();
+void ObjectLinkField::Write(VRK3File* file, uint32_t tag, bool withZero) const {
+    const char* id = GetID();
     if (!file || !*id) return;
-    file->WriteChunk(tag_, id, static_cast<uint32_t>(std::char_traits<char>::length(id) + 1));
+    const auto length = static_cast<uint32_t>(std::char_traits<char>::length(id));
+    file->WriteChunk(tag, id, withZero ? length + 1 : length);
 }

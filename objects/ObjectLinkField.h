@@ -1,9 +1,8 @@
 #pragma once
-// A field of an object record that names another record (its script, its
-// sound): the ID as read from a file until the record resolves its IDs (record
-// flag 0x8 clear), the record itself once it has (flag 0x8 set). Each kind of
-// link says which sub-record holds it, how it is looked up and how a missing
-// one is named in the warning.
+// A field of an object record that names another record: the ID as read from
+// a file while the owner's IDs are not resolved (record flag 0x8 clear), the
+// record itself (or null) once they are. Scripts, enchantments, body parts and
+// sounds are held this way.
 #include <cstdint>
 #include <string>
 
@@ -13,39 +12,41 @@ class VRK3Form;
 
 class ObjectLinkField {
 public:
-    using Finder = VRK3Form* (*)(DataHandler* handler, const char* id);
-
-    // kind names the linked record in "Unable to find %s '%s' on object '%s'.".
-    ObjectLinkField(uint32_t tag, const char* kind, Finder finder)
-        : tag_(tag), kind_(kind), finder_(finder) {}
+    ObjectLinkField() = default;
     ObjectLinkField(const ObjectLinkField&) = delete;
     ObjectLinkField& operator=(const ObjectLinkField&) = delete;
 
-    // The ID read from the current sub-record (exactly its bytes, cut at a
-    // zero); a sub-record of length 0 leaves the field as it was.
-    void ReadID(VRK3File* file);
+    // Holds an ID to resolve later (empty: none).
     void SetID(const char* id);
+    // Holds a record (null: none); the field counts as resolved.
     void SetRecord(VRK3Form* record);
     void Clear() { SetRecord(nullptr); }
+    // The current sub-record's text, read whole up to its first zero, as the ID.
+    void ReadID(VRK3File* file);
+    // As ReadID, at most maxLength characters (longer texts are cut and reported).
+    void ReadID(VRK3File* file, uint32_t maxLength);
 
     bool IsResolved() const { return resolved_; }
+    // The record; null while unresolved.
     VRK3Form* GetRecord() const { return resolved_ ? record_ : nullptr; }
-    // The ID to write or show: the record's own once resolved, else the ID read.
-    const char* GetLinkID() const;
-    bool IsSet() const { return *GetLinkID() != 0; }
+    // The ID waiting to be resolved; empty once resolved.
+    const std::string& GetPendingID() const { return id_; }
+    // The ID to write or show: the record's lookup ID once resolved, else the ID held.
+    const char* GetID() const;
+    bool IsSet() const { return *GetID() != 0; }
 
-    // Looks the ID up, reporting one that names nothing, and holds the record
-    // (or none) from then on.
-    void Resolve(DataHandler* handler, const char* objectID);
-    // Takes the other record's link in the state it is in.
+    using Finder = VRK3Form* (*)(DataHandler* handler, const char* id);
+    // Looks the pending ID up with find and holds the record (or none) from
+    // then on; an ID that names nothing is reported as "Unable to find <kind>
+    // '<id>' on <ownerKind> '<ownerID>'." and dropped.
+    void Resolve(DataHandler* handler, Finder find, const char* kind, const char* ownerKind, const char* ownerID);
+
+    // Takes the other field in the state it is in.
     void CopyFrom(const ObjectLinkField& other);
-    // Writes the sub-record (the ID and its zero byte) when a link is set.
-    void Save(VRK3File* file) const;
+    // Writes the ID (with its zero byte unless withZero is false) when set.
+    void Write(VRK3File* file, uint32_t tag, bool withZero = true) const;
 
 private:
-    uint32_t tag_;
-    const char* kind_;
-    Finder finder_;
     std::string id_;
     VRK3Form* record_ = nullptr;
     bool resolved_ = true;

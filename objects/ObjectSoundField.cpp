@@ -11,4 +11,15 @@ VRK3Form* FindSound(DataHandler* handler, const char* id) {
 
 } // namespace
 
-ObjectSoundField::ObjectSoundField() : ObjectLinkField(MakeTag("SNAM"), "sound", &FindSound) {}
+void ObjectSoundField::ReadID(VRK3File* file) {
+    if (!file || file->GetChunkSize() == 0) return;
+    ObjectLinkField::ReadID(file);
+}
+
+void ObjectSoundField::Resolve(DataHandler* handler, const char* objectID) {
+    ObjectLinkField::Resolve(handler, &FindSound, "sound", "object", objectID);
+}
+
+void ObjectSoundField::Save(VRK3File* file) const {
+    Write(file, MakeTag("SNAM"));
+}

@@ -7,6 +7,7 @@
 #include "records/ScratchBuffers.h"
 #include "records/StatusHooks.h"
 #include "records/TextExportFile.h"
+#include "records/TextFraming.h"
 #include "records/TextImportFile.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
@@ -19,8 +20,9 @@ namespace {
 
 constexpr int StatusPart = 2;
 
-void ShowExporting(const char* id) {
-    std::snprintf(ScratchBuffers::Buffer1(), ScratchBuffers::kSize, "Exporting '%s'", id);
+// status: the text shown with the record's ID; null: "Exporting '%s'".
+void ShowExporting(const char* status, const char* id) {
+    std::snprintf(ScratchBuffers::Buffer1(), ScratchBuffers::kSize, status ? status : "Exporting '%s'", id);
     ShowStatusText(StatusPart, ScratchBuffers::Buffer1());
 }
 
@@ -72,7 +74,7 @@ bool ExportObjectData(DataHandler* handler, const char* path, bool modifiedOnly,
     for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
         if (object->GetTag() != kind.tag) continue;
         if (modifiedOnly && !object->IsModified()) continue;
-        ShowExporting(object->GetID());
+        ShowExporting(kind.exportStatus, object->GetID());
         file.WriteQuoted(TagText(kind.tag).data());
         if (kind.exportFields) kind.exportFields(object, file);
         file.EndLine();
@@ -87,7 +89,12 @@ void ImportObjectData(DataHandler* handler, const char* path, const ObjectTextKi
         path, kind.tag, [handler](const char* id) { return handler->FindObject(id); },
         [&kind](VRK3Object* object, TextImportFile& file) {
             std::string name;
-            if (kind.nameColumn && file.ReadText(3, &name)) object->SetName(name.c_str());
+            if (kind.nameColumn && file.ReadText(3, &name)) {
+                if (kind.storeName)
+                    kind.storeName(object, name.c_str());
+                else
+                    object->SetName(name.c_str());
+            }
             if (kind.importColumns) kind.importColumns(object, file);
         });
 }
@@ -101,7 +108,7 @@ bool ExportRecordListData(DataHandler* handler, const char* path, bool modifiedO
         VRK3Form* record = node->As<VRK3Form>();
         if (!record || record->GetTag() != kind.tag) continue;
         if (modifiedOnly && !record->IsModified()) continue;
-        ShowExporting(RecordLookupID(record));
+        ShowExporting(nullptr, RecordLookupID(record));
         file.WriteQuoted(TagText(kind.tag).data());
         if (kind.exportFields) kind.exportFields(record, file);
         file.EndLine();
@@ -121,3 +128,38 @@ void ImportRecordListData(DataHandler* handler, const char* path, const RecordLi
             if (kind.importColumns) kind.importColumns(record, file);
         });
 }
+
+void WriteIDAndName(TextExportFile& file, VRK3Object* object) {
+    file.WriteQuoted(object->GetID());
+    file.WriteText(object->GetName());
+}
+
+namespace ObjectTextColumns {
+
+bool ReadFloat(TextImportFile& file, size_t column, float* value) {
+    char* field = file.Column(column);
+    if (!field) return false;
+    *value = ParseFloatField(field);
+    return true;
+}
+
+bool ReadInt(TextImportFile& file, size_t column, int32_t* value) {
+    char* field = file.Column(column);
+    if (!field) return false;
+    *value = ParseIntField(field);
+    return true;
+}
+
+bool ReadBool(TextImportFile& file, size_t column, bool* value) {
+    char* field = file.Column(column);
+    if (!field) return false;
+    *value = ParseBoolField(field);
+    return true;
+}
+
+void ReportCut(TextImportFile& file, const char* what, const char* id, int32_t value, int32_t stored) {
+    ReportWarning("%s of '%s' on line %d is %d, which does not fit; %d is stored.", what, id,
+                  file.LineNumber(), value, stored);
+}
+
+} // namespace ObjectTextColumns

@@ -470,7 +470,7 @@ void VRK3ObjectLIGH::FillDialog(win::HWND dialog) {
     DialogSetUnsigned(dialog, LightControl::Red, data_.red);
     DialogSetUnsigned(dialog, LightControl::Green, data_.green);
     DialogSetUnsigned(dialog, LightControl::Blue, data_.blue);
-    if (sound_.IsSet()) DialogSetText(dialog, LightControl::Sound, sound_.GetLinkID());
+    if (sound_.IsSet()) DialogSetText(dialog, LightControl::Sound, sound_.GetID());
     for (const FlagControl& box : FlagBoxes)
         DialogSetChecked(dialog, box.control, (data_.flags & box.flag) != 0);
     for (const FlagControl& button : EffectButtons)

@@ -73,7 +73,7 @@ public:
     void SetIcon(const char* path);
     const char* GetScriptID() const { return script_.GetScriptID(); }
     void SetScriptID(const char* id);
-    const char* GetSoundID() const { return sound_.GetLinkID(); }
+    const char* GetSoundID() const { return sound_.GetID(); }
     void SetSoundID(const char* id);
     void SetSoundRecord(VRK3Form* sound);
 

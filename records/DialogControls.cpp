@@ -40,6 +40,10 @@ void DialogSelectComboString(win::HWND dialog, int id, const char* text) {
     if (services.selectComboString) services.selectComboString(dialog, id, text ? text : "");
 }
 
+void DialogSelectComboExact(win::HWND dialog, int id, const char* text) {
+    if (services.selectComboExact) services.selectComboExact(dialog, id, text ? text : "");
+}
+
 void DialogEnableControl(win::HWND dialog, int id, bool enable) {
     if (services.enableControl) services.enableControl(dialog, id, enable);
 }

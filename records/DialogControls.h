@@ -19,8 +19,18 @@ struct DialogControlServices {
     bool (*isChecked)(win::HWND dialog, int id) = nullptr;
     // Selects the first combo-box entry that begins with the text (from the top).
     void (*selectComboString)(win::HWND dialog, int id, const char* text) = nullptr;
+    // Selects the entry whose text is exactly the text; none when there is none.
+    void (*selectComboExact)(win::HWND dialog, int id, const char* text) = nullptr;
     void (*enableControl)(win::HWND dialog, int id, bool enable) = nullptr;
     bool (*isControlEnabled)(win::HWND dialog, int id) = nullptr;
+    // List views, whose rows the entry services below reach too (a row's
+    // data is its item data; selecting a row clicks it, as the user would):
+    // removes every column and row; adds a column at the end (format: 0 left,
+    // 1 right, 2 centred); adds a row whose texts and image are asked of the
+    // dialog when shown, with the data as its item data.
+    void (*listViewReset)(win::HWND dialog, int id) = nullptr;
+    void (*listViewAddColumn)(win::HWND dialog, int id, const char* title, int width, int format) = nullptr;
+    void (*listViewAddRow)(win::HWND dialog, int id, std::intptr_t data) = nullptr;
     // Every descendant window of the dialog.
     void (*enableChildControls)(win::HWND dialog, bool enable) = nullptr;
     // Combo boxes and list boxes: empty the control; add an entry with its
@@ -44,14 +54,6 @@ struct DialogControlServices {
     // list box, a list view).
     void (*setEntrySelected)(win::HWND dialog, int id, int index, bool selected) = nullptr;
     bool (*isEntrySelected)(win::HWND dialog, int id, int index) = nullptr;
-    // List views, whose rows the entry services above reach too (a row's
-    // data is its item data; selecting a row clicks it, as the user would):
-    // remove every column and row; add a column at the end (format: 0 left,
-    // 1 right, 2 centred); add a row whose texts and image are asked of the
-    // dialog when shown.
-    void (*listViewReset)(win::HWND dialog, int id) = nullptr;
-    void (*listViewAddColumn)(win::HWND dialog, int id, const char* title, int width, int format) = nullptr;
-    void (*listViewAddRow)(win::HWND dialog, int id, std::intptr_t data) = nullptr;
     // Sends the dialog one of its own messages.
     std::intptr_t (*sendToDialog)(win::HWND dialog, unsigned message, std::uintptr_t wParam,
                                   std::intptr_t lParam) = nullptr;
@@ -85,10 +87,12 @@ constexpr int WholeText = -1;
 } // namespace DialogControl
 
 void DialogSetText(win::HWND dialog, int id, const char* text);
+// At most maxLength characters; a negative maxLength reads the whole text.
 std::string DialogGetText(win::HWND dialog, int id, int maxLength = 31);
 void DialogSetChecked(win::HWND dialog, int id, bool checked);
 bool DialogIsChecked(win::HWND dialog, int id);
 void DialogSelectComboString(win::HWND dialog, int id, const char* text);
+void DialogSelectComboExact(win::HWND dialog, int id, const char* text);
 void DialogEnableControl(win::HWND dialog, int id, bool enable);
 // False without the service or the control.
 bool DialogIsControlEnabled(win::HWND dialog, int id);

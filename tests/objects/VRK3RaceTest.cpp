@@ -215,8 +215,7 @@ TEST(VRK3RaceDialog, TheSpecialsListShowsEachLiveSpellAndApplyingMovesTheirUses)
     shield.IncrementUseCount();
     race.FillDialog(nullptr);
     race.FillSpecialsList(nullptr);
-    EXPECT_EQ(dialog.columns[Specials],
-              (std::vector<std::pair<std::string, int>>{{"Spell", 170}, {"Type", 70}}));
+    EXPECT_EQ(dialog.columns[Specials], (std::vector<std::string>{"Spell/170/0", "Type/70/0"}));
     ASSERT_EQ(dialog.entries[Specials].size(), 1u) << "the deleted spell is not shown";
     EXPECT_EQ(dialog.entries[Specials][0].data, reinterpret_cast<intptr_t>(&shield));
     char text[16];
