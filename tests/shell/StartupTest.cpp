@@ -14,7 +14,7 @@
 #include "platform/ui/WinUser.h"
 #include "records/BrowserWindows.h"
 #include "records/DataHandler.h"
-#include "shell/SceneRoots.h"
+#include "render/SceneRoots.h"
 #include "shell/ShellState.h"
 #include "tests/shell/EditorSession.h"
 
