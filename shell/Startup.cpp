@@ -25,6 +25,7 @@
 #include "shell/EditorSettings.h"
 #include "shell/MainBars.h"
 #include "shell/MainFrame.h"
+#include "shell/RenderServices.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
 
@@ -306,6 +307,7 @@ void InstallEditorServices() {
     InstallStatusBarHooks();
     InstallModifiedMark();
     RegisterShellCommands();
+    InstallRenderServices();
 }
 
 int EditorMain(int argc, char** argv) {
