@@ -8,6 +8,7 @@
 #include "render/RendererSelectDialog.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -22,18 +23,6 @@ namespace {
 
 constexpr const char* kTrueColorNeeded =
     "Unsupported desktop resolution. Change windows resolution to \"True Color (32bit)\".";
-
-std::uint32_t FloatBits(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-float BitsFloat(std::uint32_t bits) {
-    float value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 float ClampGamma(float gamma) {
     return std::clamp(gamma, 0.0f, 2.0f);
@@ -82,8 +71,9 @@ const std::vector<RendererSettings::Value>& RendererSettings::Values() {
         KOSTREL_WORD("Refresh Rate", refreshRate_, 0),
         KOSTREL_WORD("Presentation Interval", presentationInterval_, 0),
         KOSTREL_WORD("Adapter", adapter_, 0),
-        Value{"Gamma", false, FloatBits(1.0f), [](const RendererSettings& s) { return FloatBits(s.gamma_); },
-              [](RendererSettings& s, std::uint32_t v) { s.gamma_ = BitsFloat(v); }},
+        Value{"Gamma", false, std::bit_cast<std::uint32_t>(1.0f),
+              [](const RendererSettings& s) { return std::bit_cast<std::uint32_t>(s.gamma_); },
+              [](RendererSettings& s, std::uint32_t v) { s.gamma_ = std::bit_cast<float>(v); }},
     };
     return values;
 }

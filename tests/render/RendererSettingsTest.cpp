@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -21,9 +22,7 @@ namespace {
 constexpr const char* kKey = "Software\\Orvane Ludrix\\VRK3 Editor\\RendererSettings";
 
 std::uint32_t Bits(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
+    return std::bit_cast<std::uint32_t>(value);
 }
 
 // A stored value as the registry keeps it: its type and bytes.
