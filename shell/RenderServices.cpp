@@ -1,5 +1,7 @@
 #include "shell/RenderServices.h"
 
+#include "dialogs/DialogHooks.h"
+#include "render/ContentUseCounts.h"
 #include "render/RenderView.h"
 #include "render/UndoList.h"
 #include "shell/ShellHooks.h"
@@ -14,4 +16,7 @@ void InstallRenderServices() {
     view.getCamera = &GetRenderViewCamera;
     view.setCameraRotation = &SetRenderViewCameraRotation;
     SetRenderViewHooks(view);
+    DialogHooks dialogs = GetDialogHooks();
+    dialogs.adjustContentUseCounts = &AdjustContentUseCounts;
+    SetDialogHooks(dialogs);
 }
