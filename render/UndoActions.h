@@ -14,11 +14,11 @@ void ReadRecordedState(VRK3Object* object, UndoEntry& entry);
 // reference is selected, counted as a use of its base object again, shown in
 // its cell, and counts its contents; with `withDoorMarker` a door's
 // destination marker comes back too. An object that is not deleted is left
-// alone, so nothing counts twice.
-void RestoreObject(VRK3Object* object, bool withDoorMarker);
+// alone, so nothing counts twice; false then.
+bool RestoreObject(VRK3Object* object, bool withDoorMarker);
 // Deletes an object again (undo of a creation, redo of a deletion); the
-// reverse of RestoreObject. An object already deleted is left alone.
-void RemoveObject(VRK3Object* object, bool withDoorMarker);
+// reverse of RestoreObject. An object already deleted is left alone (false).
+bool RemoveObject(VRK3Object* object, bool withDoorMarker);
 // Puts a reference back where the entry says: its cell, rotation, position,
 // scale and scene node.
 void ApplyRecordedState(const UndoEntry& state);

@@ -94,10 +94,10 @@ void UndoList::UndoEntryAt(std::size_t index, std::size_t& stepBack) {
     const std::size_t n = static_cast<std::size_t>(std::max(entry.groupSize, 1));
     switch (entry.action) {
     case Deleted:
-        RestoreObject(entry.object, true);
+        entry.inert = !RestoreObject(entry.object, true);
         break;
     case Created:
-        RemoveObject(entry.object, false);
+        entry.inert = !RemoveObject(entry.object, false);
         break;
     case State:
         // The earlier state of the same object lies one group back.
@@ -137,10 +137,10 @@ void UndoList::RedoEntryAt(std::size_t index, std::size_t& stepForward) {
     const std::size_t n = static_cast<std::size_t>(std::max(entry.groupSize, 1));
     switch (entry.action) {
     case Deleted:
-        RemoveObject(entry.object, true);
+        if (!entry.inert) RemoveObject(entry.object, true);
         break;
     case Created:
-        RestoreObject(entry.object, false);
+        if (!entry.inert) RestoreObject(entry.object, false);
         break;
     case State:
         // The later state lies one group on.

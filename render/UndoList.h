@@ -41,6 +41,9 @@ struct UndoEntry {
     Point3 position;
     float scale = 1.0f;
     LandChange land; // actions 4 to 6
+    // A deletion or creation that its undo found already in effect (a cut
+    // hands over the door markers it keeps): its redo leaves the object alone.
+    bool inert = false;
 };
 
 class UndoList {
