@@ -4,7 +4,7 @@
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
 #include "render/ContentUseCounts.h"
-#include "render/UndoWorld.h"
+#include "render/RenderWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,31 +32,31 @@ void UseBase(VRK3Object* reference, bool add) {
 }
 
 void Attach(VRK3Object* reference) {
-    if (GetUndoWorld().attachToCell) GetUndoWorld().attachToCell(reference);
+    if (GetRenderWorld().attachToCell) GetRenderWorld().attachToCell(reference);
 }
 
 void Release(VRK3Object* reference) {
-    if (GetUndoWorld().release3D) GetUndoWorld().release3D(reference);
+    if (GetRenderWorld().release3D) GetRenderWorld().release3D(reference);
 }
 
 // The marker of a door reference's destination, or null.
 VRK3Object* DoorMarker(VRK3Object* reference) {
     VRK3Object* base = reference->GetBaseObject();
-    if (!base || base->GetTag() != TagDOOR || !GetUndoWorld().doorMarker) return nullptr;
-    return GetUndoWorld().doorMarker(reference);
+    if (!base || base->GetTag() != TagDOOR || !GetRenderWorld().doorMarker) return nullptr;
+    return GetRenderWorld().doorMarker(reference);
 }
 
 // The land of the exterior cell whose square holds the point.
 VRK3Land* LandUnder(float x, float y) {
-    if (!GetUndoWorld().exteriorLand) return nullptr;
-    return GetUndoWorld().exteriorLand(static_cast<std::int32_t>(std::floor(x / CellSize)),
+    if (!GetRenderWorld().exteriorLand) return nullptr;
+    return GetRenderWorld().exteriorLand(static_cast<std::int32_t>(std::floor(x / CellSize)),
                                        static_cast<std::int32_t>(std::floor(y / CellSize)));
 }
 
 // The land under a change's centre and the vertex nearest to it.
 VRK3Land* LocateCentre(const LandChange& change, Point3* vertex) {
     VRK3Land* land = LandUnder(change.centre.x, change.centre.y);
-    if (!land || !GetUndoWorld().locatePoint || !GetUndoWorld().locatePoint(land, change.centre, vertex))
+    if (!land || !GetRenderWorld().locatePoint || !GetRenderWorld().locatePoint(land, change.centre, vertex))
         return nullptr;
     return land;
 }
@@ -91,7 +91,7 @@ public:
             found_ = true;
             gridX_ = gx;
             gridY_ = gy;
-            land_ = GetUndoWorld().exteriorLand ? GetUndoWorld().exteriorLand(gx, gy) : nullptr;
+            land_ = GetRenderWorld().exteriorLand ? GetRenderWorld().exteriorLand(gx, gy) : nullptr;
             if (land_ && std::find(lands_.begin(), lands_.end(), land_) == lands_.end())
                 lands_.push_back(land_);
         }
@@ -107,7 +107,7 @@ private:
 };
 
 void Rebuild(const TouchedLands& lands, bool normals) {
-    const UndoWorld& world = GetUndoWorld();
+    const RenderWorld& world = GetRenderWorld();
     if (normals && world.recalculateNormals)
         for (VRK3Land* land : lands.All())
             world.recalculateNormals(land);
@@ -118,7 +118,7 @@ void Rebuild(const TouchedLands& lands, bool normals) {
 
 void ApplyHeights(const LandChange& change) {
     Point3 centre;
-    const UndoWorld& world = GetUndoWorld();
+    const RenderWorld& world = GetRenderWorld();
     if (change.heights.size() != SquareSize(change.radius) || !world.setHeightAt ||
         !LocateCentre(change, &centre))
         return;
@@ -131,7 +131,7 @@ void ApplyHeights(const LandChange& change) {
 
 void ApplyColors(const LandChange& change) {
     Point3 centre;
-    const UndoWorld& world = GetUndoWorld();
+    const RenderWorld& world = GetRenderWorld();
     if (change.colors.size() != SquareSize(change.radius) || !world.setColorAt ||
         !LocateCentre(change, &centre))
         return;
@@ -149,7 +149,7 @@ void ReadRecordedState(VRK3Object* object, UndoEntry& entry) {
     entry.position = Point3();
     entry.scale = 1.0f;
     if (!IsReference(object)) return;
-    if (GetUndoWorld().getPlacement) GetUndoWorld().getPlacement(object, &entry.orientation, &entry.position);
+    if (GetRenderWorld().getPlacement) GetRenderWorld().getPlacement(object, &entry.orientation, &entry.position);
     entry.scale = object->GetScale();
 }
 
@@ -194,7 +194,7 @@ bool RemoveObject(VRK3Object* object, bool withDoorMarker) {
 void ApplyRecordedState(const UndoEntry& state) {
     VRK3Object* reference = state.object;
     if (!IsReference(reference)) return;
-    const UndoWorld& world = GetUndoWorld();
+    const RenderWorld& world = GetRenderWorld();
     Select(reference);
     if (world.exteriorCellAt && world.moveReferenceToCell && world.getPlacement) {
         Point3 rotation, position;
@@ -210,7 +210,7 @@ void ApplyRecordedState(const UndoEntry& state) {
 }
 
 void ReadLandState(std::int32_t action, LandChange& change) {
-    const UndoWorld& world = GetUndoWorld();
+    const RenderWorld& world = GetRenderWorld();
     Point3 centre;
     switch (action) {
     case UndoList::LandHeights:
@@ -246,8 +246,8 @@ void ApplyLandState(const UndoEntry& state) {
         break;
     case UndoList::LandTexture:
         if (VRK3Land* land = LandUnder(state.land.centre.x, state.land.centre.y);
-            land && GetUndoWorld().paintTexture)
-            GetUndoWorld().paintTexture(land, state.land.textureIndex, state.land);
+            land && GetRenderWorld().paintTexture)
+            GetRenderWorld().paintTexture(land, state.land.textureIndex, state.land);
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 #include "engine/NiVertexColorProperty.h"
 #include "records/ObjectCollection.h"
 #include "records/VRK3Object.h"
+#include "render/RenderWorld.h"
 
 #include <algorithm>
 
@@ -105,7 +106,9 @@ bool VRK3Band::Contains(const Point3& point) const {
 
 ObjectCollection* VRK3Band::SelectInCell(VRK3Cell* cell) {
     if (!valid_) return nullptr;
-    (void)cell;
+    if (cell && GetRenderWorld().cellReferences)
+        for (VRK3Object* reference : GetRenderWorld().cellReferences(cell))
+            Collect(reference);
     return result_.get();
 }
 

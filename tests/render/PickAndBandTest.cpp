@@ -9,6 +9,7 @@
 #include "records/VRK3Object.h"
 #include "records/VRK3ObjectExtraData.h"
 #include "render/RenderView.h"
+#include "render/RenderWorld.h"
 #include "render/SceneRoots.h"
 #include "render/VRK3Band.h"
 #include "render/WindowRenderer.h"
@@ -202,4 +203,43 @@ TEST_F(PickTest, TheBandTakesAReferenceByItsOriginNotItsBound) {
     EXPECT_EQ(band.GetResult()->GetObjects().front(), &inside);
     band.ClearSelection();
     EXPECT_TRUE(band.GetResult()->IsEmpty());
+}
+
+TEST_F(PickTest, TheBandGathersTheReferencesOfEveryCellItIsGiven) {
+    // Two cells of the world, each a list of references; the cells stand for
+    // themselves by their list.
+    static std::vector<VRK3Object*> near, far;
+    RenderWorld world;
+    world.cellReferences = [](VRK3Cell* cell) { return *reinterpret_cast<std::vector<VRK3Object*>*>(cell); };
+    const RenderWorld previous = SetRenderWorld(world);
+    VRK3Object close, deep, aside;
+    RefPtr<NiNode> nodes[3] = {new NiNode, new NiNode, new NiNode};
+    nodes[0]->SetTranslate(-100, 50, 0);
+    nodes[1]->SetTranslate(-1000, 1000, -30000); // far below, still inside the pyramid
+    nodes[2]->SetTranslate(5000, 0, 0);
+    VRK3Object* records[3] = {&close, &deep, &aside};
+    for (int i = 0; i < 3; ++i) {
+        records[i]->SetSceneNode(nodes[i]);
+        Place(roots_.objectRoot, nodes[i]);
+    }
+    near = {&close, &aside};
+    far = {&deep};
+    auto* nearCell = reinterpret_cast<VRK3Cell*>(&near);
+    auto* farCell = reinterpret_cast<VRK3Cell*>(&far);
+
+    VRK3Band band(roots_.sceneRoot, view_.camera);
+    band.SetStart(width_ / 4, height_ / 4);
+    band.Show();
+    band.Update(3 * width_ / 4, 3 * height_ / 4);
+    ASSERT_NE(band.SelectInCell(nearCell), nullptr);
+    ObjectCollection* result = band.SelectInCell(farCell);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(std::vector<VRK3Object*>(result->begin(), result->end()),
+              (std::vector<VRK3Object*>{&close, &deep}))
+        << "the result grows over the cells";
+    band.ClearSelection();
+    band.Update(width_ / 4, 3 * height_ / 4); // no width: a plain click
+    EXPECT_EQ(band.SelectInCell(nearCell), nullptr);
+    EXPECT_TRUE(band.GetResult()->IsEmpty());
+    SetRenderWorld(previous);
 }

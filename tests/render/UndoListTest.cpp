@@ -1,6 +1,6 @@
 // The undo list's structure: groups, the current entry, the redo tail, the
 // two warnings and the three windows it tells. What it does to references
-// and land is checked over the sample world (UndoWorldTest).
+// and land is checked over a small world of its own (UndoWorldTest).
 #include "render/UndoList.h"
 
 #include "platform/ui/WinStyles.h"

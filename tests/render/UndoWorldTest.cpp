@@ -7,7 +7,7 @@
 
 #include "records/ObjectCollection.h"
 #include "records/Warnings.h"
-#include "render/UndoWorld.h"
+#include "render/RenderWorld.h"
 #include "tests/objects/ObjectTestSupport.h"
 
 #include <cmath>
@@ -69,8 +69,8 @@ struct FakeWorld {
     static GridPoint Of(VRK3Land* land) { return *reinterpret_cast<GridPoint*>(land); }
     static std::pair<long, long> Key(float x, float y) { return {std::lround(x), std::lround(y)}; }
 
-    static UndoWorld Services() {
-        UndoWorld w;
+    static RenderWorld Services() {
+        RenderWorld w;
         w.getPlacement = [](VRK3Object* r, Point3* rotation, Point3* position) {
             auto& p = Current()->references[r];
             *rotation = p.rotation;
@@ -131,12 +131,12 @@ class UndoWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeWorld::Current() = &world_;
-        previous_ = SetUndoWorld(FakeWorld::Services());
+        previous_ = SetRenderWorld(FakeWorld::Services());
         objectCollection = &selection_;
         WarningsQuiet = true;
     }
     void TearDown() override {
-        SetUndoWorld(previous_);
+        SetRenderWorld(previous_);
         FakeWorld::Current() = nullptr;
         objectCollection = nullptr;
         WarningsQuiet = false;
@@ -163,7 +163,7 @@ protected:
 
     GameFolder game_;
     FakeWorld world_;
-    UndoWorld previous_;
+    RenderWorld previous_;
     ObjectCollection selection_;
     UndoList list_;
     TestObject rock_{"STAT", "rock"};

@@ -1,19 +1,24 @@
 #pragma once
-// What the undo list needs of the world: where placed references stand and
-// which cell holds them, their scene nodes, a door's destination marker, and
-// the landscape's heights, colours and texture paint. The world fills these
-// in when it is built; until then each does nothing and answers none, so the
-// undo list keeps only its records' deleted flags, scales and use counts.
+// What the render window's selection and undo list need of the world: the
+// references of a cell, where placed references stand and which cell holds
+// them, their scene nodes, a door's destination marker, and the landscape's
+// heights, colours and texture paint. The world fills these in when it is
+// built; until then each does nothing and answers none, so the rubber band
+// finds no references in cells and the undo list keeps only its records'
+// deleted flags, scales and use counts.
 #include "engine/Point3.h"
 
 #include <cstdint>
+#include <vector>
 
 class VRK3Cell;
 class VRK3Land;
 class VRK3Object;
 struct LandChange;
 
-struct UndoWorld {
+struct RenderWorld {
+    // A cell's references: its other references first, then its actors.
+    std::vector<VRK3Object*> (*cellReferences)(VRK3Cell* cell) = nullptr;
     // A placed reference's placed rotation (radians) and position.
     bool (*getPlacement)(VRK3Object* reference, Point3* rotation, Point3* position) = nullptr;
     // Sets the working and placed rotation and position of a reference, and
@@ -51,5 +56,5 @@ struct UndoWorld {
 };
 
 // Returns the services replaced.
-UndoWorld SetUndoWorld(const UndoWorld& world);
-const UndoWorld& GetUndoWorld();
+RenderWorld SetRenderWorld(const RenderWorld& world);
+const RenderWorld& GetRenderWorld();
