@@ -207,16 +207,16 @@ TEST_F(ObjectItemsRoundTrip, ACopyWritesTheSameBytes) {
     }
 }
 
-// Records of kinds the store keeps as read (creatures, NPCs, body parts and
-// lights while they have no class here) are still there for the items that
-// name them: a save of the plug-in writes every name back.
+// What the items name is saved with them, whether the store reads it into a
+// class (body parts, lights) or keeps it as read (creatures and NPCs, while
+// they have no class here).
 TEST(ObjectItemsNamingRecordsKeptAsRead, AreSavedWithEverythingTheyName) {
     GameFolder game;
     QuietReports reports;
     RegisterObjectKinds();
     RegisterActorKinds();
     DataHandler handler;
-    const auto kept = [](const char(&tag)[5], const char* id, uint32_t flags = 0) {
+    const auto other = [](const char(&tag)[5], const char* id, uint32_t flags = 0) {
         return Record(tag, Subrecord("NAME", Text(id)) + Subrecord("MODL", Text("x\\kept.nif")), flags);
     };
     const std::string items[] = {
@@ -233,8 +233,8 @@ TEST(ObjectItemsNamingRecordsKeptAsRead, AreSavedWithEverythingTheyName) {
         Record("CONT", Subrecord("NAME", Text("chest")) + Subrecord("MODL", Text("c\\chest.nif")) +
                            Subrecord("CNDT", Bytes(50.0f)) + Subrecord("FLAG", U32(0x8)) + Npco(3, "torch")),
     };
-    std::string plugin = kept("BODY", "headM") + kept("BODY", "headF") + kept("CREA", "wolf") +
-                         kept("NPC_", "hunter") + kept("LIGH", "torch") + kept("LIGH", "candle", 0x20);
+    std::string plugin = other("BODY", "headM") + other("BODY", "headF") + other("CREA", "wolf") +
+                         other("NPC_", "hunter") + other("LIGH", "torch") + other("LIGH", "candle", 0x20);
     for (const std::string& item : items)
         plugin += item;
     // A deleted record is no item to hold: the chest drops its candles.
@@ -243,11 +243,11 @@ TEST(ObjectItemsNamingRecordsKeptAsRead, AreSavedWithEverythingTheyName) {
                                   Subrecord("FLAG", U32(0x8));
     plugin += Record("CONT", chestHead + Npco(2, "candle"));
     ASSERT_TRUE(LoadPlugin(handler, plugin));
-    auto* loot = dynamic_cast<VRK3Object*>(handler.FindObject("loot"));
-    ASSERT_NE(loot, nullptr);
-    EXPECT_EQ(handler.FindObject("torch"), nullptr); // kept as read, not an object of the store
-    EXPECT_EQ(handler.FindObjectOrUnread("torch")->GetTag(), MakeTag("LIGH"));
-    EXPECT_EQ(handler.FindObjectOrUnread("torch")->GetUseCount(), 1); // the loot list's
+    ASSERT_NE(handler.FindObject("loot"), nullptr);
+    EXPECT_EQ(handler.FindObject("wolf"), nullptr); // kept as read, not an object of the store
+    ASSERT_NE(handler.FindObjectOrUnread("wolf"), nullptr);
+    EXPECT_EQ(handler.FindObjectOrUnread("wolf")->GetTag(), MakeTag("CREA"));
+    EXPECT_EQ(handler.FindObjectOrUnread("wolf")->GetUseCount(), 1); // the pack list's
     ASSERT_TRUE(handler.saveActiveData("Test.qvp", false));
     const std::string saved = RecordsOf("Data Files/Test.qvp");
     for (const std::string& item : items)
