@@ -7,6 +7,8 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "records/CellServices.h"
+#include "records/LandServices.h"
 #include "records/LinkList.h"
 #include "records/ObjectList.h"
 #include "records/PtrList.h"
@@ -91,6 +93,14 @@ bool KeepPluginWhenMerging() {
 
 void Phase(const char* text) {
     ShowStatusText(PhasePart, text);
+}
+
+// The land a cell writes after itself: an exterior cell's that is not deleted.
+VRK3Form* ExteriorLandOf(VRK3Form* cell) {
+    const CellServices& services = GetCellServices();
+    if (!cell || cell->IsDeleted() || !services.getLand || !services.isInterior || services.isInterior(cell))
+        return nullptr;
+    return services.getLand(cell);
 }
 
 } // namespace
@@ -313,6 +323,9 @@ bool DataHandler::SaveRecords(VRK3File* target, bool merging) {
     saveUnread(GroupBirthsignsStartScripts);
     LogProgramFlow("...SAVE Land Textures");
     if (LinkList* textures = GetRecordList(LandTextures)) {
+        // Lands write the file index each texture gets now (+ 1), so the
+        // textures are numbered afresh for this file.
+        if (textures->Count() && GetLandServices().prepareTextureSave) GetLandServices().prepareTextureSave(this);
         for (LinkListNode* node = textures->Head(); node && !failed; node = node->next) {
             VRK3Form* texture = node->As<VRK3Form>();
             if (!texture->GetSourceFile()) texture->SetSourceFile(target);
@@ -367,6 +380,10 @@ bool DataHandler::SaveRecords(VRK3File* target, bool merging) {
         if (!cell->IsModified() && CellHasChanges(cell)) cell->SetModified(true);
         SaveForm(cell, merging);
         check();
+        if (VRK3Form* land = ExteriorLandOf(cell)) {
+            SaveForm(land, merging);
+            check();
+        }
     }
     saveUnread(GroupCells);
 
@@ -479,6 +496,14 @@ bool DataHandler::ExportPlugin(const char* name) {
         VRK3File* source = cell->GetSourceFile();
         if (TransferCellReferences(cell, target) > 0 || !cell->IsFromMaster() || (source && !source->IsMaster()))
             cell->SetModified(true);
+        VRK3Form* land = ExteriorLandOf(cell);
+        VRK3File* landSource = land ? land->GetSourceFile() : nullptr;
+        if (land && (!landSource || !landSource->IsMaster())) {
+            // Read before it changes hands: a land of a plug-in keeps its data on disk.
+            if (GetLandServices().loadData) GetLandServices().loadData(land);
+            transfer(land);
+            cell->SetModified(true);
+        }
     }
     transferUnread(GroupCells);
     LogProgramFlow("...sound gens");

@@ -1,0 +1,125 @@
+// Making and destroying the world, the model-loading progress and the texture
+// map that land textures and models share.
+#include "world/VRK.h"
+
+#include "engine/NiSourceTexture.h"
+#include "platform/Profile.h"
+#include "records/DataHandler.h"
+#include "records/SceneHooks.h"
+#include "records/Warnings.h"
+#include "world/WaterSurface.h"
+
+#include <algorithm>
+
+VRK* TheWorld = nullptr;
+
+namespace {
+
+constexpr const char* IniFile = ".\\Quenlith.ini";
+constexpr std::size_t TextureMapBuckets = 37;
+
+NiTextureMap* WorldMap() {
+    return TheWorld ? TheWorld->GetTextureMap() : nullptr;
+}
+
+void UpdateObjectRoot() {
+    if (NiNode* root = TheWorld ? TheWorld->GetObjectRoot() : nullptr) {
+        root->UpdateProperties();
+        root->UpdateEffects();
+        root->Update(0.0f, false, true);
+    }
+}
+
+WarningWorldState WorldState() {
+    WarningWorldState state;
+    state.worldExists = TheWorld != nullptr;
+    state.cellTestRunning = TheWorld && TheWorld->IsCellTestRunning();
+    return state;
+}
+
+} // namespace
+
+VRK::VRK(const char* dataFolder, NiNode* objectRoot, NiNode* nullNode, NiNode* landscapeRoot,
+         NiDirectionalLight* light, NiFogProperty* fog)
+    : textureMap_(std::make_unique<NiTextureMap>(TextureMapBuckets)) {
+    (void)nullNode;
+    TheWorld = this;
+    SetWorldTextureMapQuery(&WorldMap);
+    SetWorldRootUpdater(&UpdateObjectRoot);
+    SetWarningWorldQuery(&WorldState);
+
+    dataHandler_ = std::make_unique<DataHandler>();
+    if (dataFolder) dataHandler_->buildFileList(dataFolder);
+
+    const int interior = win::GetPrivateProfileIntA("General", "Interior Cell Buffer", 5, IniFile);
+    const int exterior = win::GetPrivateProfileIntA("General", "Exterior Cell Buffer", 25, IniFile);
+    interiorBuffer_.assign(static_cast<std::size_t>(std::max(interior, 1)), nullptr);
+    exteriorBuffer_.assign(static_cast<std::size_t>(std::max(exterior, SlotCount)), nullptr);
+
+    objectRoot_ = objectRoot;
+    landscapeRoot_ = landscapeRoot;
+    light_ = light;
+    fog_ = fog;
+
+    water_ = std::make_unique<WaterSurface>();
+    water_->Build(WaterHalfSize);
+    NiNode* parent = landscapeRoot_ ? landscapeRoot_->GetParent() : nullptr;
+    if (parent) water_->AttachTo(parent);
+    if (NiNode* node = water_->GetNode()) {
+        if (fog_) node->AttachProperty(fog_);
+        node->UpdateProperties();
+        node->UpdateEffects();
+        node->Update(0.0f, false, true);
+    }
+}
+
+VRK::~VRK() {
+    dataHandler_->SetClearing(true);
+    water_.reset();
+    DestroyCells();
+    dataHandler_->ClearData();
+    landQueryCell_ = nullptr;
+    PurgeTextureMap();
+    ReportTextureCounts();
+    dataHandler_.reset();
+    textureMap_.reset();
+    if (TheWorld == this) {
+        TheWorld = nullptr;
+        SetWorldTextureMapQuery(nullptr);
+        SetWorldRootUpdater(nullptr);
+        SetWarningWorldQuery(nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Progress
+
+void VRK::BeginProgress(std::uint32_t total) {
+    progressTotal_ = total;
+    progressDone_ = 0;
+}
+
+void VRK::AddProgress(std::uint32_t count) {
+    progressDone_ += count;
+}
+
+float VRK::GetProgress() const {
+    if (progressTotal_ == 0) return -1.0f;
+    return std::clamp(static_cast<float>(progressDone_) / static_cast<float>(progressTotal_), 0.0f, 1.0f);
+}
+
+// ---------------------------------------------------------------------------
+// The texture map
+
+void VRK::PurgeTextureMap() {
+    if (textureMap_) textureMap_->PurgeUnused();
+}
+
+void VRK::ReportTextureCounts() {
+    if (!textureMap_) return;
+    textureMap_->ForEach([](const std::string& path, NiSourceTexture* texture) {
+        ReportWarning("Texture \"%s\" count %d.\r\n", path.c_str(),
+                      texture ? static_cast<int>(texture->GetRefCount()) : 0);
+    });
+    textureMap_->Clear();
+}
