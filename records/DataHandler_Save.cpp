@@ -19,8 +19,8 @@
 #include "records/Warnings.h"
 
 #include <cstdio>
-#include <strings.h>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 using namespace win;
@@ -61,16 +61,26 @@ SaveGroup GroupOf(uint32_t tag) {
         SaveGroup group;
     };
     static const Entry table[] = {
-        {MakeTag("GMST"), GroupGameSettings},   {MakeTag("GLOB"), GroupGlobalsClasses},
-        {MakeTag("CLAS"), GroupGlobalsClasses}, {MakeTag("FACT"), GroupFactions},
-        {MakeTag("RACE"), GroupRacesSounds},    {MakeTag("SOUN"), GroupRacesSounds},
-        {MakeTag("SKIL"), GroupSkillsEffects},  {MakeTag("MGEF"), GroupSkillsEffects},
-        {MakeTag("SCPT"), GroupScriptsRegions}, {MakeTag("REGN"), GroupScriptsRegions},
-        {MakeTag("BSGN"), GroupBirthsignsStartScripts}, {MakeTag("SSCR"), GroupBirthsignsStartScripts},
-        {MakeTag("LTEX"), GroupLandTextures},   {TagSPEL, GroupSpells},
-        {MakeTag("CELL"), GroupCells},          {MakeTag("LAND"), GroupCells},
-        {MakeTag("PGRD"), GroupCells},          {MakeTag("SNDG"), GroupSoundGens},
-        {MakeTag("DIAL"), GroupDialogue},       {MakeTag("INFO"), GroupDialogue},
+        {MakeTag("GMST"), GroupGameSettings},
+        {MakeTag("GLOB"), GroupGlobalsClasses},
+        {MakeTag("CLAS"), GroupGlobalsClasses},
+        {MakeTag("FACT"), GroupFactions},
+        {MakeTag("RACE"), GroupRacesSounds},
+        {MakeTag("SOUN"), GroupRacesSounds},
+        {MakeTag("SKIL"), GroupSkillsEffects},
+        {MakeTag("MGEF"), GroupSkillsEffects},
+        {MakeTag("SCPT"), GroupScriptsRegions},
+        {MakeTag("REGN"), GroupScriptsRegions},
+        {MakeTag("BSGN"), GroupBirthsignsStartScripts},
+        {MakeTag("SSCR"), GroupBirthsignsStartScripts},
+        {MakeTag("LTEX"), GroupLandTextures},
+        {TagSPEL, GroupSpells},
+        {MakeTag("CELL"), GroupCells},
+        {MakeTag("LAND"), GroupCells},
+        {MakeTag("PGRD"), GroupCells},
+        {MakeTag("SNDG"), GroupSoundGens},
+        {MakeTag("DIAL"), GroupDialogue},
+        {MakeTag("INFO"), GroupDialogue},
     };
     for (const Entry& entry : table)
         if (entry.tag == tag) return entry.group;
@@ -125,7 +135,8 @@ bool DataHandler::SaveForm(VRK3Form* form, bool merging) {
     if (form->GetTag() == TagCELL) {
         // A cell of the merge is saved again when it gains references or
         // changes hands; its own source file stays.
-        if (TransferCellReferences(form, target) > 0 || !form->IsFromMaster() || (source && !source->IsMaster()))
+        if (TransferCellReferences(form, target) > 0 || !form->IsFromMaster() ||
+            (source && !source->IsMaster()))
             form->SetModified(true);
         if (source && source != target && source->IsMaster() && !form->IsModified()) return false;
         form->Save(target);
@@ -170,7 +181,8 @@ VRK3File* DataHandler::PrepareSaveTarget(const char* name, bool merging) {
         return nullptr;
     }
     if (found) {
-        std::snprintf(text, sizeof text, "The file '%s' already exists.\n\nOK to overwrite?", fileName.c_str());
+        std::snprintf(text, sizeof text, "The file '%s' already exists.\n\nOK to overwrite?",
+                      fileName.c_str());
         if (MessageBoxA(nullptr, text, "File Overwrite", MB_YESNO) != IDYES) return nullptr;
     } else {
         found = new VRK3File(DataFolder, fileName.c_str(), fileList_->Count() ? 1 : 0);
@@ -325,7 +337,8 @@ bool DataHandler::SaveRecords(VRK3File* target, bool merging) {
     if (LinkList* textures = GetRecordList(LandTextures)) {
         // Lands write the file index each texture gets now (+ 1), so the
         // textures are numbered afresh for this file.
-        if (textures->Count() && GetLandServices().prepareTextureSave) GetLandServices().prepareTextureSave(this);
+        if (textures->Count() && GetLandServices().prepareTextureSave)
+            GetLandServices().prepareTextureSave(this);
         for (LinkListNode* node = textures->Head(); node && !failed; node = node->next) {
             VRK3Form* texture = node->As<VRK3Form>();
             if (!texture->GetSourceFile()) texture->SetSourceFile(target);
@@ -450,7 +463,8 @@ bool DataHandler::ExportPlugin(const char* name) {
     };
     const auto transferList = [&](RecordListKind kind) {
         if (LinkList* list = GetRecordList(kind))
-            for (LinkListNode* node = list->Head(); node; node = node->next) transfer(node->As<VRK3Form>());
+            for (LinkListNode* node = list->Head(); node; node = node->next)
+                transfer(node->As<VRK3Form>());
     };
     const auto transferUnread = [&](SaveGroup group) {
         for (const std::unique_ptr<UnreadRecord>& record : unreadRecords_)
@@ -484,17 +498,20 @@ bool DataHandler::ExportPlugin(const char* name) {
     transferUnread(GroupLandTextures);
     LogProgramFlow("...spells");
     ShowStatusText(PhasePart, "Saving...Objects...");
-    for (VRK3Object* spell = spells_->First(); spell; spell = spell->GetNext()) transfer(spell);
+    for (VRK3Object* spell = spells_->First(); spell; spell = spell->GetNext())
+        transfer(spell);
     transferUnread(GroupSpells);
     LogProgramFlow("...objects");
-    for (VRK3Object* object = objects_->First(); object; object = object->GetNext()) transfer(object);
+    for (VRK3Object* object = objects_->First(); object; object = object->GetNext())
+        transfer(object);
     transferUnread(GroupObjects);
     LogProgramFlow("...Cells and Refs");
     ShowStatusText(PhasePart, "Saving...Cells...");
     for (PtrListNode* node = cells_->Head(); node; node = node->next) {
         VRK3Form* cell = node->As<VRK3Form>();
         VRK3File* source = cell->GetSourceFile();
-        if (TransferCellReferences(cell, target) > 0 || !cell->IsFromMaster() || (source && !source->IsMaster()))
+        if (TransferCellReferences(cell, target) > 0 || !cell->IsFromMaster() ||
+            (source && !source->IsMaster()))
             cell->SetModified(true);
         VRK3Form* land = ExteriorLandOf(cell);
         VRK3File* landSource = land ? land->GetSourceFile() : nullptr;
