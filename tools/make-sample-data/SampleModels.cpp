@@ -1,5 +1,6 @@
 #include "SampleModels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -132,6 +133,29 @@ bool SaveCheckTexture(const std::filesystem::path& file, uint8_t r, uint8_t g, u
     return bool(out);
 }
 
+// An uncompressed 24-bit TGA of size x size in one colour, with a faint
+// grain so the texture is seen to repeat (the land textures and the water).
+bool SaveSolidTexture(const std::filesystem::path& file, uint8_t r, uint8_t g, uint8_t b) {
+    constexpr int kSize = 32;
+    std::vector<uint8_t> bytes(18, 0);
+    bytes[2] = 2;
+    bytes[12] = kSize;
+    bytes[14] = kSize;
+    bytes[16] = 24;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const int grain = ((x * 7 + y * 13) % 5) - 2;
+            const auto shade = [grain](uint8_t v) { return uint8_t(std::clamp(v + grain * 3, 0, 255)); };
+            bytes.push_back(shade(b));
+            bytes.push_back(shade(g));
+            bytes.push_back(shade(r));
+        }
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
 } // namespace
 
 bool WriteSampleModels(const std::filesystem::path& dir) {
@@ -143,6 +167,12 @@ bool WriteSampleModels(const std::filesystem::path& dir) {
     ok &= SaveCheckTexture(textures / "tx_soulgem.tga", 120, 160, 255);
     ok &= SaveCheckTexture(textures / "tx_stone.tga", 150, 150, 140);
     ok &= SaveCheckTexture(textures / "tx_wood.tga", 140, 90, 50);
+    // The landscape: two land textures, the one squares without a texture
+    // show, and the water surface.
+    ok &= SaveSolidTexture(textures / "tx_grass.tga", 60, 150, 50);
+    ok &= SaveSolidTexture(textures / "tx_dirt.tga", 150, 105, 60);
+    ok &= SaveSolidTexture(textures / "_land_default.tga", 128, 128, 128);
+    ok &= SaveSolidTexture(textures / "water" / "CAUST00.tga", 40, 90, 210);
 
     const NiColorA magenta{1, 0, 1, 1}, red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0.3f, 1, 1},
         yellow{1, 1, 0, 1}, white{1, 1, 1, 1}, orange{1, 0.5f, 0, 1};
