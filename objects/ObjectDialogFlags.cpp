@@ -7,6 +7,10 @@ namespace ObjectDialogFlags {
 
 void Fill(VRK3Object* record, win::HWND dialog) {
     DialogSetChecked(dialog, DialogControl::Persistent, record->IsPersistent());
+    FillBlocked(record, dialog);
+}
+
+void FillBlocked(VRK3Object* record, win::HWND dialog) {
     DialogSetChecked(dialog, DialogControl::Blocked, record->IsBlocked());
     if (record->IsBlocked()) {
         EnableChildControls(dialog, false);
@@ -21,6 +25,10 @@ void Read(VRK3Object* record, win::HWND dialog) {
     const bool persistent = DialogIsChecked(dialog, DialogControl::Persistent);
     if (persistent && !record->IsPersistent()) WarnPersistentMaster(record);
     record->SetPersistent(persistent);
+    ReadBlocked(record, dialog);
+}
+
+void ReadBlocked(VRK3Object* record, win::HWND dialog) {
     record->SetBlocked(DialogIsChecked(dialog, DialogControl::Blocked));
 }
 

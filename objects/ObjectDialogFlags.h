@@ -12,4 +12,7 @@ void Fill(VRK3Object* record, win::HWND dialog);
 // Reads both boxes back. Newly ticking "References Persist" first asks about
 // the references of a master's object.
 void Read(VRK3Object* record, win::HWND dialog);
+// "Blocked" alone, for the kinds that have no "References Persist".
+void FillBlocked(VRK3Object* record, win::HWND dialog);
+void ReadBlocked(VRK3Object* record, win::HWND dialog);
 } // namespace ObjectDialogFlags

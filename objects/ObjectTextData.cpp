@@ -19,8 +19,9 @@ constexpr int StatusPart = 2;
 
 bool ExportObjectData(DataHandler* handler, const char* path, bool modifiedOnly, const ObjectTextKind& kind) {
     TextExportFile file(path);
-    if (!file.IsOpen() || !handler || !handler->GetObjects()) return false;
-    for (VRK3Object* object = handler->GetObjects()->First(); object; object = object->GetNext()) {
+    ObjectList* list = !handler ? nullptr : kind.list ? kind.list(handler) : handler->GetObjects();
+    if (!file.IsOpen() || !list) return false;
+    for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
         if (object->GetTag() != kind.tag) continue;
         if (modifiedOnly && !object->IsModified()) continue;
         std::snprintf(ScratchBuffers::Buffer1(), ScratchBuffers::kSize, "Exporting '%s'", object->GetID());
@@ -63,7 +64,7 @@ void ImportObjectData(DataHandler* handler, const char* path, const ObjectTextKi
         std::snprintf(ScratchBuffers::Buffer1(), ScratchBuffers::kSize, "Importing '%s' data.", id);
         ShowStatusText(StatusPart, ScratchBuffers::Buffer1());
         std::string name;
-        if (file.ReadText(3, &name)) object->SetName(name.c_str());
+        if (kind.nameColumn && file.ReadText(3, &name)) object->SetName(name.c_str());
         if (kind.importColumns) kind.importColumns(object, file);
         object->SetModified(true);
     }

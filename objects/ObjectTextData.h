@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class DataHandler;
+class ObjectList;
 class TextExportFile;
 class TextImportFile;
 class VRK3Object;
@@ -18,6 +19,11 @@ struct ObjectTextKind {
     void (*exportFields)(VRK3Object* object, TextExportFile& file) = nullptr;
     // Applies the kind's own columns (4 on) of the current line; may be null.
     void (*importColumns)(VRK3Object* object, TextImportFile& file) = nullptr;
+    // Whether column 3 is the name (a kind without a name has its own
+    // columns from 3 on).
+    bool nameColumn = true;
+    // The list the export walks; null: the store's object list.
+    ObjectList* (*list)(DataHandler* handler) = nullptr;
 };
 
 // Writes every record of the kind (with modifiedOnly, those marked modified),

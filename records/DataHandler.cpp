@@ -3,6 +3,7 @@
 
 #include "engine/NiWireframeProperty.h"
 #include "platform/AsciiCase.h"
+#include "records/BuiltInTables.h"
 #include "records/EditorHooks.h"
 #include "records/ModelLoader.h"
 #include "records/ObjectTypes.h"
@@ -51,6 +52,8 @@ std::array<std::vector<DataHandlerStepFunction>, kStepCount>& Steps() {
     return steps;
 }
 
+BuiltInTablesFactory tablesFactory = nullptr;
+
 DataHandlerServices& Services() {
     static DataHandlerServices services;
     return services;
@@ -95,6 +98,14 @@ const DataHandlerServices& GetDataHandlerServices() {
     return Services();
 }
 
+void SetBuiltInTablesFactory(BuiltInTablesFactory factory) {
+    tablesFactory = factory;
+}
+
+BuiltInTablesFactory GetBuiltInTablesFactory() {
+    return tablesFactory;
+}
+
 void ReportDataHandlerError(int code) {
     if (code == 3)
         ReportWarning("DataHandler: unrecognized form\r\nLook in the %s file for more info.\r\n", "Warnings.txt");
@@ -106,7 +117,8 @@ void ReportDataHandlerError(int code) {
 // Building and clearing
 
 DataHandler::DataHandler()
-    : objects_(std::make_unique<ObjectList>()),
+    : tables_(tablesFactory ? tablesFactory() : nullptr),
+      objects_(std::make_unique<ObjectList>()),
       spells_(std::make_unique<ObjectList>()),
       lights_(std::make_unique<PtrList>()),
       modelLoader_(std::make_unique<ModelLoader>()),
@@ -151,6 +163,7 @@ bool DataHandler::ClearData() {
     clearing_ = true;
     playerReference_ = nullptr;
     RunSteps(DataHandlerStep::ClearWorld);
+    if (tables_) tables_->Reset();
     RunSteps(DataHandlerStep::ClearKinds);
     for (RecordListKind kind : kClearOrder) DeleteListedRecords(recordLists_[kind].get());
     lights_->Clear();
@@ -265,9 +278,18 @@ LinkList* DataHandler::GetRecordListOf(std::uint32_t tag) {
 
 VRK3Form* DataHandler::FindInList(LinkList* list, const char* id) {
     if (!list || !id) return nullptr;
+    // A list holds records of one kind: its lookup is found once, not per record.
+    std::uint32_t kindTag = 0;
+    const RecordKind* kind = nullptr;
     for (LinkListNode* node = list->Head(); node; node = node->next) {
         VRK3Form* record = node->As<VRK3Form>();
-        if (record && SameID(RecordLookupID(record), id)) return record;
+        if (!record) continue;
+        if (!kind || record->GetTag() != kindTag) {
+            kindTag = record->GetTag();
+            kind = FindRecordKind(kindTag);
+        }
+        const char* recordID = kind && kind->lookupID ? kind->lookupID(record) : record->GetID();
+        if (SameID(recordID, id)) return record;
     }
     return nullptr;
 }
@@ -339,6 +361,20 @@ void DataHandler::SortScripts() {
     });
     std::size_t index = 0;
     for (LinkListNode* node = list->Head(); node; node = node->next) node->item = scripts[index++];
+}
+
+VRK3Skill* DataHandler::GetSkill(std::int32_t index) const {
+    if (!tables_ || index < 0 || index >= BuiltInTables::SkillCount) return nullptr;
+    return tables_->GetSkill(index);
+}
+
+VRK3MagicEffect* DataHandler::GetMagicEffect(std::int32_t index) const {
+    if (!tables_ || index < 0 || index >= BuiltInTables::MagicEffectCount) return nullptr;
+    return tables_->GetMagicEffect(index);
+}
+
+GameSettingTable* DataHandler::GetGameSettings() const {
+    return tables_ ? tables_->GetGameSettings() : nullptr;
 }
 
 NiWireframeProperty* DataHandler::GetCollisionWireframe() const {

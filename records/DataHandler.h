@@ -22,13 +22,17 @@
 #include <mutex>
 #include <vector>
 
+class BuiltInTables;
 class DataHandler;
+class GameSettingTable;
 class ModelLoader;
 class NiWireframeProperty;
 class UnreadRecord;
 class VRK3File;
 class VRK3Form;
+class VRK3MagicEffect;
 class VRK3Object;
+class VRK3Skill;
 
 // Points in the store's work where the libraries above it (world, actors,
 // scripting, shell) add what belongs to their kinds. Steps run in the order
@@ -104,6 +108,14 @@ public:
     static const char* FindObjectTypeName(std::uint32_t tag);
     // The tag of the record kind that owns the ID (objects first), 0 for none.
     std::uint32_t GetTypeOfID(const char* id);
+
+    // The records held in place (records/BuiltInTables.h): the skill of an
+    // index 0 to 26 and the magic effect of an index 0 to 142, null outside
+    // those ranges or when the store has no tables; the game settings.
+    VRK3Skill* GetSkill(std::int32_t index) const;
+    VRK3MagicEffect* GetMagicEffect(std::int32_t index) const;
+    GameSettingTable* GetGameSettings() const;
+    BuiltInTables* GetBuiltInTables() const { return tables_.get(); }
 
     // Appends an object read from a file: object list (spells: spell list),
     // the map, and the light list for lights. Takes ownership.
@@ -270,6 +282,7 @@ private:
     bool RenameClashingObject(VRK3Object* existing, VRK3Object* object, VRK3File* file);
     bool IsBuiltIn(VRK3Object* object) const;
 
+    std::unique_ptr<BuiltInTables> tables_;
     std::uint32_t loadedFileCount_ = 0;
     VRK3File* activeFile_ = nullptr;
     std::unique_ptr<ObjectList> objects_;

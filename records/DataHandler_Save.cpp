@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "records/BuiltInTables.h"
 #include "records/CellServices.h"
 #include "records/LandServices.h"
 #include "records/LinkList.h"
@@ -308,6 +309,11 @@ bool DataHandler::SaveRecords(VRK3File* target, bool merging) {
     };
 
     LogProgramFlow("...SAVE gamesettings");
+    if (tables_)
+        for (uint32_t row = 0; row < tables_->GetGameSettingCount() && !failed; ++row) {
+            SaveForm(tables_->GetGameSettingForm(row), merging);
+            check();
+        }
     saveUnread(GroupGameSettings);
     LogProgramFlow("...SAVE globals and classes");
     saveList(Globals);
@@ -324,6 +330,16 @@ bool DataHandler::SaveRecords(VRK3File* target, bool merging) {
     }
     saveUnread(GroupRacesSounds);
     LogProgramFlow("...SAVE skills and magiceffects");
+    if (tables_) {
+        for (int32_t index = 0; index < BuiltInTables::SkillCount && !failed; ++index) {
+            SaveForm(tables_->GetSkillForm(index), merging);
+            check();
+        }
+        for (int32_t index = 0; index < BuiltInTables::MagicEffectCount && !failed; ++index) {
+            SaveForm(tables_->GetMagicEffectForm(index), merging);
+            check();
+        }
+    }
     saveUnread(GroupSkillsEffects);
     LogProgramFlow("...SAVE scripts and regions");
     saveList(Scripts);
@@ -471,6 +487,9 @@ bool DataHandler::ExportPlugin(const char* name) {
             if (GroupOf(record->GetTag()) == group) transfer(record.get());
     };
     LogProgramFlow("...gamesettings");
+    if (tables_)
+        for (uint32_t row = 0; row < tables_->GetGameSettingCount(); ++row)
+            transfer(tables_->GetGameSettingForm(row));
     transferUnread(GroupGameSettings);
     LogProgramFlow("...globals and classes");
     transferList(Globals);
@@ -484,6 +503,12 @@ bool DataHandler::ExportPlugin(const char* name) {
     transferList(Sounds);
     transferUnread(GroupRacesSounds);
     LogProgramFlow("...skills and magiceffects");
+    if (tables_) {
+        for (int32_t index = 0; index < BuiltInTables::SkillCount; ++index)
+            transfer(tables_->GetSkillForm(index));
+        for (int32_t index = 0; index < BuiltInTables::MagicEffectCount; ++index)
+            transfer(tables_->GetMagicEffectForm(index));
+    }
     transferUnread(GroupSkillsEffects);
     LogProgramFlow("...scripts and regions");
     transferList(Scripts);

@@ -5,21 +5,42 @@
 // with a fake dialog). Until then every call does nothing and reads empty.
 #include "platform/WinTypes.h"
 
+#include <cstdint>
 #include <string>
 
 class VRK3Object;
 
 struct DialogControlServices {
     void (*setText)(win::HWND dialog, int id, const char* text) = nullptr;
-    // The control's text, at most maxLength characters.
+    // The control's text, at most maxLength characters (all of it for a
+    // negative maxLength).
     std::string (*getText)(win::HWND dialog, int id, int maxLength) = nullptr;
     void (*setChecked)(win::HWND dialog, int id, bool checked) = nullptr;
     bool (*isChecked)(win::HWND dialog, int id) = nullptr;
     // Selects the first combo-box entry that begins with the text (from the top).
     void (*selectComboString)(win::HWND dialog, int id, const char* text) = nullptr;
     void (*enableControl)(win::HWND dialog, int id, bool enable) = nullptr;
+    bool (*isControlEnabled)(win::HWND dialog, int id) = nullptr;
     // Every descendant window of the dialog.
     void (*enableChildControls)(win::HWND dialog, bool enable) = nullptr;
+    // Combo boxes and list boxes: empty the control; add an entry with its
+    // item data and give its position (in a sorted control, where it landed);
+    // select an entry by position (-1: none); the selected position (-1:
+    // none); an entry's item data (0 for a position that does not exist);
+    // the number of entries.
+    void (*resetContent)(win::HWND dialog, int id) = nullptr;
+    int (*addEntry)(win::HWND dialog, int id, const char* text, std::intptr_t data) = nullptr;
+    void (*selectEntry)(win::HWND dialog, int id, int index) = nullptr;
+    int (*getSelectedEntry)(win::HWND dialog, int id) = nullptr;
+    std::intptr_t (*getEntryData)(win::HWND dialog, int id, int index) = nullptr;
+    int (*getEntryCount)(win::HWND dialog, int id) = nullptr;
+    // Selects the first list-box entry that begins with the text.
+    void (*selectListString)(win::HWND dialog, int id, const char* text) = nullptr;
+    // Sends the dialog one of its own messages.
+    std::intptr_t (*sendToDialog)(win::HWND dialog, unsigned message, std::uintptr_t wParam,
+                                  std::intptr_t lParam) = nullptr;
+    // The dialog window's user data (GWLP_USERDATA).
+    std::intptr_t (*getUserData)(win::HWND dialog) = nullptr;
     // Replaces the question whether the references of a master object made
     // persistent are to be altered ("Alter References?", which is asked
     // through the message box by default).
@@ -43,6 +64,8 @@ constexpr int Script = 1226;
 constexpr int Weight = 1478;
 constexpr int Persistent = 1683;
 constexpr int Blocked = 1684;
+// A text read whole, whatever its length (descriptions).
+constexpr int WholeText = -1;
 } // namespace DialogControl
 
 void DialogSetText(win::HWND dialog, int id, const char* text);
@@ -51,5 +74,33 @@ void DialogSetChecked(win::HWND dialog, int id, bool checked);
 bool DialogIsChecked(win::HWND dialog, int id);
 void DialogSelectComboString(win::HWND dialog, int id, const char* text);
 void DialogEnableControl(win::HWND dialog, int id, bool enable);
+// False without the service or the control.
+bool DialogIsControlEnabled(win::HWND dialog, int id);
 void EnableChildControls(win::HWND dialog, bool enable);
+
+// Combo boxes and list boxes (the services above; nothing without them).
+void DialogResetContent(win::HWND dialog, int id);
+int DialogAddEntry(win::HWND dialog, int id, const char* text, std::intptr_t data);
+void DialogSelectEntry(win::HWND dialog, int id, int index);
+int DialogGetSelectedEntry(win::HWND dialog, int id);
+std::intptr_t DialogGetEntryData(win::HWND dialog, int id, int index);
+int DialogGetEntryCount(win::HWND dialog, int id);
+// The item data of the selected entry, or `none` when nothing is selected.
+std::intptr_t DialogGetSelectedData(win::HWND dialog, int id, std::intptr_t none);
+// Selects the entry whose item data is `data`; false (nothing changes) when no entry has it.
+bool DialogSelectEntryByData(win::HWND dialog, int id, std::intptr_t data);
+void DialogSelectListString(win::HWND dialog, int id, const char* text);
+std::intptr_t DialogSendMessage(win::HWND dialog, unsigned message, std::uintptr_t wParam,
+                                std::intptr_t lParam);
+std::intptr_t DialogGetUserData(win::HWND dialog);
+
+// Numbers in edit controls: "%u" of an unsigned value, "%.2f" of a float, and
+// reading them back the way the dialogs do (digits only, or a decimal number;
+// 0 for text that is no number).
+void DialogSetUnsigned(win::HWND dialog, int id, std::uint32_t value);
+void DialogSetInt(win::HWND dialog, int id, std::int32_t value);
+void DialogSetFloat(win::HWND dialog, int id, float value, const char* format = "%.2f");
+std::uint32_t DialogGetUnsigned(win::HWND dialog, int id);
+std::int32_t DialogGetInt(win::HWND dialog, int id);
+float DialogGetFloat(win::HWND dialog, int id);
 void WarnPersistentMaster(VRK3Object* record);

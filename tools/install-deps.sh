@@ -7,6 +7,7 @@ packages=(
     clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libqt6opengl6-dev fonts-dejavu-core libgl-dev libgl1-mesa-dri libglx-mesa0
+    qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     xvfb xauth
 )
 missing=()

@@ -1,6 +1,7 @@
 // The editor program. Start-up grows here as the shell lands.
 #include "dialogs/DialogControlServices.h"
 #include "objects/ObjectKinds.h"
+#include "platform/media/QtSoundOutput.h"
 #include "platform/SystemTime.h"
 #include "records/Archives.h"
 #include "records/Warnings.h"
@@ -26,6 +27,7 @@ int main() {
     InitArchives();
     RegisterObjectKinds();
     InstallDialogControlServices();
+    platform::media::InstallSoundOutput();
     LogUserAndComputer();
     ShutdownArchives();
     CleanUpWarningsLog();

@@ -1,7 +1,10 @@
 #pragma once
 // Shared helpers of the object record tests: records read from hand-made file
 // bytes, records saved to bytes, quiet warning counts and a fake dialog.
+#include "objects/ObjectKinds.h"
+#include "records/DataHandler.h"
 #include "records/DialogControls.h"
+#include "records/PtrList.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Form.h"
 #include "records/Warnings.h"
@@ -9,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace object_test {
 
@@ -36,13 +42,17 @@ inline bool LoadRecord(VRK3Form& form, const std::string& record) {
     return form.Load(&file);
 }
 
-// What form.Save writes, without the file's header record.
-inline std::string SaveRecord(VRK3Form& form) {
+// What form.Save (or, through the saver's road for a master's record,
+// form.WriteRecord) writes, without the file's header record.
+inline std::string SaveRecord(VRK3Form& form, bool throughWriteRecord = false) {
     VRK3File file("Data Files\\", "Out.qvp");
     if (!file.CreateVRK("Data Files\\", "Out.qvp", 1)) return {};
     file.WriteHeader();
     file.SetRecordCount(0);
-    form.Save(&file);
+    if (throughWriteRecord)
+        form.WriteRecord(&file);
+    else
+        form.Save(&file);
     file.WriteRecordCount();
     if (!file.Close()) return {};
     const std::string bytes = ReadFileBytes("Data Files/Out.qvp");
@@ -50,13 +60,63 @@ inline std::string SaveRecord(VRK3Form& form) {
     return bytes.size() > headerSize ? bytes.substr(headerSize) : std::string();
 }
 
+// Writes "Data Files/<name>" by hand: a header (master or plug-in) and the records.
+inline void WriteDataFile(const std::string& name, const std::string& records, bool master = false) {
+    WriteFileBytes("Data Files/" + name,
+                   Record("VRK3", Subrecord("HEDR", HeaderData(300, master ? 1u : 0u, 0))) + records);
+}
+
+// Loads files of the game folder's "Data Files" into the store: only the
+// named ones selected, `active` (if any) as the active file.
+inline bool LoadDataFiles(DataHandler& handler, std::initializer_list<const char*> names,
+                          const char* active = nullptr) {
+    handler.buildFileList("Data Files\\");
+    for (PtrListNode* node = handler.GetFileList()->Head(); node; node = node->next) {
+        node->As<VRK3File>()->SetSelected(false);
+        node->As<VRK3File>()->SetActive(false);
+    }
+    for (const char* name : names) {
+        VRK3File* file = handler.FindFile(name);
+        if (!file) return false;
+        file->SetSelected(true);
+        if (active && std::string(name) == active) file->SetActive(true);
+    }
+    return handler.LoadSelectedFiles();
+}
+
+// A game folder, the object kinds registered and a store with its built-in
+// tables, the current one for the scope.
+class GameDataStore : public ::testing::Test {
+protected:
+    GameDataStore() {
+        RegisterObjectKinds();
+        handler_ = std::make_unique<DataHandler>();
+    }
+    void TearDown() override { handler_->ClearData(); }
+    DataHandler& Store() { return *handler_; }
+
+    GameFolder game_;
+    std::unique_ptr<DataHandler> handler_;
+};
+
+inline std::string SaveRecordThrough(VRK3Form& form) {
+    return SaveRecord(form, true);
+}
+
 inline std::string Text(const char* text) {
     return std::string(text, std::char_traits<char>::length(text) + 1);
 }
 
-// A dialog of controls by id, installed for the scope of a test.
+// A dialog of controls by id, installed for the scope of a test. Combo and
+// list boxes hold entries with their item data; a control with entries shows
+// the selected one's text.
 class FakeDialog {
 public:
+    struct Entry {
+        std::string text;
+        std::intptr_t data = 0;
+    };
+
     FakeDialog() {
         current_ = this;
         DialogControlServices fake;
@@ -64,8 +124,37 @@ public:
         fake.getText = [](win::HWND, int id, int) { return current_->texts[id]; };
         fake.setChecked = [](win::HWND, int id, bool on) { current_->checks[id] = on; };
         fake.isChecked = [](win::HWND, int id) { return current_->checks[id]; };
-        fake.selectComboString = [](win::HWND, int id, const char* text) { current_->texts[id] = text; };
+        fake.selectComboString = [](win::HWND, int id, const char* text) {
+            current_->SelectString(id, text);
+        };
+        fake.selectListString = [](win::HWND, int id, const char* text) { current_->SelectString(id, text); };
         fake.enableControl = [](win::HWND, int id, bool on) { current_->enabled[id] = on; };
+        fake.isControlEnabled = [](win::HWND, int id) { return current_->IsEnabled(id); };
+        fake.resetContent = [](win::HWND, int id) {
+            current_->entries[id].clear();
+            current_->Select(id, -1);
+        };
+        fake.addEntry = [](win::HWND, int id, const char* text, std::intptr_t data) {
+            current_->entries[id].push_back({text, data});
+            return static_cast<int>(current_->entries[id].size()) - 1;
+        };
+        fake.selectEntry = [](win::HWND, int id, int index) { current_->Select(id, index); };
+        fake.getSelectedEntry = [](win::HWND, int id) {
+            const auto found = current_->selection.find(id);
+            return found == current_->selection.end() ? -1 : found->second;
+        };
+        fake.getEntryData = [](win::HWND, int id, int index) -> std::intptr_t {
+            const std::vector<Entry>& list = current_->entries[id];
+            return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)].data
+                                                                       : 0;
+        };
+        fake.getEntryCount = [](win::HWND, int id) { return static_cast<int>(current_->entries[id].size()); };
+        fake.sendToDialog = [](win::HWND, unsigned message, std::uintptr_t,
+                               std::intptr_t lParam) -> std::intptr_t {
+            current_->messages.emplace_back(message, lParam ? reinterpret_cast<const char*>(lParam) : "");
+            return 0;
+        };
+        fake.getUserData = [](win::HWND) { return current_->userData; };
         fake.enableChildControls = [](win::HWND, bool on) {
             current_->allEnabled = on;
             current_->enabled.clear();
@@ -81,12 +170,56 @@ public:
         const auto found = enabled.find(id);
         return found == enabled.end() ? allEnabled : found->second;
     }
+    // Selects an entry as a user does (the text shown follows).
+    void Select(int id, int index) {
+        const std::vector<Entry>& list = entries[id];
+        if (index < 0 || index >= static_cast<int>(list.size())) {
+            selection[id] = -1;
+            if (!list.empty() || index < 0) texts[id].clear();
+            return;
+        }
+        selection[id] = index;
+        texts[id] = list[static_cast<size_t>(index)].text;
+    }
+    // The first entry that begins with the text, as the windowing layer finds
+    // it; a control without entries only shows the text.
+    void SelectString(int id, const char* text) {
+        const std::vector<Entry>& list = entries[id];
+        if (list.empty()) {
+            texts[id] = text;
+            return;
+        }
+        for (size_t index = 0; index < list.size(); ++index)
+            if (list[index].text.compare(0, std::char_traits<char>::length(text), text) == 0) {
+                Select(id, static_cast<int>(index));
+                return;
+            }
+    }
+    // Selects the entry with the item data (false when there is none).
+    bool SelectData(int id, std::intptr_t data) {
+        const std::vector<Entry>& list = entries[id];
+        for (size_t index = 0; index < list.size(); ++index)
+            if (list[index].data == data) {
+                Select(id, static_cast<int>(index));
+                return true;
+            }
+        return false;
+    }
+    std::intptr_t SelectedData(int id) {
+        const auto found = selection.find(id);
+        if (found == selection.end() || found->second < 0) return -12345;
+        return entries[id][static_cast<size_t>(found->second)].data;
+    }
 
     std::map<int, std::string> texts;
     std::map<int, bool> checks;
     std::map<int, bool> enabled;
     bool allEnabled = true;
     int persistentWarnings = 0;
+    std::map<int, std::vector<Entry>> entries;
+    std::map<int, int> selection;
+    std::vector<std::pair<unsigned, std::string>> messages;
+    std::intptr_t userData = 0;
 
 private:
     static inline FakeDialog* current_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,7 +27,9 @@ std::vector<std::string> RecordsOf(const std::string& bytes) {
     while (at + 16 <= bytes.size()) {
         const uint32_t size = U32At(bytes, at + 4);
         std::string id;
-        if (bytes.compare(at + 16, 4, "NAME") == 0) id = bytes.substr(at + 24, U32At(bytes, at + 20) - 1);
+        if (bytes.compare(at + 16, 4, "NAME") == 0) id = bytes.substr(at + 24, U32At(bytes, at + 20));
+        // Object names end in a zero byte, game-setting names do not.
+        if (!id.empty() && id.back() == 0) id.pop_back();
         out.push_back(bytes.substr(at, 4) + ":" + id);
         at += 16 + size;
     }
@@ -56,7 +59,8 @@ TEST(SampleRecords, AreTheSameBytesEveryRun) {
     ASSERT_TRUE(WriteSampleRecords(one.path()));
     ASSERT_TRUE(WriteSampleRecords(two.path()));
     ASSERT_TRUE(WriteSampleRecords(two.path())); // over an existing folder too
-    for (const char* file : {"Quenlith.ini", "Data Files/Quenlith.qvm", "Data Files/Sample.qvp"}) {
+    for (const char* file : {"Quenlith.ini", "Data Files/Quenlith.qvm", "Data Files/Sample.qvp",
+                             "Data Files/Sound/sample/bell.wav", "Data Files/Sound/sample/chime.wav"}) {
         EXPECT_FALSE(one.Read(file).empty()) << file;
         EXPECT_EQ(one.Read(file), two.Read(file)) << file;
     }
@@ -68,10 +72,31 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     ASSERT_TRUE(WriteSampleRecords(dir.path()));
     const std::string master = dir.Read("Data Files/Quenlith.qvm");
     const std::string plugin = dir.Read("Data Files/Sample.qvp");
-    EXPECT_EQ(RecordsOf(master).size(), 7u);
-    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 7u);
-    EXPECT_EQ(RecordsOf(plugin), (std::vector<std::string>{"STAT:sample_star", "ACTI:sample_sign", "STAT:sample_well",
-                                                           "ACTI:sample_bell", "STAT:sample_shed"}));
+    // The objects and the game data: every game setting, skill and magic
+    // effect, three globals, two sounds, a sound generator, three spells, an
+    // enchantment, a potion and a birthsign.
+    const std::vector<std::string> records = RecordsOf(master);
+    const auto count = [&records](const char* tag) {
+        return std::count_if(records.begin(), records.end(),
+                             [tag](const std::string& record) { return record.compare(0, 4, tag) == 0; });
+    };
+    EXPECT_EQ(count("GMST"), 1521);
+    EXPECT_EQ(count("SKIL"), 27);
+    EXPECT_EQ(count("MGEF"), 143);
+    EXPECT_EQ(count("GLOB"), 3);
+    EXPECT_EQ(count("SOUN"), 2);
+    EXPECT_EQ(count("SNDG"), 1);
+    EXPECT_EQ(count("SPEL"), 3);
+    EXPECT_EQ(count("ENCH"), 1);
+    EXPECT_EQ(count("ALCH"), 1);
+    EXPECT_EQ(count("BSGN"), 1);
+    EXPECT_EQ(count("STAT") + count("ACTI"), 7);
+    EXPECT_EQ(records.size(), 1710u);
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1710u);
+    // A plug-in of a master that defines every game setting carries only the one it changed.
+    EXPECT_EQ(RecordsOf(plugin),
+              (std::vector<std::string>{"GMST:sWitchhunter", "STAT:sample_star", "ACTI:sample_sign",
+                                        "STAT:sample_well", "ACTI:sample_bell", "STAT:sample_shed"}));
     EXPECT_NE(plugin.find("Quenlith.qvm"), std::string::npos);
     EXPECT_NE(plugin.find("DELE"), std::string::npos);
 }
@@ -100,7 +125,8 @@ TEST(SampleRecords, ALargeMasterHoldsTheRecordsAsked) {
     test::TempDir dir;
     ASSERT_TRUE(WriteLargeRecords(dir.path(), 1000, false));
     const std::string master = dir.Read("Data Files/Quenlith.qvm");
-    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1000u);
+    // A master carries the game settings besides the records asked for.
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1000u + 1521u);
     EXPECT_GT(master.size(), 1000u * 60);
     ASSERT_TRUE(WriteLargeRecords(dir.path(), 10, true));
     EXPECT_EQ(U32At(dir.Read("Data Files/Large.qvp"), DataFileLayout::RecordCountFileOffset), 10u);

@@ -1,6 +1,10 @@
 #include "SampleRecords.h"
 
+#include "SampleGameData.h"
+
+#include "objects/GameSettingTable.h"
 #include "objects/ObjectKinds.h"
+#include "objects/VRK3GameSetting.h"
 #include "objects/VRK3ObjectACTI.h"
 #include "objects/VRK3ObjectSTAT.h"
 #include "records/DataHandler.h"
@@ -118,6 +122,7 @@ bool WriteMaster(DataHandler& handler) {
     ok &= Add(handler, Activator("sample_lever", "x\\Sample_Crate.NIF", "Lever"));
     ok &= Add(handler, Activator("sample_sign", "x\\Sample_House.NIF", "Sign of the \"Quiet\" Inn"));
     ok &= Add(handler, Activator("sample_nameless", "x\\Sample_Crate.NIF", ""));
+    ok = ok && AddSampleGameData(handler, fs::current_path());
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
     return Save(handler, MasterName);
@@ -142,6 +147,12 @@ bool WritePlugin(DataHandler& handler) {
     blocked->SetBlocked(true);
     ok &= Add(handler, blocked);
     ok &= Add(handler, Static("sample_shed", "x\\Sample_House.NIF"));
+    // A changed game setting: the plug-in carries it, and only it of the 1,521.
+    VRK3GameSetting* setting =
+        handler.GetGameSettings() ? handler.GetGameSettings()->Find("sWitchhunter") : nullptr;
+    if (!setting) return false;
+    setting->SetText("Witch Hunter");
+    setting->SetModified(true);
     return ok && Save(handler, PluginName);
 }
 

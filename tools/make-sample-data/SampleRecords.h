@@ -12,5 +12,6 @@ bool WriteSampleRecords(const std::filesystem::path& dir);
 
 // A large synthetic data set for the benchmarks: `count` records of the kinds
 // the editor has, with the sizes of real ones. As a master it is
-// "Quenlith.qvm"; as a plug-in "Large.qvp" on top of the sample master.
+// "Quenlith.qvm" (which also carries the 1,521 game settings, as every master
+// does); as a plug-in "Large.qvp" on top of the sample master.
 bool WriteLargeRecords(const std::filesystem::path& dir, std::uint32_t count, bool asPlugin);

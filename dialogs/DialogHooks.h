@@ -1,0 +1,29 @@
+#pragma once
+// Services of the editor shell and of the object collections that the record
+// windows of this library call, reached through registration points that the
+// owning layer fills at start-up. Until then each does nothing: no placement
+// is restored or kept, no picture can be picked, and no objects are selected.
+#include "platform/WinTypes.h"
+
+#include <vector>
+
+class VRK3Object;
+
+struct DialogHooks {
+    // Restores a window's rectangle kept under the registry subkey `key`
+    // ("Screen X", "Screen Y", "Screen W", "Screen H"); false when there is none.
+    bool (*loadWindowPlacement)(const char* key, win::RECT* rectangle) = nullptr;
+    // Keeps the window's normal rectangle under the subkey.
+    void (*saveWindowPlacement)(win::HWND window, const char* key) = nullptr;
+    // The picture picker: asks for an image file below `folder` and sends the
+    // window `message` with the picked path relative to that folder; 1 when a
+    // path was sent, 0 otherwise.
+    int (*selectIconFile)(win::HWND window, const char* folder, int message, const char* filter) = nullptr;
+    // The objects of the program's selection collection (what the Object
+    // Window drags onto a window).
+    std::vector<VRK3Object*> (*selectedObjects)() = nullptr;
+};
+
+// Returns the hooks replaced.
+DialogHooks SetDialogHooks(const DialogHooks& hooks);
+const DialogHooks& GetDialogHooks();

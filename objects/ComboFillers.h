@@ -1,0 +1,39 @@
+#pragma once
+// The drop-down lists that every dialog fills the same way for a record field:
+// skills, attributes, magic effects, enchantments and an effect's ranges. Each
+// empties the list first and gives every entry the item data the dialogs
+// store (an index, or a record); the texts are the current game-setting texts.
+// The list is control `id` of `dialog`; nothing happens when it has none.
+#include "platform/WinTypes.h"
+
+#include <cstdint>
+
+// The 27 skills (item data 0 to 26); the first entry selected.
+void FillSkillCombo(win::HWND dialog, int id);
+// " " (item data -1), then the 27 skills; the first entry selected.
+void FillSkillComboWithBlank(win::HWND dialog, int id);
+// The 8 attributes (item data 0 to 7); the first entry selected.
+void FillAttributeCombo(win::HWND dialog, int id);
+
+// Magic-effect filters: the effects that allow a range.
+enum MagicEffectComboMode {
+    EffectComboAll = 0,
+    EffectComboSelf = 1,
+    EffectComboTouch = 2,
+    EffectComboTarget = 4
+};
+// An empty entry (item data -1), then the effects that pass the mode (item
+// data: the index); the empty entry selected.
+void FillMagicEffectCombo(win::HWND dialog, int id, int mode);
+
+// The "Enchanting:" list (control 1091): an empty entry (item data 0), then
+// every enchantment of the store whose cast type t has bit 1 << t in the mask
+// (item data: the record); the first entry selected.
+constexpr int EnchantingComboId = 1091;
+void FillEnchantmentCombo(win::HWND dialog, unsigned castTypeMask);
+
+// An effect row's "Range:" list: the ranges the effect allows (item data 0
+// Self, 1 Touch, 2 Target), the current range selected when listed, else the
+// first. A cast type other than 0 and 5 offers Self only. Enabled when it
+// holds two entries or more.
+void FillRangeCombo(win::HWND dialog, int id, std::int32_t effect, std::int32_t castType, std::int32_t range);

@@ -1,0 +1,145 @@
+#include "objects/SpellList.h"
+
+#include "objects/RecordData.h"
+#include "objects/VRK3ObjectSPEL.h"
+#include "platform/AsciiCase.h"
+#include "records/DataHandler.h"
+#include "records/VRK3File.h"
+#include "records/VRK3Object.h"
+#include "records/Warnings.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t TagSPEL = MakeTag("SPEL");
+constexpr std::uint32_t TagNPCS = MakeTag("NPCS");
+
+// The ID of a buffer, which may fill all 32 bytes without a zero.
+std::string_view IDOf(const void* buffer) {
+    const auto* text = static_cast<const char*>(buffer);
+    return std::string_view(text, strnlen(text, SpellList::IDSize));
+}
+
+char* NewIDBuffer(const char* id, std::size_t length) {
+    char* buffer = new char[SpellList::IDSize]();
+    std::memcpy(buffer, id, length < SpellList::IDSize ? length : SpellList::IDSize);
+    return buffer;
+}
+
+} // namespace
+
+SpellList::~SpellList() {
+    Clear();
+}
+
+void SpellList::Clear() {
+    for (LinkListNode* node = items_.Head(); node; node = node->next)
+        if (!resolved_) delete[] node->As<char>();
+    items_.RemoveAll();
+}
+
+void SpellList::ReadNPCS(VRK3File* file) {
+    if (!file) return;
+    char id[IDSize];
+    if (!RecordData::ReadBlock(file, id, IDSize)) return;
+    if (resolved_) {
+        // A list edited before it was read again starts over with the file's IDs.
+        Clear();
+        resolved_ = false;
+    }
+    items_.Append(NewIDBuffer(id, IDSize));
+}
+
+bool SpellList::AddSpell(const char* id) {
+    if (!id || !*id) return false;
+    if (resolved_) {
+        DataHandler* handler = DataHandler::Current();
+        VRK3Object* spell = handler ? handler->FindObject(id) : nullptr;
+        return spell && spell->GetTag() == TagSPEL && AddObject(spell);
+    }
+    for (LinkListNode* node = items_.Head(); node; node = node->next)
+        if (platform::EqualsNoCase(IDOf(node->item), id)) return false;
+    items_.Append(NewIDBuffer(id, std::strlen(id)));
+    return true;
+}
+
+bool SpellList::AddObject(VRK3Form* spell) {
+    if (!spell || spell->GetTag() != TagSPEL) return false;
+    if (!resolved_) {
+        // Only new lists are filled this way; IDs could not sit beside records.
+        Clear();
+        resolved_ = true;
+    }
+    if (items_.Contains(spell)) return false;
+    items_.Append(spell);
+    return true;
+}
+
+void SpellList::RemoveSpell(VRK3Form* spell) {
+    if (resolved_ && spell) items_.Remove(spell);
+}
+
+bool SpellList::Contains(const VRK3Form* spell) const {
+    return resolved_ && spell && items_.Contains(spell);
+}
+
+VRK3ObjectSPEL* SpellList::GetCheapestSpell() const {
+    if (!resolved_) return nullptr;
+    VRK3ObjectSPEL* cheapest = nullptr;
+    for (LinkListNode* node = items_.Head(); node; node = node->next) {
+        auto* spell = node->As<VRK3ObjectSPEL>();
+        if (spell->GetSpellType() != VRK3ObjectSPEL::TypeSpell) continue;
+        if (!cheapest || spell->GetCost() < cheapest->GetCost()) cheapest = spell;
+    }
+    return cheapest;
+}
+
+void SpellList::Save(VRK3File* file) const {
+    if (!file || !resolved_) return;
+    for (LinkListNode* node = items_.Head(); node; node = node->next) {
+        auto* spell = node->As<VRK3Object>();
+        if (!spell || spell->IsDeleted()) continue;
+        RecordData::WritePaddedText(file, TagNPCS, spell->GetID(), IDSize);
+    }
+}
+
+void SpellList::Resolve(DataHandler* store, VRK3Form* owner) {
+    if (resolved_) return;
+    resolved_ = true;
+    if (items_.Count() == 0) return;
+    std::vector<char*> ids;
+    for (LinkListNode* node = items_.Head(); node; node = node->next)
+        ids.push_back(node->As<char>());
+    items_.RemoveAll();
+    const std::int32_t uses = owner ? owner->GetUseCount() : 0;
+    for (char* buffer : ids) {
+        const std::string id(IDOf(buffer));
+        VRK3Object* found = store ? store->FindObject(id.c_str()) : nullptr;
+        VRK3Object* spell = found && found->GetTag() == TagSPEL ? found : nullptr;
+        // A repeated ID is dropped and so counts no second use.
+        const bool listed = spell && AddObject(spell);
+        if (uses > 0) {
+            if (listed)
+                for (std::int32_t use = 0; use < uses; ++use)
+                    spell->IncrementUseCount();
+            else if (!found)
+                ReportWarning("Unable to find spell '%s'.", id.c_str());
+        }
+        delete[] buffer;
+    }
+}
+
+void SpellList::Copy(const SpellList& other) {
+    if (&other == this) return;
+    Clear();
+    resolved_ = other.resolved_;
+    for (LinkListNode* node = other.items_.Head(); node; node = node->next) {
+        if (resolved_)
+            AddObject(node->As<VRK3Form>());
+        else
+            items_.Append(NewIDBuffer(node->As<char>(), IDSize));
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The spells of a race, a birthsign, a creature or an NPC. While files are
+// read the list holds the spell IDs of the owner's NPCS sub-records (owned
+// 32-byte buffers); after the last file SpellList::Resolve turns them into
+// the spell records (not owned), dropping IDs that name no spell and repeats.
+#include "records/LinkList.h"
+
+#include <cstdint>
+
+class DataHandler;
+class VRK3File;
+class VRK3Form;
+class VRK3ObjectSPEL;
+
+class SpellList {
+public:
+    static constexpr std::uint32_t IDSize = 32; // an NPCS sub-record
+
+    SpellList() = default;
+    ~SpellList();
+    SpellList(const SpellList&) = delete;
+    SpellList& operator=(const SpellList&) = delete;
+
+    bool IsResolved() const { return resolved_; }
+    // The items: IDs (char[32] each) while unresolved, spell records after.
+    LinkList& GetItems() { return items_; }
+    std::uint32_t Count() const { return items_.Count(); }
+
+    // Removes every item (freeing the IDs while unresolved); keeps the state.
+    void Clear();
+    // An owner's loader: one NPCS into a new ID buffer (its first 32 bytes,
+    // zero-filled), appended without any check; the list becomes unresolved.
+    void ReadNPCS(VRK3File* file);
+    // Adds by ID: to a resolved list the spell of that ID (false when there
+    // is none or it is no spell), to an unresolved one the ID (false when the
+    // list already holds it, in any case). False for an empty ID.
+    bool AddSpell(const char* id);
+    // Adds a spell record (false for another kind or one already listed);
+    // the list becomes resolved.
+    bool AddObject(VRK3Form* spell);
+    // Removes the first item that is that record.
+    void RemoveSpell(VRK3Form* spell);
+    // True when the list is resolved and holds the record.
+    bool Contains(const VRK3Form* spell) const;
+    // The listed ordinary spell (type 0) of the lowest cost, the first on a
+    // tie; null when the list is unresolved or holds none.
+    VRK3ObjectSPEL* GetCheapestSpell() const;
+
+    // One NPCS of 32 bytes per listed spell that is not deleted. The list must
+    // be resolved.
+    void Save(VRK3File* file) const;
+    // The IDs become the spell records they name. With an owner whose use
+    // count is above 0, each spell's use count rises that many times, and an
+    // ID that names nothing is reported ("Unable to find spell '%s'.").
+    void Resolve(DataHandler* store, VRK3Form* owner);
+    // This list becomes a copy of the other (its state, its IDs or records).
+    void Copy(const SpellList& other);
+
+private:
+    bool resolved_ = false;
+    LinkList items_;
+};

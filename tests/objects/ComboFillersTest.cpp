@@ -1,0 +1,82 @@
+#include "objects/ComboFillers.h"
+
+#include "ObjectTestSupport.h"
+#include "objects/MagicEffectTables.h"
+#include "objects/VRK3ObjectENCH.h"
+
+namespace {
+
+using namespace object_test;
+
+constexpr int Range = 1247;
+
+std::vector<std::string> Texts(FakeDialog& dialog, int id) {
+    std::vector<std::string> texts;
+    for (const FakeDialog::Entry& entry : dialog.entries[id])
+        texts.push_back(entry.text);
+    return texts;
+}
+
+TEST(FillRangeCombo, ListsTheRangesAnEffectAllowsForTheCastType) {
+    FakeDialog dialog;
+    constexpr int Lock = 12, SunDamage = 135;
+    FillRangeCombo(nullptr, Range, Lock, 0, 2);
+    EXPECT_EQ(Texts(dialog, Range), (std::vector<std::string>{"Touch", "Target"}));
+    EXPECT_EQ(dialog.SelectedData(Range), 2);
+    EXPECT_TRUE(dialog.IsEnabled(Range));
+    FillRangeCombo(nullptr, Range, Lock, 1, 2); // Self only, which the effect does not allow
+    EXPECT_TRUE(Texts(dialog, Range).empty());
+    EXPECT_FALSE(dialog.IsEnabled(Range));
+    for (int castType : {0, 1, 5}) {
+        FillRangeCombo(nullptr, Range, SunDamage, castType, 1);
+        EXPECT_EQ(Texts(dialog, Range), (std::vector<std::string>{"Self"})) << castType;
+        EXPECT_EQ(dialog.SelectedData(Range), 0);
+        EXPECT_FALSE(dialog.IsEnabled(Range));
+    }
+    constexpr int FireDamage = 14;
+    FillRangeCombo(nullptr, Range, FireDamage, 5, 7); // a range not listed selects the first
+    EXPECT_EQ(Texts(dialog, Range).size(), 3u);
+    EXPECT_EQ(dialog.SelectedData(Range), 0);
+}
+
+TEST(ComboFillers, FillSkillsAttributesAndEffectsWithTheirIndexes) {
+    FakeDialog dialog;
+    FillSkillComboWithBlank(nullptr, 1624);
+    ASSERT_EQ(dialog.entries[1624].size(), 28u);
+    EXPECT_EQ(dialog.entries[1624][0].data, -1);
+    EXPECT_EQ(dialog.entries[1624][27].text, "Handtohand");
+    FillAttributeCombo(nullptr, 1625);
+    EXPECT_EQ(dialog.entries[1625].size(), 8u);
+    EXPECT_EQ(dialog.SelectedData(1625), 0);
+    FillMagicEffectCombo(nullptr, 1365, EffectComboSelf);
+    EXPECT_EQ(dialog.entries[1365][0].data, -1);
+    EXPECT_EQ(dialog.SelectedData(1365), -1);
+    for (const FakeDialog::Entry& entry : dialog.entries[1365]) {
+        if (entry.data >= 0) {
+            EXPECT_TRUE(MagicEffectFlags[entry.data] & EffectAllowsSelf) << entry.text;
+        }
+    }
+    FillMagicEffectCombo(nullptr, 1366, EffectComboAll);
+    EXPECT_EQ(dialog.entries[1366].size(), 144u);
+}
+
+class EnchantmentCombo : public GameDataStore {};
+
+TEST_F(EnchantmentCombo, ListsTheEnchantmentsOfTheCastTypesAsked) {
+    FakeDialog dialog;
+    for (int type = 0; type < 4; ++type) {
+        auto* enchantment = new VRK3ObjectENCH();
+        enchantment->SetID(("ench" + std::to_string(type)).c_str());
+        enchantment->SetCastType(static_cast<std::int8_t>(type));
+        ASSERT_TRUE(Store().AddNewObject(enchantment));
+    }
+    FillEnchantmentCombo(nullptr, 0);
+    EXPECT_EQ(Texts(dialog, EnchantingComboId), (std::vector<std::string>{""}));
+    FillEnchantmentCombo(nullptr, (1u << 2) | (1u << 3));
+    EXPECT_EQ(Texts(dialog, EnchantingComboId), (std::vector<std::string>{"", "ench2", "ench3"}));
+    EXPECT_EQ(dialog.SelectedData(EnchantingComboId), 0);
+    FillEnchantmentCombo(nullptr, 0xF);
+    EXPECT_EQ(dialog.entries[EnchantingComboId].size(), 5u);
+}
+
+} // namespace
