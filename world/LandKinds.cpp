@@ -59,7 +59,7 @@ void PrepareTextureSave(DataHandler* handler) {
     LandTexture::ResetSaveCounter();
 }
 
-// After every file: each exterior land joins the users of its textures.
+// After the last file: each exterior land joins the users of its textures.
 void RegisterLandUsers(DataHandler* handler) {
     if (handler->IsMerging()) return;
     const CellServices& cells = GetCellServices();
