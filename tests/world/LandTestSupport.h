@@ -10,6 +10,7 @@
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "tests/records/DataFileBytes.h"
+#include "tests/records/DataHandlerFixtures.h"
 #include "world/LandKinds.h"
 #include "world/LandTexture.h"
 #include "world/VRK3Land.h"
@@ -24,17 +25,7 @@ namespace land_test {
 
 using namespace datafile_test;
 
-// Reports go to the log only; counts the ones made in the scope.
-class QuietReports {
-public:
-    QuietReports() : quiet_(WarningsQuiet), start_(WarningCount) { WarningsQuiet = true; }
-    ~QuietReports() { WarningsQuiet = quiet_; }
-    long Count() const { return static_cast<long>(WarningCount) - static_cast<long>(start_); }
-
-private:
-    bool quiet_;
-    std::uint32_t start_;
-};
+using store_test::QuietReports;
 
 // An exterior (or interior) cell as the store sees one, owning its land.
 class TestCell : public VRK3Form {
