@@ -222,8 +222,14 @@ void Parse(Store& s, const std::string& text) {
             current = nullptr;
             if (close == std::string_view::npos || close < 2)
                 continue;
+            // A name with a zero byte or an empty part would enumerate as an empty
+            // name, which opens the key itself: such a key is refused whole.
+            const std::string_view written = line.substr(1, close - 1);
+            if (written.find('\0') != std::string_view::npos || written.find("\\\\") != std::string_view::npos ||
+                written.front() == '\\' || written.back() == '\\')
+                continue;
             std::string path;
-            if (!NormalizeKeyPath(line.substr(1, close - 1), path))
+            if (!NormalizeKeyPath(written, path))
                 continue;
             // Every ancestor below the root is a key of its own, as when created.
             for (auto cut = path.find('\\', path.find('\\') + 1); cut != std::string::npos;
@@ -490,7 +496,12 @@ LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, 
     value.name = name ? name : "";
     value.type = type;
     value.bytes.assign(reinterpret_cast<const char*>(data), size);
-    k->values[platform::ToLowerAscii(value.name)] = std::move(value);
+    const std::string lower = platform::ToLowerAscii(value.name);
+    // Setting what is stored already changes nothing, so the file is not rewritten.
+    if (auto it = k->values.find(lower); it != k->values.end() && it->second.name == value.name &&
+                                         it->second.type == value.type && it->second.bytes == value.bytes)
+        return ERROR_SUCCESS;
+    k->values[lower] = std::move(value);
     return Save(s);
 }
 

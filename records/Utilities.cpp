@@ -1,5 +1,7 @@
 #include "records/Utilities.h"
 
+#include "platform/AsciiCase.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -62,6 +64,28 @@ int Clamp(int value, int low, int high) {
     if (value > high)
         return high;
     return value;
+}
+
+const char* StrFindNoCase(const char* text, const char* pattern) {
+    if (!text || !pattern || !*pattern)
+        return nullptr;
+    // Every start position is tried, so a match that begins inside an earlier
+    // partial match is found too.
+    for (const char* start = text; *start; ++start) {
+        const char* t = start;
+        const char* p = pattern;
+        while (*p && *t && platform::ToLowerAscii(*t) == platform::ToLowerAscii(*p)) {
+            ++t;
+            ++p;
+        }
+        if (!*p)
+            return start;
+    }
+    return nullptr;
+}
+
+char* StrFindNoCase(char* text, const char* pattern) {
+    return const_cast<char*>(StrFindNoCase(static_cast<const char*>(text), pattern));
 }
 
 void AssignString(char** field, const char* text) {

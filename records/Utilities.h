@@ -16,6 +16,12 @@ int Random(int seed);
 // value at or above low gives high).
 int Clamp(int value, int low, int high);
 
+// The first place where the pattern occurs in the text, letter case ignored
+// (ASCII); null when it does not occur or the pattern is empty. Callers that
+// want what follows the match add the pattern's length.
+const char* StrFindNoCase(const char* text, const char* pattern);
+char* StrFindNoCase(char* text, const char* pattern);
+
 // Replaces the heap string a record field owns: an empty or null text stores
 // null, never "". The string is allocated with new[]; a record frees it with
 // AssignString(&field, nullptr) (or delete[]).

@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libqt6opengl6-dev fonts-dejavu-core libgl-dev libgl1-mesa-dri libglx-mesa0
     qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    tango-icon-theme
     xvfb xauth
 )
 missing=()

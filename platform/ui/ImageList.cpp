@@ -1,6 +1,7 @@
 #include "platform/ui/ImageList.h"
 
 #include "platform/ui/ImageListData.h"
+#include "platform/ui/internal/Picture.h"
 
 #include <QPainter>
 #include <memory>
@@ -28,7 +29,7 @@ int addStrip(ImageListData& list, const QImage& source, bool useMask, COLORREF m
         for (int y = 0; y < image.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x)
-                if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF))
+                if (qAlpha(line[x]) == 255 && (line[x] & 0xFFFFFF) == (key & 0xFFFFFF))
                     line[x] = 0;
         }
     }
@@ -129,8 +130,14 @@ int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON icon) {
     if (!list || !icon)
         return -1;
     // An icon is a bitmap under another handle type, or (from LoadIconA) a
-    // resource number: a bitmap of that number, else a swatch of a colour of its own.
+    // resource number: the icon of that number, else a bitmap of that number,
+    // else a swatch of a colour of its own.
     QImage source = platform::ui::ReadBitmap(reinterpret_cast<HBITMAP>(icon));
+    if (source.isNull() && IS_INTRESOURCE(reinterpret_cast<LPCSTR>(icon))) {
+        QIcon drawn = platform::ui::IconResource(reinterpret_cast<LPCSTR>(icon));
+        if (!drawn.isNull())
+            source = drawn.pixmap(list->width, list->height).toImage();
+    }
     if (source.isNull() && IS_INTRESOURCE(reinterpret_cast<LPCSTR>(icon))) {
         source = platform::ui::DrawBitmapResource(reinterpret_cast<LPCSTR>(icon));
         if (source.isNull()) {

@@ -205,10 +205,14 @@ void ListViewWidget::onCurrentChanged(const QModelIndex& current, const QModelIn
 void ListViewWidget::setState(int row, UINT state, UINT mask) {
     auto apply = [&](int r) {
         QModelIndex index = model_->index(r, 0);
-        if (mask & LVIS_SELECTED)
-            selectionModel()->select(index, ((state & LVIS_SELECTED) ? QItemSelectionModel::Select
-                                                                      : QItemSelectionModel::Deselect) |
+        if (mask & LVIS_SELECTED) {
+            // A single-selection list holds one selected item: selecting another moves the selection.
+            QItemSelectionModel::SelectionFlags select = selectionMode() == QAbstractItemView::SingleSelection
+                                                             ? QItemSelectionModel::ClearAndSelect
+                                                             : QItemSelectionModel::Select;
+            selectionModel()->select(index, ((state & LVIS_SELECTED) ? select : QItemSelectionModel::Deselect) |
                                                 QItemSelectionModel::Rows);
+        }
         if (mask & LVIS_FOCUSED) {
             if (state & LVIS_FOCUSED)
                 selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);

@@ -8,7 +8,10 @@
 
 #include "platform/ui/Dialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QWidget>
+#include <QWindow>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QThread>
@@ -194,6 +197,28 @@ void RunUntil(const std::function<bool()>& done, HWND dialog) {
 bool QuitRequested() { return queue().quit; }
 
 } // namespace platform::ui::detail
+
+namespace platform::ui {
+
+void ShowPendingWindows() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    // The window system shows a new window a little later; wait for that (not
+    // for long), letting only paint and window events through.
+    auto unshown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowHandle() && !w->windowHandle()->isExposed())
+                return true;
+        return false;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    do
+        ProcessEventsForOurLoop(QEventLoop::ExcludeUserInputEvents);
+    while (unshown() && clock.elapsed() < 300);
+}
+
+} // namespace platform::ui
 
 namespace win {
 

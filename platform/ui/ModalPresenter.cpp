@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalHook.h"
 #include "platform/ui/Windows.h"
+#include "platform/ui/internal/Picture.h"
 #include "platform/ui/internal/WindowObject.h"
 
 #include <QApplication>
@@ -117,6 +118,14 @@ void InitApplication(int& argc, char** argv) {
     if (!QCoreApplication::instance())
         new QApplication(argc, argv);
     InstallModalPresenter();
+}
+
+void SetProgramIcon(HICON icon) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    QIcon shown = IconOf(icon);
+    if (!shown.isNull())
+        QApplication::setWindowIcon(shown);
 }
 
 int RunEventLoop() {

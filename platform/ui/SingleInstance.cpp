@@ -1,9 +1,12 @@
 #include "platform/ui/SingleInstance.h"
 
+#include "platform/Registry.h"
+
 #include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -20,8 +23,15 @@ namespace {
 // closes without a message is a presence check.
 constexpr quint32 kMaxText = 64 * 1024;
 
+// One name per user, settings store and class: editors that keep their
+// settings apart (another registry file) do not count as the same program.
 QString serverName(const char* className) {
-    QString name = QStringLiteral("kostrel-%1-").arg(static_cast<qulonglong>(::getuid()));
+    std::uint64_t store = 1469598103934665603ull; // FNV-1a of the registry file's path
+    for (char c : platform::RegistryFile())
+        store = (store ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    QString name = QStringLiteral("kostrel-%1-%2-")
+                       .arg(static_cast<qulonglong>(::getuid()))
+                       .arg(static_cast<qulonglong>(store & 0xFFFFFFFFull), 8, 16, QLatin1Char('0'));
     for (const char* p = className; p && *p; ++p) {
         char c = *p;
         name += (std::isalnum(static_cast<unsigned char>(c)) ? QChar(c) : QChar('_'));

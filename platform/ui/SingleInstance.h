@@ -4,7 +4,9 @@
 // the same user), which hands it a text, for example its command line; the
 // window receives the text as a message with the text in lParam. This stands
 // in for finding a window of another process by its class, and serves the
-// look-up of other programs (the game's window class) in the same way.
+// look-up of other programs (the game's window class) in the same way. A
+// program counts as running for those that share its settings (the same
+// registry file) only.
 #include "platform/ui/Windows.h"
 
 namespace platform {

@@ -1,10 +1,15 @@
 // Static controls: text, pictures, frames and owner-drawn swatches.
 #include "platform/ui/internal/ControlSupport.h"
+#include "platform/ui/ImageListData.h"
 #include "platform/ui/internal/GdiObjects.h"
+#include "platform/ui/internal/Picture.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+
+#include <cstdlib>
+#include <string>
 
 using namespace win;
 
@@ -55,6 +60,35 @@ void ShowText(Window& w, QLabel* label) {
     label->setText((w.style & SS_NOPREFIX) ? t : WithoutMnemonics(t));
 }
 
+// A picture static of a template names its bitmap or icon resource in its
+// text ("#234"). Unless told to scale the picture to the control
+// (SS_REALSIZECONTROL) or centre it (SS_CENTERIMAGE), the control takes the
+// picture's size, as Windows sizes it.
+void ShowResourcePicture(Window& w, QLabel* label) {
+    if (w.text.empty())
+        return;
+    const char* name = w.text.c_str();
+    std::string number = w.text[0] == '#' ? w.text.substr(1) : w.text;
+    if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos)
+        name = MAKEINTRESOURCEA(std::atoi(number.c_str()));
+    QPixmap pixmap;
+    if (TypeOf(w) == SS_BITMAP) {
+        pixmap = QPixmap::fromImage(DrawBitmapResource(name));
+    } else {
+        int size = GetSystemMetrics(SM_CXICON);
+        pixmap = platform::ui::IconResource(name).pixmap(size, size);
+    }
+    if (pixmap.isNull())
+        return;
+    if (w.style & SS_REALSIZECONTROL)
+        label->setScaledContents(true);
+    label->setPixmap(pixmap);
+    if (!(w.style & (SS_REALSIZECONTROL | SS_CENTERIMAGE))) {
+        int frame = label->frameWidth();
+        label->setFixedSize(pixmap.size() + QSize(2 * frame, 2 * frame));
+    }
+}
+
 QWidget* CreateStatic(Window& w, QWidget* parent) {
     DWORD type = TypeOf(w);
     QWidget* widget = nullptr;
@@ -102,6 +136,8 @@ QWidget* CreateStatic(Window& w, QWidget* parent) {
             ShowText(w, label);
         if (w.style & SS_SUNKEN)
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (type == SS_BITMAP || type == SS_ICON)
+            ShowResourcePicture(w, label);
         widget = label;
         break;
     }

@@ -78,15 +78,17 @@ int ToolbarWidget::addBitmap(HINSTANCE instance, UINT_PTR bitmapId, int count) {
     int available = strip.width() / std::max(1, w);
     if (count <= 0 || count > available)
         count = available;
-    // The strip's top-left pixel is its background colour, shown as transparent.
-    QRgb key = strip.pixel(0, 0);
+    // The strip's top-left pixel is its background colour, shown as transparent;
+    // a strip whose pictures carry their own transparency has no such colour.
     QImage masked = strip.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < masked.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
-        for (int x = 0; x < masked.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF))
-                line[x] = 0;
-    }
+    QRgb key = masked.pixel(0, 0);
+    if (qAlpha(key) == 255)
+        for (int y = 0; y < masked.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
+            for (int x = 0; x < masked.width(); ++x)
+                if (line[x] == key)
+                    line[x] = 0;
+        }
     for (int i = 0; i < count; ++i)
         images_.push_back(QPixmap::fromImage(masked.copy(i * w, 0, w, std::min(bitmapSize_.height(), masked.height()))));
     for (Button& b : buttons_)

@@ -104,9 +104,11 @@ constexpr DWORD SS_ETCHEDHORZ = 0x0010;
 constexpr DWORD SS_ETCHEDVERT = 0x0011;
 constexpr DWORD SS_ETCHEDFRAME = 0x0012;
 constexpr DWORD SS_TYPEMASK = 0x001F;
+constexpr DWORD SS_REALSIZECONTROL = 0x0040; // a picture is scaled to the control
 constexpr DWORD SS_NOPREFIX = 0x0080;
 constexpr DWORD SS_NOTIFY = 0x0100;
 constexpr DWORD SS_CENTERIMAGE = 0x0200;
+constexpr DWORD SS_REALSIZEIMAGE = 0x0800;
 constexpr DWORD SS_SUNKEN = 0x1000;
 
 // Edit styles.

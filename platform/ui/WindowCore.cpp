@@ -1,4 +1,5 @@
 // Creating and destroying windows, window procedures and window data.
+#include "platform/ui/internal/Picture.h"
 #include "platform/ui/internal/ProcWidget.h"
 #include "platform/ui/internal/WindowObject.h"
 
@@ -209,6 +210,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         widget->setWindowFlags(TopLevelFlags(style, exStyle, w.isDialog || w.owner));
         widget->setWindowTitle(ToQ(w.text));
         widget->setAttribute(Qt::WA_DeleteOnClose, false);
+        // A class with an icon shows it in the title bar (others show the program's).
+        if (HICON icon = cls->wc.hIconSm ? cls->wc.hIconSm : cls->wc.hIcon) {
+            QIcon shown = platform::ui::IconOf(icon);
+            if (!shown.isNull())
+                widget->setWindowIcon(shown);
+        }
     }
     Bridge(w, widget);
 

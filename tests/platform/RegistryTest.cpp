@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <string>
 
 using namespace win;
@@ -153,7 +154,7 @@ namespace {
 
 TEST_F(Registry, KeyHeadersOfTheFileAreNormalised) {
     dir_.Write("config/kostrel/registry.reg",
-               "[hkey_current_user\\\\Software\\\\N\\]\n\"A\"=dword:00000001\n[Nowhere\\X]\n\"B\"=dword:00000002\n"
+               "[hkey_current_user\\Software\\N]\n\"A\"=dword:00000001\n[Nowhere\\X]\n\"B\"=dword:00000002\n"
                "[HKEY_CURRENT_USER]\n\"C\"=dword:00000003\n");
     platform::SetRegistryFile(dir_.Path("config/kostrel/registry.reg"));
     HKEY key = nullptr;
@@ -170,6 +171,46 @@ TEST_F(Registry, KeyHeadersOfTheFileAreNormalised) {
     EXPECT_EQ(RegEnumKeyExA(key, 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
     RegCloseKey(key);
     EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, "C", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Registry, SettingTheValueThatIsStoredDoesNotRewriteTheFile) {
+    HKEY key = Create("Software\\Same");
+    const DWORD one = 1, two = 2;
+    ASSERT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    struct stat before {};
+    ASSERT_EQ(::stat(platform::RegistryFile().c_str(), &before), 0);
+    ASSERT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    struct stat same {};
+    ASSERT_EQ(::stat(platform::RegistryFile().c_str(), &same), 0);
+    EXPECT_EQ(same.st_ino, before.st_ino) << "the file was replaced";
+    ASSERT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4), ERROR_SUCCESS);
+    struct stat changed {};
+    ASSERT_EQ(::stat(platform::RegistryFile().c_str(), &changed), 0);
+    EXPECT_NE(changed.st_ino, before.st_ino);
+    RegCloseKey(key);
+}
+
+// A damaged file whose key names hold a zero byte or an empty part would give
+// subkeys that enumerate with an empty name, and an empty name opens the key
+// itself, so a walk of the keys would never end: such keys are refused.
+TEST_F(Registry, KeyNamesWithAZeroByteOrAnEmptyPartAreRefused) {
+    std::string text = "[HKEY_CURRENT_USER\\Software\\Good]\n\"A\"=dword:00000001\n";
+    text += std::string("[HKEY_CURRENT_USER\\Software\\Bad") + '\0' + "Name]\n\"B\"=dword:00000002\n";
+    text += "[HKEY_CURRENT_USER\\Software\\\\Doubled]\n\"C\"=dword:00000003\n";
+    text += "[HKEY_CURRENT_USER\\Software\\Trailing\\]\n\"D\"=dword:00000004\n";
+    dir_.Write("config/kostrel/registry.reg", text);
+    platform::SetRegistryFile(dir_.Path("config/kostrel/registry.reg"));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_SUCCESS);
+    char name[32];
+    DWORD nameSize = sizeof name;
+    EXPECT_EQ(RegEnumKeyExA(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "Good");
+    nameSize = sizeof name;
+    EXPECT_EQ(RegEnumKeyExA(key, 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    RegCloseKey(key);
+    for (const char* refused : {"Software\\Doubled", "Software\\Trailing", "Software\\Bad"})
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, refused, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND) << refused;
 }
 
 } // namespace

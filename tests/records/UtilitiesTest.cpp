@@ -73,3 +73,16 @@ TEST(Utilities, AssignStringFromInsideTheOldStringCopiesFirst) {
 }
 
 } // namespace
+
+TEST(Utilities, StrFindNoCaseFindsTheFirstMatchAtAnyStart) {
+    const char* text = "xaab";
+    EXPECT_EQ(StrFindNoCase(text, "AB"), text + 2); // inside the partial match "aa"
+    EXPECT_EQ(StrFindNoCase(text, "XAAB"), text);
+    EXPECT_EQ(StrFindNoCase(text, "b"), text + 3);
+    EXPECT_EQ(StrFindNoCase(text, "abc"), nullptr); // runs past the end
+    EXPECT_EQ(StrFindNoCase(text, ""), nullptr);
+    EXPECT_EQ(StrFindNoCase(text, nullptr), nullptr);
+    EXPECT_EQ(StrFindNoCase(static_cast<const char*>(nullptr), "a"), nullptr);
+    const char* path = "F:\\GAME\\DATA FILES\\MESHES\\a.nif";
+    EXPECT_STREQ(StrFindNoCase(path, "Data Files\\Meshes\\") + 18, "a.nif");
+}

@@ -43,7 +43,7 @@ void key(QWidget* target, int qtKey) {
 
 // A parent that answers the list's notifications as a window procedure would.
 struct Parent {
-    ListViewWidget list{nullptr, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_EDITLABELS};
+    ListViewWidget list;
     std::vector<int> records; // the "records": item data is an index into this
     int dispInfoCalls = 0;
     int sortKey = 1;
@@ -64,7 +64,7 @@ struct Parent {
         return key < 0 ? -r : r;
     }
 
-    Parent() {
+    explicit Parent(DWORD style = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_EDITLABELS) : list(nullptr, style) {
         current = this;
         list.setIdentity(reinterpret_cast<HWND>(0x1234), 1041);
         list.setNotify([this](NMHDR& hdr) -> LRESULT {
@@ -352,6 +352,19 @@ TEST(ListView, MultipleSelectionWalksSelectedItemsInOrder) {
     p.changes.clear();
     p.send(LVM_DELETEITEM, 3);
     EXPECT_TRUE(p.changes.empty());
+    EXPECT_EQ(p.send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 6);
+}
+
+TEST(ListView, SelectingAnItemOfASingleSelectionListDeselectsTheOther) {
+    Parent p(LVS_REPORT | LVS_SINGLESEL);
+    p.addColumn("ID", 150);
+    p.fill(10);
+    LVITEMA state;
+    state.stateMask = LVIS_SELECTED;
+    state.state = LVIS_SELECTED;
+    p.send(LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state));
+    p.send(LVM_SETITEMSTATE, 6, reinterpret_cast<LPARAM>(&state));
+    EXPECT_EQ(p.send(LVM_GETSELECTEDCOUNT), 1);
     EXPECT_EQ(p.send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 6);
 }
 
