@@ -11,30 +11,21 @@
 
 #include <algorithm>
 
-VRK* TheWorld = nullptr;
-
 namespace {
 
 constexpr const char* IniFile = ".\\Quenlith.ini";
 constexpr std::size_t TextureMapBuckets = 37;
 
 NiTextureMap* WorldMap() {
-    return TheWorld ? TheWorld->GetTextureMap() : nullptr;
+    return VRK::Current() ? VRK::Current()->GetTextureMap() : nullptr;
 }
 
 void UpdateObjectRoot() {
-    if (NiNode* root = TheWorld ? TheWorld->GetObjectRoot() : nullptr) {
+    if (NiNode* root = VRK::Current() ? VRK::Current()->GetObjectRoot() : nullptr) {
         root->UpdateProperties();
         root->UpdateEffects();
         root->Update(0.0f, false, true);
     }
-}
-
-WarningWorldState WorldState() {
-    WarningWorldState state;
-    state.worldExists = TheWorld != nullptr;
-    state.cellTestRunning = TheWorld && TheWorld->IsCellTestRunning();
-    return state;
 }
 
 } // namespace
@@ -43,10 +34,9 @@ VRK::VRK(const char* dataFolder, NiNode* objectRoot, NiNode* nullNode, NiNode* l
          NiDirectionalLight* light, NiFogProperty* fog)
     : textureMap_(std::make_unique<NiTextureMap>(TextureMapBuckets)) {
     (void)nullNode;
-    TheWorld = this;
+    current = this;
     SetWorldTextureMapQuery(&WorldMap);
     SetWorldRootUpdater(&UpdateObjectRoot);
-    SetWarningWorldQuery(&WorldState);
 
     dataHandler_ = std::make_unique<DataHandler>();
     if (dataFolder) dataHandler_->buildFileList(dataFolder);
@@ -83,11 +73,10 @@ VRK::~VRK() {
     ReportTextureCounts();
     dataHandler_.reset();
     textureMap_.reset();
-    if (TheWorld == this) {
-        TheWorld = nullptr;
+    if (current == this) {
+        current = nullptr;
         SetWorldTextureMapQuery(nullptr);
         SetWorldRootUpdater(nullptr);
-        SetWarningWorldQuery(nullptr);
     }
 }
 

@@ -8,8 +8,9 @@
 // texture map that land textures and models share, and answers position
 // queries (which cell, how high the land is).
 //
-// The main window makes it once at start-up and destroys it at shutdown; the
-// rest of the editor reaches it through TheWorld.
+// The main window makes it once at start-up and destroys it at shutdown (the
+// shell keeps it as TheWorld); the world's own records reach it through
+// VRK::Current().
 //
 // Topic files: VRK.cpp (making and destroying, progress, texture map),
 // VRK_Grid.cpp (the exterior grid and the buffers), VRK_Interior.cpp
@@ -63,6 +64,9 @@ public:
     ~VRK();
     VRK(const VRK&) = delete;
     VRK& operator=(const VRK&) = delete;
+
+    // The world, from its making to its destruction (null before and after).
+    static VRK* Current() { return current; }
 
     DataHandler* GetDataHandler() const { return dataHandler_.get(); }
     NiNode* GetObjectRoot() const { return objectRoot_; }
@@ -202,7 +206,6 @@ private:
     bool reloading_ = false;
     bool moving_ = false;
     VRK3Cell* landQueryCell_ = nullptr;
-};
 
-// The world, from its making to its destruction (null before and after).
-extern VRK* TheWorld;
+    static inline VRK* current = nullptr;
+};

@@ -59,7 +59,7 @@ VRK3Land::VRK3Land() {
         // The first land: squares without a texture of their own show the default one.
         LandTexture* fallback = LandTexture::GetDefault();
         fallback->LoadTexture();
-        if (NiNode* root = TheWorld ? TheWorld->GetLandscapeRoot() : nullptr) {
+        if (NiNode* root = VRK::Current() ? VRK::Current()->GetLandscapeRoot() : nullptr) {
             root->AttachProperty(fallback->GetTexturingProperty(nullptr));
             root->UpdateProperties();
         }
@@ -75,7 +75,7 @@ VRK3Land::~VRK3Land() {
             if (auto* texture = node->As<LandTexture>()) texture->RemoveUser(this);
     }
     if (ReleaseLandMeshTables()) {
-        if (NiNode* root = TheWorld ? TheWorld->GetLandscapeRoot() : nullptr) {
+        if (NiNode* root = VRK::Current() ? VRK::Current()->GetLandscapeRoot() : nullptr) {
             root->RemoveProperty(NiProperty::TEXTURING);
             root->UpdateProperties();
         }

@@ -166,8 +166,8 @@ void VRK3Land::RebuildMesh(bool updateAll, const Neighbours* neighbours) {
     }
     landNode_->Update(0.0f, false, true);
     if (!updateAll) return;
-    UpdateBoundLines(TheWorld && TheWorld->IsShowingLandBounds());
-    if (NiNode* root = TheWorld ? TheWorld->GetLandscapeRoot() : nullptr) {
+    UpdateBoundLines(VRK::Current() && VRK::Current()->IsShowingLandBounds());
+    if (NiNode* root = VRK::Current() ? VRK::Current()->GetLandscapeRoot() : nullptr) {
         root->UpdateEffects();
         root->UpdateProperties();
         root->Update(0.0f, false, true);

@@ -160,7 +160,7 @@ void WaterSurface::Hide() {
 
 void WaterSurface::MoveToCell(std::int32_t x, std::int32_t y) {
     Point3 point(static_cast<float>(x) * 8192.0f + 4096.0f, static_cast<float>(y) * 8192.0f + 4096.0f, -1.0f);
-    if (VRK3Cell* interior = TheWorld ? TheWorld->GetCurrentInterior() : nullptr) {
+    if (VRK3Cell* interior = VRK::Current() ? VRK::Current()->GetCurrentInterior() : nullptr) {
         VRK::InteriorWater water = VRK::DescribeInteriorWater(interior);
         if (!water.hasWater) {
             Hide();
@@ -174,7 +174,7 @@ void WaterSurface::MoveToCell(std::int32_t x, std::int32_t y) {
 }
 
 float WaterSurface::GetWaterHeight() const {
-    VRK3Cell* interior = TheWorld ? TheWorld->GetCurrentInterior() : nullptr;
+    VRK3Cell* interior = VRK::Current() ? VRK::Current()->GetCurrentInterior() : nullptr;
     if (!interior) return 0.0f;
     const VRK::InteriorWater water = VRK::DescribeInteriorWater(interior);
     return water.hasWater ? water.height : std::numeric_limits<float>::lowest();

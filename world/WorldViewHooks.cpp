@@ -1,20 +1,20 @@
-#include "world/WorldHooks.h"
+#include "world/WorldViewHooks.h"
 
 #include "engine/NiAVObject.h"
 
 namespace {
 
-WorldHooks hooks;
+WorldViewHooks hooks;
 
 } // namespace
 
-WorldHooks SetWorldHooks(const WorldHooks& next) {
-    const WorldHooks previous = hooks;
+WorldViewHooks SetWorldViewHooks(const WorldViewHooks& next) {
+    const WorldViewHooks previous = hooks;
     hooks = next;
     return previous;
 }
 
-const WorldHooks& GetWorldHooks() {
+const WorldViewHooks& GetWorldViewHooks() {
     return hooks;
 }
 

@@ -14,7 +14,7 @@ class VRK3Cell;
 class VRK3Object;
 class VRK3Reference;
 
-struct WorldHooks {
+struct WorldViewHooks {
     // View > Bright Light and View > Fog (fallback: both off).
     bool (*brightLight)() = nullptr;
     bool (*fog)() = nullptr;
@@ -35,8 +35,8 @@ struct WorldHooks {
     void (*updateReference)(VRK3Reference* reference, NiAVObject* node) = nullptr;
 };
 // Returns the hooks replaced.
-WorldHooks SetWorldHooks(const WorldHooks& hooks);
-const WorldHooks& GetWorldHooks();
+WorldViewHooks SetWorldViewHooks(const WorldViewHooks& hooks);
+const WorldViewHooks& GetWorldViewHooks();
 
 // The hooks with their fallbacks.
 bool ViewBrightLight();
