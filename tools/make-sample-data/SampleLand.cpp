@@ -50,7 +50,8 @@ bool AddSampleLand(DataHandler& handler) {
     LandTexture* dirt = AddTexture(handler, "sample_dirt", "tx_dirt.tga");
     for (int gx = -Extent; gx <= Extent; ++gx)
         for (int gy = -Extent; gy <= Extent; ++gy) {
-            VRK3Form* cell = handler.CreateExteriorCell("", gx, gy);
+            VRK3Form* cell = handler.FindExteriorCell(gx, gy);
+            if (!cell) cell = handler.CreateExteriorCell("", gx, gy);
             if (!cell) {
                 std::fprintf(stderr, "make-sample-data: cannot make cell (%d, %d)\n", gx, gy);
                 return false;
