@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <string>
 #include <strings.h>
+#include <unordered_map>
 #include <vector>
 
 using namespace win;
@@ -56,7 +57,7 @@ enum SaveGroup {
     GroupCount
 };
 
-SaveGroup GroupOf(uint32_t tag) {
+SaveGroup FindGroupOf(uint32_t tag) {
     struct Entry {
         uint32_t tag;
         SaveGroup group;
@@ -94,6 +95,15 @@ SaveGroup GroupOf(uint32_t tag) {
     for (uint32_t objectTag : objectTags)
         if (objectTag == tag) return GroupObjects;
     return GroupOther;
+}
+
+// The group of a tag, remembered for the tags met so far (a save asks it for
+// every record kept as read).
+SaveGroup GroupOf(uint32_t tag) {
+    static std::unordered_map<uint32_t, SaveGroup> groups;
+    const auto found = groups.find(tag);
+    if (found != groups.end()) return found->second;
+    return groups.emplace(tag, FindGroupOf(tag)).first->second;
 }
 
 // "KeepPluginWhenMerging", read once per run at the first merge.
@@ -279,7 +289,7 @@ bool DataHandler::saveActiveData(const char* name, bool merging) {
 // report the same failure again).
 bool DataHandler::SaveRecords(VRK3File* target, bool merging) {
     std::vector<std::vector<UnreadRecord*>> unread(GroupCount);
-    for (const std::unique_ptr<UnreadRecord>& record : unreadRecords_)
+    for (const UnreadRecordPtr& record : unreadRecords_)
         unread[GroupOf(record->GetTag())].push_back(record.get());
 
     bool failed = false;
@@ -483,7 +493,7 @@ bool DataHandler::ExportPlugin(const char* name) {
                 transfer(node->As<VRK3Form>());
     };
     const auto transferUnread = [&](SaveGroup group) {
-        for (const std::unique_ptr<UnreadRecord>& record : unreadRecords_)
+        for (const UnreadRecordPtr& record : unreadRecords_)
             if (GroupOf(record->GetTag()) == group) transfer(record.get());
     };
     LogProgramFlow("...gamesettings");
