@@ -106,9 +106,11 @@ void VRK::PurgeTextureMap() {
 
 void VRK::ReportTextureCounts() {
     if (!textureMap_) return;
+    // To the program-flow log: a box for each texture a model still holds would
+    // only stand in the way of the editor closing.
     textureMap_->ForEach([](const std::string& path, NiSourceTexture* texture) {
-        ReportWarning("Texture \"%s\" count %d.\r\n", path.c_str(),
-                      texture ? static_cast<int>(texture->GetRefCount()) : 0);
+        LogProgramFlow("Texture \"%s\" count %d.", path.c_str(),
+                       texture ? static_cast<int>(texture->GetRefCount()) : 0);
     });
     textureMap_->Clear();
 }
