@@ -4,6 +4,7 @@
 
 #include "engine/NiSourceTexture.h"
 #include "platform/Profile.h"
+#include "records/BuiltInTables.h"
 #include "records/DataHandler.h"
 #include "records/SceneHooks.h"
 #include "records/Warnings.h"
@@ -78,6 +79,11 @@ VRK::~VRK() {
         SetWorldTextureMapQuery(nullptr);
         SetWorldRootUpdater(nullptr);
     }
+}
+
+VRK3Form* VRK::GetGameSetting(std::uint32_t row) const {
+    BuiltInTables* tables = dataHandler_ ? dataHandler_->GetBuiltInTables() : nullptr;
+    return tables && row < tables->GetGameSettingCount() ? tables->GetGameSettingForm(row) : nullptr;
 }
 
 // ---------------------------------------------------------------------------

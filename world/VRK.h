@@ -69,6 +69,9 @@ public:
     static VRK* Current() { return current; }
 
     DataHandler* GetDataHandler() const { return dataHandler_.get(); }
+    // The record of a row (0 to 1520) of the store's game-setting table; null
+    // without one or outside it.
+    VRK3Form* GetGameSetting(std::uint32_t row) const;
     NiNode* GetObjectRoot() const { return objectRoot_; }
     NiNode* GetLandscapeRoot() const { return landscapeRoot_; }
     NiDirectionalLight* GetDirectionalLight() const { return light_; }
