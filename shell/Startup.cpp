@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "actors/ActorKinds.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/DialogControlServices.h"
 #include "dialogs/EnterStringDialog.h"
@@ -305,6 +306,7 @@ void InstallEditorServices() {
         kProgramFileName, {{"ProductVersion", KOSTREL_VERSION}, {"FileDescription", "VRK Kostrel"}});
     platform::ui::SetProgramIcon(LoadIconA(nullptr, MAKEINTRESOURCEA(kEditorIcon)));
     RegisterObjectKinds();
+    RegisterActorKinds();
     InstallScriptWindows();
     SetAnimationGroupNamer([](int group) -> std::string {
         return group >= 0 && group < AnimGroupCount ? AnimGroupNames[group] : "";
