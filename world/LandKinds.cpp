@@ -9,13 +9,20 @@
 #include "records/StatusHooks.h"
 #include "records/VRK3File.h"
 #include "world/LandTexture.h"
+#include "world/VRK3Cell.h"
 #include "world/VRK3Land.h"
+#include "world/WorldServices.h"
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr std::uint32_t TagLTEX = MakeTag("LTEX");
+constexpr std::uint32_t TagLAND = MakeTag("LAND");
+constexpr std::uint32_t TagINTV = MakeTag("INTV");
 
 template <class Visit> void ForEachLandTexture(DataHandler* handler, Visit visit) {
     LinkList* list = handler->GetRecordList(DataHandler::LandTextures);
@@ -49,6 +56,70 @@ bool ConstructLandTexture(DataHandler* handler, VRK3File* file, bool) {
     return true;
 }
 
+// The grid position of the file's current LAND record (its INTV); the
+// record's sub-records are read again by the land's Load.
+bool ScanLandGrid(VRK3File* file, std::int32_t& x, std::int32_t& y) {
+    if (file->GetFormSize() < DataFileLayout::SubrecordHeaderSize) return false;
+    bool found = false;
+    do {
+        if (file->GetChunkTag() != TagINTV || file->GetChunkSize() < 8 || !file->CheckChunkFits()) continue;
+        std::vector<char> bytes(file->GetChunkSize());
+        if (!file->GetChunkData(bytes.data(), 0)) break;
+        std::memcpy(&x, bytes.data(), 4);
+        std::memcpy(&y, bytes.data() + 4, 4);
+        found = true;
+        break;
+    } while (file->NextChunk());
+    file->RestartForm();
+    return found;
+}
+
+// A LAND record belongs to the cell read just before it when the grid
+// positions agree (an interior counts as (0, 0)), else to the exterior at its
+// grid. Without a cell the record is passed over.
+bool ConstructLand(DataHandler* handler, VRK3File* file, bool) {
+    std::int32_t x = 0, y = 0;
+    ScanLandGrid(file, x, y);
+    const CellServices& cells = GetCellServices();
+    if (!cells.setLand || !cells.isInterior || !cells.getGrid) return true;
+    VRK3Form* cell = cells.currentCell ? cells.currentCell(file) : nullptr;
+    if (cell) {
+        std::int32_t cx = 0, cy = 0;
+        if (!cells.isInterior(cell)) cells.getGrid(cell, &cx, &cy);
+        if (cx != x || cy != y) cell = nullptr;
+    }
+    if (!cell) cell = handler->FindExteriorCell(x, y);
+    if (!cell) return true;
+    char text[160];
+    std::snprintf(text, sizeof text, "LAND '%s' (%i, %i)", cell->GetID(), x, y);
+    ShowStatusText(2, text);
+    auto land = std::make_unique<VRK3Land>();
+    land->SetGrid(x, y);
+    DataHandler::LoadForm(land.get(), file);
+    if (land->HasData()) cells.setLand(cell, land.release());
+    return true;
+}
+
+// A cell leaving the world's buffers gives back its land's vertex data and
+// mesh, unless the land was edited or belongs to the active file (it could
+// not be read back from there as it is).
+void ReleaseCellContents(VRK3Cell* cell, VRK3File* activeFile) {
+    auto* land = static_cast<VRK3Land*>(cell ? cell->GetLandIfAny() : nullptr);
+    if (land && !land->IsModified() && land->GetSourceFile() != activeFile) land->UnloadData();
+}
+
+void InstallLandWorldServices() {
+    WorldServices services = GetWorldServices();
+    services.makeLand = [](std::int32_t x, std::int32_t y) -> VRK3Form* {
+        auto* land = new VRK3Land();
+        land->SetGrid(x, y);
+        return land;
+    };
+    services.landHasData = [](VRK3Form* land) { return land && static_cast<VRK3Land*>(land)->HasData(); };
+    services.releaseCellContents = &ReleaseCellContents;
+    SetWorldServices(services);
+}
+
 // After each file: the next file's lands find only the textures it numbers.
 void ForgetFileIndices(DataHandler* handler) {
     ForEachLandTexture(handler, [](LandTexture* texture) { texture->SetFileIndex(-1); });
@@ -79,6 +150,13 @@ void RegisterLandKinds() {
     texture.make = &MakeLandTexture;
     texture.construct = &ConstructLandTexture;
     RegisterRecordKind(texture);
+
+    RecordKind landKind;
+    landKind.tag = TagLAND;
+    landKind.make = [] { return static_cast<VRK3Form*>(new VRK3Land()); };
+    landKind.construct = &ConstructLand;
+    RegisterRecordKind(landKind);
+    InstallLandWorldServices();
 
     LandServices services;
     services.noteRecord = [](VRK3Form* land, std::uint32_t offset, std::int64_t fileTime) {

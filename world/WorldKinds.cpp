@@ -1,5 +1,7 @@
 #include "world/WorldKinds.h"
 
+#include "world/LandKinds.h"
+
 #include "records/CellServices.h"
 #include "records/DataHandler.h"
 #include "records/PtrList.h"
@@ -109,6 +111,7 @@ void InstallCellServices() {
         cell->Unload3D(nullptr);
     };
     services.getLand = [](VRK3Form* cell) { return CellOf(cell)->GetLand(); };
+    services.setLand = [](VRK3Form* cell, VRK3Form* land) { CellOf(cell)->SetLand(land); };
     services.currentCell = [](VRK3File* file) -> VRK3Form* { return GetCurrentCell(file); };
     services.currentInterior = []() -> VRK3Form* {
         return GetWorldServices().currentInterior ? GetWorldServices().currentInterior() : nullptr;
@@ -153,6 +156,7 @@ void RegisterWorldKinds() {
     RegisterRecordKind(startScript);
 
     InstallCellServices();
+    RegisterLandKinds();
     DataHandlerServices services = GetDataHandlerServices();
     services.isBuiltInObject = &IsBuiltInObject;
     services.createBuiltInObjects = &MakeBuiltIns;

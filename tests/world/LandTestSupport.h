@@ -49,6 +49,9 @@ public:
     ObjectList references[2];
 };
 
+// The cell a LAND record read next belongs to first (the file's last CELL).
+inline VRK3Form* currentCell = nullptr;
+
 // A store with land kinds and test cells; the game folder is the working directory.
 class LandTest : public ::testing::Test {
 protected:
@@ -67,6 +70,10 @@ protected:
             return &static_cast<TestCell*>(cell)->references[list];
         };
         services.getLand = [](VRK3Form* cell) -> VRK3Form* { return static_cast<TestCell*>(cell)->Land(); };
+        services.setLand = [](VRK3Form* cell, VRK3Form* land) {
+            static_cast<TestCell*>(cell)->SetLand(static_cast<VRK3Land*>(land));
+        };
+        services.currentCell = [](VRK3File*) -> VRK3Form* { return currentCell; };
         SetCellServices(services);
     }
     void TearDown() override {
