@@ -9,6 +9,7 @@
 #include "records/SceneHooks.h"
 #include "records/Warnings.h"
 #include "world/WaterSurface.h"
+#include "world/WorldServices.h"
 
 #include <algorithm>
 
@@ -29,6 +30,13 @@ void UpdateObjectRoot() {
     }
 }
 
+// The store forgets every cell when it clears its data: so does the land-query cache.
+void ForgetLandQuery(DataHandler*) {
+    if (VRK::Current()) VRK::Current()->ClearLandQueryCache();
+}
+
+WorldServices previousServices;
+
 } // namespace
 
 VRK::VRK(const char* dataFolder, NiNode* objectRoot, NiNode* nullNode, NiNode* landscapeRoot,
@@ -38,6 +46,17 @@ VRK::VRK(const char* dataFolder, NiNode* objectRoot, NiNode* nullNode, NiNode* l
     current = this;
     SetWorldTextureMapQuery(&WorldMap);
     SetWorldRootUpdater(&UpdateObjectRoot);
+    WorldServices services = GetWorldServices();
+    previousServices = services;
+    services.currentInterior = []() { return VRK::Current() ? VRK::Current()->GetCurrentInterior() : nullptr; };
+    services.landHeightAt = [](const Point3& position, float* height) {
+        float z = 0.0f;
+        const bool found = VRK::Current() && VRK::Current()->GetLandHeightAt(position, z);
+        if (height) *height = z;
+        return found;
+    };
+    SetWorldServices(services);
+    AddDataHandlerStep(DataHandlerStep::ClearWorld, &ForgetLandQuery);
 
     dataHandler_ = std::make_unique<DataHandler>();
     if (dataFolder) dataHandler_->buildFileList(dataFolder);
@@ -78,6 +97,11 @@ VRK::~VRK() {
         current = nullptr;
         SetWorldTextureMapQuery(nullptr);
         SetWorldRootUpdater(nullptr);
+        WorldServices services = GetWorldServices();
+        services.currentInterior = previousServices.currentInterior;
+        services.landHeightAt = previousServices.landHeightAt;
+        SetWorldServices(services);
+        RemoveDataHandlerStep(DataHandlerStep::ClearWorld, &ForgetLandQuery);
     }
 }
 

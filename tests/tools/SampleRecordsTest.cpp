@@ -106,8 +106,10 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     EXPECT_EQ(count("WEAP"), 2);
     EXPECT_EQ(count("LEVC"), 2);
     EXPECT_EQ(count("CELL"), 10); // the hall and the 3 x 3 block around the origin
-    EXPECT_EQ(records.size(), 1739u);
-    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1739u);
+    EXPECT_EQ(count("LAND"), 9);  // each of the block's cells has its land
+    EXPECT_EQ(count("LTEX"), 2);
+    EXPECT_EQ(records.size(), 1750u);
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1750u);
     // A plug-in of a master that defines every game setting carries only the
     // one it changed, and only the cells whose references it changed.
     EXPECT_EQ(RecordsOf(plugin),

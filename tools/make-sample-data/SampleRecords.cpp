@@ -2,6 +2,7 @@
 
 #include "SampleGameData.h"
 #include "SampleItems.h"
+#include "SampleLand.h"
 #include "SampleScripts.h"
 #include "SampleWorld.h"
 
@@ -116,7 +117,7 @@ bool WriteMaster(DataHandler& handler) {
     ok &= Add(handler, Activator("sample_nameless", "x\\Sample_Crate.NIF", ""));
     ok = ok && AddSampleGameData(handler, fs::current_path()) && AddSampleScripts(handler);
     ok &= AddSampleItems(handler);
-    ok = ok && AddSampleWorld(handler);
+    ok = ok && AddSampleWorld(handler) && AddSampleLand(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
     return Save(handler, MasterName);
