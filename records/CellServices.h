@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class DataHandler;
+class NiAVObject;
 class ObjectList;
 struct Point3;
 class VRK3File;
@@ -53,6 +54,8 @@ struct CellServices {
     VRK3Form* (*getLand)(VRK3Form* cell) = nullptr;
     // Gives the cell a land read from a file; a previous land is destroyed.
     void (*setLand)(VRK3Form* cell, VRK3Form* land) = nullptr;
+    // The scene node of a land, null while its scene is not built.
+    NiAVObject* (*landSceneNode)(VRK3Form* land) = nullptr;
     bool (*isLandLoaded)(VRK3Form* land) = nullptr;
     void (*loadLandData)(VRK3Form* land) = nullptr;
     void (*unloadLandData)(VRK3Form* land) = nullptr;

@@ -10,6 +10,7 @@
 #include "world/BuiltInObjects.h"
 #include "world/CellLoader.h"
 #include "world/VRK3Cell.h"
+#include "world/VRK3Land.h"
 #include "world/VRK3Reference.h"
 #include "world/VRK3StartScript.h"
 #include "world/WorldPlacement.h"
@@ -112,6 +113,9 @@ void InstallCellServices() {
     };
     services.getLand = [](VRK3Form* cell) { return CellOf(cell)->GetLand(); };
     services.setLand = [](VRK3Form* cell, VRK3Form* land) { CellOf(cell)->SetLand(land); };
+    services.landSceneNode = [](VRK3Form* land) -> NiAVObject* {
+        return land ? static_cast<VRK3Land*>(land)->GetLandNode() : nullptr;
+    };
     services.currentCell = [](VRK3File* file) -> VRK3Form* { return GetCurrentCell(file); };
     services.currentInterior = []() -> VRK3Form* {
         return GetWorldServices().currentInterior ? GetWorldServices().currentInterior() : nullptr;
