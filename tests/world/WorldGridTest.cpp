@@ -4,7 +4,9 @@
 
 #include "engine/NiDirectionalLight.h"
 #include "engine/NiFogProperty.h"
+#include "engine/NiWireframeProperty.h"
 #include "records/DataHandler.h"
+#include "records/RootCollisionNode.h"
 #include "records/Warnings.h"
 #include "tests/records/DataFileBytes.h"
 #include "tests/records/DataHandlerFixtures.h"
@@ -223,6 +225,30 @@ TEST_F(WorldGridTest, TheGridsLandsHangUnderTheLandscapeRootAndAnswerHeights) {
     EXPECT_FALSE(world_->HasLandAt({100.0f, 100.0f, 0.0f}));
     world_->SetShowLandBounds(true);
     EXPECT_TRUE(world_->IsShowingLandBounds());
+}
+
+TEST_F(WorldGridTest, TheCollisionViewShowsCollisionRootsWithTheWireframeOnce) {
+    Make();
+    RefPtr<NiNode> model = new NiNode();
+    RefPtr<RootCollisionNode> collision = new RootCollisionNode();
+    model->AttachChild(collision);
+    objectRoot_->AttachChild(model);
+    NiWireframeProperty* wireframe = Store().GetCollisionWireframe();
+    ASSERT_NE(wireframe, nullptr);
+
+    world_->SetShowCollision(false, true);
+    EXPECT_TRUE(collision->GetAppCulled());
+    EXPECT_EQ(collision->GetPropertyList().size(), 0u);
+    world_->SetShowCollision(true, true);
+    world_->SetShowCollision(true, false);
+    EXPECT_TRUE(world_->IsShowingCollision());
+    EXPECT_FALSE(collision->GetAppCulled());
+    EXPECT_EQ(collision->GetPropertyList().size(), 1u);
+    EXPECT_EQ(collision->GetPropertyList().FindType(NiProperty::WIREFRAME), wireframe);
+    EXPECT_FALSE(wireframe->GetWireframe());
+    world_->SetShowCollision(false, true);
+    EXPECT_TRUE(collision->GetAppCulled());
+    EXPECT_TRUE(wireframe->GetWireframe());
 }
 
 TEST_F(WorldGridTest, TheCellTestVisitsCellsAndLogsTheirTimes) {
