@@ -6,7 +6,9 @@
 #include "engine/NiFogProperty.h"
 #include "engine/NiWireframeProperty.h"
 #include "records/DataHandler.h"
+#include "records/PtrList.h"
 #include "records/RootCollisionNode.h"
+#include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "tests/records/DataFileBytes.h"
 #include "tests/records/DataHandlerFixtures.h"
@@ -172,6 +174,24 @@ TEST_F(WorldGridTest, EmptyPositionsGetNewCellsExceptAtTheWorldsLimit) {
     for (int s = 0; s < VRK::SlotCount; ++s)
         EXPECT_EQ(world_->GetSlot(s).cell, nullptr) << s;
     EXPECT_EQ(Store().FindExteriorCell(32767, 0), nullptr);
+}
+
+// The empty cells the grid makes where it finds none are not changes of the
+// user's: a plug-in saved afterwards holds none of them.
+TEST_F(WorldGridTest, CellsTheGridMadeAreNotWrittenIntoAPlugin) {
+    Make();
+    world_->JumpToExteriorPosition(Middle(10, 10), false);
+    ASSERT_NE(Store().FindExteriorCell(8, 8), nullptr);
+    auto* file = new VRK3File("Data Files\\", "P.qvp", 1);
+    file->SetSelected(true);
+    file->SetActive(true);
+    Store().GetFileList()->Append(file);
+    Store().SetActiveFile(file);
+    ASSERT_TRUE(Store().saveActiveData("P.qvp", false));
+    const std::string saved = datafile_test::ReadFileBytes(game_.Data("P.qvp"));
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.find("CELL"), std::string::npos);
+    EXPECT_EQ(saved.find("LAND"), std::string::npos);
 }
 
 TEST_F(WorldGridTest, EnteringAnInteriorAndLeavingItRestoresTheGridWithoutReloadingIt) {
