@@ -8,7 +8,8 @@
 // Topic files: DataHandler.cpp (building, clearing, objects, lookups),
 // DataHandler_FileList.cpp (the data-file list and master selection),
 // DataHandler_Load.cpp (loading the selected files and ConstructObject),
-// DataHandler_Save.cpp (saving), DataHandler_Cells.cpp (cells and references).
+// DataHandler_Save.cpp (saving), DataHandler_Cells.cpp (cells and references),
+// DataHandler_Land.cpp (land records on file).
 #include "engine/RefPtr.h"
 #include "records/LinkList.h"
 #include "records/ObjectIDMap.h"
@@ -205,6 +206,11 @@ public:
     VRK3File* GetLoadedFile(std::int32_t index) const;
     const char* GetActiveFileName() const;
     VRK3File* GetActiveFile() const { return activeFile_; }
+    // From the file's current record to its end, notes in the land of each
+    // LAND record's cell where the record lies and the file's last-write time
+    // (the lands read their data from there later). False when a LAND names a
+    // grid position without a cell or land (the walk goes on past it).
+    bool IndexLandRecords(VRK3File* file);
     void SetActiveFile(VRK3File* file) { activeFile_ = file; }
     // How many threads a load reads records with: 0 (the default) as many as
     // the machine has cores, 1 every record in turn on the calling thread

@@ -9,6 +9,7 @@
 #include "platform/Profile.h"
 #include "records/BuiltInTables.h"
 #include "records/CellServices.h"
+#include "records/LandServices.h"
 #include "records/LinkList.h"
 #include "records/ObjectList.h"
 #include "records/PtrList.h"
@@ -115,6 +116,14 @@ bool KeepPluginWhenMerging() {
 
 void Phase(const char* text) {
     ShowStatusText(PhasePart, text);
+}
+
+// The land a cell writes after itself: an exterior cell's that is not deleted.
+VRK3Form* ExteriorLandOf(VRK3Form* cell) {
+    const CellServices& services = GetCellServices();
+    if (!cell || cell->IsDeleted() || !services.getLand || !services.isInterior || services.isInterior(cell))
+        return nullptr;
+    return services.getLand(cell);
 }
 
 } // namespace
@@ -363,6 +372,10 @@ bool DataHandler::SaveRecords(VRK3File* target, bool merging) {
     saveUnread(GroupBirthsignsStartScripts);
     LogProgramFlow("...SAVE Land Textures");
     if (LinkList* textures = GetRecordList(LandTextures)) {
+        // Lands write the file index each texture gets now (+ 1), so the
+        // textures are numbered afresh for this file.
+        if (textures->Count() && GetLandServices().prepareTextureSave)
+            GetLandServices().prepareTextureSave(this);
         for (LinkListNode* node = textures->Head(); node && !failed; node = node->next) {
             VRK3Form* texture = node->As<VRK3Form>();
             if (!texture->GetSourceFile()) texture->SetSourceFile(target);
@@ -423,6 +436,10 @@ bool DataHandler::SaveRecords(VRK3File* target, bool merging) {
         if (!cell->IsModified() && CellHasChanges(cell)) cell->SetModified(true);
         SaveForm(cell, merging);
         check();
+        if (VRK3Form* land = ExteriorLandOf(cell)) {
+            SaveForm(land, merging);
+            check();
+        }
         const auto parts = unreadCellParts_.find(cell);
         if (parts == unreadCellParts_.end()) continue;
         for (UnreadRecord* part : parts->second) {
@@ -569,6 +586,14 @@ bool DataHandler::ExportPlugin(const char* name) {
         if (TransferCellReferences(cell, target) > 0 || !cell->IsFromMaster() ||
             (source && !source->IsMaster()))
             cell->SetModified(true);
+        VRK3Form* land = ExteriorLandOf(cell);
+        VRK3File* landSource = land ? land->GetSourceFile() : nullptr;
+        if (land && (!landSource || !landSource->IsMaster())) {
+            // Read before it changes hands: a land of a plug-in keeps its data on disk.
+            if (GetLandServices().loadData) GetLandServices().loadData(land);
+            transfer(land);
+            cell->SetModified(true);
+        }
     }
     transferUnread(GroupCells);
     LogProgramFlow("...sound gens");

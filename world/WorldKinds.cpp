@@ -8,7 +8,9 @@
 #include "records/VRK3File.h"
 #include "world/BuiltInObjects.h"
 #include "world/CellLoader.h"
+#include "world/LandKinds.h"
 #include "world/VRK3Cell.h"
+#include "world/VRK3Land.h"
 #include "world/VRK3Reference.h"
 #include "world/VRK3StartScript.h"
 #include "world/WorldPlacement.h"
@@ -110,6 +112,10 @@ void InstallCellServices() {
         cell->Unload3D(nullptr);
     };
     services.getLand = [](VRK3Form* cell) { return CellOf(cell)->GetLand(); };
+    services.setLand = [](VRK3Form* cell, VRK3Form* land) { CellOf(cell)->SetLand(land); };
+    services.landSceneNode = [](VRK3Form* land) -> NiAVObject* {
+        return land ? static_cast<VRK3Land*>(land)->GetLandNode() : nullptr;
+    };
     services.currentCell = [](VRK3File* file) -> VRK3Form* { return GetCurrentCell(file); };
     services.currentInterior = []() -> VRK3Form* {
         return GetWorldServices().currentInterior ? GetWorldServices().currentInterior() : nullptr;
@@ -180,6 +186,7 @@ void RegisterWorldKinds() {
     RegisterRecordKind(startScript);
 
     InstallCellServices();
+    RegisterLandKinds();
     InstallSceneLights();
     DataHandlerServices services = GetDataHandlerServices();
     services.isBuiltInObject = &IsBuiltInObject;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -64,18 +65,29 @@ TEST_F(CellTest, APluginsExteriorCellRoundTripsByteForByte) {
     EXPECT_EQ(AfterHeader(Save("P.qvp")), records);
 }
 
-// Until lands and path grids have classes of their own they are kept as read,
-// and written back right after the cell they followed.
-TEST_F(CellTest, LandsAndPathGridsKeptAsReadStayWithTheirCells) {
+// Until path grids have a class of their own they are kept as read; they and
+// the lands are written back right after the cell they followed.
+TEST_F(CellTest, LandsAndPathGridsStayWithTheirCells) {
+    const std::string hall = InteriorCell("Hall", "");
+    const std::string pathGrid =
+        Record("PGRD", Subrecord("DATA", U32(0) + U32(0) + U32(1024)) + Subrecord("NAME", Z("Hall")));
     const std::string records =
         Static("crate") + ExteriorCell(2, 3, Subrecord("NAM0", U32(1)) + Group(1, "crate")) +
-        Record("LAND", Subrecord("INTV", U32(2) + U32(3)) + Subrecord("DATA", U32(1))) +
-        InteriorCell("Hall", "") +
-        Record("PGRD", Subrecord("DATA", U32(0) + U32(0) + U32(1024)) + Subrecord("NAME", Z("Hall"))) +
+        Record("LAND", Subrecord("INTV", U32(2) + U32(3)) + Subrecord("DATA", U32(1))) + hall + pathGrid +
         ExteriorCell(4, 4, Subrecord("NAM0", U32(1)) + Group(2, "crate"));
     Write("P.qvp", Header(false) + records);
     ASSERT_TRUE(Load({}, "P.qvp"));
-    EXPECT_EQ(AfterHeader(Save("P.qvp")), records);
+    const std::string saved = AfterHeader(Save("P.qvp"));
+    std::vector<std::string> tags;
+    for (std::size_t at = 0; at + 16 <= saved.size();) {
+        tags.push_back(saved.substr(at, 4));
+        std::uint32_t size = 0;
+        std::memcpy(&size, saved.data() + at + 4, 4);
+        at += 16 + size;
+    }
+    EXPECT_EQ(tags, (std::vector<std::string>{"STAT", "CELL", "LAND", "CELL", "PGRD", "CELL"}));
+    // The path grid, still as read, comes back byte for byte after its cell.
+    EXPECT_NE(saved.find(hall + pathGrid), std::string::npos);
 }
 
 // The loader's CELL branch normalises the flags before the cell reads the rest.

@@ -30,6 +30,7 @@
 #include "objects/VRK3SoundGen.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "world/LandEncoding.h"
 
 #include <algorithm>
 #include <array>
@@ -131,6 +132,31 @@ private:
     VRK3File& file_;
     std::vector<unsigned char> filler_;
 };
+
+// A land as the editor writes one: flat at the default height (so its normals
+// and edges agree with every neighbour), with colours from the record's
+// number, and its DATA word with the loaded bit the editor keeps in memory.
+void WriteFlatLand(RecordWriter& out, std::uint32_t n) {
+    using namespace LandEncoding;
+    out.Value("DATA", static_cast<std::uint32_t>(0x1 | 0x2 | 0x8));
+    std::vector<std::int8_t> normals(Vertices * 3);
+    for (int i = 0; i < Vertices; ++i) {
+        Point3 up(0.0f, 0.0f, 1.0f);
+        EncodeNormal(up, &normals[static_cast<std::size_t>(i) * 3]);
+    }
+    out.Bytes("VNML", normals.data(), normals.size());
+    const std::vector<float> z(Vertices, -2048.0f);
+    std::vector<std::int8_t> heights(4 + Vertices + 3, 0);
+    float offset = 0.0f;
+    EncodeHeights(z.data(), offset, &heights[4]);
+    std::memcpy(heights.data(), &offset, 4);
+    out.Bytes("VHGT", heights.data(), heights.size());
+    const std::vector<std::int32_t> stored(Vertices, StoredHeight(-2048.0f));
+    std::int8_t map[MapSide * MapSide];
+    EncodeWorldMap(stored.data(), map);
+    out.Bytes("WNAM", map, sizeof map);
+    out.Filler("VCLR", Vertices * 3, n);
+}
 
 std::string Id(const char* stem, std::uint32_t n) {
     char text[32];
@@ -429,11 +455,7 @@ bool WriteCell(RecordWriter& out, std::uint32_t n, bool land, bool pathGrid, std
         const std::int32_t grid[2] = {x, y};
         out.Begin("LAND");
         out.Bytes("INTV", grid, sizeof grid);
-        out.Value("DATA", static_cast<std::uint32_t>(0x7));
-        out.Filler("VHGT", 4232, n);
-        out.Filler("WNAM", 81, n);
-        out.Filler("VCLR", 12675 / 7, n);
-        out.Filler("VTEX", 512, n);
+        WriteFlatLand(out, n);
         if (!out.End()) return false;
     }
     if (pathGrid) {

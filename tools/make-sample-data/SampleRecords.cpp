@@ -3,6 +3,7 @@
 #include "SampleDefinitions.h"
 #include "SampleGameData.h"
 #include "SampleItems.h"
+#include "SampleLand.h"
 #include "SampleScripts.h"
 #include "SampleWorld.h"
 
@@ -118,7 +119,7 @@ bool WriteMaster(DataHandler& handler) {
     ok = ok && AddSampleGameData(handler, fs::current_path()) && AddSampleScripts(handler);
     ok &= AddSampleItems(handler);
     ok = ok && AddSampleDefinitions(handler);
-    ok = ok && AddSampleWorld(handler);
+    ok = ok && AddSampleWorld(handler) && AddSampleLand(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
     return Save(handler, MasterName);
