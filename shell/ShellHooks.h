@@ -32,6 +32,15 @@ struct WorldHooks {
     bool (*referencePosition)(VRK3Form* cell, const char* objectID, float position[3]) = nullptr;
     std::string (*sceneStatistics)(VRK* world, VRK3Form* cell) = nullptr;
     void (*clearSelectedLandTexture)() = nullptr;
+    // The interior the world shows, null while it shows the exterior grid.
+    VRK3Form* (*currentInterior)(VRK* world) = nullptr;
+    // Leaves an interior for the exterior grid around the point.
+    void (*setExteriorPosition)(VRK* world, const float position[3]) = nullptr;
+    // Loads the exterior grid around the current position again (full: every
+    // cell, also those already loaded), so restored references appear.
+    void (*reloadExteriorGrid)(VRK* world, bool full) = nullptr;
+    // The water plane follows the current cell's water.
+    void (*updateWater)(VRK* world) = nullptr;
 };
 
 // The render window's undo list.

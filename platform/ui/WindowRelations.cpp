@@ -384,7 +384,8 @@ extern bool keyDown[256];
 namespace win {
 
 SHORT GetKeyState(int vk) {
-    Qt::KeyboardModifiers m = QApplication::queryKeyboardModifiers();
+    Qt::KeyboardModifiers m =
+        QApplication::queryKeyboardModifiers() | platform::ui::detail::KeyEventModifiers::Current();
     Qt::MouseButtons b = QApplication::mouseButtons();
     bool down = false;
     switch (vk) {

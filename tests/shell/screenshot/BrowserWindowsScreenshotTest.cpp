@@ -1,0 +1,143 @@
+// The browser windows as the user sees them on a real X server, over the
+// loaded sample: the Object Window with a tab per type, Tab and Shift+Tab,
+// sorting by a column header, and the marks of changed and deleted records.
+#include "platform/ui/ListView.h"
+#include "platform/ui/TabControl.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/VirtualKeys.h"
+#include "platform/ui/WinUser.h"
+#include "platform/ui/internal/WindowObject.h"
+#include "records/BrowserWindows.h"
+#include "records/ObjectTypes.h"
+#include "shell/ObjectWindow.h"
+#include "tests/shell/EditorSession.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+using namespace win;
+namespace ui = platform::ui::test;
+
+namespace {
+
+void Keep(HWND hwnd, const char* name) {
+    if (const char* dir = std::getenv("KOSTREL_KEEP_SCREENSHOT_DIR"))
+        ui::GrabToFile(hwnd, std::string(dir) + "/" + name);
+}
+
+HWND List() {
+    return GetDlgItem(ObjectWindow, ObjectWindowControl::List);
+}
+HWND Tabs() {
+    return GetDlgItem(ObjectWindow, ObjectWindowControl::Tabs);
+}
+
+std::string Cell(int item, int column) {
+    char text[300] = {};
+    LVITEMA query;
+    query.iSubItem = column;
+    query.pszText = text;
+    query.cchTextMax = sizeof text;
+    SendMessageA(List(), LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&query));
+    return text;
+}
+
+std::vector<std::string> Column(int column) {
+    std::vector<std::string> out;
+    const int count = static_cast<int>(SendMessageA(List(), LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        out.push_back(Cell(i, column));
+    return out;
+}
+
+int CurrentTab() {
+    return static_cast<int>(SendMessageA(Tabs(), TCM_GETCURSEL, 0, 0));
+}
+
+// A click on a column's header, as the user gives it.
+void ClickHeader(int column) {
+    auto* view = qobject_cast<QTreeView*>(platform::ui::detail::WidgetOf(List()));
+    ASSERT_NE(view, nullptr);
+    QHeaderView* header = view->header();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    const QPoint global = header->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &release);
+    ui::ProcessEvents(50);
+}
+
+} // namespace
+
+void CheckObjectWindow() {
+    ASSERT_TRUE(ui::WaitUntil([] { return ObjectWindowOpen && ui::IsShown(ObjectWindow); }, 5000));
+    ui::ProcessEvents(300);
+    // A tab per type, in the table's order.
+    ASSERT_EQ(SendMessageA(Tabs(), TCM_GETITEMCOUNT, 0, 0), ObjectTypeCount);
+    char text[64];
+    TCITEMA tab;
+    tab.mask = TCIF_TEXT;
+    tab.pszText = text;
+    tab.cchTextMax = sizeof text;
+    SendMessageA(Tabs(), TCM_GETITEMA, 22, reinterpret_cast<LPARAM>(&tab));
+    EXPECT_STREQ(text, "Leveled Item");
+    // The activators of the sample, by ID.
+    EXPECT_EQ(CurrentTab(), 0);
+    EXPECT_EQ(Column(0),
+              (std::vector<std::string>{"sample_bell", "sample_lever", "sample_nameless", "sample_sign"}));
+    Keep(ObjectWindow, "object-window-activators.png");
+
+    // Shift+Tab on the first type wraps to the last, Tab back to the first.
+    ui::Focus(List());
+    ui::PressKey(List(), VK_TAB, true);
+    EXPECT_EQ(CurrentTab(), 22);
+    EXPECT_EQ(ObjectWindowCurrentType(), 22);
+    ui::PressKey(List(), VK_TAB);
+    EXPECT_EQ(CurrentTab(), 0);
+
+    // The statics: the changed sign and the deleted star show their marks.
+    ShowObjectWindowType(14);
+    ui::ProcessEvents(100);
+    const std::vector<std::string> ids = Column(0);
+    const std::vector<std::string> counts = Column(1);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] == "sample_star") {
+            EXPECT_EQ(counts[i], "0 * D");
+        }
+        if (ids[i] == "sample_well") {
+            EXPECT_EQ(Cell(static_cast<int>(i), 3), "yes");
+        }
+    }
+    // "Model" sorts ascending, a second click descending.
+    ClickHeader(2);
+    std::vector<std::string> models = Column(2);
+    EXPECT_TRUE(std::is_sorted(models.begin(), models.end(), [](const std::string& a, const std::string& b) {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    }));
+    ClickHeader(2);
+    models = Column(2);
+    EXPECT_TRUE(
+        std::is_sorted(models.rbegin(), models.rend(), [](const std::string& a, const std::string& b) {
+            return strcasecmp(a.c_str(), b.c_str()) < 0;
+        }));
+    Keep(ObjectWindow, "object-window-statics.png");
+}
+
+TEST(BrowserWindowsScreenshot, TheObjectWindowShowsTheSampleByTypeAndSortsByAColumn) {
+    test::SampleGame game;
+    test::RunEditor("\"Data Files\\Sample.qvp\"", [&] {
+        CheckObjectWindow();
+        test::CloseEditor();
+    });
+}
