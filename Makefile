@@ -1,5 +1,6 @@
 # User commands: make run | make test | make sample | make bench
 #   make test SAN=1   the fast unit tests in an address/undefined-behaviour sanitizer build
+#   make test TSAN=1  the tests of loading on several threads in a thread sanitizer build
 #   make fuzz         each fuzz target for a bounded time (clang's libFuzzer, with the
 #                     address and undefined-behaviour sanitizers)
 JOBS     ?= $(shell nproc)
@@ -10,6 +11,14 @@ BUILD       ?= build-san
 BUILD_TYPE  ?= Debug
 CMAKE_EXTRA += -DKOSTREL_SANITIZE=ON
 CTEST_EXTRA += -L unit
+else ifeq ($(TSAN),1)
+BUILD       ?= build-tsan
+BUILD_TYPE  ?= RelWithDebInfo
+CMAKE_EXTRA += -DKOSTREL_SANITIZE_THREAD=ON -DKOSTREL_GUI=OFF
+CTEST_EXTRA += -R "^(ParallelLoad|LargeLoad|DataHandlerLoad|UnreadRecord|Warnings)\."
+# A test that ends the program on purpose in the middle of a load leaves the
+# loading threads to the system, which is no fault.
+TEST_ENV    := TSAN_OPTIONS=report_thread_leaks=0
 else
 BUILD       ?= build
 BUILD_TYPE  ?= RelWithDebInfo
@@ -29,7 +38,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_EXTRA)
+	@cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) $(CTEST_EXTRA)
 
 sample: build
 	@$(BUILD)/tools/make-sample-data/make-sample-data $(SAMPLE)
@@ -50,4 +59,4 @@ fuzz: deps
 	@bash tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-san build-release build-fuzz
+	rm -rf build build-san build-tsan build-release build-fuzz

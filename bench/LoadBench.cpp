@@ -1,9 +1,11 @@
-// Loads a generated master of about 100 MB with 500,000 records through the
-// store's loader (every record read once, objects placed in the object list
-// and the ID map, the rest kept as read, IDs resolved at the end), beside a
-// plain read of the same file as `cat` does it. The master holds statics and
-// activators, which load into their classes, and landscape records, which have
-// no class yet and are kept as read.
+// Loads the generated master of 500,000 records (about 100 MB, every kind mixed
+// as in a real master: make-sample-data --large) through the store's loader,
+// beside a plain read of the same file as `cat` does it, measured in the same
+// iterations. "load ms" is LoadSelectedFiles on a fresh store; "clear ms" the
+// emptying of the store that the next load begins with. The fast path (the
+// default) and the plain sequential path are both shown.
+#include "SampleRecords.h"
+
 #include "objects/ObjectKinds.h"
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
@@ -11,71 +13,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t RecordCount = 500000;
-constexpr std::uint32_t LandEvery = 50; // one landscape record in 50
-constexpr std::uint32_t LandHeightBytes = 4232;
-constexpr std::uint32_t LandColourBytes = 1740;
-constexpr std::uint32_t LandTextureBytes = 512;
-constexpr const char* MasterName = "Large.qvm";
-
-void Text(VRK3File& file, const char (&tag)[5], const char* text) {
-    file.WriteChunk(MakeTag(tag), text, static_cast<std::uint32_t>(std::strlen(text) + 1));
-}
-
-// Writes the master through the data-file class the way the saver does.
-bool WriteMaster() {
-    VRK3File file("Data Files\\", MasterName);
-    if (!file.CreateVRK("Data Files\\", MasterName, 1)) return false;
-    file.SetMaster(true);
-    file.ClearMasters();
-    file.SetAuthor("LoadBench");
-    file.WriteHeader();
-    file.SetRecordCount(0);
-    char id[32], model[32], name[32];
-    std::vector<char> heights(LandHeightBytes, 3), colours(LandColourBytes, 7), textures(LandTextureBytes, 1);
-    for (std::uint32_t i = 0; i < RecordCount; ++i) {
-        if (i % LandEvery == LandEvery - 1) {
-            const std::int32_t grid[2] = {static_cast<std::int32_t>(i / LandEvery % 100) - 50,
-                                          static_cast<std::int32_t>(i / LandEvery / 100) - 50};
-            const std::uint32_t flags = 0x7;
-            file.BeginForm(MakeTag("LAND"), 0);
-            file.WriteChunk(MakeTag("INTV"), grid, sizeof grid);
-            file.WriteChunk(MakeTag("DATA"), &flags, sizeof flags);
-            file.WriteChunk(MakeTag("VHGT"), heights.data(), LandHeightBytes);
-            file.WriteChunk(MakeTag("VCLR"), colours.data(), LandColourBytes);
-            file.WriteChunk(MakeTag("VTEX"), textures.data(), LandTextureBytes);
-        } else if (i % 4 == 3) {
-            std::snprintf(id, sizeof id, "bench_activator_%07u", i);
-            std::snprintf(model, sizeof model, "x\\bench\\lever_%05u.nif", i % 5000);
-            std::snprintf(name, sizeof name, "Bench Activator %u", i);
-            file.BeginForm(MakeTag("ACTI"), 0);
-            Text(file, "NAME", id);
-            Text(file, "MODL", model);
-            Text(file, "FNAM", name);
-        } else {
-            std::snprintf(id, sizeof id, "bench_static_%07u", i);
-            std::snprintf(model, sizeof model, "x\\bench\\wall_%05u.nif", i % 5000);
-            file.BeginForm(MakeTag("STAT"), i % 10 == 0 ? 0x400 : 0);
-            Text(file, "NAME", id);
-            Text(file, "MODL", model);
-        }
-        if (file.CloseForm() != VRK3File::StatusOk) return false;
-    }
-    file.WriteRecordCount();
-    return file.Close();
-}
+constexpr const char* MasterName = "Quenlith.qvm";
 
 double PeakMemoryMB() {
     rusage usage{};
@@ -83,21 +36,30 @@ double PeakMemoryMB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
+// CPU time of the calling thread alone.
+double ThreadCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3 +
+           usage.ru_stime.tv_usec / 1e3;
+}
+
+double Milliseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
 // A fresh game folder, made current, with the generated master in it.
 struct GeneratedMaster {
     fs::path folder;
     fs::path previous = fs::current_path();
-    double memoryBeforeLoad = 0;
 
     GeneratedMaster() {
         std::string pattern = (fs::temp_directory_path() / "kostrel-loadbench-XXXXXX").string();
         folder = ::mkdtemp(pattern.data());
-        fs::create_directories(folder / "Data Files");
-        fs::current_path(folder);
         WarningsQuiet = true;
-        if (!WriteMaster()) std::abort();
+        if (!WriteLargeRecords(folder, RecordCount, false)) std::abort();
+        fs::current_path(folder);
         RegisterObjectKinds();
-        memoryBeforeLoad = PeakMemoryMB();
     }
     ~GeneratedMaster() {
         fs::current_path(previous);
@@ -113,50 +75,74 @@ GeneratedMaster& Generated() {
     return generated;
 }
 
-void BM_LoadMasterOf500000Records(benchmark::State& state) {
+// What `cat file > /dev/null` does: read the whole file in large blocks.
+Clock::duration Cat(const fs::path& path) {
+    static std::vector<char> buffer(128 * 1024);
+    const Clock::time_point start = Clock::now();
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) std::abort();
+    std::size_t total = 0, got;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
+        total += got;
+    std::fclose(in);
+    benchmark::DoNotOptimize(total);
+    return Clock::now() - start;
+}
+
+void LoadMaster(benchmark::State& state, std::uint32_t threads) {
     GeneratedMaster& generated = Generated();
-    std::int64_t bytes = 0;
     std::uint32_t objects = 0, unread = 0, warnings = 0;
+    double loadMs = 0, catMs = 0, clearMs = 0, loaderCpuMs = 0;
     for (auto _ : state) {
+        catMs += Milliseconds(Cat(generated.Master()));
         DataHandler handler;
+        handler.SetLoadThreads(threads);
         handler.buildFileList("Data Files\\");
         VRK3File* master = handler.FindFile(MasterName);
         if (!master) std::abort();
         master->SetSelected(true);
+        const Clock::time_point start = Clock::now();
+        const double cpuBefore = ThreadCpuMs();
         if (!handler.LoadSelectedFiles()) std::abort();
+        const Clock::time_point loaded = Clock::now();
+        loaderCpuMs += ThreadCpuMs() - cpuBefore;
         objects = handler.GetObjects()->GetCount();
         unread = static_cast<std::uint32_t>(handler.GetUnreadRecords().size());
         warnings = handler.GetLoadWarningCount();
-        bytes += static_cast<std::int64_t>(fs::file_size(generated.Master()));
-        // Emptying the store is part of every load, and of this one too.
         handler.ClearData();
+        clearMs += Milliseconds(Clock::now() - loaded);
+        loadMs += Milliseconds(loaded - start);
+        state.SetIterationTime(std::chrono::duration<double>(loaded - start).count());
     }
+    const double n = static_cast<double>(state.iterations());
     state.counters["records"] = RecordCount;
     state.counters["objects"] = objects;
     state.counters["kept as read"] = unread;
     state.counters["warnings"] = warnings;
     state.counters["file MB"] = generated.FileMB();
+    state.counters["load ms"] = loadMs / n;
+    state.counters["cat ms"] = catMs / n;
+    state.counters["load/cat"] = loadMs / catMs;
+    state.counters["clear ms"] = clearMs / n;
+    // The time the loading thread itself worked (merging in file order).
+    state.counters["loader cpu ms"] = loaderCpuMs / n;
     state.counters["peak MB"] = PeakMemoryMB();
-    state.counters["peak MB before load"] = generated.memoryBeforeLoad;
-    state.SetBytesProcessed(bytes);
+    state.counters["peak/file"] = PeakMemoryMB() / generated.FileMB();
+    state.counters["ns per record"] = loadMs / n * 1e6 / RecordCount;
 }
-BENCHMARK(BM_LoadMasterOf500000Records)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// What `cat file > /dev/null` does: read the whole file in large blocks.
-void BM_CatOfTheSameFile(benchmark::State& state) {
-    GeneratedMaster& generated = Generated();
-    std::vector<char> buffer(128 * 1024);
-    std::int64_t bytes = 0;
-    for (auto _ : state) {
-        std::FILE* in = std::fopen(generated.Master().c_str(), "rb");
-        if (!in) std::abort();
-        std::size_t got;
-        while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) bytes += static_cast<std::int64_t>(got);
-        std::fclose(in);
-    }
-    state.counters["file MB"] = generated.FileMB();
-    state.SetBytesProcessed(bytes);
+// The fast path first, so its peak memory is not the sequential one's.
+void BM_LoadMasterOf500000Records(benchmark::State& state) {
+    LoadMaster(state, 0);
 }
-BENCHMARK(BM_CatOfTheSameFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMasterOf500000Records)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_LoadMasterOf500000RecordsSequentially(benchmark::State& state) {
+    LoadMaster(state, 1);
+}
+BENCHMARK(BM_LoadMasterOf500000RecordsSequentially)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 
 } // namespace

@@ -1,5 +1,6 @@
-// The object ID map at the size of a large load: 200,000 IDs in the data
-// handler's 2048 buckets, inserted and then found in another letter case.
+// The object ID map at the size of a large load: 200,000 IDs inserted into a
+// map that starts with the data handler's 2048 buckets and grows them, then
+// found in another letter case. "ns per ID" is the time of one insert or find.
 #include "records/ObjectIDMap.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +17,8 @@ constexpr std::uint32_t kBuckets = 2048;
 // IDs shaped like the game's ("misc_com_bottle_01042").
 const std::vector<std::string>& IDs() {
     static const std::vector<std::string> ids = [] {
-        const char* stems[] = {"misc_com_bottle_", "Gold_", "ex_hlaalu_wall_", "NPC_Guard_", "light_com_candle_"};
+        const char* stems[] = {"misc_com_bottle_", "Gold_", "ex_hlaalu_wall_", "NPC_Guard_",
+                               "light_com_candle_"};
         std::vector<std::string> v;
         v.reserve(kIDs);
         for (int i = 0; i < kIDs; ++i)
@@ -31,14 +33,21 @@ const std::vector<std::string>& UpperIDs() {
         std::vector<std::string> v = IDs();
         for (std::string& s : v)
             for (char& c : s)
-                if (c >= 'a' && c <= 'z')
-                    c = char(c - 'a' + 'A');
+                if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
         return v;
     }();
     return ids;
 }
 
-VRK3Object* Record(int i) { return reinterpret_cast<VRK3Object*>(std::uintptr_t(16 * (i + 1))); }
+// The time of one operation, shown in nanoseconds ("n" after the figure).
+benchmark::Counter NanosecondsPerID() {
+    return benchmark::Counter(kIDs,
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+VRK3Object* Record(int i) {
+    return reinterpret_cast<VRK3Object*>(std::uintptr_t(16 * (i + 1)));
+}
 
 void BM_ObjectIDMap_Insert200k(benchmark::State& state) {
     const auto& ids = IDs();
@@ -49,6 +58,7 @@ void BM_ObjectIDMap_Insert200k(benchmark::State& state) {
         benchmark::DoNotOptimize(map.Count());
     }
     state.SetItemsProcessed(state.iterations() * kIDs);
+    state.counters["ns per ID"] = NanosecondsPerID();
 }
 BENCHMARK(BM_ObjectIDMap_Insert200k)->Unit(benchmark::kMillisecond);
 
@@ -65,6 +75,7 @@ void BM_ObjectIDMap_Find200k(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kIDs);
+    state.counters["ns per ID"] = NanosecondsPerID();
 }
 BENCHMARK(BM_ObjectIDMap_Find200k)->Unit(benchmark::kMillisecond);
 

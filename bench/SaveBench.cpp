@@ -1,7 +1,8 @@
-// Saves a plug-in of 100,000 object records through the store's saver (the
-// backup copy, the temporary file, every record written with its size patched,
-// the replacement of the old file), beside a plain copy of the same file as
-// `cp` makes it.
+// Saves a plug-in of 100,000 records (every kind mixed as in a real master:
+// make-sample-data --large) through the store's saver (the backup copy, the
+// temporary file, every record written with its size patched, the file made
+// durable and put in the old one's place), beside a plain copy of the same
+// file as `cp` makes it, measured in the same iterations.
 #include "SampleRecords.h"
 
 #include "objects/ObjectKinds.h"
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -56,30 +58,34 @@ LoadedPlugin& Loaded() {
     return loaded;
 }
 
-void BM_SavePluginOf100000Records(benchmark::State& state) {
-    LoadedPlugin& loaded = Loaded();
-    int64_t bytes = 0;
-    for (auto _ : state) {
-        if (!loaded.handler.saveActiveData(PluginName, false)) std::abort();
-        bytes += static_cast<int64_t>(fs::file_size(loaded.Plugin()));
-    }
-    state.counters["records"] = RecordCount;
-    state.counters["file MB"] = static_cast<double>(fs::file_size(loaded.Plugin())) / (1024.0 * 1024.0);
-    state.SetBytesProcessed(bytes);
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-void BM_CopyOfTheSameFile(benchmark::State& state) {
+void BM_SavePluginOf100000Records(benchmark::State& state) {
     LoadedPlugin& loaded = Loaded();
     const fs::path copy = loaded.folder / "copy.qvp";
-    int64_t bytes = 0;
+    double saveMs = 0, copyMs = 0;
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
         fs::copy_file(loaded.Plugin(), copy, fs::copy_options::overwrite_existing);
-        bytes += static_cast<int64_t>(fs::file_size(copy));
+        const Clock::time_point copied = Clock::now();
+        if (!loaded.handler.saveActiveData(PluginName, false)) std::abort();
+        const Clock::time_point saved = Clock::now();
+        copyMs += Milliseconds(copied - start);
+        saveMs += Milliseconds(saved - copied);
+        state.SetIterationTime(std::chrono::duration<double>(saved - copied).count());
     }
-    state.SetBytesProcessed(bytes);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["records"] = RecordCount;
+    state.counters["file MB"] = static_cast<double>(fs::file_size(loaded.Plugin())) / (1024.0 * 1024.0);
+    state.counters["save ms"] = saveMs / n;
+    state.counters["copy ms"] = copyMs / n;
+    state.counters["save/copy"] = saveMs / copyMs;
 }
 
 } // namespace
 
-BENCHMARK(BM_SavePluginOf100000Records)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyOfTheSameFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePluginOf100000Records)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);

@@ -13,6 +13,10 @@ if(KOSTREL_SANITIZE)
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(kostrel_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(KOSTREL_SANITIZE_THREAD)
+    target_compile_options(kostrel_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(kostrel_options INTERFACE -fsanitize=thread)
+endif()
 # Fuzz builds instrument every library for coverage, so libFuzzer sees the code
 # under test and not only the entry point.
 if(KOSTREL_FUZZ)

@@ -57,6 +57,15 @@ void ResolveSoundGenerators(DataHandler* handler) {
         node->As<VRK3SoundGen>()->ResolveReferences(handler);
 }
 
+// Lets the loader read a kind's records on its other threads (see RecordKinds.h).
+void LoadsInParallel(const char (&tag)[5]) {
+    const RecordKind* registered = FindRecordKind(MakeTag(tag));
+    if (!registered) return;
+    RecordKind kind = *registered;
+    kind.loadsInParallel = true;
+    RegisterRecordKind(kind);
+}
+
 void AddStep(DataHandlerStep step, DataHandlerStepFunction function) {
     RemoveDataHandlerStep(step, function); // registering twice runs a step once
     AddDataHandlerStep(step, function);
@@ -95,4 +104,7 @@ void RegisterObjectKinds() {
     RegisterBirthsignText();
     AddStep(DataHandlerStep::Initialize, &ResolveSoundGenerators);
     AddStep(DataHandlerStep::Initialize, &ResolveBirthsignSpells);
+    // Their Loads read only their record and fill only the new object.
+    LoadsInParallel("ACTI");
+    LoadsInParallel("STAT");
 }

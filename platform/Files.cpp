@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace win {
@@ -23,7 +24,9 @@ namespace {
 // 100 ns intervals between 1601-01-01 and 1970-01-01.
 constexpr std::int64_t kEpochDifference = 116444736000000000LL;
 
-std::int64_t Ns(const struct statx_timestamp& t) { return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
+std::int64_t Ns(const struct statx_timestamp& t) {
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 struct Stat {
     bool ok = false;
@@ -38,8 +41,7 @@ struct Stat {
 Stat StatHost(const std::string& host) {
     Stat s;
     struct statx sx;
-    if (::statx(AT_FDCWD, host.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
-        return s;
+    if (::statx(AT_FDCWD, host.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return s;
     s.ok = true;
     s.dir = S_ISDIR(sx.stx_mode);
     s.writable = (sx.stx_mode & S_IWUSR) != 0;
@@ -54,10 +56,8 @@ Stat StatHost(const std::string& host) {
 
 DWORD Attributes(const Stat& s) {
     DWORD a = 0;
-    if (s.dir)
-        a |= FILE_ATTRIBUTE_DIRECTORY;
-    if (!s.writable)
-        a |= FILE_ATTRIBUTE_READONLY;
+    if (s.dir) a |= FILE_ATTRIBUTE_DIRECTORY;
+    if (!s.writable) a |= FILE_ATTRIBUTE_READONLY;
     return a ? a : FILE_ATTRIBUTE_NORMAL;
 }
 
@@ -72,8 +72,7 @@ BOOL Succeed() {
 }
 
 std::string JoinHost(const std::string& folder, std::string_view leaf) {
-    if (folder.empty())
-        return std::string(leaf);
+    if (folder.empty()) return std::string(leaf);
     return folder.back() == '/' ? folder + std::string(leaf) : folder + "/" + std::string(leaf);
 }
 
@@ -82,7 +81,9 @@ std::string GivenLeafHost(LPCSTR path) {
     return JoinHost(platform::HostPath(platform::PathFolder(path)), platform::PathLeaf(path));
 }
 
-bool SameFile(const Stat& a, const Stat& b) { return a.ok && b.ok && a.dev == b.dev && a.ino == b.ino; }
+bool SameFile(const Stat& a, const Stat& b) {
+    return a.ok && b.ok && a.dev == b.dev && a.ino == b.ino;
+}
 
 // Copies into a temporary file beside the destination, then renames it over;
 // a failed copy never leaves a half-written destination.
@@ -106,30 +107,36 @@ bool CopyHost(const std::string& from, const std::string& to, bool replace, int&
         return false;
     }
     bool ok = true;
+    // The system copies inside the kernel where it can; a plain read and
+    // write loop does the rest (or all, where it cannot).
+    off_t copied = 0;
+    while (copied < st.st_size) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(st.st_size - copied), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        copied += n;
+    }
+    if (::lseek(in, copied, SEEK_SET) != copied || ::lseek(out, copied, SEEK_SET) != copied) ok = false;
     char buffer[65536];
-    for (;;) {
+    for (; ok;) {
         ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = n == 0;
             break;
         }
         for (ssize_t done = 0; done < n;) {
             ssize_t w = ::write(out, buffer + done, std::size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
+            if (w < 0 && errno == EINTR) continue;
             if (w <= 0) {
                 ok = false;
                 break;
             }
             done += w;
         }
-        if (!ok)
-            break;
+        if (!ok) break;
     }
-    if (!ok)
-        error = errno ? errno : EIO;
+    if (!ok) error = errno ? errno : EIO;
     ::fchmod(out, st.st_mode & 07777);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out, times);
@@ -146,8 +153,7 @@ bool CopyHost(const std::string& from, const std::string& to, bool replace, int&
             error = errno;
         }
     }
-    if (!ok)
-        ::unlink(temp.c_str());
+    if (!ok) ::unlink(temp.c_str());
     return ok;
 }
 
@@ -157,11 +163,9 @@ struct FindState {
 };
 
 bool Fill(WIN32_FIND_DATAA& data, const std::string& host, std::string_view name) {
-    if (name.size() >= MAX_PATH)
-        return false; // a name that does not fit would open the wrong file
+    if (name.size() >= MAX_PATH) return false; // a name that does not fit would open the wrong file
     const Stat s = StatHost(host);
-    if (!s.ok)
-        return false;
+    if (!s.ok) return false;
     data = WIN32_FIND_DATAA{};
     data.dwFileAttributes = Attributes(s);
     data.ftCreationTime = platform::FileTimeFromUnixNs(s.btime);
@@ -177,44 +181,36 @@ bool Fill(WIN32_FIND_DATAA& data, const std::string& host, std::string_view name
 } // namespace
 
 BOOL DeleteFileA(LPCSTR path) {
-    if (!path)
-        return Fail(EINVAL);
+    if (!path) return Fail(EINVAL);
     const std::string host = platform::HostPath(path);
-    if (StatHost(host).dir)
-        return Fail(EACCES);
+    if (StatHost(host).dir) return Fail(EACCES);
     return ::unlink(host.c_str()) == 0 ? Succeed() : Fail(errno);
 }
 
 BOOL MoveFileA(LPCSTR from, LPCSTR to) {
-    if (!from || !to)
-        return Fail(EINVAL);
+    if (!from || !to) return Fail(EINVAL);
     const std::string source = platform::HostPath(from);
     const std::string target = platform::HostPath(to);
     const Stat s = StatHost(source);
-    if (!s.ok)
-        return Fail(ENOENT);
+    if (!s.ok) return Fail(ENOENT);
     const Stat t = StatHost(target);
     if (SameFile(s, t)) {
         // Only the letter case changes: take the name as given.
         const std::string renamed = GivenLeafHost(to);
         return ::rename(source.c_str(), renamed.c_str()) == 0 ? Succeed() : Fail(errno);
     }
-    if (t.ok)
-        return Fail(EEXIST);
+    if (t.ok) return Fail(EEXIST);
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
         return Succeed();
     return Fail(errno);
 }
 
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
-    if (!(flags & MOVEFILE_REPLACE_EXISTING))
-        return MoveFileA(from, to);
-    if (!from || !to)
-        return Fail(EINVAL);
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) return MoveFileA(from, to);
+    if (!from || !to) return Fail(EINVAL);
     const std::string source = platform::HostPath(from);
     std::string target = platform::HostPath(to);
-    if (SameFile(StatHost(source), StatHost(target)))
-        target = GivenLeafHost(to);
+    if (SameFile(StatHost(source), StatHost(target))) target = GivenLeafHost(to);
     if (::rename(source.c_str(), target.c_str()) == 0) {
         if (flags & MOVEFILE_WRITE_THROUGH) {
             int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
@@ -225,43 +221,36 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
         }
         return Succeed();
     }
-    if (errno != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED))
-        return Fail(errno);
+    if (errno != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED)) return Fail(errno);
     int error = 0;
-    if (!CopyHost(source, target, true, error))
-        return Fail(error);
+    if (!CopyHost(source, target, true, error)) return Fail(error);
     ::unlink(source.c_str());
     return Succeed();
 }
 
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
-    if (!from || !to)
-        return Fail(EINVAL);
+    if (!from || !to) return Fail(EINVAL);
     const std::string source = platform::HostPath(from);
     const std::string target = platform::HostPath(to);
     const Stat s = StatHost(source), t = StatHost(target);
-    if (!s.ok)
-        return Fail(ENOENT);
+    if (!s.ok) return Fail(ENOENT);
     if (t.ok && failIfExists) {
         SetLastError(ERROR_FILE_EXISTS);
         return FALSE;
     }
-    if (SameFile(s, t))
-        return Fail(EBUSY);
+    if (SameFile(s, t)) return Fail(EBUSY);
     int error = 0;
     return CopyHost(source, target, !failIfExists, error) ? Succeed() : Fail(error);
 }
 
 BOOL CreateDirectoryA(LPCSTR path, LPVOID) {
-    if (!path)
-        return Fail(EINVAL);
+    if (!path) return Fail(EINVAL);
     const std::string host = platform::HostPath(path);
     return ::mkdir(host.c_str(), 0777) == 0 ? Succeed() : Fail(errno);
 }
 
 BOOL RemoveDirectoryA(LPCSTR path) {
-    if (!path)
-        return Fail(EINVAL);
+    if (!path) return Fail(EINVAL);
     const std::string host = platform::HostPath(path);
     return ::rmdir(host.c_str()) == 0 ? Succeed() : Fail(errno);
 }
@@ -295,8 +284,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
     if (leaf.find_first_of("*?") == std::string_view::npos) {
         const std::string host = platform::HostPath(pattern);
         WIN32_FIND_DATAA entry;
-        if (!leaf.empty() && Fill(entry, host, platform::PathLeaf(host)))
-            state->entries.push_back(entry);
+        if (!leaf.empty() && Fill(entry, host, platform::PathLeaf(host))) state->entries.push_back(entry);
     } else if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
         std::vector<std::string> names;
         while (dirent* e = ::readdir(dir)) {
@@ -311,8 +299,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
         });
         for (const std::string& name : names) {
             WIN32_FIND_DATAA entry;
-            if (Fill(entry, JoinHost(folder, name), name))
-                state->entries.push_back(entry);
+            if (Fill(entry, JoinHost(folder, name), name)) state->entries.push_back(entry);
         }
     }
     if (state->entries.empty()) {
@@ -361,15 +348,13 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
         return 0;
     }
     const DWORD length = DWORD(std::strlen(cwd));
-    if (!buffer || size <= length)
-        return length + 1; // the size needed, terminating zero included
+    if (!buffer || size <= length) return length + 1; // the size needed, terminating zero included
     std::memcpy(buffer, cwd, length + 1);
     return length;
 }
 
 BOOL SetCurrentDirectoryA(LPCSTR path) {
-    if (!path)
-        return Fail(EINVAL);
+    if (!path) return Fail(EINVAL);
     return ::chdir(platform::HostPath(path).c_str()) == 0 ? Succeed() : Fail(errno);
 }
 
@@ -377,11 +362,30 @@ BOOL SetCurrentDirectoryA(LPCSTR path) {
 
 namespace platform {
 
+bool LinkReplacing(std::string_view existing, std::string_view link) {
+    const std::string from = HostPath(existing);
+    const std::string to = HostPath(link);
+    std::string temp = to + ".link-XXXXXX";
+    const int placeholder = ::mkstemp(temp.data());
+    if (placeholder < 0) return false;
+    ::close(placeholder);
+    ::unlink(temp.c_str());
+    if (::link(from.c_str(), temp.c_str()) != 0) return false;
+    // Held open across the rename, the old file is freed when this is closed.
+    const int old = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
+    if (::rename(temp.c_str(), to.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        if (old >= 0) ::close(old);
+        return false;
+    }
+    if (old >= 0) std::thread([old] { ::close(old); }).detach();
+    return true;
+}
+
 FileInfo GetFileInfo(std::string_view path) {
     FileInfo info;
     const win::Stat s = win::StatHost(HostPath(path));
-    if (!s.ok)
-        return info;
+    if (!s.ok) return info;
     info.exists = true;
     info.isDirectory = s.dir;
     info.size = s.size;

@@ -72,6 +72,13 @@ struct FileInfo {
 
 FileInfo GetFileInfo(std::string_view path);
 
+// Gives the file `existing` (a game path, as the file functions take) the
+// second name `link`, replacing whatever `link` named before; the replaced
+// file's space is given back on another thread, so the caller does not wait
+// for it. False (nothing changed) where the file system has no second names
+// or `existing` is missing.
+bool LinkReplacing(std::string_view existing, std::string_view link);
+
 // Conversions between ns since the Unix epoch and FILETIME (100 ns since 1601).
 win::FILETIME FileTimeFromUnixNs(std::int64_t ns);
 std::int64_t UnixNsFromFileTime(const win::FILETIME& time);

@@ -41,3 +41,13 @@ std::unique_ptr<DataStream> OpenDataStream(const char* path, bool write) {
     stream->Open();
     return stream;
 }
+
+std::unique_ptr<DataStream> OpenDataStreamForWriting(const char* path, std::size_t bufferSize,
+                                                     bool writeBehind) {
+    const std::string host = ToHostPath(path);
+    if (host.empty()) return nullptr;
+    auto stream = std::make_unique<LooseFileStream>(host, LooseFileStream::WriteMode, bufferSize);
+    stream->SetWriteBehind(writeBehind);
+    stream->Open();
+    return stream;
+}

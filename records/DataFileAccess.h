@@ -3,6 +3,7 @@
 // ("Data Files\x.qvp") or host form, relative to the working directory.
 #include "records/DataStream.h"
 
+#include <cstddef>
 #include <memory>
 
 // Opens path for reading (write false) or for writing (write true).
@@ -13,3 +14,10 @@
 // Writing: a stream on a loose file, created when missing and never truncated;
 // IsOpen tells whether that worked.
 std::unique_ptr<DataStream> OpenDataStream(const char* path, bool write);
+
+// A loose file opened for writing with a buffer of `bufferSize` bytes; with
+// writeBehind the system is asked to start putting each full buffer on disk
+// at once, so that the sync that makes the finished file durable has little
+// left to wait for.
+std::unique_ptr<DataStream> OpenDataStreamForWriting(const char* path, std::size_t bufferSize,
+                                                     bool writeBehind);

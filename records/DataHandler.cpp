@@ -7,6 +7,7 @@
 #include "records/EditorHooks.h"
 #include "records/ModelLoader.h"
 #include "records/ObjectTypes.h"
+#include "records/RecordArena.h"
 #include "records/RecordKinds.h"
 #include "records/ScratchBuffers.h"
 #include "records/UnreadRecord.h"
@@ -30,12 +31,12 @@ struct ListTag {
     std::uint32_t tag;
 };
 constexpr ListTag kListTags[] = {
-    {DataHandler::Races, MakeTag("RACE")},        {DataHandler::LandTextures, MakeTag("LTEX")},
-    {DataHandler::Classes, MakeTag("CLAS")},      {DataHandler::Factions, MakeTag("FACT")},
-    {DataHandler::Scripts, MakeTag("SCPT")},      {DataHandler::Sounds, MakeTag("SOUN")},
-    {DataHandler::SoundGens, MakeTag("SNDG")},    {DataHandler::Globals, MakeTag("GLOB")},
-    {DataHandler::Dialogues, TagDIAL},            {DataHandler::Regions, MakeTag("REGN")},
-    {DataHandler::Birthsigns, MakeTag("BSGN")},   {DataHandler::StartScripts, MakeTag("SSCR")},
+    {DataHandler::Races, MakeTag("RACE")},      {DataHandler::LandTextures, MakeTag("LTEX")},
+    {DataHandler::Classes, MakeTag("CLAS")},    {DataHandler::Factions, MakeTag("FACT")},
+    {DataHandler::Scripts, MakeTag("SCPT")},    {DataHandler::Sounds, MakeTag("SOUN")},
+    {DataHandler::SoundGens, MakeTag("SNDG")},  {DataHandler::Globals, MakeTag("GLOB")},
+    {DataHandler::Dialogues, TagDIAL},          {DataHandler::Regions, MakeTag("REGN")},
+    {DataHandler::Birthsigns, MakeTag("BSGN")}, {DataHandler::StartScripts, MakeTag("SSCR")},
 };
 
 // The order ClearData empties the lists in; land textures last.
@@ -75,7 +76,8 @@ bool SameID(const char* a, const char* b) {
 }
 
 void DeleteListedRecords(LinkList* list) {
-    for (LinkListNode* node = list->Head(); node; node = node->next) delete node->As<VRK3Form>();
+    for (LinkListNode* node = list->Head(); node; node = node->next)
+        delete node->As<VRK3Form>();
     list->RemoveAll();
 }
 
@@ -108,7 +110,8 @@ BuiltInTablesFactory GetBuiltInTablesFactory() {
 
 void ReportDataHandlerError(int code) {
     if (code == 3)
-        ReportWarning("DataHandler: unrecognized form\r\nLook in the %s file for more info.\r\n", "Warnings.txt");
+        ReportWarning("DataHandler: unrecognized form\r\nLook in the %s file for more info.\r\n",
+                      "Warnings.txt");
     else
         ReportWarning("DataHandler: internal error");
 }
@@ -117,15 +120,13 @@ void ReportDataHandlerError(int code) {
 // Building and clearing
 
 DataHandler::DataHandler()
-    : tables_(tablesFactory ? tablesFactory() : nullptr),
-      objects_(std::make_unique<ObjectList>()),
-      spells_(std::make_unique<ObjectList>()),
-      lights_(std::make_unique<PtrList>()),
-      modelLoader_(std::make_unique<ModelLoader>()),
-      fileList_(std::make_unique<PtrList>()),
-      cells_(std::make_unique<PtrList>()),
-      objectIDMap_(std::make_unique<ObjectIDMap>(ObjectMapBuckets)) {
-    for (auto& list : recordLists_) list = std::make_unique<LinkList>();
+    : tables_(tablesFactory ? tablesFactory() : nullptr), objects_(std::make_unique<ObjectList>()),
+      spells_(std::make_unique<ObjectList>()), lights_(std::make_unique<PtrList>()),
+      modelLoader_(std::make_unique<ModelLoader>()), fileList_(std::make_unique<PtrList>()),
+      cells_(std::make_unique<PtrList>()), objectIDMap_(std::make_unique<ObjectIDMap>(ObjectMapBuckets)),
+      recordMemory_(std::make_unique<RecordArena>()) {
+    for (auto& list : recordLists_)
+        list = std::make_unique<LinkList>();
     collisionWireframe_ = new NiWireframeProperty();
     collisionWireframe_->SetName("Handler Collision WireframeProperty");
     collisionWireframe_->SetWireframe(true);
@@ -137,9 +138,11 @@ DataHandler::~DataHandler() {
     // The world clears the store first; whatever remains goes now, the
     // records before the files they name.
     ClearData();
-    for (PtrListNode* node = fileList_->Head(); node; node = node->next) delete node->As<VRK3File>();
+    for (PtrListNode* node = fileList_->Head(); node; node = node->next)
+        delete node->As<VRK3File>();
     fileList_->Clear();
-    for (VRK3File* file : retiredFiles_) delete file;
+    for (VRK3File* file : retiredFiles_)
+        delete file;
     retiredFiles_.clear();
     // After the records, which give their models back to it.
     modelLoader_.reset();
@@ -156,7 +159,8 @@ DataHandler* DataHandler::Current() {
 void DataHandler::RunSteps(DataHandlerStep step) {
     // A copy: a step may add or remove steps.
     const std::vector<DataHandlerStepFunction> steps = Steps()[static_cast<std::size_t>(step)];
-    for (DataHandlerStepFunction function : steps) function(this);
+    for (DataHandlerStepFunction function : steps)
+        function(this);
 }
 
 bool DataHandler::ClearData() {
@@ -165,14 +169,17 @@ bool DataHandler::ClearData() {
     RunSteps(DataHandlerStep::ClearWorld);
     if (tables_) tables_->Reset();
     RunSteps(DataHandlerStep::ClearKinds);
-    for (RecordListKind kind : kClearOrder) DeleteListedRecords(recordLists_[kind].get());
+    for (RecordListKind kind : kClearOrder)
+        DeleteListedRecords(recordLists_[kind].get());
     lights_->Clear();
-    for (PtrListNode* node = cells_->Head(); node; node = node->next) delete node->As<VRK3Form>();
+    for (PtrListNode* node = cells_->Head(); node; node = node->next)
+        delete node->As<VRK3Form>();
     cells_->Clear();
     spells_->DeleteAll();
     objectIDMap_->RemoveAll();
     objects_->DeleteAll();
     unreadRecords_.clear();
+    recordMemory_->Release();
     loadOrder_.fill(nullptr);
     loadedFileCount_ = 0;
     if (activeFile_ && !merging_) activeFile_->SetActive(false);
@@ -187,13 +194,17 @@ bool DataHandler::LoadForm(VRK3Form* form, VRK3File* file) {
     if (!form) return false;
     const bool wasFromMaster = form->IsFromMaster();
     const bool loaded = form->Load(file);
-    form->SetSourceFile(file);
-    form->SetFromMaster(wasFromMaster || (file && file->IsMaster()));
-    if (file && file->IsActive()) form->SetModified(true);
+    FinishLoadForm(form, file, wasFromMaster);
     return loaded;
 }
 
-void DataHandler::KeepUnread(std::unique_ptr<UnreadRecord> record) {
+void DataHandler::FinishLoadForm(VRK3Form* form, VRK3File* file, bool wasFromMaster) {
+    form->SetSourceFile(file);
+    form->SetFromMaster(wasFromMaster || (file && file->IsMaster()));
+    if (file && file->IsActive()) form->SetModified(true);
+}
+
+void DataHandler::KeepUnread(UnreadRecordPtr record) {
     unreadRecords_.push_back(std::move(record));
 }
 
@@ -217,7 +228,8 @@ bool DataHandler::AddNewObject(VRK3Object* object) {
     } else {
         char generated[64];
         do {
-            std::snprintf(generated, sizeof generated, "%d%d%d%d", Random(0), Random(0), Random(0), Random(0));
+            std::snprintf(generated, sizeof generated, "%d%d%d%d", Random(0), Random(0), Random(0),
+                          Random(0));
         } while (GetTypeOfID(generated) != 0);
         object->SetID(generated);
     }
@@ -355,12 +367,14 @@ void DataHandler::SortScripts() {
     LinkList* list = recordLists_[Scripts].get();
     std::vector<VRK3Form*> scripts;
     scripts.reserve(list->Count());
-    for (LinkListNode* node = list->Head(); node; node = node->next) scripts.push_back(node->As<VRK3Form>());
+    for (LinkListNode* node = list->Head(); node; node = node->next)
+        scripts.push_back(node->As<VRK3Form>());
     std::stable_sort(scripts.begin(), scripts.end(), [](VRK3Form* a, VRK3Form* b) {
         return platform::CompareNoCase(a ? a->GetID() : "", b ? b->GetID() : "") < 0;
     });
     std::size_t index = 0;
-    for (LinkListNode* node = list->Head(); node; node = node->next) node->item = scripts[index++];
+    for (LinkListNode* node = list->Head(); node; node = node->next)
+        node->item = scripts[index++];
 }
 
 VRK3Skill* DataHandler::GetSkill(std::int32_t index) const {

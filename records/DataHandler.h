@@ -14,6 +14,7 @@
 #include "records/ObjectIDMap.h"
 #include "records/ObjectList.h"
 #include "records/PtrList.h"
+#include "records/UnreadRecord.h"
 
 #include <array>
 #include <cstdint>
@@ -26,7 +27,10 @@ class DataHandler;
 class GameSettingTable;
 class ModelLoader;
 class NiWireframeProperty;
-class UnreadRecord;
+class ParallelRecordReader;
+class RecordArena;
+enum class RecordRoute;
+struct PreparedRecord;
 class VRK3File;
 class VRK3Form;
 class VRK3MagicEffect;
@@ -157,7 +161,7 @@ public:
 
     // Records whose kind has no class (or whose data could not be read), in
     // load order, kept as read so the saver writes them back unchanged.
-    const std::vector<std::unique_ptr<UnreadRecord>>& GetUnreadRecords() const { return unreadRecords_; }
+    const std::vector<UnreadRecordPtr>& GetUnreadRecords() const { return unreadRecords_; }
 
     // The shared wireframe property of every model's collision display.
     NiWireframeProperty* GetCollisionWireframe() const;
@@ -191,6 +195,11 @@ public:
     const char* GetActiveFileName() const;
     VRK3File* GetActiveFile() const { return activeFile_; }
     void SetActiveFile(VRK3File* file) { activeFile_ = file; }
+    // How many threads a load reads records with: 0 (the default) as many as
+    // the machine has cores, 1 every record in turn on the calling thread
+    // alone. Either way the store ends up the same (see RecordKinds.h).
+    void SetLoadThreads(std::uint32_t threads) { loadThreads_ = threads; }
+    std::uint32_t GetLoadThreads() const { return loadThreads_; }
     // Warnings logged by the last load (they show no box while it runs).
     std::uint32_t GetLoadWarningCount() const { return loadWarnings_; }
     // Records read so far and in all, while a load runs.
@@ -268,7 +277,15 @@ private:
     void DeleteFile(VRK3File* file);
     void ReleaseRetiredFiles();
     bool AppendToLoadOrder(VRK3File* file);
-    void KeepUnread(std::unique_ptr<UnreadRecord> record);
+    RecordRoute RouteOf(std::uint32_t tag);
+    // The file's current record made and loaded ahead on the reader's
+    // threads for this route, when it was.
+    bool TakePreparedRecord(VRK3File* file, RecordRoute route, PreparedRecord& record);
+    // LoadForm, or for a record taken ready: its warnings reported now and
+    // what LoadForm does after the Load. Gives what the Load gave.
+    static bool LoadOrFinish(VRK3Form* form, VRK3File* file, PreparedRecord* prepared);
+    static void FinishLoadForm(VRK3Form* form, VRK3File* file, bool wasFromMaster);
+    void KeepUnread(UnreadRecordPtr record);
     bool KeepUnreadRecord(VRK3File* file);
     bool ConstructObjectRecord(VRK3File* file, bool firstFile, std::uint32_t tag);
     bool ConstructListRecord(VRK3File* file, std::uint32_t tag);
@@ -298,11 +315,15 @@ private:
     VRK3Object* playerReference_ = nullptr;
     std::recursive_mutex soundLock_;
 
-    std::vector<std::unique_ptr<UnreadRecord>> unreadRecords_;
+    std::vector<UnreadRecordPtr> unreadRecords_;
     // Files dropped from the list while the store could still point at them;
     // deleted once it cannot.
     std::vector<VRK3File*> retiredFiles_;
     std::uint32_t loadWarnings_ = 0;
+    std::uint32_t loadThreads_ = 0;
+    // The bytes of the records kept as read, given back at ClearData.
+    std::unique_ptr<RecordArena> recordMemory_;
+    ParallelRecordReader* reader_ = nullptr; // while a file is read ahead
     std::uint64_t progressDone_ = 0;
     std::uint64_t progressTotal_ = 0;
 };

@@ -8,6 +8,8 @@
 #include "records/EditorHooks.h"
 #include "records/EnterString.h"
 #include "records/ObjectTypes.h"
+#include "records/ParallelRecordReader.h"
+#include "records/RecordArena.h"
 #include "records/RecordKinds.h"
 #include "records/ScratchBuffers.h"
 #include "records/StatusHooks.h"
@@ -16,9 +18,12 @@
 #include "records/VRK3Object.h"
 #include "records/Warnings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace win;
@@ -41,7 +46,7 @@ constexpr std::uint32_t kObjectTags[] = {
     MakeTag("ACTI"), MakeTag("ALCH"), MakeTag("APPA"), MakeTag("ARMO"), MakeTag("BODY"), MakeTag("BOOK"),
     MakeTag("CLOT"), MakeTag("CONT"), MakeTag("CREA"), MakeTag("DOOR"), MakeTag("ENCH"), MakeTag("INGR"),
     MakeTag("LEVC"), MakeTag("LEVI"), MakeTag("LIGH"), MakeTag("LOCK"), MakeTag("MISC"), MakeTag("NPC_"),
-    MakeTag("PROB"), MakeTag("REPA"), MakeTag("STAT"), TagWEAP, TagAMMO,
+    MakeTag("PROB"), MakeTag("REPA"), MakeTag("STAT"), TagWEAP,         TagAMMO,
 };
 
 bool IsObjectTag(std::uint32_t tag) {
@@ -100,6 +105,27 @@ void CopyRecord(VRK3Form* target, VRK3Form* source) {
     auto* to = dynamic_cast<VRK3Object*>(target);
     auto* from = dynamic_cast<VRK3Object*>(source);
     if (to && from) to->CopyFrom(from, false);
+}
+
+VRK3Form* MakeUnreadRecord(RecordArena::Slab* memory) {
+    return UnreadRecord::Make(memory);
+}
+
+void DeleteUnreadRecord(VRK3Form* record) {
+    UnreadRecordDelete()(static_cast<UnreadRecord*>(record));
+}
+
+// A record of a kind without a class, reported as the loader always did.
+void ReportUnknownKind(std::uint32_t tag) {
+    ReportWarning("Unknown %s_ID in ConstructObject.", TagText(tag).data());
+}
+
+// The threads a load reads ahead with: the loader's own thread merges, the
+// others make and load records.
+unsigned ReaderThreads(std::uint32_t asked) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned total = asked ? asked : std::min(cores, 16u);
+    return total > 1 ? total - 1 : 0;
 }
 
 // Reports that were shown in a box while loading was quiet; the summary at
@@ -184,8 +210,9 @@ bool DataHandler::LoadSelectedFiles() {
         VRK3File* file = node->As<VRK3File>();
         if (!file->IsSelected()) continue;
         if (!merging_ && !file->IsMaster() && file->HaveMastersChanged()) {
-            const std::string text = GameSettingText(
-                "sMastPlugMismatchMsg", "The plugin '%s' was saved with master files that have changed since.");
+            const std::string text =
+                GameSettingText("sMastPlugMismatchMsg",
+                                "The plugin '%s' was saved with master files that have changed since.");
             ReportWarning("%s", InsertFileName(text.c_str(), file->GetName()).c_str());
             mismatch = true;
         }
@@ -218,6 +245,7 @@ bool DataHandler::LoadSelectedFiles() {
     // Loading is batch work: its warnings go to the log, and the user is told
     // once at the end how many there were.
     WarningsQuiet = true;
+    auto logBatch = std::make_unique<WarningLogBatch>();
     const std::uint32_t warningsBefore = WarningCount;
     reportsShownWhileLoading = 0;
     std::vector<bool> opened(loadedFileCount_, false);
@@ -264,6 +292,7 @@ bool DataHandler::LoadSelectedFiles() {
     RunSteps(DataHandlerStep::InitializeReferences);
 
     loadWarnings_ = WarningCount - warningsBefore - reportsShownWhileLoading;
+    logBatch.reset();
     WarningsQuiet = quiet;
     ShowStatusText(3, "Loading Files...Done!");
     ShowProgress(0, 0);
@@ -276,9 +305,10 @@ bool DataHandler::LoadSelectedFiles() {
     }
     if (loadWarnings_ && !quiet && !WarningsYesToAll) {
         char text[256];
-        std::snprintf(text, sizeof text,
-                      "%u warnings were written while loading the files.\r\nLook in the %s file for more info.",
-                      static_cast<unsigned>(loadWarnings_), "Warnings.txt");
+        std::snprintf(
+            text, sizeof text,
+            "%u warnings were written while loading the files.\r\nLook in the %s file for more info.",
+            static_cast<unsigned>(loadWarnings_), "Warnings.txt");
         MessageBoxA(nullptr, text, "Loading Files", MB_OK | MB_ICONWARNING);
     }
     return true;
@@ -291,7 +321,32 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
     }
     bool result = true;
     std::uint64_t shownPercent = ~std::uint64_t(0);
+    // The records of kinds that may load apart are made and loaded ahead on
+    // other threads; this walk takes them where it would load them itself.
+    std::unique_ptr<ParallelRecordReader> reader;
+    const unsigned threads = ReaderThreads(loadThreads_);
+    RecordArena::Slab memory(recordMemory_.get());
+    file->SetRecordMemory(&memory);
+    if (threads) {
+        reader = std::make_unique<ParallelRecordReader>(
+            file, threads, recordMemory_.get(), [this](std::uint32_t tag) {
+                ParallelRecordReader::Plan plan;
+                plan.route = RouteOf(tag);
+                if (plan.route == RecordRoute::Unread) {
+                    plan.makeIn = &MakeUnreadRecord;
+                    plan.destroy = &DeleteUnreadRecord;
+                    plan.report = &ReportUnknownKind;
+                } else if (plan.route == RecordRoute::Object || plan.route == RecordRoute::List) {
+                    const RecordKind* kind = FindRecordKind(tag);
+                    if (kind && kind->loadsInParallel) plan.make = kind->make;
+                }
+                return plan;
+            });
+    }
+    ParallelRecordReader* const outerReader = reader_;
+    reader_ = reader.get();
     do {
+        if (reader) reader->Reach(file->GetFormOffset());
         // The header record is not among the records its count counts.
         const bool header = file->GetFormTag() == TagVRK3;
         if (!ConstructObject(file, firstFile)) result = false;
@@ -303,11 +358,15 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
         if (percent != shownPercent) {
             shownPercent = percent;
             char text[400];
-            std::snprintf(text, sizeof text, "Loading Files %d%% (%s)", static_cast<int>(percent), file->GetName());
+            std::snprintf(text, sizeof text, "Loading Files %d%% (%s)", static_cast<int>(percent),
+                          file->GetName());
             ShowStatusText(3, text);
             ShowProgress(progressDone_, progressTotal_);
         }
     } while (file->NextForm(true));
+    reader_ = outerReader;
+    reader.reset();
+    file->SetRecordMemory(nullptr);
     if (!file->Close()) ReportDataHandlerError(4);
     return result;
 }
@@ -315,8 +374,35 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
 // ---------------------------------------------------------------------------
 // One record
 
+RecordRoute DataHandler::RouteOf(std::uint32_t tag) {
+    if (tag == TagVRK3) return RecordRoute::Header;
+    if (tag == 0) return RecordRoute::NoTag;
+    const RecordKind* kind = FindRecordKind(tag);
+    if (kind && kind->construct) return RecordRoute::Construct;
+    if (kind && IsObjectTag(tag)) return RecordRoute::Object;
+    if (kind && tag != TagDIAL && GetRecordListOf(tag)) return RecordRoute::List;
+    return RecordRoute::Unread;
+}
+
+bool DataHandler::TakePreparedRecord(VRK3File* file, RecordRoute route, PreparedRecord& record) {
+    return reader_ && reader_->Take(file->GetFormOffset(), file->GetFormTag(), route, record);
+}
+
+bool DataHandler::LoadOrFinish(VRK3Form* form, VRK3File* file, PreparedRecord* prepared) {
+    if (!prepared) return LoadForm(form, file);
+    const bool quiet = WarningsQuiet;
+    for (std::size_t i = 0; i < prepared->warningCount; ++i) {
+        WarningsQuiet = i < prepared->quietWarnings || quiet;
+        ReportWarningText(prepared->warnings->At(prepared->firstWarning + i));
+    }
+    WarningsQuiet = quiet;
+    prepared->warningCount = 0;
+    FinishLoadForm(form, file, prepared->wasFromMaster);
+    return prepared->loaded;
+}
+
 bool DataHandler::KeepUnreadRecord(VRK3File* file) {
-    auto record = std::make_unique<UnreadRecord>();
+    UnreadRecordPtr record(UnreadRecord::Make(file->GetRecordMemory()));
     LoadForm(record.get(), file);
     KeepUnread(std::move(record));
     return true;
@@ -325,24 +411,33 @@ bool DataHandler::KeepUnreadRecord(VRK3File* file) {
 bool DataHandler::ConstructObject(VRK3File* file, bool firstFile) {
     if (!file) return false;
     const std::uint32_t tag = file->GetFormTag();
-    if (tag == TagVRK3) return true;
-    if (tag == 0) {
+    const RecordRoute route = RouteOf(tag);
+    if (route == RecordRoute::Header) return true;
+    if (route == RecordRoute::NoTag) {
         const bool quiet = WarningsQuiet;
         WarningsQuiet = true;
         ReportWarning("NO_FORM trying to load in ConstructObject.");
         WarningsQuiet = quiet;
         return false;
     }
-    const RecordKind* kind = FindRecordKind(tag);
-    if (kind && kind->construct) return kind->construct(this, file, firstFile);
-    if (kind && IsObjectTag(tag)) return ConstructObjectRecord(file, firstFile, tag);
-    if (kind && tag != TagDIAL && GetRecordListOf(tag)) return ConstructListRecord(file, tag);
+    if (route == RecordRoute::Construct) return FindRecordKind(tag)->construct(this, file, firstFile);
+    if (route == RecordRoute::Object) return ConstructObjectRecord(file, firstFile, tag);
+    if (route == RecordRoute::List) return ConstructListRecord(file, tag);
 
     // No class for the kind (yet): reported as the loader always did, but the
-    // record is kept as read so that a save writes it back.
+    // record is kept as read so that a save writes it back. Made ahead, its
+    // report came with it (made by ReportUnknownKind on the reader's thread).
+    PreparedRecord prepared;
+    if (TakePreparedRecord(file, RecordRoute::Unread, prepared)) {
+        // The plan's make function gives only records kept as read.
+        UnreadRecordPtr record(static_cast<UnreadRecord*>(prepared.form));
+        LoadOrFinish(record.get(), file, &prepared);
+        KeepUnread(std::move(record));
+        return false;
+    }
     const bool quiet = WarningsQuiet;
     WarningsQuiet = true;
-    ReportWarning("Unknown %s_ID in ConstructObject.", TagText(tag).data());
+    ReportUnknownKind(tag);
     WarningsQuiet = quiet;
     KeepUnreadRecord(file);
     return false;
@@ -350,15 +445,18 @@ bool DataHandler::ConstructObject(VRK3File* file, bool firstFile) {
 
 bool DataHandler::ConstructObjectRecord(VRK3File* file, bool firstFile, std::uint32_t tag) {
     (void)firstFile; // a second definition in the first file is merged or renamed like any other
-    VRK3Form* made = FindRecordKind(tag)->make();
+    PreparedRecord prepared;
+    const bool ready = TakePreparedRecord(file, RecordRoute::Object, prepared);
+    VRK3Form* made = ready ? prepared.form : FindRecordKind(tag)->make();
     auto* object = dynamic_cast<VRK3Object*>(made);
     if (!object) {
+        // Not an object: nothing of a Load made ahead (its warnings neither) counts.
         delete made;
         KeepUnreadRecord(file);
         return false;
     }
-    if (object->GetTag() == 0) object->SetTag(tag);
-    if (!LoadForm(object, file)) {
+    if (!ready && object->GetTag() == 0) object->SetTag(tag);
+    if (!LoadOrFinish(object, file, ready ? &prepared : nullptr)) {
         // Kept as read rather than dropped: a save gives the user's bytes back.
         delete object;
         file->RestartForm();
@@ -376,7 +474,8 @@ bool DataHandler::ConstructObjectRecord(VRK3File* file, bool firstFile, std::uin
         StoreObject(object);
         return true;
     }
-    if (KindOf(existing->GetTag()) == KindOf(object->GetTag())) return MergeClashingObject(existing, object, file);
+    if (KindOf(existing->GetTag()) == KindOf(object->GetTag()))
+        return MergeClashingObject(existing, object, file);
     if (IsBuiltIn(existing) || (merging_ && existing->GetSourceFile() == file)) {
         delete object;
         return true;
@@ -404,7 +503,8 @@ bool DataHandler::RenameClashingObject(VRK3Object* existing, VRK3Object* object,
     std::unique_ptr<VRK3Object> owned(object);
     const std::string oldID = object->GetID();
     char text[1024];
-    std::snprintf(text, sizeof text, "Matching IDs: %s\r\n\n%s: type %s\r\n%s: type %s\r\nContinue to rename the %s.\r\n",
+    std::snprintf(text, sizeof text,
+                  "Matching IDs: %s\r\n\n%s: type %s\r\n%s: type %s\r\nContinue to rename the %s.\r\n",
                   oldID.c_str(), FileName(existing), TypeName(existing->GetTag()), file->GetName(),
                   TypeName(object->GetTag()), TypeName(object->GetTag()));
     ReportAloud(text);
@@ -426,13 +526,15 @@ bool DataHandler::RenameClashingObject(VRK3Object* existing, VRK3Object* object,
 }
 
 bool DataHandler::ConstructListRecord(VRK3File* file, std::uint32_t tag) {
-    VRK3Form* record = FindRecordKind(tag)->make();
+    PreparedRecord prepared;
+    const bool ready = TakePreparedRecord(file, RecordRoute::List, prepared);
+    VRK3Form* record = ready ? prepared.form : FindRecordKind(tag)->make();
     if (!record) {
         KeepUnreadRecord(file);
         return false;
     }
-    if (record->GetTag() == 0) record->SetTag(tag);
-    if (!LoadForm(record, file)) {
+    if (!ready && record->GetTag() == 0) record->SetTag(tag);
+    if (!LoadOrFinish(record, file, ready ? &prepared : nullptr)) {
         delete record;
         file->RestartForm();
         KeepUnreadRecord(file);

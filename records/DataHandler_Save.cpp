@@ -18,8 +18,9 @@
 #include "records/Warnings.h"
 
 #include <cstdio>
-#include <strings.h>
 #include <string>
+#include <strings.h>
+#include <unordered_map>
 #include <vector>
 
 using namespace win;
@@ -54,22 +55,32 @@ enum SaveGroup {
     GroupCount
 };
 
-SaveGroup GroupOf(uint32_t tag) {
+SaveGroup FindGroupOf(uint32_t tag) {
     struct Entry {
         uint32_t tag;
         SaveGroup group;
     };
     static const Entry table[] = {
-        {MakeTag("GMST"), GroupGameSettings},   {MakeTag("GLOB"), GroupGlobalsClasses},
-        {MakeTag("CLAS"), GroupGlobalsClasses}, {MakeTag("FACT"), GroupFactions},
-        {MakeTag("RACE"), GroupRacesSounds},    {MakeTag("SOUN"), GroupRacesSounds},
-        {MakeTag("SKIL"), GroupSkillsEffects},  {MakeTag("MGEF"), GroupSkillsEffects},
-        {MakeTag("SCPT"), GroupScriptsRegions}, {MakeTag("REGN"), GroupScriptsRegions},
-        {MakeTag("BSGN"), GroupBirthsignsStartScripts}, {MakeTag("SSCR"), GroupBirthsignsStartScripts},
-        {MakeTag("LTEX"), GroupLandTextures},   {TagSPEL, GroupSpells},
-        {MakeTag("CELL"), GroupCells},          {MakeTag("LAND"), GroupCells},
-        {MakeTag("PGRD"), GroupCells},          {MakeTag("SNDG"), GroupSoundGens},
-        {MakeTag("DIAL"), GroupDialogue},       {MakeTag("INFO"), GroupDialogue},
+        {MakeTag("GMST"), GroupGameSettings},
+        {MakeTag("GLOB"), GroupGlobalsClasses},
+        {MakeTag("CLAS"), GroupGlobalsClasses},
+        {MakeTag("FACT"), GroupFactions},
+        {MakeTag("RACE"), GroupRacesSounds},
+        {MakeTag("SOUN"), GroupRacesSounds},
+        {MakeTag("SKIL"), GroupSkillsEffects},
+        {MakeTag("MGEF"), GroupSkillsEffects},
+        {MakeTag("SCPT"), GroupScriptsRegions},
+        {MakeTag("REGN"), GroupScriptsRegions},
+        {MakeTag("BSGN"), GroupBirthsignsStartScripts},
+        {MakeTag("SSCR"), GroupBirthsignsStartScripts},
+        {MakeTag("LTEX"), GroupLandTextures},
+        {TagSPEL, GroupSpells},
+        {MakeTag("CELL"), GroupCells},
+        {MakeTag("LAND"), GroupCells},
+        {MakeTag("PGRD"), GroupCells},
+        {MakeTag("SNDG"), GroupSoundGens},
+        {MakeTag("DIAL"), GroupDialogue},
+        {MakeTag("INFO"), GroupDialogue},
     };
     for (const Entry& entry : table)
         if (entry.tag == tag) return entry.group;
@@ -82,6 +93,15 @@ SaveGroup GroupOf(uint32_t tag) {
     for (uint32_t objectTag : objectTags)
         if (objectTag == tag) return GroupObjects;
     return GroupOther;
+}
+
+// The group of a tag, remembered for the tags met so far (a save asks it for
+// every record kept as read).
+SaveGroup GroupOf(uint32_t tag) {
+    static std::unordered_map<uint32_t, SaveGroup> groups;
+    const auto found = groups.find(tag);
+    if (found != groups.end()) return found->second;
+    return groups.emplace(tag, FindGroupOf(tag)).first->second;
 }
 
 // "KeepPluginWhenMerging", read once per run at the first merge.
@@ -116,7 +136,8 @@ bool DataHandler::SaveForm(VRK3Form* form, bool merging) {
     if (form->GetTag() == TagCELL) {
         // A cell of the merge is saved again when it gains references or
         // changes hands; its own source file stays.
-        if (TransferCellReferences(form, target) > 0 || !form->IsFromMaster() || (source && !source->IsMaster()))
+        if (TransferCellReferences(form, target) > 0 || !form->IsFromMaster() ||
+            (source && !source->IsMaster()))
             form->SetModified(true);
         if (source && source != target && source->IsMaster() && !form->IsModified()) return false;
         form->Save(target);
@@ -161,7 +182,8 @@ VRK3File* DataHandler::PrepareSaveTarget(const char* name, bool merging) {
         return nullptr;
     }
     if (found) {
-        std::snprintf(text, sizeof text, "The file '%s' already exists.\n\nOK to overwrite?", fileName.c_str());
+        std::snprintf(text, sizeof text, "The file '%s' already exists.\n\nOK to overwrite?",
+                      fileName.c_str());
         if (MessageBoxA(nullptr, text, "File Overwrite", MB_YESNO) != IDYES) return nullptr;
     } else {
         found = new VRK3File(DataFolder, fileName.c_str(), fileList_->Count() ? 1 : 0);
@@ -257,7 +279,7 @@ bool DataHandler::saveActiveData(const char* name, bool merging) {
 // report the same failure again).
 bool DataHandler::SaveRecords(VRK3File* target, bool merging) {
     std::vector<std::vector<UnreadRecord*>> unread(GroupCount);
-    for (const std::unique_ptr<UnreadRecord>& record : unreadRecords_)
+    for (const UnreadRecordPtr& record : unreadRecords_)
         unread[GroupOf(record->GetTag())].push_back(record.get());
 
     bool failed = false;
@@ -449,10 +471,11 @@ bool DataHandler::ExportPlugin(const char* name) {
     };
     const auto transferList = [&](RecordListKind kind) {
         if (LinkList* list = GetRecordList(kind))
-            for (LinkListNode* node = list->Head(); node; node = node->next) transfer(node->As<VRK3Form>());
+            for (LinkListNode* node = list->Head(); node; node = node->next)
+                transfer(node->As<VRK3Form>());
     };
     const auto transferUnread = [&](SaveGroup group) {
-        for (const std::unique_ptr<UnreadRecord>& record : unreadRecords_)
+        for (const UnreadRecordPtr& record : unreadRecords_)
             if (GroupOf(record->GetTag()) == group) transfer(record.get());
     };
     LogProgramFlow("...gamesettings");
@@ -492,17 +515,20 @@ bool DataHandler::ExportPlugin(const char* name) {
     transferUnread(GroupLandTextures);
     LogProgramFlow("...spells");
     ShowStatusText(PhasePart, "Saving...Objects...");
-    for (VRK3Object* spell = spells_->First(); spell; spell = spell->GetNext()) transfer(spell);
+    for (VRK3Object* spell = spells_->First(); spell; spell = spell->GetNext())
+        transfer(spell);
     transferUnread(GroupSpells);
     LogProgramFlow("...objects");
-    for (VRK3Object* object = objects_->First(); object; object = object->GetNext()) transfer(object);
+    for (VRK3Object* object = objects_->First(); object; object = object->GetNext())
+        transfer(object);
     transferUnread(GroupObjects);
     LogProgramFlow("...Cells and Refs");
     ShowStatusText(PhasePart, "Saving...Cells...");
     for (PtrListNode* node = cells_->Head(); node; node = node->next) {
         VRK3Form* cell = node->As<VRK3Form>();
         VRK3File* source = cell->GetSourceFile();
-        if (TransferCellReferences(cell, target) > 0 || !cell->IsFromMaster() || (source && !source->IsMaster()))
+        if (TransferCellReferences(cell, target) > 0 || !cell->IsFromMaster() ||
+            (source && !source->IsMaster()))
             cell->SetModified(true);
     }
     transferUnread(GroupCells);

@@ -91,6 +91,8 @@ bool LooseFileStream::FlushBuffer() {
     dirty_ = false;
     const size_t written = WriteAt(fd_, buffer_.data(), bufferFill_, bufferStart_, error_);
     const bool ok = written == bufferFill_;
+    if (ok && writeBehind_)
+        ::sync_file_range(fd_, bufferStart_, static_cast<off_t>(written), SYNC_FILE_RANGE_WRITE);
     bufferFill_ = 0;
     return ok;
 }
@@ -131,6 +133,15 @@ size_t LooseFileStream::Read(void* buffer, size_t count) {
 }
 
 size_t LooseFileStream::Write(const void* data, size_t count) {
+    // The common case of a writer: a few bytes right after those waiting.
+    if (dirty_ && position_ == bufferStart_ + static_cast<int64_t>(bufferFill_) &&
+        count <= bufferSize_ - bufferFill_) {
+        std::memcpy(buffer_.data() + bufferFill_, data, count);
+        bufferFill_ += count;
+        position_ += static_cast<int64_t>(count);
+        fileSize_ = std::max(fileSize_, position_);
+        return count;
+    }
     if (mode_ != WriteMode || !Open() || count == 0) return 0;
     const auto* in = static_cast<const unsigned char*>(data);
     size_t done = 0;

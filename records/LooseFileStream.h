@@ -32,6 +32,9 @@ public:
     int Error() const override { return error_; }
 
     const std::string& GetPath() const { return path_; }
+    // Asks the system to start writing each buffer to disk as soon as it is
+    // handed over (for files synced when finished).
+    void SetWriteBehind(bool on) { writeBehind_ = on; }
     bool IsReadMode() const { return mode_ == ReadMode; }
 
 private:
@@ -49,6 +52,7 @@ private:
     int64_t bufferStart_ = 0;
     size_t bufferFill_ = 0;
     bool dirty_ = false;
+    bool writeBehind_ = false;
     int64_t position_ = 0;
     int64_t fileSize_ = 0;
 };

@@ -1,7 +1,11 @@
 #pragma once
 // Map from object IDs to object records. IDs compare without regard to ASCII
-// case; the bucket count is fixed when the map is made (the data handler's
-// map has 2048). The map owns its copies of the IDs, never the records.
+// case. The map starts with the bucket count it is made with (the data
+// handler asks for 2048; others are rounded up to a power of two) and doubles
+// it whenever its entries would fill more than half of the buckets, so a
+// look-up stays one or two steps long at any size. Nothing outside the map
+// depends on its bucket count or on the order of its entries. The map owns
+// its copies of the IDs, never the records.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,8 +20,8 @@ public:
     ObjectIDMap(const ObjectIDMap&) = delete;
     ObjectIDMap& operator=(const ObjectIDMap&) = delete;
 
-    // An entry with an equal ID takes the record and a fresh copy of this ID
-    // (so its spelling follows the last Set); otherwise a new entry is added.
+    // An entry with an equal ID takes the record and this ID's spelling;
+    // otherwise a new entry is added.
     void Set(const char* id, VRK3Object* record);
     void Remove(const char* id);
     // False when the old ID is absent. Otherwise the old entry stays but maps
@@ -28,28 +32,37 @@ public:
     // Frees every entry; the buckets stay.
     void RemoveAll();
 
-    std::uint32_t Count() const { return count_; }
-    std::uint32_t BucketCount() const { return bucketCount_; }
+    std::uint32_t Count() const { return static_cast<std::uint32_t>(entries_.size()); }
+    std::uint32_t BucketCount() const { return static_cast<std::uint32_t>(buckets_.size()); }
     // The stored spelling of an ID, or null when absent.
     const char* StoredID(const char* id) const;
 
 private:
-    // One entry: the map's own copy of the ID, the record, and the ID's full
-    // hash and length so a bucket scan compares text only on a likely match.
-    // A bucket keeps its entries side by side, so the scan of a long bucket
-    // (about 100 entries for 200,000 IDs in 2048 buckets) reads memory in order
-    // instead of chasing pointers.
+    // One entry: the map's own copy of the ID (in the ID blocks), its hash
+    // and length, so a look-up compares text only on a likely match, and the record.
     struct Entry {
         std::uint32_t hash = 0;
         std::uint32_t length = 0;
-        std::unique_ptr<char[]> id;
+        char* id = nullptr;
         VRK3Object* record = nullptr;
     };
-    using Bucket = std::vector<Entry>;
 
-    Entry* FindEntry(const char* id, std::size_t length, std::uint32_t hash) const;
+    // A bucket holds an entry's index plus one; 0 is an empty bucket.
+    // Colliding entries take the next free bucket, so a look-up reads
+    // neighbouring buckets only, four bytes each.
+    std::size_t Mask() const { return buckets_.size() - 1; }
+    // The bucket of the entry with this ID, or of the first empty bucket where it would go.
+    std::size_t FindBucket(const char* id, std::size_t length, std::uint32_t hash) const;
+    std::size_t BucketOfIndex(std::uint32_t index) const;
+    void RemoveBucket(std::size_t bucket);
+    void Grow();
+    char* CopyID(const char* id, std::size_t length);
 
-    std::uint32_t bucketCount_;
-    std::uint32_t count_ = 0;
-    std::unique_ptr<Bucket[]> buckets_;
+    std::vector<std::uint32_t> buckets_;
+    std::vector<Entry> entries_; // side by side; order carries no meaning
+    // The ID copies, packed into large blocks that live as long as the map's
+    // entries (a removed entry's few bytes stay until RemoveAll).
+    std::vector<std::unique_ptr<char[]>> idBlocks_;
+    std::size_t idBlockLeft_ = 0;
+    char* idBlockNext_ = nullptr;
 };

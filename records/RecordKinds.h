@@ -5,6 +5,30 @@
 // such as RegisterObjectKinds() that the program and the tests call), so the
 // store creates them without depending on those libraries. A record whose tag
 // has no registered class is kept exactly as it was read (UnreadRecord).
+// Kinds are registered before any load and never while one runs.
+//
+// Loading on several threads. A large file is read in blocks, and the records
+// of kinds that declare `loadsInParallel` are made (`make`) and read (`Load`)
+// on the loader's threads ahead of the store; the store then takes each one in
+// file order, exactly where it would have made and loaded it itself, and does
+// all the rest (look-ups, merging, renaming, storing) as in a sequential load.
+// The warnings that such a Load reports are held back and reported at that
+// point, in their order. A kind may declare it only when its constructor and
+// its Load, given a cursor over the record's bytes:
+//   - read nothing but the record through that cursor (VRK3File's record and
+//     sub-record calls), and the file's name, flags, load index, header and
+//     masters, which do not change during a load; and keep no pointer to the
+//     cursor, which is not the file itself (the store sets the source file);
+//   - change nothing but the new record itself: no other record, no list, no
+//     ID map, no file (no renamed IDs, no highest reference), no global or
+//     static state, no status text or progress;
+//   - look nothing up in the store (DataHandler::Current() and its lists),
+//     since earlier records of the file are not stored yet;
+//   - report problems only through ReportWarning (never FatalError, a box or
+//     a question) and call SetModified, SetSourceFile and the like not at all
+//     (the store does those after the Load, in order).
+// A kind that cannot promise all of this simply leaves the flag false and
+// loads on the store's thread in turn, as do kinds with a `construct`.
 #include <cstdint>
 
 class DataHandler;
@@ -25,6 +49,18 @@ struct RecordKind {
     // the tag (cells, land, path grids, topics, responses, settings, effects,
     // skills). Gives what ConstructObject gives.
     bool (*construct)(DataHandler* handler, VRK3File* file, bool firstFile) = nullptr;
+    // Whether make() and Load may run on the loader's threads (see above).
+    bool loadsInParallel = false;
+};
+
+// How the store handles the records of a tag (DataHandler::RouteOf).
+enum class RecordRoute {
+    Header,    // the file's header record: nothing to do
+    NoTag,     // tag 0: refused
+    Construct, // the kind's own construct function
+    Object,    // an object record: object list and ID map
+    List,      // a record of one of the store's record lists
+    Unread,    // no class: kept as read
 };
 
 // A later registration of a tag replaces the earlier one.

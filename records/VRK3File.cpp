@@ -36,6 +36,9 @@ constexpr uint32_t TagDATA = MakeTag("DATA");
 constexpr const char* IniFile = ".\\Quenlith.ini";
 
 uint32_t retryTime = 20000;
+// The temporary file of a save is written through a large buffer, its full
+// pieces sent on to the disk while the rest is written.
+constexpr std::size_t SaveBufferSize = 1u << 20;
 
 using Clock = std::chrono::steady_clock;
 
@@ -86,6 +89,41 @@ bool ReplaceFile(const std::string& temporary, const std::string& target) {
 
 VRK3File::FileReplacer fileReplacer = &ReplaceFile;
 
+// The stream of a cursor over file bytes in memory: positions are file
+// offsets; only the bytes in memory can be read.
+class MemoryWindowStream : public DataStream {
+public:
+    MemoryWindowStream(const std::uint8_t* bytes, std::uint64_t start, std::uint64_t size,
+                       std::int64_t fileSize)
+        : bytes_(bytes), start_(start), size_(size), fileSize_(fileSize) {}
+    bool IsOpen() const override { return true; }
+    size_t Read(void* buffer, size_t count) override {
+        if (position_ < start_ || position_ >= start_ + size_) return 0;
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, start_ + size_ - position_));
+        std::memcpy(buffer, bytes_ + (position_ - start_), n);
+        position_ += n;
+        return n;
+    }
+    bool Seek(int64_t offset, int origin) override {
+        const int64_t base = origin == SEEK_CUR   ? static_cast<int64_t>(position_)
+                             : origin == SEEK_END ? fileSize_
+                                                  : 0;
+        if (base + offset < 0) return false;
+        position_ = static_cast<std::uint64_t>(base + offset);
+        return true;
+    }
+    int64_t Tell() const override { return static_cast<int64_t>(position_); }
+    int64_t Size() const override { return fileSize_; }
+
+private:
+    const std::uint8_t* bytes_;
+    std::uint64_t start_;
+    std::uint64_t size_;
+    std::int64_t fileSize_;
+    std::uint64_t position_ = 0;
+};
+
 } // namespace
 
 std::array<char, 5> TagText(uint32_t tag) {
@@ -112,6 +150,13 @@ VRK3File::VRK3File(const char* directory, const char* name, int mode) {
         if (!Close()) ReportWarning("Could not close file '%s'.", name_.c_str());
     }
 }
+
+VRK3File::VRK3File(const VRK3File& file, const std::uint8_t* bytes, std::uint64_t start, std::uint64_t size)
+    : stream_(std::make_unique<MemoryWindowStream>(bytes, start, size, file.fileSize_)), name_(file.name_),
+      directory_(file.directory_), fileSize_(file.fileSize_), findData_(file.findData_),
+      header_(file.header_), fileFlags_(file.fileFlags_), loadIndex_(file.loadIndex_),
+      masterNames_(file.masterNames_), masterSizes_(file.masterSizes_), masterFiles_(file.masterFiles_),
+      highestReference_(file.highestReference_), window_(bytes), windowStart_(start), windowSize_(size) {}
 
 VRK3File::~VRK3File() {
     Close();
@@ -175,6 +220,7 @@ bool VRK3File::Open(int mode, bool forWrite) {
 }
 
 bool VRK3File::Close() {
+    SetReadWindow(nullptr, 0, 0);
     bool written = true;
     if (stream_) {
         if (replacedStream_)
@@ -189,16 +235,21 @@ bool VRK3File::Close() {
     replacedStream_.reset();
     // The old file stays untouched unless the whole new file is safely on disk.
     if (!written) {
+        // A write that failed in the system only now (the writes are buffered) is reported as any other.
+        if (!writeFailed_) ReportWarning("Write Error in VRK file");
         status_ = StatusWriteFailed;
         ReportWarning("Unable to complete operation due to failure writing temp file.\r\nTemp file remains.");
+        SeparateBackup();
         return false;
     }
     if (!fileReplacer(TemporaryPath(), GetPath())) {
         status_ = StatusInUse;
         ReportWarning(
             "Unable to complete operation due to failure renaming temp file.\r\nTemp file remains.");
+        SeparateBackup();
         return false;
     }
+    backupShared_ = false;
     return true;
 }
 
@@ -213,8 +264,22 @@ bool VRK3File::Create(int mode) {
     return CreateVRK(folder.c_str(), file.c_str(), mode);
 }
 
+// The backup is the old file itself under a second name: the save then puts
+// the new file in place under the first, so nothing is copied. Where the file
+// system has no second names, it is a copy.
 bool VRK3File::MakeBackup() {
-    return CopyFileA(GetPath().c_str(), (directory_ + "pukcab.bak").c_str(), FALSE) != 0;
+    const std::string backup = directory_ + "pukcab.bak";
+    backupShared_ = platform::GetFileInfo(GetPath()).exists && platform::LinkReplacing(GetPath(), backup);
+    return backupShared_ || CopyFileA(GetPath().c_str(), backup.c_str(), FALSE) != 0;
+}
+
+// A save that does not replace the file leaves it sharing its bytes with the
+// backup; the backup becomes a copy of its own, so that later changes made in
+// place in the file (its header) leave the backup as it was.
+void VRK3File::SeparateBackup() {
+    if (!backupShared_) return;
+    backupShared_ = false;
+    CopyFileA(GetPath().c_str(), (directory_ + "pukcab.bak").c_str(), FALSE);
 }
 
 // ---------------------------------------------------------------------------
@@ -437,7 +502,45 @@ bool VRK3File::SeekTo(uint64_t offset) {
 }
 
 bool VRK3File::ReadAt(uint64_t offset, void* buffer, size_t count) {
+    if (window_ && offset >= windowStart_ && offset - windowStart_ <= windowSize_ &&
+        count <= windowSize_ - (offset - windowStart_)) {
+        const std::uint8_t* from = window_ + (offset - windowStart_);
+        // Record and sub-record headers, copied without a call.
+        if (count == RecordHeaderSize)
+            std::memcpy(buffer, from, RecordHeaderSize);
+        else if (count == SubrecordHeaderSize)
+            std::memcpy(buffer, from, SubrecordHeaderSize);
+        else
+            std::memcpy(buffer, from, count);
+        return true;
+    }
     return SeekTo(offset) && stream_->Read(buffer, count) == count;
+}
+
+void VRK3File::SetReadWindow(const std::uint8_t* bytes, std::uint64_t start, std::uint64_t size) {
+    window_ = bytes;
+    windowStart_ = bytes ? start : 0;
+    windowSize_ = bytes ? size : 0;
+}
+
+std::size_t VRK3File::ReadBytesAt(std::uint64_t offset, void* buffer, std::size_t count) {
+    return SeekTo(offset) ? stream_->Read(buffer, count) : 0;
+}
+
+// Clears the cursor and gives false for an offset past the end; else puts it
+// on the record there, its header not read yet.
+bool VRK3File::ResetCursorTo(std::uint32_t offset) {
+    const bool inFile = stream_ && offset < fileSize_;
+    if (inFile) formOffset_ = offset;
+    chunkOffset_ = chunkBytesRead_ = 0;
+    formHeader_ = {};
+    chunkHeader_ = {};
+    atEnd_ = !inFile;
+    return inFile;
+}
+
+bool VRK3File::MoveToRecord(std::uint32_t offset) {
+    return ResetCursorTo(offset) && GetFormTag() != 0;
 }
 
 void VRK3File::Rewind(bool readFirst) {
@@ -518,21 +621,12 @@ bool VRK3File::NextForm(bool skipIgnored) {
 }
 
 bool VRK3File::SetOffset(uint32_t offset) {
-    if (!stream_ || offset >= fileSize_) {
-        formHeader_ = {};
-        chunkHeader_ = {};
-        atEnd_ = true;
-        return false;
-    }
+    if (!stream_ || offset >= fileSize_) return ResetCursorTo(offset);
     if (!SeekTo(offset)) {
         ReportWarning("SetFilePointer() in SetOffset failed with error:\n%s", SystemText(stream_->Error()));
         return false;
     }
-    formOffset_ = offset;
-    chunkOffset_ = chunkBytesRead_ = 0;
-    formHeader_ = {};
-    chunkHeader_ = {};
-    atEnd_ = false;
+    ResetCursorTo(offset);
     GetFormTag();
     ReportCutRecord();
     return true;
@@ -645,7 +739,10 @@ bool VRK3File::CreateVRK(const char* directory, const char* name, int mode) {
     writeFailed_ = false;
     bool createdTarget = false;
     if (!OpenPath(directory, name, mode, true)) {
-        if (status_ != StatusNotFound) return false;
+        if (status_ != StatusNotFound) {
+            SeparateBackup();
+            return false;
+        }
         const std::string path = GetPath();
         std::unique_ptr<DataStream> created = OpenDataStream(path.c_str(), true);
         if (!created || !created->IsOpen()) {
@@ -666,7 +763,8 @@ bool VRK3File::CreateVRK(const char* directory, const char* name, int mode) {
         if (!useExisting && platform::GetFileInfo(temporary).exists && !DeleteFileA(temporary.c_str())) {
             status_ = StatusCreateFailed;
         } else {
-            std::unique_ptr<DataStream> stream = OpenDataStream(temporary.c_str(), true);
+            std::unique_ptr<DataStream> stream =
+                OpenDataStreamForWriting(temporary.c_str(), SaveBufferSize, true);
             // A reused file is emptied: records are appended at its end.
             if (stream && stream->IsOpen() && stream->Truncate(0)) {
                 stream_ = std::move(stream);
@@ -681,6 +779,7 @@ bool VRK3File::CreateVRK(const char* directory, const char* name, int mode) {
         replacedStream_.reset();
         // Leave no empty target behind that no save filled.
         if (createdTarget) DeleteFileA(GetPath().c_str());
+        SeparateBackup();
         status_ = StatusCreateFailed;
         return false;
     }

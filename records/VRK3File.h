@@ -5,6 +5,7 @@
 // a temporary ".vrk" file that replaces the old file only when all went well.
 #include "platform/WinTypes.h"
 #include "records/DataStream.h"
+#include "records/RecordArena.h"
 
 #include <array>
 #include <cstdint>
@@ -85,6 +86,12 @@ public:
     // directory ends with "\" (or is empty); mode 0 reads, 1 writes. Reads the
     // header and closes the file again.
     VRK3File(const char* directory, const char* name, int mode = 0);
+    // A read-only cursor over bytes of an open file already in memory: `size`
+    // bytes that stand at file offset `start`. It answers for the file (name,
+    // flags, load index, size, header and masters as they are now) so that a
+    // record's Load on another thread sees what it would see on the file
+    // itself. Reads outside the bytes fail. The bytes must outlive the cursor.
+    VRK3File(const VRK3File& file, const std::uint8_t* bytes, std::uint64_t start, std::uint64_t size);
     ~VRK3File();
     VRK3File(const VRK3File&) = delete;
     VRK3File& operator=(const VRK3File&) = delete;
@@ -143,7 +150,24 @@ public:
     uint32_t GetHighestReference() const { return highestReference_; }
     void SetHighestReference(uint32_t number) { highestReference_ = number; }
 
+    // "pukcab.bak" beside the file: the file as it is before a save.
     bool MakeBackup();
+
+    // Bytes of the file that are in memory already (the loader reads a file
+    // in large blocks): while set, the cursor's reads that lie inside them are
+    // served from there. Null clears it. The bytes must stay until cleared.
+    void SetReadWindow(const std::uint8_t* bytes, std::uint64_t start, std::uint64_t size);
+    // Where the records read through this cursor keep bytes that live as long
+    // as the store they are loaded into (null: in memory of their own).
+    void SetRecordMemory(RecordArena::Slab* memory) { recordMemory_ = memory; }
+    RecordArena::Slab* GetRecordMemory() const { return recordMemory_; }
+    // Reads bytes of the open file straight from its stream, without moving
+    // the record cursor; the count read.
+    std::size_t ReadBytesAt(std::uint64_t offset, void* buffer, std::size_t count);
+    // Puts the cursor on the record at offset, as SetOffset does but without
+    // reporting a record that runs past the end of the file (the walk over
+    // the file reports it where it meets it). False past the end.
+    bool MoveToRecord(std::uint32_t offset);
 
     // Record cursor. After any positioning the cursor stands on the record's
     // first sub-record.
@@ -212,6 +236,8 @@ private:
     uint32_t ChunkBytesLeftInForm() const;
     void ReportCutRecord() const;
     void SetHeaderFlags(uint32_t flags);
+    void SeparateBackup();
+    bool ResetCursorTo(std::uint32_t offset);
 
     uint32_t status_ = 0;
     std::unique_ptr<DataStream> replacedStream_;
@@ -228,7 +254,8 @@ private:
     uint32_t SaveFormOffset = 0;
     uint32_t writeSize_ = 0;
     bool writeFailed_ = false;
-    bool atEnd_ = false; // the cursor went past the last record
+    bool atEnd_ = false;        // the cursor went past the last record
+    bool backupShared_ = false; // the backup is this file under a second name, until a save replaces it
     DirectoryEntry findData_;
     std::array<uint8_t, DataFileLayout::HeaderDataSize> header_{};
     uint32_t fileFlags_ = 0;
@@ -238,4 +265,8 @@ private:
     std::vector<VRK3File*> masterFiles_;
     uint32_t highestReference_ = 0;
     std::vector<RenamedID> renamedIDs_;
+    const std::uint8_t* window_ = nullptr; // file bytes in memory (SetReadWindow)
+    std::uint64_t windowStart_ = 0;
+    std::uint64_t windowSize_ = 0;
+    RecordArena::Slab* recordMemory_ = nullptr;
 };

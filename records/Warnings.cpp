@@ -12,8 +12,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 using namespace win;
 
@@ -37,81 +40,161 @@ constexpr std::size_t kReportBufferSize = 1300;
 
 WarningWorldQuery gWorldQuery = nullptr;
 
-std::string FormatV(const char* format, va_list args) {
-    std::string text(kReportBufferSize, '\0');
-    if (!format)
-        return {};
+// The text of a report: in `buffer` when it fits, else in `overflow`.
+std::string_view FormatInto(char (&buffer)[kReportBufferSize], std::string& overflow, const char* format,
+                            va_list args) {
+    if (!format) return {};
     va_list copy;
     va_copy(copy, args);
-    const int n = std::vsnprintf(text.data(), text.size(), format, copy);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, copy);
     va_end(copy);
-    if (n < 0)
-        return {};
-    if (std::size_t(n) >= text.size()) {
-        text.assign(std::size_t(n) + 1, '\0');
-        std::vsnprintf(text.data(), text.size(), format, args);
-    }
-    text.resize(std::size_t(n));
-    return text;
+    if (n < 0) return {};
+    if (std::size_t(n) < sizeof buffer) return std::string_view(buffer, std::size_t(n));
+    overflow.assign(std::size_t(n) + 1, '\0');
+    std::vsnprintf(overflow.data(), overflow.size(), format, args);
+    overflow.resize(std::size_t(n));
+    return overflow;
 }
 
-// Opens (creating if missing), appends, optionally flushes to disk, closes.
-// A log that cannot be opened loses this entry silently.
-void AppendToLog(const char* name, const std::string& text, bool flush) {
+std::string FormatV(const char* format, va_list args) {
+    char buffer[kReportBufferSize];
+    std::string overflow;
+    return std::string(FormatInto(buffer, overflow, format, args));
+}
+
+// Opens (creating if missing), appends, closes. The text is with the system
+// once this returns, so it survives the program ending right after. A log
+// that cannot be opened loses this entry silently.
+void AppendToLog(const char* name, const std::string& text) {
     const std::string host = platform::HostPath(name);
     const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
         done += std::size_t(n);
     }
-    if (flush)
-        ::fsync(fd);
     ::close(fd);
 }
 
+// The warnings of batch work (a load) are gathered and appended in large
+// pieces: at most this much text, or this long after the first line waits.
+// Before any box and before the program ends on purpose, everything waiting
+// is written.
+constexpr std::size_t kBatchFlushSize = 256 * 1024;
+constexpr auto kBatchFlushDelay = std::chrono::milliseconds(100);
+
+struct WarningBatch {
+    std::mutex mutex;
+    int depth = 0;
+    std::string pending;
+    std::chrono::steady_clock::time_point firstPending;
+    unsigned linesSinceClock = 0; // the clock is read every few lines only
+};
+
+WarningBatch& Batch() {
+    static WarningBatch batch;
+    return batch;
+}
+
+void FlushBatchLocked(WarningBatch& batch) {
+    if (batch.pending.empty()) return;
+    AppendToLog(kWarningsLog, batch.pending);
+    batch.pending.clear();
+}
+
+void FlushBatch() {
+    WarningBatch& batch = Batch();
+    std::lock_guard lock(batch.mutex);
+    FlushBatchLocked(batch);
+}
+
+void AppendWarningLine(const std::string& text) {
+    WarningBatch& batch = Batch();
+    std::lock_guard lock(batch.mutex);
+    if (batch.depth == 0) {
+        AppendToLog(kWarningsLog, text);
+        return;
+    }
+    if (batch.pending.empty()) {
+        batch.firstPending = std::chrono::steady_clock::now();
+        batch.linesSinceClock = 0;
+    }
+    batch.pending += text;
+    if (batch.pending.size() >= kBatchFlushSize ||
+        (++batch.linesSinceClock % 64 == 0 &&
+         std::chrono::steady_clock::now() - batch.firstPending >= kBatchFlushDelay))
+        FlushBatchLocked(batch);
+}
+
+// The reports of a thread that captures them (see WarningCapture).
+thread_local CapturedWarnings* tCapture = nullptr;
+
 bool YesToAllOffered() {
     const WarningWorldState world = gWorldQuery ? gWorldQuery() : WarningWorldState{};
-    if (!world.worldExists || world.cellTestRunning)
-        return true;
+    if (!world.worldExists || world.cellTestRunning) return true;
     return GetPrivateProfileIntA("General", "AllowYesToAll", 0, kIniFile) == 1;
 }
 
-void ReportText(std::string text) {
-    if (text.size() < 2 || text[text.size() - 2] != '\r' || text.back() != '\n')
-        text += "\r\n";
-    AppendToLog(kWarningsLog, text, false);
+void ReportText(std::string_view report) {
+    ++WarningCount;
+    // The line as logged, in a buffer each thread keeps for it.
+    thread_local std::string text;
+    text.assign(report);
+    if (text.size() < 2 || text[text.size() - 2] != '\r' || text.back() != '\n') text += "\r\n";
+    AppendWarningLine(text);
     OutputDebugStringA(text.c_str());
+    if (WarningsQuiet || WarningsYesToAll) return;
 
+    FlushBatch();
     const bool offerYesToAll = YesToAllOffered();
-    text += "\r\n";
-    text += kQuestion;
-    if (offerYesToAll)
-        text += kYesToAllNote;
-    if (WarningsQuiet || WarningsYesToAll)
-        return;
+    std::string box = text + "\r\n" + kQuestion;
+    if (offerYesToAll) box += kYesToAllNote;
     const UINT style = MB_SYSTEMMODAL | MB_ICONEXCLAMATION | (offerYesToAll ? MB_YESNOCANCEL : MB_YESNO);
-    const int answer = MessageBoxA(nullptr, text.c_str(), "Warning", style);
-    if (answer == IDNO)
-        ExitProcess(0);
-    if (answer == IDCANCEL)
-        WarningsYesToAll = true;
+    const int answer = MessageBoxA(nullptr, box.c_str(), "Warning", style);
+    if (answer == IDNO) ExitProcess(0);
+    if (answer == IDCANCEL) WarningsYesToAll = true;
 }
 
 } // namespace
 
 void ReportWarning(const char* format, ...) {
-    ++WarningCount;
+    char buffer[kReportBufferSize];
+    std::string overflow;
     va_list args;
     va_start(args, format);
-    std::string text = FormatV(format, args);
+    const std::string_view text = FormatInto(buffer, overflow, format, args);
     va_end(args);
-    ReportText(std::move(text));
+    if (tCapture) {
+        tCapture->Add(text);
+        return;
+    }
+    ReportText(text);
+}
+
+void ReportWarningText(std::string_view text) {
+    ReportText(text);
+}
+
+WarningCapture::WarningCapture(CapturedWarnings* reports) : previous_(tCapture) {
+    tCapture = reports;
+}
+
+WarningCapture::~WarningCapture() {
+    tCapture = previous_;
+}
+
+WarningLogBatch::WarningLogBatch() {
+    WarningBatch& batch = Batch();
+    std::lock_guard lock(batch.mutex);
+    ++batch.depth;
+}
+
+WarningLogBatch::~WarningLogBatch() {
+    WarningBatch& batch = Batch();
+    std::lock_guard lock(batch.mutex);
+    if (--batch.depth == 0) FlushBatchLocked(batch);
 }
 
 void FatalError(const char* format, ...) {
@@ -119,7 +202,8 @@ void FatalError(const char* format, ...) {
     va_start(args, format);
     const std::string text = FormatV(format, args);
     va_end(args);
-    AppendToLog(kWarningsLog, text, false);
+    FlushBatch();
+    AppendToLog(kWarningsLog, text);
     MessageBoxA(nullptr, text.c_str(), "Error", MB_SYSTEMMODAL | MB_ICONSTOP | MB_OK);
     ExitProcess(0);
 }
@@ -127,8 +211,8 @@ void FatalError(const char* format, ...) {
 std::string ProgramFlowPrefix(std::uint32_t milliseconds) {
     const std::uint32_t seconds = milliseconds / 1000;
     char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "%02u%02u%02u: ", unsigned((seconds / 60) % 60), unsigned(seconds % 60),
-                  unsigned((milliseconds / 500) % 100));
+    std::snprintf(prefix, sizeof prefix, "%02u%02u%02u: ", unsigned((seconds / 60) % 60),
+                  unsigned(seconds % 60), unsigned((milliseconds / 500) % 100));
     return prefix;
 }
 
@@ -138,13 +222,14 @@ void LogProgramFlow(const char* format, ...) {
     va_start(args, format);
     std::string line = ProgramFlowPrefix(now) + FormatV(format, args) + "\r\n";
     va_end(args);
-    AppendToLog(kFlowLog, line, true);
+    AppendToLog(kFlowLog, line);
 }
 
 void DebugTrace(const char*, ...) {}
 
 void InitLogFiles() {
     NiSetMessageFunction(&EngineMessageToWarning);
+    FlushBatch();
     DeleteFileA(kWarningsLog);
     DeleteFileA(kFlowLog);
     DeleteFileA(kProgrammerLog);
@@ -153,13 +238,12 @@ void InitLogFiles() {
 void CleanUpWarningsLog() {
     const std::string host = platform::HostPath(kWarningsLog);
     const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     struct stat st;
-    const bool emptyLooking = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == kEmptyLookingLogSize;
+    const bool emptyLooking =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == kEmptyLookingLogSize;
     ::close(fd);
-    if (emptyLooking)
-        DeleteFileA(kWarningsLog);
+    if (emptyLooking) DeleteFileA(kWarningsLog);
 }
 
 void EngineMessageToWarning(const char* text, const char* caption) {
@@ -169,4 +253,6 @@ void EngineMessageToWarning(const char* text, const char* caption) {
         ReportWarning("%s", text ? text : "");
 }
 
-void SetWarningWorldQuery(WarningWorldQuery query) { gWorldQuery = query; }
+void SetWarningWorldQuery(WarningWorldQuery query) {
+    gWorldQuery = query;
+}

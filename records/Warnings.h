@@ -5,6 +5,8 @@
 // each message even if the program dies right after.
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #define KOSTREL_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
 
@@ -18,6 +20,55 @@ extern bool WarningsYesToAll;
 // Logs the text (with CR LF) and, unless quiet, asks whether to go on:
 // No ends the process at once, Cancel (when offered) stops all further boxes.
 void ReportWarning(const char* format, ...) KOSTREL_PRINTF(1, 2);
+// Reports a text as it stands, with the effects of ReportWarning("%s", text).
+void ReportWarningText(std::string_view text);
+
+// Reports gathered by a WarningCapture: their texts one after the other.
+class CapturedWarnings {
+public:
+    void Add(std::string_view text) {
+        texts_ += text;
+        ends_.push_back(static_cast<std::uint32_t>(texts_.size()));
+    }
+    std::size_t Count() const { return ends_.size(); }
+    std::string_view At(std::size_t index) const {
+        const std::uint32_t begin = index ? ends_[index - 1] : 0;
+        return std::string_view(texts_).substr(begin, ends_[index] - begin);
+    }
+
+private:
+    std::string texts_;
+    std::vector<std::uint32_t> ends_;
+};
+
+// While one lives on a thread, that thread's ReportWarning calls are not
+// counted, logged or shown: their texts are added to the given list, for the
+// thread that owns the work to report them later, in its own order, with
+// ReportWarningText. Work that captures must not end the program or show a box.
+class WarningCapture {
+public:
+    explicit WarningCapture(CapturedWarnings* reports);
+    ~WarningCapture();
+    WarningCapture(const WarningCapture&) = delete;
+    WarningCapture& operator=(const WarningCapture&) = delete;
+
+private:
+    CapturedWarnings* previous_;
+};
+
+// Batch work with many warnings (a load): while one lives, "Warnings.txt"
+// gets the lines in large pieces rather than one write each. What waits is
+// written once 256 KB have gathered or lines keep coming a tenth of a second
+// after the first that waits, before any box is shown, before FatalError ends
+// the program, and when the last batch ends.
+class WarningLogBatch {
+public:
+    WarningLogBatch();
+    ~WarningLogBatch();
+    WarningLogBatch(const WarningLogBatch&) = delete;
+    WarningLogBatch& operator=(const WarningLogBatch&) = delete;
+};
+
 // Logs the text, shows it in an "Error" box and ends the process.
 [[noreturn]] void FatalError(const char* format, ...) KOSTREL_PRINTF(1, 2);
 // Appends one time-stamped line to "ProgramFlow.txt".

@@ -7,7 +7,9 @@
 namespace {
 
 // Records are only pointers to the map.
-VRK3Object* Record(int n) { return reinterpret_cast<VRK3Object*>(std::uintptr_t(0x1000 + 16 * n)); }
+VRK3Object* Record(int n) {
+    return reinterpret_cast<VRK3Object*>(std::uintptr_t(0x1000 + 16 * n));
+}
 
 TEST(ObjectIDMap, FindsIDsWithoutRegardToCase) {
     ObjectIDMap map(2048);
@@ -32,20 +34,37 @@ TEST(ObjectIDMap, OnlyLettersFoldCase) {
     EXPECT_EQ(map.Find("\xC4RA"), Record(2));
 }
 
-TEST(ObjectIDMap, KeepsItsBucketCount) {
+TEST(ObjectIDMap, GrowsItsBucketsWithItsEntries) {
     ObjectIDMap map(2048);
-    for (int i = 0; i < 5000; ++i)
-        map.Set(("id" + std::to_string(i)).c_str(), Record(i));
     EXPECT_EQ(map.BucketCount(), 2048u);
+    for (int i = 0; i < 1024; ++i)
+        map.Set(("id" + std::to_string(i)).c_str(), Record(i));
+    EXPECT_EQ(map.BucketCount(), 2048u); // half full
+    for (int i = 1024; i < 5000; ++i)
+        map.Set(("id" + std::to_string(i)).c_str(), Record(i));
+    EXPECT_EQ(map.BucketCount(), 16384u);
     EXPECT_EQ(map.Count(), 5000u);
-    for (int i = 0; i < 5000; i += 97)
-        EXPECT_EQ(map.Find(("ID" + std::to_string(i)).c_str()), Record(i));
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(map.Find(("ID" + std::to_string(i)).c_str()), Record(i)) << i;
     map.RemoveAll();
     EXPECT_EQ(map.Count(), 0u);
-    EXPECT_EQ(map.BucketCount(), 2048u);
+    EXPECT_EQ(map.BucketCount(), 16384u); // the buckets stay
     EXPECT_EQ(map.Find("id1"), nullptr);
     map.Set("id1", Record(1));
     EXPECT_EQ(map.Find("id1"), Record(1));
+}
+
+// Removing entries while the map grows keeps every chain whole: each ID left
+// is found, each removed one is gone.
+TEST(ObjectIDMap, RemovesAndGrowsWithoutLosingEntries) {
+    ObjectIDMap map(4);
+    for (int i = 0; i < 3000; ++i) {
+        map.Set(("obj_" + std::to_string(i)).c_str(), Record(i));
+        if (i % 3 == 2) map.Remove(("OBJ_" + std::to_string(i - 1)).c_str());
+    }
+    EXPECT_EQ(map.Count(), 2000u);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(map.Find(("obj_" + std::to_string(i)).c_str()), i % 3 == 1 ? nullptr : Record(i)) << i;
 }
 
 TEST(ObjectIDMap, RenameLeavesTheOldIDMappingToNothing) {
@@ -93,13 +112,13 @@ TEST(ObjectIDMap, KeepsItsOwnCopyOfTheID) {
 
 TEST(ObjectIDMap, NullIDsAndAZeroBucketCountAreHarmless) {
     ObjectIDMap map(0);
+    EXPECT_EQ(map.BucketCount(), 1u);
     map.Set(nullptr, Record(1));
     EXPECT_EQ(map.Find(nullptr), nullptr);
     map.Remove(nullptr);
     EXPECT_FALSE(map.Rename(nullptr, "x"));
     map.Set("", Record(2));
     EXPECT_EQ(map.Find(""), Record(2));
-    EXPECT_EQ(map.BucketCount(), 1u);
 }
 
 } // namespace

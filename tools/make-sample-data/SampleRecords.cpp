@@ -24,21 +24,7 @@ namespace {
 constexpr const char* DataFolder = "Data Files\\";
 constexpr const char* MasterName = "Quenlith.qvm";
 constexpr const char* PluginName = "Sample.qvp";
-constexpr const char* LargePluginName = "Large.qvp";
 constexpr const char* Author = "VRK Kostrel";
-
-// The current directory for a scope: the saver works in the game folder.
-class InFolder {
-public:
-    explicit InFolder(const fs::path& dir) : previous_(fs::current_path()) { fs::current_path(dir); }
-    ~InFolder() {
-        std::error_code error;
-        fs::current_path(previous_, error);
-    }
-
-private:
-    fs::path previous_;
-};
 
 VRK3ObjectSTAT* Static(const char* id, const char* model) {
     auto* object = new VRK3ObjectSTAT();
@@ -156,25 +142,6 @@ bool WritePlugin(DataHandler& handler) {
     return ok && Save(handler, PluginName);
 }
 
-// Objects numbered from 0, named and sized like the game's own.
-bool AddLargeObjects(DataHandler& handler, std::uint32_t count) {
-    char id[32], model[32], name[32];
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::snprintf(model, sizeof model, "x\\large\\mesh_%07u.nif", i % 5000);
-        VRK3Object* object;
-        if (i % 4 == 3) {
-            std::snprintf(id, sizeof id, "large_activator_%07u", i);
-            std::snprintf(name, sizeof name, "Large Activator %u", i);
-            object = Activator(id, model, name);
-        } else {
-            std::snprintf(id, sizeof id, "large_static_%07u", i);
-            object = Static(id, model);
-        }
-        if (!Add(handler, object)) return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool WriteSampleRecords(const fs::path& dir) {
@@ -189,35 +156,6 @@ bool WriteSampleRecords(const fs::path& dir) {
     {
         DataHandler handler;
         ok = ok && WriteMaster(handler) && WritePlugin(handler);
-        handler.ClearData();
-    }
-    WarningsQuiet = quiet;
-    RemoveLeftovers();
-    return ok;
-}
-
-bool WriteLargeRecords(const fs::path& dir, std::uint32_t count, bool asPlugin) {
-    std::error_code error;
-    fs::create_directories(dir / "Data Files", error);
-    if (error) return false;
-    InFolder folder(dir);
-    RegisterObjectKinds();
-    const bool quiet = WarningsQuiet;
-    WarningsQuiet = true;
-    bool ok = WriteIni();
-    {
-        DataHandler handler;
-        if (asPlugin) {
-            ok = ok && WriteMaster(handler) && LoadMaster(handler);
-            RemoveOld(LargePluginName);
-            if (ok) MakeActiveFile(handler, LargePluginName, false, "A large synthetic plug-in.");
-        } else {
-            RemoveOld(MasterName);
-            handler.ClearData();
-            handler.buildFileList(DataFolder);
-            if (ok) MakeActiveFile(handler, MasterName, true, "A large synthetic master.");
-        }
-        ok = ok && AddLargeObjects(handler, count) && Save(handler, asPlugin ? LargePluginName : MasterName);
         handler.ClearData();
     }
     WarningsQuiet = quiet;

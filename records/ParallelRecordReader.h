@@ -1,0 +1,141 @@
+#pragma once
+// Reads a data file ahead of the loader in large blocks and, on a few threads,
+// makes and loads the records of kinds that may load apart from the store
+// (RecordKind::loadsInParallel, whose contract RecordKinds.h states). The
+// loader walks the file exactly as it does alone; where it would make and load
+// a record, it takes the one made ahead instead, reports the warnings its Load
+// gave at that point, and goes on as always. A record the reader did not
+// prepare, or prepared for another route, is simply made and loaded in turn,
+// so the result is that of a sequential load whatever the threads did.
+#include "records/RecordArena.h"
+#include "records/RecordKinds.h"
+#include "records/Warnings.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class DataStream;
+class VRK3File;
+class VRK3Form;
+
+// A record made and loaded ahead.
+struct PreparedRecord {
+    VRK3Form* form = nullptr;   // owned by whoever holds it
+    bool loaded = false;        // what its Load gave
+    bool wasFromMaster = false; // its from-master flag before the Load
+    // What was reported, in order: `warningCount` reports from `firstWarning`
+    // on, valid until the reader moves past the record's block.
+    const CapturedWarnings* warnings = nullptr;
+    std::size_t firstWarning = 0;
+    std::size_t warningCount = 0;
+    // How many of the warnings came before the record was made (the plan's
+    // `report`); those go to the log only, as such a report always does.
+    std::size_t quietWarnings = 0;
+};
+
+class ParallelRecordReader {
+public:
+    using MakeFunction = VRK3Form* (*)();
+    // What the loader will do with a tag, and how to make a record of it
+    // ahead (null: not ahead). Asked on the reader's thread; it must only read
+    // state that no load changes (the registered kinds).
+    struct Plan {
+        RecordRoute route = RecordRoute::Unread;
+        MakeFunction make = nullptr;
+        // In place of make: makes the record in the thread's record memory.
+        VRK3Form* (*makeIn)(RecordArena::Slab* memory) = nullptr;
+        // Ends a record made ahead that was not taken; null: delete.
+        void (*destroy)(VRK3Form* record) = nullptr;
+        // What the loader reports of such a record before it makes it (to
+        // the log only), made on the thread too; null for nothing.
+        void (*report)(std::uint32_t tag) = nullptr;
+    };
+    using Planner = std::function<Plan(std::uint32_t tag)>;
+
+    // Starts reading the open file (whose cursor the loader keeps using on
+    // its own thread) with `threads` threads that load records, giving them
+    // the store's record memory (may be null).
+    ParallelRecordReader(VRK3File* file, unsigned threads, RecordArena* memory, Planner planner);
+    // Stops the threads, clears the file's read window and destroys every
+    // record made ahead that was not taken.
+    ~ParallelRecordReader();
+    ParallelRecordReader(const ParallelRecordReader&) = delete;
+    ParallelRecordReader& operator=(const ParallelRecordReader&) = delete;
+
+    // Called before the loader handles the record at `offset`: the block that
+    // holds it becomes the file's read window (none when no block holds it).
+    void Reach(std::uint32_t offset);
+    // The record at `offset`, made and loaded ahead for this tag and route;
+    // false when there is none (the loader then makes and loads it itself).
+    bool Take(std::uint32_t offset, std::uint32_t tag, RecordRoute route, PreparedRecord& record);
+
+    // The size of the blocks read (4 MB; tests shorten it). A record larger
+    // than that gets a block of its own.
+    static void SetBlockSize(std::size_t bytes);
+    static std::size_t GetBlockSize();
+    // Blocks read ahead of the one the loader is in.
+    static constexpr std::size_t BlocksAhead = 3;
+
+private:
+    struct Task {
+        std::uint32_t offset = 0;
+        std::uint32_t tag = 0;
+        RecordRoute route = RecordRoute::Unread;
+        MakeFunction make = nullptr;
+        VRK3Form* (*makeIn)(RecordArena::Slab* memory) = nullptr;
+        void (*destroy)(VRK3Form* record) = nullptr;
+        void (*report)(std::uint32_t tag) = nullptr;
+        std::uint32_t batch = 0;
+        PreparedRecord record;
+        bool taken = false;
+    };
+    struct Batch {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        CapturedWarnings warnings; // of all its records
+        std::atomic<bool> done{false};
+    };
+    struct Block {
+        std::uint64_t start = 0;
+        std::uint64_t next = 0; // where the first record not wholly in the bytes starts
+        std::vector<std::uint8_t> bytes;
+        std::vector<Task> tasks; // in file order
+        std::deque<Batch> batches;
+        std::size_t cursor = 0; // the loader's place among the tasks
+    };
+    struct Work {
+        Block* block;
+        Batch* batch;
+    };
+
+    void ReadBlocks();
+    bool ReadBlock(std::uint64_t start, Block& block, bool& last);
+    void RunWorker();
+    void LoadBatch(Block& block, Batch& batch, RecordArena::Slab* memory);
+    void Retire(std::unique_ptr<Block> block);
+
+    VRK3File* file_;
+    RecordArena* memory_;
+    Planner planner_;
+    std::unique_ptr<DataStream> stream_; // the reader's own stream on the file
+    std::uint64_t fileSize_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<Block>> ready_; // read, waiting for the loader
+    std::deque<Work> work_;                    // batches waiting for a worker
+    bool readerDone_ = false;
+    bool stop_ = false;
+
+    std::unique_ptr<Block> current_; // the block the loader is in
+    std::thread reader_;
+    std::vector<std::thread> workers_;
+};

@@ -1,0 +1,222 @@
+// A load with records read ahead on several threads leaves the store, the
+// warnings log and what the user saw exactly as a load on one thread does:
+// checked over files full of what makes a load report, merge, rename or stop.
+#include "records/ParallelRecordReader.h"
+
+#include "DataHandlerFixtures.h"
+#include "StoreDump.h"
+#include "platform/MessageBox.h"
+#include "tests/support/ModalAnswers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace store_test;
+
+namespace {
+
+// An object whose ID field holds 12 characters: longer IDs are cut, with the
+// data file's warning, inside its Load.
+class ShortIDObject : public TestObject {
+public:
+    bool Load(VRK3File* file) override {
+        SetFlags((GetFlags() & ~uint32_t(WrittenFlags)) | (file->GetFormFlags() & WrittenFlags));
+        if (file->GetFormSize() < DataFileLayout::SubrecordHeaderSize) return true;
+        do {
+            const uint32_t tag = file->GetChunkTag();
+            if (tag == TagNAME) {
+                char id[13] = {};
+                file->GetChunkText(id, 12);
+                SetID(id);
+            } else if (tag == TagDATA) {
+                if (!file->GetChunkText(data, 0)) return false;
+            } else if (tag == TagXREF) {
+                file->GetChunkText(refID, 0);
+            }
+        } while (file->NextChunk());
+        return true;
+    }
+};
+
+VRK3Form* MakeShortIDObject() {
+    return new ShortIDObject();
+}
+
+// STAT and MISC load ahead, WEAP in turn; races (a list kind) load ahead.
+class MixedKinds {
+public:
+    MixedKinds() {
+        for (const char* tag : {"STAT", "MISC"}) {
+            RecordKind kind{MakeTag4(tag), &MakeShortIDObject};
+            kind.loadsInParallel = true;
+            RegisterRecordKind(kind);
+        }
+        RegisterRecordKind({MakeTag("WEAP"), &MakeShortIDObject});
+        RecordKind race{MakeTag("RACE"), &MakeTestRace, &RaceID, &CopyRace};
+        race.loadsInParallel = true;
+        RegisterRecordKind(race);
+    }
+    ~MixedKinds() {
+        for (const char* tag : {"STAT", "MISC", "WEAP", "RACE"})
+            UnregisterRecordKind(MakeTag4(tag));
+    }
+    static uint32_t MakeTag4(const char* text) {
+        uint32_t tag = 0;
+        std::memcpy(&tag, text, 4);
+        return tag;
+    }
+};
+
+std::string Pad(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%05d", n);
+    return text;
+}
+
+// A master of `count` records of every sort, and a plug-in on it.
+void WriteFiles(int count) {
+    std::vector<Rec> master;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = Pad(i);
+        switch (i % 10) {
+        case 0:
+            master.push_back(Object("STAT", "stat" + n, "d" + n));
+            break;
+        case 1:
+            master.push_back(Object("STAT", "a_long_static_" + n, "cut"));
+            break; // cut, with a warning
+        case 2:
+            master.push_back(Object("WEAP", "weap" + n, "w" + n));
+            break;
+        case 3:
+            master.push_back({"CELL", {{"NAME", "cell" + n + '\0'}, {"DATA", std::string(12, 'c')}}});
+            break;
+        case 4:
+            master.push_back({"RACE", {{"NAME", "race" + n + '\0'}, {"FNAM", "Race " + n + '\0'}}});
+            break;
+        case 5:
+            master.push_back(Object("MISC", "misc" + n, "m", "", 0x1000));
+            break; // ignored
+        case 6:
+            master.push_back(
+                {"LAND", {{"INTV", std::string(8, 'l')}, {"VHGT", std::string(300 + i % 50, 'h')}}});
+            break;
+        case 7:
+            master.push_back(
+                Object("MISC", "misc" + n, std::string(40 + i % 30, 'x'), "", i % 20 == 7 ? 0x400 : 0));
+            break;
+        case 8:
+            master.push_back(Object("STAT", "stat" + Pad(i - 8), "again"));
+            break; // a redefinition in the same file
+        default:
+            master.push_back({"NPC_", {{"NAME", "npc" + n + '\0'}}});
+            break;
+        }
+    }
+    WriteDataFile("Base.qvm", true, {}, master, 300);
+    // Sub-records that run past their record: an object's Load reports it and
+    // fails (the record is then kept as read), a record kept as read loses them.
+    std::string torn = datafile_test::Subrecord("NAME", std::string("torn\0", 5)) + "DATA";
+    datafile_test::PutU32(torn, 1000);
+    torn += "xy";
+    std::string bytes = datafile_test::ReadFileBytes("Data Files/Base.qvm");
+    bytes += datafile_test::Record("STAT", torn) + datafile_test::Record("CELL", torn);
+    bytes += datafile_test::Record("STAT", datafile_test::Subrecord("NAME", std::string("last\0", 5)));
+    datafile_test::WriteFileBytes("Data Files/Base.qvm", bytes);
+
+    std::vector<Rec> plugin;
+    for (int i = 0; i < count; i += 7) {
+        const std::string n = Pad(i);
+        plugin.push_back(Object("STAT", "stat" + n, "changed", "", i % 3 == 0 ? 0x20 : 0));
+        plugin.push_back(Object("MISC", "misc" + Pad(i + 7), "changed"));
+        plugin.push_back({"CELL", {{"NAME", "cell" + n + '\0'}, {"DELE", std::string(4, '\0')}}});
+    }
+    plugin.push_back(
+        Object("STAT", "weap" + Pad(2), "a static by a weapon's ID")); // renamed through the prompt
+    plugin.push_back(Object("MISC", "new_misc", "new"));
+    WriteDataFile("Mod.qvp", false, {"Base.qvm"}, plugin, 100);
+    // A record of size 0 ends the walk of the plug-in, and one runs past its end.
+    bytes = datafile_test::ReadFileBytes("Data Files/Mod.qvp");
+    bytes += datafile_test::Record("STAT", "");
+    bytes += datafile_test::Record("MISC", datafile_test::Subrecord("NAME", std::string("after\0", 6)));
+    bytes += datafile_test::Record("STAT", datafile_test::Subrecord("NAME", "cut short")).substr(0, 20);
+    datafile_test::WriteFileBytes("Data Files/Mod.qvp", bytes);
+}
+
+class ParallelLoad : public ::testing::Test {
+protected:
+    void SetUp() override { ParallelRecordReader::SetBlockSize(4096); }
+    void TearDown() override { ParallelRecordReader::SetBlockSize(0); }
+
+    // The files loaded afresh with `threads`, the rename answered.
+    StoreDump Load(std::uint32_t threads) {
+        DataHandler handler;
+        handler.buildFileList("Data Files\\");
+        handler.FindFile("Mod.qvp")->SetSelected(true);
+        handler.FindFile("Mod.qvp")->SetActive(true);
+        // The clash report is confirmed and the object renamed.
+        test::ModalAnswers answers;
+        answers.AnswerWith([](const platform::ModalRequest& request) {
+            if (request.kind == platform::ModalRequest::Kind::EnterString)
+                return platform::ModalAnswer{win::IDOK, "renamed_static", 0};
+            return platform::ModalAnswer{win::IDYES, "", 0};
+        });
+        StoreDump dump = LoadAndDump(handler, threads);
+        handler.ClearData();
+        return dump;
+    }
+
+    datafile_test::GameFolder game;
+    MixedKinds kinds;
+    QuietReports quiet;
+};
+
+TEST_F(ParallelLoad, GivesTheStoreWarningsAndStatusOfASequentialLoad) {
+    WriteFiles(3000);
+    const StoreDump sequential = Load(1);
+    // The files hold what the comparison is about.
+    EXPECT_TRUE(sequential.loaded);
+    EXPECT_NE(sequential.records.find("renamed_static"), std::string::npos);
+    EXPECT_NE(sequential.warnings.find("too big in chunk NAME_ID in form STAT_ID."), std::string::npos);
+    EXPECT_NE(sequential.warnings.find("not whole sub-records"), std::string::npos);
+    EXPECT_NE(sequential.records.find(" Base.qvm last\n"), std::string::npos);
+    EXPECT_NE(sequential.warnings.find("runs past the end of its form"), std::string::npos);
+    EXPECT_NE(sequential.warnings.find("Unknown CELL_ID in ConstructObject."), std::string::npos);
+    EXPECT_NE(sequential.warnings.find("Trying to load a bad form"), std::string::npos);
+    EXPECT_EQ(sequential.records.find("after"), std::string::npos);
+    EXPECT_GT(sequential.warningCount, 1000u);
+
+    for (std::uint32_t threads : {0u, 2u, 5u}) {
+        SCOPED_TRACE(threads);
+        const StoreDump parallel = Load(threads);
+        EXPECT_SAME_STORE(sequential, parallel);
+    }
+}
+
+// Blocks of every size, down to blocks smaller than one record, split the
+// file anywhere; the store stays the same.
+TEST_F(ParallelLoad, GivesTheSameStoreWhereverTheBlocksEnd) {
+    WriteFiles(250);
+    const StoreDump sequential = Load(1);
+    for (std::size_t size : {16u, 100u, 777u, 65536u}) {
+        SCOPED_TRACE(size);
+        ParallelRecordReader::SetBlockSize(size);
+        EXPECT_SAME_STORE(sequential, Load(3));
+    }
+}
+
+// A file that is not all there (cut inside its first records) loads the same.
+TEST_F(ParallelLoad, GivesTheSameStoreForACutFile) {
+    WriteFiles(200);
+    std::string bytes = datafile_test::ReadFileBytes("Data Files/Base.qvm");
+    for (std::size_t keep : {bytes.size() - 3, bytes.size() / 2 + 5, std::size_t(400)}) {
+        SCOPED_TRACE(keep);
+        datafile_test::WriteFileBytes("Data Files/Base.qvm", bytes.substr(0, keep));
+        EXPECT_SAME_STORE(Load(1), Load(4));
+    }
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+// The generated large data files through the store: loading them on several
+// threads gives the store of a load on one thread, and saving what was loaded
+// gives the same bytes back.
+#include "SampleRecords.h"
+
+#include "objects/ObjectKinds.h"
+#include "records/DataHandler.h"
+#include "records/ParallelRecordReader.h"
+#include "records/VRK3File.h"
+#include "records/Warnings.h"
+#include "tests/records/StoreDump.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using store_test::LoadAndDump;
+using store_test::StoreDump;
+
+class LargeLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        quiet_ = WarningsQuiet;
+        WarningsQuiet = true;
+        RegisterObjectKinds();
+    }
+    void TearDown() override {
+        WarningsQuiet = quiet_;
+        ParallelRecordReader::SetBlockSize(0);
+    }
+
+    // The large plug-in (active) and the sample plug-in on the large master.
+    StoreDump Load(std::uint32_t threads) {
+        DataHandler handler;
+        handler.buildFileList("Data Files\\");
+        handler.FindFile("Large.qvp")->SetSelected(true);
+        handler.FindFile("Large.qvp")->SetActive(true);
+        handler.FindFile("Sample.qvp")->SetSelected(true);
+        StoreDump dump = LoadAndDump(handler, threads);
+        handler.ClearData();
+        return dump;
+    }
+
+    test::TempDir folder_{test::TempDir::MakeCurrent};
+    bool quiet_ = false;
+};
+
+TEST_F(LargeLoad, ReadingAheadOnThreadsGivesTheStoreOfASequentialLoad) {
+    // The plug-in first: it writes the sample master, which the large master then replaces.
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 20000, true));
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 60000, false));
+    const StoreDump sequential = Load(1);
+    ASSERT_TRUE(sequential.loaded);
+    // Classes, records kept as read, redefinitions and warnings are all there.
+    EXPECT_NE(sequential.records.find(" Large.qvp large_activator_0000003\n"), std::string::npos);
+    EXPECT_NE(sequential.records.find("INFO "), std::string::npos);
+    EXPECT_NE(sequential.warnings.find("Unknown CELL_ID in ConstructObject."), std::string::npos);
+    EXPECT_GT(sequential.bytes.size(), 10u << 20);
+
+    const StoreDump parallel = Load(0);
+    EXPECT_SAME_STORE(sequential, parallel);
+    ParallelRecordReader::SetBlockSize(100000);
+    const StoreDump smallBlocks = Load(3);
+    EXPECT_SAME_STORE(sequential, smallBlocks);
+}
+
+TEST_F(LargeLoad, SavingTheLoadedPluginGivesItsBytesBack) {
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 30000, true));
+    const std::string before = folder_.Read("Data Files/Large.qvp");
+    ASSERT_GT(before.size(), 4u << 20);
+    DataHandler handler;
+    handler.buildFileList("Data Files\\");
+    handler.FindFile("Large.qvp")->SetSelected(true);
+    handler.FindFile("Large.qvp")->SetActive(true);
+    ASSERT_TRUE(handler.LoadSelectedFiles());
+    ASSERT_TRUE(handler.saveActiveData("Large.qvp", false));
+    const std::string after = folder_.Read("Data Files/Large.qvp");
+    EXPECT_EQ(after.size(), before.size());
+    std::size_t first = 0;
+    while (first < std::min(after.size(), before.size()) && after[first] == before[first])
+        ++first;
+    EXPECT_EQ(first, std::min(after.size(), before.size())) << "the first differing byte";
+    handler.ClearData();
+}
+
+} // namespace

@@ -1,0 +1,489 @@
+// The large synthetic data set of the benchmarks: a master (or plug-in) that
+// mixes the record kinds of a real master in their usual proportions, so that
+// loading and saving it costs what a real one costs. Kinds the editor reads
+// into classes are made by those classes and written by their own Save; kinds
+// it keeps as read are written sub-record by sub-record, shaped and sized like
+// the real ones. When a kind gets its class, its writer here moves to the class.
+// The file is written in the order the saver writes a store (its groups of
+// kinds), so that loading and saving it again gives the same bytes.
+#include "SampleRecords.h"
+
+#include "objects/GameSettingNames.h"
+#include "objects/GameSettingTable.h"
+#include "objects/ObjectKinds.h"
+#include "objects/VRK3Birthsign.h"
+#include "objects/VRK3GameSetting.h"
+#include "objects/VRK3Global.h"
+#include "objects/VRK3ObjectACTI.h"
+#include "objects/VRK3ObjectALCH.h"
+#include "objects/VRK3ObjectENCH.h"
+#include "objects/VRK3ObjectSPEL.h"
+#include "objects/VRK3ObjectSTAT.h"
+#include "objects/VRK3Sound.h"
+#include "objects/VRK3SoundGen.h"
+#include "records/VRK3File.h"
+#include "records/Warnings.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* DataFolder = "Data Files\\";
+constexpr const char* MasterName = "Quenlith.qvm";
+constexpr const char* LargePluginName = "Large.qvp";
+
+// Records of each kind in 10,000, in the order their groups are saved. The
+// dialogue responses take what is left, so the counts add up to the total.
+struct KindShare {
+    const char* tag;
+    std::uint32_t perTenThousand;
+    // At most this many: the definition kinds (found by a walk of their short
+    // lists) are as many in a large master as in a real one. 0: no limit.
+    std::uint32_t most = 0;
+};
+constexpr KindShare Shares[] = {
+    {"GLOB", 20, 80},   {"CLAS", 15, 80}, {"FACT", 10, 25}, {"SOUN", 90, 450}, {"RACE", 5, 10},
+    {"SCPT", 120, 650}, {"REGN", 5, 10},  {"BSGN", 5, 13},  {"LTEX", 25, 110}, {"SPEL", 200},
+    {"STAT", 1500},     {"ACTI", 300},    {"ALCH", 60},     {"ENCH", 120},     {"NPC_", 450},
+    {"CREA", 120},      {"CONT", 200},    {"DOOR", 100},    {"LIGH", 120},     {"MISC", 200},
+    {"WEAP", 120},      {"ARMO", 80},     {"CLOT", 100},    {"BOOK", 100},     {"INGR", 30},
+    {"APPA", 20},       {"LOCK", 10},     {"PROB", 10},     {"REPA", 10},      {"LEVI", 60},
+    {"LEVC", 40},       {"BODY", 200},    {"CELL", 400},    {"LAND", 60},      {"PGRD", 120},
+    {"SNDG", 30, 170},  {"DIAL", 400},
+};
+constexpr const char* ResponseTag = "INFO";
+
+std::uint32_t Tag(const char* text) {
+    std::uint32_t tag = 0;
+    std::memcpy(&tag, text, 4);
+    return tag;
+}
+
+// Sub-records of a record being written.
+class RecordWriter {
+public:
+    explicit RecordWriter(VRK3File& file) : file_(file) {}
+    void Begin(const char* tag, std::uint32_t flags = 0) { file_.BeginForm(Tag(tag), flags); }
+    bool End() { return file_.CloseForm() == VRK3File::StatusOk; }
+    void Text(const char* tag, const char* text) {
+        file_.WriteChunk(Tag(tag), text, static_cast<std::uint32_t>(std::strlen(text) + 1));
+    }
+    void Bytes(const char* tag, const void* data, std::size_t size) {
+        file_.WriteChunk(Tag(tag), data, static_cast<std::uint32_t>(size));
+    }
+    template <class T> void Value(const char* tag, const T& value) { Bytes(tag, &value, sizeof value); }
+    // `size` bytes that follow from the record's number.
+    void Filler(const char* tag, std::size_t size, std::uint32_t seed) {
+        filler_.resize(size);
+        for (std::size_t i = 0; i < size; ++i)
+            filler_[i] = static_cast<unsigned char>((seed * 31 + i * 7) & 0xFF);
+        Bytes(tag, filler_.data(), size);
+    }
+
+private:
+    VRK3File& file_;
+    std::vector<unsigned char> filler_;
+};
+
+std::string Id(const char* stem, std::uint32_t n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s_%07u", stem, n);
+    return text;
+}
+
+std::string Model(const char* folder, std::uint32_t n) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s\\large_%04u.nif", folder, n % 5000);
+    return text;
+}
+
+bool WriteStatic(VRK3File& file, std::uint32_t n) {
+    VRK3ObjectSTAT object;
+    object.SetID(Id("large_static", n).c_str());
+    object.SetModel(Model("x", n).c_str());
+    object.SetPersistent(n % 10 == 0);
+    object.Save(&file);
+    return file.GetStatus() == VRK3File::StatusOk;
+}
+
+bool WriteActivator(VRK3File& file, std::uint32_t n) {
+    VRK3ObjectACTI object;
+    char name[32];
+    std::snprintf(name, sizeof name, "Large Activator %u", n);
+    object.SetID(Id("large_activator", n).c_str());
+    object.SetModel(Model("x", n).c_str());
+    object.SetName(name);
+    // No script: scripts are kept as read, so the store could not find it
+    // and would drop it (with a warning) at the next save.
+    object.Save(&file);
+    return file.GetStatus() == VRK3File::StatusOk;
+}
+
+// The kinds of the game data, made by their classes with a few fields set;
+// sound generators name one of the `sounds` sounds.
+bool WriteGameData(VRK3File& file, const char* tag, std::uint32_t n, std::uint32_t sounds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Large %s %u", tag, n);
+    const std::string kind = tag;
+    if (kind == "GLOB") {
+        VRK3Global global;
+        global.SetID(Id("large_global", n).c_str());
+        global.SetType('f');
+        global.SetValue(static_cast<float>(n));
+        global.Save(&file);
+    } else if (kind == "SOUN") {
+        VRK3Sound sound;
+        sound.SetSoundID(Id("large_sound", n).c_str());
+        std::snprintf(text, sizeof text, "Fx\\large\\sound_%04u.wav", n % 500);
+        sound.SetFileName(text);
+        sound.Save(&file);
+    } else if (kind == "SNDG") {
+        VRK3SoundGen generator;
+        generator.SetSoundGenID(Id("large_soundgen", n).c_str());
+        generator.SetType(n % 8);
+        generator.SetSoundID(Id("large_sound", n % (sounds ? sounds : 1)).c_str());
+        generator.Save(&file);
+    } else if (kind == "BSGN") {
+        VRK3Birthsign sign;
+        sign.SetID(Id("large_birthsign", n).c_str());
+        sign.SetName(text);
+        sign.SetTexture("large_sign.dds");
+        sign.SetDescription("A sign of the large synthetic master.");
+        sign.Save(&file);
+    } else if (kind == "SPEL") {
+        VRK3ObjectSPEL spell;
+        spell.SetID(Id("large_spell", n).c_str());
+        spell.SetName(text);
+        spell.Save(&file);
+    } else if (kind == "ENCH") {
+        VRK3ObjectENCH enchantment;
+        enchantment.SetID(Id("large_enchantment", n).c_str());
+        enchantment.Save(&file);
+    } else if (kind == "ALCH") {
+        VRK3ObjectALCH potion;
+        potion.SetID(Id("large_potion", n).c_str());
+        potion.SetName(text);
+        potion.SetModel(Model("m", n).c_str());
+        potion.SetIcon(Model("m", n).c_str());
+        potion.Save(&file);
+    } else {
+        return false;
+    }
+    return file.GetStatus() == VRK3File::StatusOk;
+}
+
+bool IsGameDataKind(const std::string& tag) {
+    return tag == "GLOB" || tag == "SOUN" || tag == "SNDG" || tag == "BSGN" || tag == "SPEL" ||
+           tag == "ENCH" || tag == "ALCH";
+}
+
+// The 1,521 game settings every master carries, at their defaults.
+bool WriteGameSettings(VRK3File& file) {
+    GameSettingTable settings;
+    for (std::uint32_t row = 0; row < GameSettingCount; ++row) {
+        VRK3GameSetting* setting = settings.Get(row);
+        if (!setting) continue;
+        setting->Save(&file);
+        if (file.GetStatus() != VRK3File::StatusOk) return false;
+    }
+    return true;
+}
+
+// An item or actor kept as read: ID, model, name, a data block of the kind's
+// size, and for some kinds an icon, a script or a list of entries.
+struct ItemShape {
+    const char* tag;
+    const char* stem;
+    std::size_t dataSize;
+    bool icon;
+    std::uint32_t entries; // inventory, spell or list entries (NPCO, NPCS, INDX...)
+};
+constexpr ItemShape ItemShapes[] = {
+    {"NPC_", "large_npc", 52, false, 6},
+    {"CREA", "large_creature", 96, false, 3},
+    {"CONT", "large_container", 4, false, 5},
+    {"DOOR", "large_door", 0, false, 0},
+    {"LIGH", "large_light", 24, true, 0},
+    {"MISC", "large_misc", 12, true, 0},
+    {"WEAP", "large_weapon", 32, true, 0},
+    {"ARMO", "large_armor", 24, true, 2},
+    {"CLOT", "large_clothing", 12, true, 2},
+    {"BOOK", "large_book", 20, true, 0},
+    {"INGR", "large_ingredient", 56, true, 0},
+    {"APPA", "large_apparatus", 16, true, 0},
+    {"LOCK", "large_lockpick", 16, true, 0},
+    {"PROB", "large_probe", 16, true, 0},
+    {"REPA", "large_repair", 16, true, 0},
+    {"LEVI", "large_leveleditem", 4, false, 5},
+    {"LEVC", "large_leveledcreature", 4, false, 4},
+    {"BODY", "large_bodypart", 4, false, 0},
+};
+
+bool WriteItem(RecordWriter& out, const ItemShape& shape, std::uint32_t n) {
+    char text[64];
+    out.Begin(shape.tag);
+    out.Text("NAME", Id(shape.stem, n).c_str());
+    if (shape.tag[0] != 'L') out.Text("MODL", Model("m", n).c_str());
+    std::snprintf(text, sizeof text, "Large %s %u", shape.stem + 6, n);
+    if (shape.tag[0] != 'L' && std::strcmp(shape.tag, "BODY") != 0) out.Text("FNAM", text);
+    if (shape.dataSize) out.Filler("DATA", shape.dataSize, n);
+    if (shape.icon) out.Text("ITEX", Model("m", n).c_str());
+    for (std::uint32_t i = 0; i < shape.entries; ++i) {
+        if (shape.tag[0] == 'L') {
+            out.Text("INAM", Id("large_misc", (n + i) % 1000).c_str());
+            out.Value("INTV", static_cast<std::uint16_t>(i + 1));
+        } else if (std::strcmp(shape.tag, "ARMO") == 0 || std::strcmp(shape.tag, "CLOT") == 0) {
+            out.Value("INDX", static_cast<std::uint8_t>(i));
+            out.Text("BNAM", Id("large_bodypart", (n + i) % 1000).c_str());
+        } else {
+            std::array<char, 36> entry{};
+            const std::int32_t count = static_cast<std::int32_t>(i + 1);
+            std::memcpy(entry.data(), &count, 4);
+            std::snprintf(entry.data() + 4, 32, "%s", Id("large_misc", (n + i) % 1000).c_str());
+            out.Bytes("NPCO", entry.data(), entry.size());
+        }
+    }
+    if (n % 5 == 0) out.Text("SCRI", Id("large_script", n % 97).c_str());
+    return out.End();
+}
+
+// A definition record kept as read: ID, a display name and a data block.
+bool WriteDefinition(RecordWriter& out, const char* tag, std::uint32_t n) {
+    char text[64];
+    out.Begin(tag);
+    if (std::strcmp(tag, "SCPT") == 0) {
+        // A script: its header, compiled data and source text.
+        std::array<char, 52> header{};
+        std::snprintf(header.data(), 32, "%s", Id("large_script", n).c_str());
+        out.Bytes("SCHD", header.data(), header.size());
+        out.Filler("SCDT", 180, n);
+        std::string source = "Begin " + Id("large_script", n) + "\r\n";
+        for (int line = 0; line < 8; ++line)
+            source += "\tif ( GetDistance Player < 512 )\r\n\t\tset state to 1\r\n\tendif\r\n";
+        source += "End\r\n";
+        out.Bytes("SCTX", source.data(), source.size());
+        return out.End();
+    }
+    out.Text("NAME", Id("large_def", n).c_str());
+    std::snprintf(text, sizeof text, "Large %s %u", tag, n);
+    if (std::strcmp(tag, "LTEX") == 0) {
+        out.Value("INTV", static_cast<std::int32_t>(n));
+        std::snprintf(text, sizeof text, "large_ground_%04u.dds", n);
+        out.Text("DATA", text);
+    } else {
+        out.Text("FNAM", text);
+        out.Filler(std::strcmp(tag, "RACE") == 0 ? "RADT" : "DATA", 60, n);
+        out.Text("DESC", "A definition of the large synthetic master, long enough to look like a real one.");
+    }
+    return out.End();
+}
+
+// A cell with its references, then its landscape and path grid when it has them.
+bool WriteCell(RecordWriter& out, std::uint32_t n, bool land, bool pathGrid, std::uint32_t statics) {
+    const bool exterior = n % 3 != 0;
+    const std::int32_t x = static_cast<std::int32_t>(n % 200) - 100;
+    const std::int32_t y = static_cast<std::int32_t>(n / 200) - 100;
+    const std::string name = exterior ? std::string() : Id("Large Interior", n);
+    out.Begin("CELL");
+    out.Text("NAME", name.c_str());
+    const std::int32_t data[3] = {exterior ? 0x2 : 0x1, exterior ? x : 0, exterior ? y : 0};
+    out.Bytes("DATA", data, sizeof data);
+    for (std::uint32_t r = 0; r < 6; ++r) {
+        out.Value("FRMR", static_cast<std::uint32_t>(n * 6 + r + 1));
+        out.Text("NAME", Id("large_static", (n * 7 + r * 13) % (statics ? statics : 1)).c_str());
+        float placement[6] = {float(x * 8192 + r * 100), float(y * 8192 + r * 50), 12.0f, 0.0f, 0.0f, 1.5f};
+        out.Bytes("DATA", placement, sizeof placement);
+    }
+    if (!out.End()) return false;
+    if (land && exterior) {
+        const std::int32_t grid[2] = {x, y};
+        out.Begin("LAND");
+        out.Bytes("INTV", grid, sizeof grid);
+        out.Value("DATA", static_cast<std::uint32_t>(0x7));
+        out.Filler("VHGT", 4232, n);
+        out.Filler("WNAM", 81, n);
+        out.Filler("VCLR", 12675 / 7, n);
+        out.Filler("VTEX", 512, n);
+        if (!out.End()) return false;
+    }
+    if (pathGrid) {
+        std::array<char, 44> header{};
+        std::memcpy(header.data(), &x, 4);
+        std::memcpy(header.data() + 4, &y, 4);
+        out.Begin("PGRD");
+        out.Bytes("DATA", header.data(), 12);
+        out.Text("NAME", exterior ? "" : name.c_str());
+        out.Filler("PGRP", 16 * 12, n);
+        out.Filler("PGRC", 96, n);
+        if (!out.End()) return false;
+    }
+    return true;
+}
+
+// A topic and its responses, linked in order.
+bool WriteTopic(RecordWriter& out, std::uint32_t n, std::uint32_t responses, std::uint32_t& info) {
+    out.Begin("DIAL");
+    out.Text("NAME", Id("large topic", n).c_str());
+    out.Value("DATA", static_cast<std::uint8_t>(n % 5 == 4 ? 4 : 0));
+    if (!out.End()) return false;
+    std::string previous;
+    for (std::uint32_t r = 0; r < responses; ++r, ++info) {
+        const std::string id = std::to_string(1000000000ull + info * 7919ull);
+        const std::string next =
+            r + 1 < responses ? std::to_string(1000000000ull + (info + 1) * 7919ull) : "";
+        out.Begin(ResponseTag);
+        out.Text("INAM", id.c_str());
+        out.Text("PNAM", previous.c_str());
+        out.Text("NNAM", next.c_str());
+        out.Filler("DATA", 12, info);
+        out.Text("ONAM", Id("large_npc", info % 1000).c_str());
+        char text[160];
+        std::snprintf(
+            text, sizeof text,
+            "Response %u of the large topic %u: words enough for a line of dialogue as the game shows it.", r,
+            n);
+        out.Text("NAME", text);
+        if (info % 4 == 0) out.Filler("SCVR", 14, info);
+        if (!out.End()) return false;
+        previous = id;
+    }
+    return true;
+}
+
+bool IsItem(const char* tag, const ItemShape** shape) {
+    for (const ItemShape& candidate : ItemShapes)
+        if (std::strcmp(candidate.tag, tag) == 0) {
+            *shape = &candidate;
+            return true;
+        }
+    return false;
+}
+
+std::uint32_t CountOf(const char* tag, std::uint32_t total) {
+    for (const KindShare& share : Shares)
+        if (std::strcmp(share.tag, tag) == 0) {
+            const auto count =
+                static_cast<std::uint32_t>(std::uint64_t(total) * share.perTenThousand / 10000);
+            return share.most ? std::min(count, share.most) : count;
+        }
+    return 0;
+}
+
+bool WriteRecords(VRK3File& file, std::uint32_t total) {
+    RecordWriter out(file);
+    std::uint32_t written = 0;
+    const std::uint32_t statics = CountOf("STAT", total);
+    for (const KindShare& share : Shares) {
+        const std::uint32_t count = CountOf(share.tag, total);
+        const std::string tag = share.tag;
+        const ItemShape* shape = nullptr;
+        if (tag == "STAT" || tag == "ACTI") {
+            // The classes' own records; a static and an activator take turns
+            // where both have records left.
+            if (tag == "ACTI") continue;
+            const std::uint32_t activators = CountOf("ACTI", total);
+            for (std::uint32_t s = 0, a = 0; s < statics || a < activators;) {
+                if (s < statics &&
+                    (a >= activators || std::uint64_t(s) * activators <= std::uint64_t(a) * statics)) {
+                    if (!WriteStatic(file, s++)) return false;
+                } else if (!WriteActivator(file, a++)) {
+                    return false;
+                }
+            }
+            written += statics + activators;
+        } else if (IsGameDataKind(tag)) {
+            for (std::uint32_t n = 0; n < count; ++n)
+                if (!WriteGameData(file, share.tag, n, CountOf("SOUN", total))) return false;
+            written += count;
+        } else if (IsItem(share.tag, &shape)) {
+            for (std::uint32_t n = 0; n < count; ++n)
+                if (!WriteItem(out, *shape, n)) return false;
+            written += count;
+        } else if (tag == "CELL") {
+            const std::uint32_t lands = CountOf("LAND", total);
+            const std::uint32_t grids = CountOf("PGRD", total);
+            std::uint32_t landsWritten = 0, gridsWritten = 0;
+            for (std::uint32_t n = 0; n < count; ++n) {
+                // Land goes with one exterior cell in four or so (interiors,
+                // every third cell, have none), path grids with three cells in ten.
+                const bool land = n % 3 != 0 && n % 4 == 1 && landsWritten < lands;
+                const bool grid = n % 10 < 3 && gridsWritten < grids;
+                if (!WriteCell(out, n, land, grid, statics)) return false;
+                landsWritten += land ? 1 : 0;
+                gridsWritten += grid ? 1 : 0;
+            }
+            written += count + landsWritten + gridsWritten;
+        } else if (tag == "LAND" || tag == "PGRD") {
+            continue; // written with their cells
+        } else if (tag == "DIAL") {
+            // The responses fill the total up.
+            const std::uint32_t responses = total > written + count ? total - written - count : 0;
+            std::uint32_t info = 0;
+            for (std::uint32_t n = 0; n < count; ++n) {
+                const std::uint32_t mine = static_cast<std::uint32_t>(
+                    std::uint64_t(responses) * (n + 1) / count - std::uint64_t(responses) * n / count);
+                if (!WriteTopic(out, n, mine, info)) return false;
+            }
+            written += count + info;
+        } else {
+            for (std::uint32_t n = 0; n < count; ++n)
+                if (!WriteDefinition(out, share.tag, n)) return false;
+            written += count;
+        }
+    }
+    // What a small total leaves over (below one topic) is made up with statics.
+    for (std::uint32_t n = statics; written < total; ++n, ++written)
+        if (!WriteStatic(file, n)) return false;
+    return true;
+}
+
+bool WriteIniIfMissing() {
+    if (fs::exists("Quenlith.ini")) return true;
+    std::ofstream ini("Quenlith.ini", std::ios::binary | std::ios::trunc);
+    ini << "[General]\r\n";
+    return static_cast<bool>(ini);
+}
+
+} // namespace
+
+bool WriteLargeRecords(const fs::path& dir, std::uint32_t count, bool asPlugin) {
+    std::error_code error;
+    fs::create_directories(dir / "Data Files", error);
+    if (error) return false;
+    if (asPlugin && !WriteSampleRecords(dir)) return false;
+    InFolder folder(dir);
+    RegisterObjectKinds();
+    const bool quiet = WarningsQuiet;
+    WarningsQuiet = true;
+    const char* name = asPlugin ? LargePluginName : MasterName;
+    fs::remove(fs::path("Data Files") / name, error);
+    bool ok = WriteIniIfMissing();
+    {
+        VRK3File file(DataFolder, name, 1);
+        ok = ok && file.Create(1);
+        if (ok) {
+            file.SetMaster(!asPlugin);
+            file.SetAuthor("VRK Kostrel");
+            file.SetSummary(asPlugin ? "A large synthetic plug-in." : "A large synthetic master.");
+            file.ClearMasters();
+            if (asPlugin) file.AddMaster(MasterName);
+            file.WriteHeader();
+            file.SetRecordCount(0);
+            ok = (asPlugin || WriteGameSettings(file)) && WriteRecords(file, count);
+            file.WriteRecordCount();
+            ok = file.Close() && ok;
+        }
+    }
+    fs::remove(fs::path("Data Files") / "pukcab.bak", error);
+    WarningsQuiet = quiet;
+    return ok;
+}
