@@ -183,6 +183,9 @@ bool RenameOrCopyObject(DataHandler* handler, HWND owner, VRK3Object* object, co
     }
     const std::string oldID = object->GetID();
     handler->GetObjectIDMap()->Rename(oldID.c_str(), id.c_str());
+    // SetID keeps the letters of an ID that only changes case; a rename asks
+    // for exactly the letters given.
+    if (platform::EqualsNoCase(oldID, id)) object->SetID("");
     object->SetID(id.c_str());
     object->SetModified(true);
     handler->MarkObjectUsersModified(object);

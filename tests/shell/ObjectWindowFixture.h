@@ -15,6 +15,7 @@
 #include "records/EditorMessages.h"
 #include "records/ObjectCollection.h"
 #include "records/Warnings.h"
+#include "shell/ObjectTypeCollection.h"
 #include "shell/ObjectWindow.h"
 #include "shell/ShellState.h"
 #include "tests/shell/EditorSession.h"
@@ -45,6 +46,12 @@ protected:
         wc.lpfnWndProc = &FrameProc;
         wc.lpszClassName = "ObjectWindowTestFrame";
         RegisterClassA(&wc);
+        // The window's own class, as the editor registers it at start-up.
+        WNDCLASSA face;
+        if (GetClassInfoA(nullptr, WC_DIALOG, &face)) {
+            face.lpszClassName = "FaceClass";
+            RegisterClassA(&face);
+        }
         previousMain_ = MainWindow;
         MainWindow = CreateWindowExA(0, "ObjectWindowTestFrame", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
                                      nullptr, nullptr, nullptr, nullptr);
@@ -61,6 +68,7 @@ protected:
         DestroyWindow(MainWindow);
         MainWindow = previousMain_;
         UnregisterClassA("ObjectWindowTestFrame", nullptr);
+        UnregisterClassA("FaceClass", nullptr);
         selection_.Clear(false);
         objectCollection = previousSelection_;
         TheDataHandler = previousHandler_;

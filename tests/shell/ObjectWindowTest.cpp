@@ -3,6 +3,7 @@
 // object, the Preview Window's model, and the pop-up menus' commands.
 #include "tests/shell/ObjectWindowFixture.h"
 
+#include "objects/VRK3ObjectENCH.h"
 #include "objects/VRK3ObjectSPEL.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuData.h"
@@ -10,6 +11,7 @@
 #include "records/ObjectTypes.h"
 #include "records/VRK3File.h"
 #include "shell/ObjectListColumns.h"
+#include "shell/ObjectWindowDrag.h"
 #include "shell/ObjectTypeCollection.h"
 #include "tests/support/ModalAnswers.h"
 
@@ -230,6 +232,148 @@ TEST_F(ObjectWindowTest, EveryPopupMenusDeleteDeletesTheSelectedObjects) {
     EXPECT_EQ(answers.asked()[0].text, "Delete object 'sparks'?");
     EXPECT_TRUE(spell->IsDeleted());
     EXPECT_EQ(Cell(0, 1), "0 * D");
+}
+
+} // namespace
+
+namespace {
+
+std::uint32_t Tag(const char* text) {
+    std::uint32_t tag = 0;
+    for (int i = 3; i >= 0; --i)
+        tag = tag << 8 | static_cast<unsigned char>(text[i]);
+    return tag;
+}
+
+// Stand-ins of the windows objects are dropped on, noting the drops they get.
+std::vector<std::string> drops;
+LRESULT DropTargetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == EditorMessage::DropObjects) {
+        char caption[64] = {};
+        GetWindowTextA(hwnd, caption, sizeof caption);
+        drops.push_back(caption);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+class ObjectDragTest : public ObjectWindowTest {
+protected:
+    void SetUp() override {
+        ObjectWindowTest::SetUp();
+        WNDCLASSA wc;
+        wc.lpfnWndProc = &DropTargetProc;
+        wc.lpszClassName = "ObjectDragTestTarget";
+        RegisterClassA(&wc);
+        drops.clear();
+    }
+    void TearDown() override {
+        for (HWND window : made_)
+            DestroyWindow(window);
+        RenderWindowOpen = false;
+        RenderWindow = nullptr;
+        UnregisterClassA("ObjectDragTestTarget", nullptr);
+        ObjectWindowTest::TearDown();
+    }
+    // A window with the caption and a child control of the id; the control.
+    HWND Target(const char* caption, int control, int x = 0) {
+        HWND window = CreateWindowExA(0, "ObjectDragTestTarget", caption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x,
+                                      0, 200, 150, nullptr, nullptr, nullptr, nullptr);
+        made_.push_back(window);
+        return CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 150, window,
+                               reinterpret_cast<HMENU>(static_cast<std::intptr_t>(control)), nullptr, nullptr);
+    }
+    std::vector<HWND> made_;
+};
+
+TEST_F(ObjectDragTest, OnlyObjectsWhoseModelIsThereAreDraggedExceptTheKindsWithoutOne) {
+    game_.dir().Write("Data Files/Meshes/x/Rock.NIF", "model");
+    VRK3ObjectSTAT* found = Static("rock", "X\\rock.nif");
+    VRK3ObjectSTAT* missing = Static("ghost", "x\\ghost.nif");
+    VRK3ObjectSTAT* none = Static("nothing");
+    VRK3ObjectSPEL spell;
+    spell.SetID("sparks");
+    VRK3ObjectENCH enchantment;
+    enchantment.SetID("glow");
+    EXPECT_TRUE(CanDragObject(found));
+    EXPECT_FALSE(CanDragObject(missing));
+    EXPECT_FALSE(CanDragObject(none));
+    EXPECT_TRUE(CanDragObject(&spell));
+    EXPECT_FALSE(CanDragObject(&enchantment));
+    EXPECT_FALSE(CanDragObject(nullptr));
+}
+
+TEST_F(ObjectDragTest, TheCaptionOfADialogDecidesWhichKindsItsListsTake) {
+    struct Case {
+        const char* caption;
+        int control;
+        const char* tag;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"Leveled Creature", 1018, "CREA", true},   {"Leveled Creature", 1018, "LEVC", true},
+        {"Leveled Creature", 1018, "STAT", false},  {"Leveled Item", 1018, "WEAP", true},
+        {"Birthsign", 1485, "SPEL", true},          {"Birthsign", 1485, "WEAP", false},
+        {"Container", 1003, "MISC", true},          {"NPC", 1593, "ARMO", true},
+        {"Race", 1018, "SPEL", true},               {"AI Package: Escort", 1003, "NPC_", true},
+        {"Static", 1018, "STAT", false},            {"Container", 1000, "MISC", false},
+    };
+    for (const Case& c : cases) {
+        HWND control = Target(c.caption, c.control);
+        const std::uint32_t tag = Tag(c.tag);
+        EXPECT_EQ(FindObjectDropReceiver(control, tag), c.takes ? GetParent(control) : nullptr)
+            << c.caption << " " << c.tag;
+    }
+    // The render window places every kind but spells, enchantments and leveled items.
+    HWND render = GetParent(Target("Render Window", 0));
+    RenderWindow = render;
+    RenderWindowOpen = true;
+    HWND inside = GetDlgItem(render, 0);
+    for (const char* tag : {"STAT", "LEVC", "CREA"})
+        EXPECT_EQ(FindObjectDropReceiver(inside, Tag(tag)), render);
+    for (const char* tag : {"SPEL", "ENCH", "LEVI"})
+        EXPECT_EQ(FindObjectDropReceiver(render, Tag(tag)), nullptr);
+}
+
+TEST_F(ObjectDragTest, ADragCarriesTheSelectedObjectsThatCanBeDraggedToTheWindowUnderTheRelease) {
+    game_.dir().Write("Data Files/Meshes/x/rock.nif", "model");
+    Static("a_rock", "x\\rock.nif");
+    Static("b_ghost", "x\\ghost.nif");
+    Static("c_rock", "x\\rock.nif");
+    ASSERT_NE(Open(), nullptr);
+    ShowObjectWindowType(kStatic);
+    for (int i = 0; i < 3; ++i)
+        Select(i);
+    HWND render = GetParent(Target("Render Window", 0, 900));
+    RenderWindow = render;
+    RenderWindowOpen = true;
+    ui::ProcessEvents(50);
+    auto drag = [&](int item, HWND over) {
+        NMLISTVIEW begin;
+        begin.hdr.hwndFrom = List();
+        begin.hdr.idFrom = ObjectWindowControl::List;
+        begin.hdr.code = LVN_BEGINDRAG;
+        begin.iItem = item;
+        SendMessageA(ObjectWindow, WM_NOTIFY, ObjectWindowControl::List, reinterpret_cast<LPARAM>(&begin));
+        RECT r;
+        GetWindowRect(over ? over : ObjectWindow, &r);
+        POINT at{over ? (r.left + r.right) / 2 : r.left - 5, over ? (r.top + r.bottom) / 2 : r.top - 5};
+        ScreenToClient(ObjectWindow, &at);
+        SendMessageA(ObjectWindow, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    };
+    // A drag that starts on an object whose model is missing does nothing.
+    drag(1, render);
+    EXPECT_TRUE(drops.empty());
+    drag(0, render);
+    EXPECT_EQ(drops, (std::vector<std::string>{"Render Window"}));
+    std::vector<std::string> carried;
+    for (VRK3Object* object : selection_)
+        carried.push_back(object->GetID());
+    EXPECT_EQ(carried, (std::vector<std::string>{"a_rock", "c_rock"}));
+    // Released over nothing that takes them: the selection is emptied.
+    drag(2, nullptr);
+    EXPECT_EQ(drops.size(), 1u);
+    EXPECT_TRUE(selection_.IsEmpty());
 }
 
 } // namespace

@@ -1,0 +1,225 @@
+// What the Object Window's lists show and how they sort: the cell texts of
+// one record of each kind, the marks of changed and deleted records, the list
+// cells cut before 260 characters, and the comparisons by column.
+#include "shell/ObjectListCells.h"
+
+#include "objects/GameSettingTable.h"
+#include "objects/ObjectKinds.h"
+#include "objects/VRK3GameSetting.h"
+#include "objects/VRK3ObjectACTI.h"
+#include "objects/VRK3ObjectALCH.h"
+#include "objects/VRK3ObjectENCH.h"
+#include "objects/VRK3ObjectSPEL.h"
+#include "objects/VRK3ObjectSTAT.h"
+#include "records/DataHandler.h"
+#include "shell/ObjectListKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using C = ObjectColumn;
+
+std::string Text(VRK3Object* object, ObjectColumn column, std::size_t size = 300) {
+    std::vector<char> buffer(size + 1, '#');
+    GetObjectCellText(object, column, buffer.data(), size);
+    return buffer.data();
+}
+
+// Scripts are records of the script kind; this one has only an ID.
+class ScriptRecord : public VRK3Form {
+public:
+    explicit ScriptRecord(const char* id) : id_(id) {}
+    const char* GetID() override { return id_; }
+
+private:
+    const char* id_;
+};
+
+class ObjectListCellsTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterObjectKinds(); }
+    void TearDown() override { handler_.ClearData(); }
+
+    void SetSetting(const char* name, const char* text) {
+        VRK3GameSetting* setting = handler_.GetGameSettings()->Find(name);
+        ASSERT_NE(setting, nullptr) << name;
+        setting->SetText(text);
+    }
+
+    DataHandler handler_;
+    ScriptRecord gate_{"GateScript"};
+};
+
+TEST_F(ObjectListCellsTest, EachKindShowsItsColumns) {
+    SetSetting("sTypeAbility", "Gift");
+    SetSetting("sItemCastWhenUsed", "On Use");
+
+    VRK3ObjectACTI lever;
+    lever.SetID("lever");
+    lever.SetName("Lever");
+    lever.SetModel("x\\lever.nif");
+    lever.SetScriptRecord(&gate_);
+    lever.SetPersistent(true);
+
+    VRK3ObjectSTAT rock;
+    rock.SetID("rock_01");
+    rock.SetModel("r\\rock.nif");
+    rock.SetBlocked(true);
+
+    VRK3ObjectSPEL sparks;
+    sparks.SetID("sparks");
+    sparks.SetName("Sparks");
+    sparks.SetSpellType(VRK3ObjectSPEL::TypeAbility);
+    sparks.SetCost(40000);
+    sparks.SetSpellFlags(VRK3ObjectSPEL::FlagPCStartSpell | VRK3ObjectSPEL::FlagAutoCalc);
+
+    VRK3ObjectENCH glow;
+    glow.SetID("glow_en");
+    glow.SetCastType(VRK3ObjectENCH::CastWhenUsed);
+    glow.SetCost(12);
+    glow.SetCharge(300);
+    glow.SetAutoCalc(false);
+
+    VRK3ObjectALCH tonic;
+    tonic.SetID("tonic");
+    tonic.SetName("Tonic");
+    tonic.SetWeight(0.5f);
+    tonic.SetValue(65535);
+    tonic.SetIcon("m\\tonic.tga");
+    tonic.SetModel("m\\tonic.nif");
+
+    struct Case {
+        VRK3Object* object;
+        ObjectColumn column;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&lever, C::ID, "lever"},
+        {&lever, C::Count, "0"},
+        {&lever, C::Name, "Lever"},
+        {&lever, C::Script, "GateScript"},
+        {&lever, C::Model, "x\\lever.nif"},
+        {&lever, C::Persists, "yes"},
+        {&lever, C::Blocked, "no"},
+        {&lever, C::Weight, ""}, // not a column of activators
+        {&rock, C::Model, "r\\rock.nif"},
+        {&rock, C::Persists, "no"},
+        {&rock, C::Blocked, "yes"},
+        {&rock, C::Name, ""},
+        {&sparks, C::Name, "Sparks"},
+        {&sparks, C::Type, "Gift"},
+        {&sparks, C::Cost, "40000"},
+        {&sparks, C::AutoCalc, "yes"},
+        {&sparks, C::PCStartSpell, "yes"},
+        {&sparks, C::Blocked, "no"},
+        {&glow, C::Charge, "300"},
+        {&glow, C::Type, "On Use"},
+        {&glow, C::Cost, "12"},
+        {&glow, C::AutoCalc, "no"},
+        {&tonic, C::Name, "Tonic"},
+        {&tonic, C::Script, ""},
+        {&tonic, C::Weight, "0.50"},
+        {&tonic, C::Cost, "65535"},
+        {&tonic, C::AutoCalc, "yes"},
+        {&tonic, C::Inventory, "m\\tonic.tga"},
+        {&tonic, C::Model, "m\\tonic.nif"},
+        {&tonic, C::Persists, "no"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(c.object, c.column), c.text)
+            << c.object->GetID() << " " << ObjectColumnHeader(c.column);
+}
+
+TEST_F(ObjectListCellsTest, TheCountMarksChangedAndDeletedRecords) {
+    VRK3ObjectSPEL spell;
+    spell.SetID("sparks");
+    spell.IncrementUseCount();
+    spell.IncrementUseCount();
+    EXPECT_EQ(Text(&spell, C::Count), "2");
+    spell.SetDeleted(true);
+    EXPECT_EQ(Text(&spell, C::Count), "2 D");
+    spell.SetFlags(spell.GetFlags() | VRK3Form::FlagModified);
+    EXPECT_EQ(Text(&spell, C::Count), "2 * D");
+    spell.SetDeleted(false);
+    EXPECT_EQ(Text(&spell, C::Count), "2 *");
+}
+
+TEST_F(ObjectListCellsTest, ACellIsCutToTheBufferTheListOffers) {
+    VRK3ObjectSTAT rock;
+    rock.SetID("rock_of_ages");
+    EXPECT_EQ(Text(&rock, C::ID, 5), "rock");
+    EXPECT_EQ(Text(&rock, C::ID, 1), "");
+}
+
+std::string ListCell(const std::function<void(ObjectListCellText&)>& fill) {
+    char buffer[600];
+    ObjectCellText out(buffer, sizeof buffer);
+    ObjectListCellText list;
+    fill(list);
+    list.Finish(out);
+    return buffer;
+}
+
+TEST_F(ObjectListCellsTest, ListCellsStopBefore260CharactersWithoutATrailingSeparator) {
+    EXPECT_EQ(ListCell([](ObjectListCellText&) {}), "-NONE-");
+    EXPECT_EQ(ListCell([](ObjectListCellText& list) {
+                  list.Add("%s - %d, ", "rat", 1);
+                  list.Add("%s - %d, ", "wolf", 4);
+              }),
+              "rat - 1, wolf - 4");
+    // Pieces of 21 characters: 12 make 252, the 13th would make 273.
+    const std::string full = ListCell([](ObjectListCellText& list) {
+        for (int i = 0; i < 30; ++i)
+            list.Add("%s_%03d - %04d, ", "creature", i, i);
+    });
+    EXPECT_EQ(full.size(), 250u);
+    EXPECT_EQ(full.substr(full.size() - 19), "creature_011 - 0011");
+    EXPECT_NE(full.substr(full.size() - 2), ", ");
+    // No piece fits: nothing, but not "-NONE-" either.
+    EXPECT_EQ(ListCell([](ObjectListCellText& list) { list.Add("%s, ", std::string(300, 'x').c_str()); }), "");
+}
+
+TEST_F(ObjectListCellsTest, ComparisonsFollowTheColumnsValues) {
+    VRK3ObjectACTI a, b, none;
+    a.SetID("Alpha");
+    b.SetID("beta");
+    none.SetID("gamma");
+    ScriptRecord first("a_script"), second("B_script");
+    a.SetScriptRecord(&second);
+    b.SetScriptRecord(&first);
+    const auto up = [](ObjectColumn column) { return ObjectSortKey(column, true); };
+    const auto down = [](ObjectColumn column) { return ObjectSortKey(column, false); };
+    // Texts without regard to case; the direction turns the result.
+    EXPECT_EQ(CompareObjectListItems(&a, &b, up(C::ID)), -1);
+    EXPECT_EQ(CompareObjectListItems(&a, &b, down(C::ID)), 1);
+    EXPECT_EQ(CompareObjectListItems(&b, &a, up(C::Script)), -1);
+    // An object without a script goes after every scripted one, in both directions' own sense.
+    EXPECT_EQ(CompareObjectListItems(&none, &a, up(C::Script)), 1);
+    EXPECT_EQ(CompareObjectListItems(&a, &none, up(C::Script)), -1);
+    EXPECT_EQ(CompareObjectListItems(&none, &a, down(C::Script)), -1);
+    // Equal values compare equal, so the list's stable sort keeps their order.
+    EXPECT_EQ(CompareObjectListItems(&a, &b, up(C::Model)), 0);
+    EXPECT_EQ(CompareObjectListItems(&a, &b, down(C::Persists)), 0);
+    // A set flag is greater.
+    a.SetPersistent(true);
+    EXPECT_EQ(CompareObjectListItems(&a, &b, up(C::Persists)), 1);
+    EXPECT_EQ(CompareObjectListItems(&a, &b, down(C::Persists)), -1);
+    // Numbers as numbers, decimals as decimals.
+    VRK3ObjectALCH light, heavy;
+    light.SetWeight(2.5f);
+    heavy.SetWeight(10.0f);
+    light.SetValue(900);
+    heavy.SetValue(80);
+    EXPECT_EQ(CompareObjectListItems(&light, &heavy, up(C::Weight)), -1);
+    EXPECT_EQ(CompareObjectListItems(&light, &heavy, up(C::Cost)), 1);
+    // A key outside the table compares nothing.
+    EXPECT_EQ(CompareObjectListItems(&a, &b, 500), 0);
+}
+
+} // namespace
