@@ -43,16 +43,21 @@ private:
 
 class ObjectListCellsTest : public ::testing::Test {
 protected:
-    void SetUp() override { RegisterObjectKinds(); }
-    void TearDown() override { handler_.ClearData(); }
+    // The store is made once the kinds are there, so it has their tables.
+    void SetUp() override {
+        RegisterObjectKinds();
+        handler_ = std::make_unique<DataHandler>();
+    }
+    void TearDown() override { handler_->ClearData(); }
 
     void SetSetting(const char* name, const char* text) {
-        VRK3GameSetting* setting = handler_.GetGameSettings()->Find(name);
+        ASSERT_NE(handler_->GetGameSettings(), nullptr);
+        VRK3GameSetting* setting = handler_->GetGameSettings()->Find(name);
         ASSERT_NE(setting, nullptr) << name;
         setting->SetText(text);
     }
 
-    DataHandler handler_;
+    std::unique_ptr<DataHandler> handler_;
     ScriptRecord gate_{"GateScript"};
 };
 

@@ -132,10 +132,13 @@ TEST(Startup, AFirstStartShowsTheMaximisedEditorAndRegistersTheFileTypes) {
         EXPECT_EQ(test::MainTitle(), "VRK Kostrel");
         EXPECT_NE(TheDataHandler, nullptr);
         EXPECT_NE(TheSceneRoots, nullptr);
-        // The splash is gone before the loop starts; only the frame remains.
+        // The splash is gone before the loop starts; the frame and the
+        // browser windows of the first start remain.
+        EXPECT_TRUE(ObjectWindowOpen);
         EnumWindows(
-            [](HWND, LPARAM count) {
-                ++*reinterpret_cast<int*>(count);
+            [](HWND window, LPARAM count) {
+                if (window != ObjectWindow && window != CellViewWindow && window != RenderWindow)
+                    ++*reinterpret_cast<int*>(count);
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&windows));
