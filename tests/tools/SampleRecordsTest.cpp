@@ -1,10 +1,16 @@
 #include "SampleRecords.h"
 
+#include "actors/ActorKinds.h"
+#include "actors/VRK3ObjectCONT.h"
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3ObjectACTI.h"
+#include "objects/VRK3ObjectLEVI.h"
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "scripting/Script.h"
+#include "scripting/ScriptCompiler.h"
+#include "scripting/ScriptKinds.h"
 #include "tests/records/DataFileBytes.h"
 #include "tests/support/TempDir.h"
 
@@ -72,9 +78,10 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     ASSERT_TRUE(WriteSampleRecords(dir.path()));
     const std::string master = dir.Read("Data Files/Quenlith.qvm");
     const std::string plugin = dir.Read("Data Files/Sample.qvp");
-    // The objects and the game data: every game setting, skill and magic
-    // effect, three globals, two sounds, a sound generator, three spells, an
-    // enchantment, a potion and a birthsign.
+    // The objects, one of every item kind, and the game data: every game
+    // setting, skill and magic effect, three globals, two sounds, a sound
+    // generator, three spells, an enchantment, a potion, a birthsign and three
+    // scripts.
     const std::vector<std::string> records = RecordsOf(master);
     const auto count = [&records](const char* tag) {
         return std::count_if(records.begin(), records.end(),
@@ -91,12 +98,20 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     EXPECT_EQ(count("ALCH"), 1);
     EXPECT_EQ(count("BSGN"), 1);
     EXPECT_EQ(count("STAT") + count("ACTI"), 7);
-    EXPECT_EQ(records.size(), 1710u);
-    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1710u);
+    EXPECT_EQ(count("SCPT"), 3);
+    for (const char* item :
+         {"APPA", "ARMO", "BOOK", "CLOT", "CONT", "DOOR", "INGR", "LEVI", "LOCK", "MISC", "PROB", "REPA"})
+        EXPECT_EQ(count(item), 1) << item;
+    EXPECT_EQ(count("WEAP"), 2);
+    EXPECT_EQ(count("LEVC"), 2);
+    EXPECT_EQ(records.size(), 1729u);
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1729u);
     // A plug-in of a master that defines every game setting carries only the one it changed.
     EXPECT_EQ(RecordsOf(plugin),
               (std::vector<std::string>{"GMST:sWitchhunter", "STAT:sample_star", "ACTI:sample_sign",
-                                        "STAT:sample_well", "ACTI:sample_bell", "STAT:sample_shed"}));
+                                        "PROB:sample_probe", "WEAP:sample_sword", "LEVI:sample_loot",
+                                        "STAT:sample_well", "ACTI:sample_bell", "STAT:sample_shed",
+                                        "BOOK:sample_scroll"}));
     EXPECT_NE(plugin.find("Quenlith.qvm"), std::string::npos);
     EXPECT_NE(plugin.find("DELE"), std::string::npos);
 }
@@ -109,14 +124,54 @@ TEST(SampleRecords, SavingTheLoadedPluginGivesItsBytesBack) {
     std::filesystem::current_path(dir.path());
     QuietReports quiet;
     RegisterObjectKinds();
+    RegisterActorKinds();
     DataHandler handler;
     ASSERT_TRUE(LoadSample(handler));
     ASSERT_NE(handler.FindObject("sample_bell"), nullptr);
     EXPECT_STREQ(handler.FindObject("sample_sign")->GetName(), "Sign of the Loud Inn");
     EXPECT_TRUE(handler.FindObject("sample_star")->IsDeleted());
     EXPECT_TRUE(handler.FindObject("sample_bell")->IsBlocked());
+    EXPECT_TRUE(handler.FindObject("sample_probe")->IsDeleted());
+    EXPECT_STREQ(handler.FindObject("sample_sword")->GetName(), "Rusty Short Sword");
+    auto* chest = dynamic_cast<VRK3ObjectCONT*>(handler.FindObject("sample_chest"));
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(chest->GetInventoryList().size(), 2u);
+    auto* loot = dynamic_cast<VRK3ObjectLEVI*>(handler.FindObject("sample_loot"));
+    ASSERT_NE(loot, nullptr);
+    EXPECT_EQ(loot->GetList().GetEntries().size(), 3u);
+    EXPECT_EQ(handler.GetLoadWarningCount(), 0u);
     ASSERT_TRUE(handler.saveActiveData("Sample.qvp", false));
     EXPECT_EQ(dir.Read("Data Files/Sample.qvp"), before);
+    handler.ClearData();
+    std::filesystem::current_path(current.path());
+}
+
+TEST(SampleRecords, TheMasterCarriesCompiledScriptsOfItsActivators) {
+    test::TempDir dir;
+    ASSERT_TRUE(WriteSampleRecords(dir.path()));
+    test::TempDir current(test::TempDir::MakeCurrent);
+    std::filesystem::current_path(dir.path());
+    QuietReports quiet;
+    RegisterObjectKinds();
+    RegisterScriptKinds();
+    const std::uint32_t warnings = WarningCount;
+    DataHandler handler;
+    ASSERT_TRUE(LoadSample(handler));
+    EXPECT_EQ(WarningCount, warnings);
+    EXPECT_EQ(handler.GetRecordList(DataHandler::Scripts)->Count(), 3u);
+    for (const char* id : {"sample_lever_script", "sample_sign_script", "sample_timer"}) {
+        auto* script = static_cast<Script*>(handler.FindScript(id));
+        ASSERT_NE(script, nullptr) << id;
+        ASSERT_NE(script->GetText(), nullptr) << id;
+        // The stored text compiles to the stored script.
+        ScriptCompiler compiler;
+        ASSERT_TRUE(compiler.Compile(script->GetText())) << id;
+        EXPECT_FALSE(script->IsDifferent(compiler.GetHeader(), compiler.GetData(), compiler.GetVarNames()))
+            << id;
+        EXPECT_GT(script->GetDataSize(), 20u) << id;
+    }
+    EXPECT_EQ(handler.FindObject("sample_lever")->GetScript(), handler.FindScript("sample_lever_script"));
+    EXPECT_EQ(handler.FindObject("sample_sign")->GetScript(), handler.FindScript("sample_sign_script"));
     handler.ClearData();
     std::filesystem::current_path(current.path());
 }
