@@ -58,7 +58,8 @@ bool WriteMaster() {
     writer.SetActiveFile(file);
     char id[32], model[32];
     for (std::uint32_t i = 0; i < kObjects; ++i) {
-        const std::uint32_t n = static_cast<std::uint32_t>((static_cast<std::uint64_t>(i) * 48271) % kObjects);
+        const std::uint32_t n =
+            static_cast<std::uint32_t>((static_cast<std::uint64_t>(i) * 48271) % kObjects);
         std::snprintf(id, sizeof id, "bench_static_%06u", n);
         std::snprintf(model, sizeof model, "x\\bench\\mesh_%04u.nif", (n * 7) % 300);
         auto* object = new VRK3ObjectSTAT();
@@ -102,8 +103,8 @@ struct Session {
         wc.lpfnWndProc = &FrameProc;
         wc.lpszClassName = "ObjectWindowBenchFrame";
         RegisterClassA(&wc);
-        MainWindow = CreateWindowExA(0, "ObjectWindowBenchFrame", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 800,
-                                     nullptr, nullptr, nullptr, nullptr);
+        MainWindow = CreateWindowExA(0, "ObjectWindowBenchFrame", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 1000,
+                                     800, nullptr, nullptr, nullptr, nullptr);
         HWND window = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kObjectWindowTemplate), MainWindow,
                                          &ObjectWindowDlgProc, 0);
         MoveWindow(window, 0, 0, 900, 700, TRUE);
