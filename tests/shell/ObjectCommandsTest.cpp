@@ -11,6 +11,7 @@
 #include "records/ObjectTypes.h"
 #include "records/VRK3File.h"
 #include "shell/ShellHooks.h"
+#include "world/WorldKinds.h"
 #include "tests/shell/ObjectWindowFixture.h"
 #include "tests/support/ModalAnswers.h"
 
@@ -121,7 +122,11 @@ TEST_F(ObjectCommandsTest, UndeletingRestoresTheObjectEmptiesTheSelectionAndRelo
 }
 
 TEST_F(ObjectCommandsTest, ABuiltInObjectCannotBeDeleted) {
-    VRK3ObjectSTAT* marker = Static("DoorMarker");
+    // The store's own door marker, as a load makes it.
+    RegisterWorldKinds();
+    handler_->CreateBuiltInObjects();
+    VRK3Object* marker = handler_->FindObject("DoorMarker");
+    ASSERT_NE(marker, nullptr);
     test::ModalAnswers answers;
     answers.Answer(IDOK);
     EXPECT_FALSE(DeleteOrUndeleteObject(handler_.get(), marker));

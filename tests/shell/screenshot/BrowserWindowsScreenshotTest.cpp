@@ -113,7 +113,7 @@ void CheckObjectWindow() {
     const std::vector<std::string> counts = Column(1);
     for (size_t i = 0; i < ids.size(); ++i) {
         if (ids[i] == "sample_star") {
-            EXPECT_EQ(counts[i], "0 * D");
+            EXPECT_EQ(counts[i], "1 * D"); // its one reference stands at the crossing
         }
         if (ids[i] == "sample_well") {
             EXPECT_EQ(Cell(static_cast<int>(i), 3), "yes");
