@@ -4,6 +4,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinUser.h"
 #include "records/BrowserWindows.h"
+#include "shell/CellView.h"
 #include "shell/MainCommands.h"
 #include "shell/ObjectWindow.h"
 #include "shell/ShellState.h"
@@ -25,6 +26,10 @@ struct BrowserWindow {
 BrowserWindow ObjectWindowEntry() {
     return {kObjectWindowTemplate, &ObjectWindowDlgProc, ObjectWindowOpen, ObjectWindow,
             kCmdViewObjectWindow};
+}
+
+BrowserWindow CellViewEntry() {
+    return {kCellViewTemplate, &CellViewDlgProc, CellViewOpen, CellViewWindow, kCmdViewCellView};
 }
 
 void CheckViewItem(const BrowserWindow& browser, bool checked) {
@@ -72,9 +77,23 @@ bool ViewObjectWindowCommand(HWND frame, WPARAM, LPARAM) {
     return false;
 }
 
+bool OpenCellViewCommand(HWND frame, WPARAM, LPARAM) {
+    Open(frame, CellViewEntry());
+    return false;
+}
+
+bool ViewCellViewCommand(HWND frame, WPARAM, LPARAM) {
+    ShowOrMinimise(frame, CellViewEntry());
+    return false;
+}
+
 } // namespace
 
 void RegisterBrowserWindowCommands() {
+    InstallCellView();
+    RegisterMainCommand(kCmdCellView, &OpenCellViewCommand);
+    RegisterMainCommand(kCmdDefaultCellView, &OpenCellViewCommand);
+    RegisterMainCommand(kCmdViewCellView, &ViewCellViewCommand);
     RegisterMainCommand(kCmdObjectWindow, &OpenObjectWindowCommand);
     RegisterMainCommand(kCmdDefaultObjectWindow, &OpenObjectWindowCommand);
     RegisterMainCommand(kCmdViewObjectWindow, &ViewObjectWindowCommand);

@@ -11,6 +11,7 @@ class ScriptCompiler;
 class UndoList;
 class VRK;
 class VRK3Form;
+class VRK3Object;
 struct EditorSceneRoots;
 
 // The world object: it owns the data handler and keeps the cells around the
@@ -55,6 +56,8 @@ struct RenderViewHooks {
     // Translation and rotation (rows) of the camera; false without one.
     bool (*getCamera)(float translation[3], float rotation[9]) = nullptr;
     void (*setCameraRotation)(const float rotation[9]) = nullptr;
+    // Moves the view to the point and selects the reference there (null: none).
+    void (*jumpTo)(const float position[3], VRK3Object* reference) = nullptr;
 };
 
 // The Cell View's selection of the cell at a position.
