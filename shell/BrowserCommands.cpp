@@ -4,6 +4,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinUser.h"
 #include "records/BrowserWindows.h"
+#include "shell/CellDialogs.h"
 #include "shell/CellView.h"
 #include "shell/MainCommands.h"
 #include "shell/ObjectWindow.h"
@@ -87,9 +88,24 @@ bool ViewCellViewCommand(HWND frame, WPARAM, LPARAM) {
     return false;
 }
 
+// A new dialog each time: several may be open at once.
+bool InteriorCellCommand(HWND frame, WPARAM, LPARAM) {
+    CreateDialogParamA(ProgramInstance, MAKEINTRESOURCEA(kInteriorCellTemplate), frame, &InteriorCellDlgProc,
+                       0);
+    return false;
+}
+
+bool ExteriorCellCommand(HWND frame, WPARAM, LPARAM) {
+    CreateDialogParamA(ProgramInstance, MAKEINTRESOURCEA(kExteriorCellTemplate), frame, &ExteriorCellDlgProc,
+                       0);
+    return false;
+}
+
 } // namespace
 
 void RegisterBrowserWindowCommands() {
+    RegisterMainCommand(kCmdInteriorCell, &InteriorCellCommand);
+    RegisterMainCommand(kCmdExteriorCell, &ExteriorCellCommand);
     InstallCellView();
     RegisterMainCommand(kCmdCellView, &OpenCellViewCommand);
     RegisterMainCommand(kCmdDefaultCellView, &OpenCellViewCommand);
