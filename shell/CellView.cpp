@@ -221,8 +221,9 @@ BOOL Initialize(HWND window) {
     state.references = GetDlgItem(window, CellViewControl::References);
     for (HWND list : {state.cells, state.references})
         SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-    Place(window);
+    // The lists follow the placing from the template's size.
     NoteClientSize(window);
+    Place(window);
     if (state.images) ImageList_Destroy(state.images);
     state.images =
         ImageList_LoadBitmapA(ProgramInstance, MAKEINTRESOURCEA(kTypeImages), 16, 0, RGB(0, 128, 128));

@@ -1,6 +1,8 @@
 // The browser windows as the user sees them on a real X server, over the
 // loaded sample: the Object Window with a tab per type, Tab and Shift+Tab,
-// sorting by a column header, and the marks of changed and deleted records.
+// sorting by a column header, and the marks of changed and deleted records;
+// the Cell View with the sample's cells, sorted by grid, and the references of
+// a cell clicked in it.
 #include "platform/ui/ListView.h"
 #include "platform/ui/TabControl.h"
 #include "platform/ui/UiTest.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/internal/WindowObject.h"
 #include "records/BrowserWindows.h"
 #include "records/ObjectTypes.h"
+#include "shell/CellView.h"
 #include "shell/ObjectWindow.h"
 #include "tests/shell/EditorSession.h"
 
@@ -63,9 +66,38 @@ int CurrentTab() {
     return static_cast<int>(SendMessageA(Tabs(), TCM_GETCURSEL, 0, 0));
 }
 
+std::vector<std::string> ColumnOf(HWND list, int column) {
+    std::vector<std::string> out;
+    const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[300] = {};
+        LVITEMA query;
+        query.iSubItem = column;
+        query.pszText = text;
+        query.cchTextMax = sizeof text;
+        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&query));
+        out.emplace_back(text);
+    }
+    return out;
+}
+
+// A left click on a list's row, as the user gives it.
+void ClickRow(HWND list, int row) {
+    auto* view = qobject_cast<QTreeView*>(platform::ui::detail::WidgetOf(list));
+    ASSERT_NE(view, nullptr);
+    const QRect area = view->visualRect(view->model()->index(row, 0));
+    const QPoint at = area.center();
+    const QPoint global = view->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &release);
+    ui::ProcessEvents(50);
+}
+
 // A click on a column's header, as the user gives it.
-void ClickHeader(int column) {
-    auto* view = qobject_cast<QTreeView*>(platform::ui::detail::WidgetOf(List()));
+void ClickHeader(int column, HWND list = List()) {
+    auto* view = qobject_cast<QTreeView*>(platform::ui::detail::WidgetOf(list));
     ASSERT_NE(view, nullptr);
     QHeaderView* header = view->header();
     const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
@@ -132,6 +164,45 @@ void CheckObjectWindow() {
             return strcasecmp(a.c_str(), b.c_str()) < 0;
         }));
     Keep(ObjectWindow, "object-window-statics.png");
+}
+
+void CheckCellView() {
+    ASSERT_TRUE(ui::WaitUntil([] { return CellViewOpen && ui::IsShown(CellViewWindow); }, 5000));
+    ui::ProcessEvents(200);
+    HWND cells = GetDlgItem(CellViewWindow, CellViewControl::Cells);
+    HWND references = GetDlgItem(CellViewWindow, CellViewControl::References);
+    // The hall and the 3 x 3 block around the origin; by grid the interior
+    // comes first, then the exteriors from the greatest x down.
+    ClickHeader(1, cells);
+    std::vector<std::string> grid = ColumnOf(cells, 1);
+    ASSERT_EQ(grid.size(), 10u);
+    EXPECT_EQ(grid[0].rfind("Interior", 0), 0u) << grid[0];
+    EXPECT_EQ(grid[1].rfind("1, 1", 0), 0u) << grid[1];
+    EXPECT_EQ(grid[9].rfind("-1, -1", 0), 0u) << grid[9];
+    ClickHeader(1, cells);
+    grid = ColumnOf(cells, 1);
+    EXPECT_EQ(grid[0].rfind("-1, -1", 0), 0u) << grid[0];
+    EXPECT_EQ(grid[9].rfind("Interior", 0), 0u) << grid[9];
+
+    // Clicking the hall shows its references.
+    ClickRow(cells, 9);
+    char label[128] = {};
+    GetDlgItemTextA(CellViewWindow, CellViewControl::Label, label, sizeof label);
+    EXPECT_STREQ(label, "Sample Hall Objects");
+    const std::vector<std::string> ids = ColumnOf(references, 0);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "sample_lever"), ids.end());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "sample_crate"), ids.end());
+    const std::vector<std::string> types = ColumnOf(references, 1);
+    EXPECT_NE(std::find(types.begin(), types.end(), "Activator"), types.end());
+    Keep(CellViewWindow, "cell-view-hall.png");
+}
+
+TEST(BrowserWindowsScreenshot, TheCellViewListsTheSampleCellsAndTheReferencesOfTheChosenOne) {
+    test::SampleGame game;
+    test::RunEditor("\"Data Files\\Sample.qvp\"", [&] {
+        CheckCellView();
+        test::CloseEditor();
+    });
 }
 
 TEST(BrowserWindowsScreenshot, TheObjectWindowShowsTheSampleByTypeAndSortsByAColumn) {
