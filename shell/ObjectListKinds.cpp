@@ -5,6 +5,13 @@ const ObjectKindCells* const kRows[] = {
     &SpellCells,
     &EnchantmentCells,
     &PotionCells,
+    &ArmorCells,
+    &BookCells,
+    &ContainerCells,
+    &IngredientCells,
+    &WeaponCells,
+    &LeveledCreatureCells,
+    &LeveledItemCells,
 };
 } // namespace
 

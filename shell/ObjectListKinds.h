@@ -58,3 +58,10 @@ const ObjectKindCells* FindObjectKindCells(std::uint32_t tag);
 extern const ObjectKindCells SpellCells;       // SPEL (ObjectListKinds_Magic.cpp)
 extern const ObjectKindCells EnchantmentCells; // ENCH
 extern const ObjectKindCells PotionCells;      // ALCH
+extern const ObjectKindCells ArmorCells;           // ARMO (ObjectListKinds_Items.cpp)
+extern const ObjectKindCells BookCells;            // BOOK
+extern const ObjectKindCells ContainerCells;       // CONT
+extern const ObjectKindCells IngredientCells;      // INGR
+extern const ObjectKindCells WeaponCells;          // WEAP
+extern const ObjectKindCells LeveledCreatureCells; // LEVC
+extern const ObjectKindCells LeveledItemCells;     // LEVI

@@ -3,19 +3,28 @@
 // cells cut before 260 characters, and the comparisons by column.
 #include "shell/ObjectListCells.h"
 
+#include "actors/VRK3ObjectCONT.h"
 #include "objects/GameSettingTable.h"
+#include "objects/MagicEffectTables.h"
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3GameSetting.h"
 #include "objects/VRK3ObjectACTI.h"
 #include "objects/VRK3ObjectALCH.h"
+#include "objects/VRK3ObjectARMO.h"
+#include "objects/VRK3ObjectBOOK.h"
 #include "objects/VRK3ObjectENCH.h"
+#include "objects/VRK3ObjectINGR.h"
+#include "objects/VRK3ObjectLEVC.h"
+#include "objects/VRK3ObjectLEVI.h"
 #include "objects/VRK3ObjectSPEL.h"
 #include "objects/VRK3ObjectSTAT.h"
+#include "objects/VRK3ObjectWEAP.h"
 #include "records/DataHandler.h"
 #include "shell/ObjectListKinds.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -187,7 +196,8 @@ TEST_F(ObjectListCellsTest, ListCellsStopBefore260CharactersWithoutATrailingSepa
     EXPECT_EQ(full.substr(full.size() - 19), "creature_011 - 0011");
     EXPECT_NE(full.substr(full.size() - 2), ", ");
     // No piece fits: nothing, but not "-NONE-" either.
-    EXPECT_EQ(ListCell([](ObjectListCellText& list) { list.Add("%s, ", std::string(300, 'x').c_str()); }), "");
+    EXPECT_EQ(ListCell([](ObjectListCellText& list) { list.Add("%s, ", std::string(300, 'x').c_str()); }),
+              "");
 }
 
 TEST_F(ObjectListCellsTest, ComparisonsFollowTheColumnsValues) {
@@ -228,3 +238,80 @@ TEST_F(ObjectListCellsTest, ComparisonsFollowTheColumnsValues) {
 }
 
 } // namespace
+
+TEST_F(ObjectListCellsTest, TheItemKindsShowTheColumnsOfTheirOwn) {
+    SetSetting("sSkillArmorer", "Armorer's Craft");
+    SetSetting(std::string(GetMagicEffectSettingName(0)).c_str(), "Water Breathing");
+
+    VRK3ObjectARMO helm;
+    helm.SetID("helm");
+    helm.GetData().armorRating = 12;
+    VRK3ObjectBOOK manual, letter;
+    manual.SetID("manual");
+    manual.GetData().skill = 1;
+    manual.GetData().scroll = 1;
+    letter.SetID("letter");
+    letter.GetData().skill = -1;
+    VRK3ObjectINGR root;
+    root.SetID("root");
+    root.GetData().effects[0] = 0;
+    VRK3ObjectWEAP axe;
+    axe.SetID("axe");
+    axe.GetData().speed = 1.25f;
+    axe.GetData().reach = 0.5f;
+    const std::uint8_t damage[6] = {1, 2, 3, 4, 5, 250};
+    std::copy(std::begin(damage), std::end(damage), axe.GetData().damage);
+    axe.GetData().flags = 0x2;
+    VRK3ObjectCONT chest, empty;
+    chest.SetID("chest");
+    empty.SetID("empty");
+    chest.GetInventoryList().push_back({3, &axe, "axe"});
+    chest.GetInventoryList().push_back({1, nullptr, "lost_ring"});
+    VRK3ObjectLEVI loot;
+    loot.SetID("loot");
+    loot.GetList().SetFlags(VRK3ObjectLEVI::AllLevelsFlag);
+    loot.GetList().GetEntries().push_back({&helm, 1});
+    loot.GetList().GetEntries().push_back({&axe, 12});
+    VRK3ObjectLEVC pack;
+    pack.SetID("pack");
+
+    struct Case {
+        VRK3Object* object;
+        ObjectColumn column;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&helm, C::Rating, "12"},
+        {&manual, C::Teaches, "Armorer's Craft"},
+        {&manual, C::Scroll, "1"},
+        {&letter, C::Teaches, ""},
+        {&root, C::Effect1, "Water Breathing"},
+        {&root, C::Effect2, ""},
+        {&axe, C::Speed, "1.25"},
+        {&axe, C::Reach, "0.50"},
+        {&axe, C::ChopMin, "1"},
+        {&axe, C::SlashMax, "4"},
+        {&axe, C::ThrustMax, "250"},
+        {&axe, C::IgnoresResist, "no"},
+        {&axe, C::SilverWeapon, "yes"},
+        {&chest, C::ItemList, "axe, lost_ring"},
+        {&empty, C::ItemList, "-NONE-"},
+        {&chest, C::Organic, "no"},
+        {&loot, C::AllBelowPC, "yes"},
+        {&loot, C::ItemList, "helm - 1, axe - 12"},
+        {&pack, C::AllBelowPC, "no"},
+        {&pack, C::CreatureList, "-NONE-"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(c.object, c.column), c.text)
+            << c.object->GetID() << " " << ObjectColumnHeader(c.column);
+
+    // A book that teaches nothing and an empty list go after the others.
+    const auto up = [](ObjectColumn column) { return ObjectSortKey(column, true); };
+    EXPECT_EQ(CompareObjectListItems(&manual, &letter, up(C::Teaches)), -1);
+    EXPECT_EQ(CompareObjectListItems(&letter, &manual, up(C::Teaches)), 1);
+    EXPECT_EQ(CompareObjectListItems(&chest, &empty, up(C::ItemList)), -1);
+    EXPECT_EQ(CompareObjectListItems(&empty, &chest, up(C::ItemList)), 1);
+    chest.GetInventoryList().clear();
+    loot.GetList().GetEntries().clear();
+}
