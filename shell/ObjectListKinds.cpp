@@ -12,6 +12,8 @@ const ObjectKindCells* const kRows[] = {
     &WeaponCells,
     &LeveledCreatureCells,
     &LeveledItemCells,
+    &LightCells,
+    &BodyPartCells,
 };
 } // namespace
 

@@ -65,3 +65,5 @@ extern const ObjectKindCells IngredientCells;      // INGR
 extern const ObjectKindCells WeaponCells;          // WEAP
 extern const ObjectKindCells LeveledCreatureCells; // LEVC
 extern const ObjectKindCells LeveledItemCells;     // LEVI
+extern const ObjectKindCells LightCells;           // LIGH (ObjectListKinds_Parts.cpp)
+extern const ObjectKindCells BodyPartCells;        // BODY

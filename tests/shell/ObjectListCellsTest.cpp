@@ -11,11 +11,13 @@
 #include "objects/VRK3ObjectACTI.h"
 #include "objects/VRK3ObjectALCH.h"
 #include "objects/VRK3ObjectARMO.h"
+#include "objects/VRK3ObjectBODY.h"
 #include "objects/VRK3ObjectBOOK.h"
 #include "objects/VRK3ObjectENCH.h"
 #include "objects/VRK3ObjectINGR.h"
 #include "objects/VRK3ObjectLEVC.h"
 #include "objects/VRK3ObjectLEVI.h"
+#include "objects/VRK3ObjectLIGH.h"
 #include "objects/VRK3ObjectSPEL.h"
 #include "objects/VRK3ObjectSTAT.h"
 #include "objects/VRK3ObjectWEAP.h"
@@ -314,4 +316,38 @@ TEST_F(ObjectListCellsTest, TheItemKindsShowTheColumnsOfTheirOwn) {
     EXPECT_EQ(CompareObjectListItems(&empty, &chest, up(C::ItemList)), 1);
     chest.GetInventoryList().clear();
     loot.GetList().GetEntries().clear();
+}
+
+TEST_F(ObjectListCellsTest, LightsAndBodyPartsShowTheColumnsOfTheirOwn) {
+    VRK3ObjectLIGH torch;
+    torch.SetID("torch");
+    LightData light;
+    light.time = -1;
+    light.radius = 256;
+    torch.SetLightData(light);
+    VRK3ObjectBODY skin, glove;
+    skin.SetID("skin_hand");
+    skin.SetRaceID("Nord");
+    skin.SetPartData({5, 0, BodyPart::FlagFemale, BodyPart::TypeSkin});
+    glove.SetID("glove_part");
+    glove.SetRaceID("Nord");
+    glove.SetPartData({0, 0, BodyPart::FlagNotPlayable, BodyPart::TypeClothing});
+
+    struct Case {
+        VRK3Object* object;
+        ObjectColumn column;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&torch, C::Time, "-1"},     {&torch, C::Radius, "256"}, {&skin, C::Race, "Nord"},
+        {&skin, C::Part, "Hand"},    {&skin, C::Female, "Yes"},  {&skin, C::Playable, "Yes"},
+        {&glove, C::Race, ""},       {&glove, C::Part, "Head"},  {&glove, C::Female, "No"},
+        {&glove, C::Playable, "No"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(c.object, c.column), c.text)
+            << c.object->GetID() << " " << ObjectColumnHeader(c.column);
+    // A part that is not playable sorts after a playable one.
+    EXPECT_EQ(CompareObjectListItems(&skin, &glove, ObjectSortKey(C::Playable, true)), -1);
+    EXPECT_EQ(CompareObjectListItems(&glove, &skin, ObjectSortKey(C::Playable, true)), 1);
 }
