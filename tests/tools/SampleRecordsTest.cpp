@@ -119,8 +119,8 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     EXPECT_EQ(count("CELL"), 10); // the hall and the 3 x 3 block around the origin
     EXPECT_EQ(records.size(), 1752u);
     EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1752u);
-    // A plug-in of a master that defines every game setting carries only the
-    // one it changed, and only the cells whose references it changed.
+    // A plug-in of a master that defines every game setting carries only the one it changed, and only the
+    // cells whose references it changed.
     EXPECT_EQ(RecordsOf(plugin),
               (std::vector<std::string>{"GMST:sWitchhunter", "STAT:sample_star", "ACTI:sample_sign",
                                         "PROB:sample_probe", "WEAP:sample_sword", "LEVI:sample_loot",
