@@ -10,9 +10,13 @@
 #include "platform/ui/WinUser.h"
 #include "platform/ui/internal/WindowObject.h"
 #include "records/BrowserWindows.h"
+#include "records/DataHandler.h"
+#include "records/EditorMessages.h"
 #include "records/ObjectTypes.h"
 #include "shell/CellView.h"
 #include "shell/ObjectWindow.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellState.h"
 #include "tests/shell/EditorSession.h"
 
 #include <QApplication>
@@ -22,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <strings.h>
@@ -94,6 +99,21 @@ void ClickRow(HWND list, int row) {
     QApplication::sendEvent(view->viewport(), &release);
     ui::ProcessEvents(50);
 }
+
+// A double-click of the left button on a list's row, as the user gives it.
+void DoubleClickRow(HWND list, int row) {
+    auto* view = qobject_cast<QTreeView*>(platform::ui::detail::WidgetOf(list));
+    ASSERT_NE(view, nullptr);
+    view->scrollTo(view->model()->index(row, 0));
+    const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+    const QPoint global = view->viewport()->mapToGlobal(at);
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &click);
+    ui::ProcessEvents(50);
+}
+
+std::vector<std::array<float, 3>> jumps;
 
 // A click on a column's header, as the user gives it.
 void ClickHeader(int column, HWND list = List()) {
@@ -195,6 +215,23 @@ void CheckCellView() {
     const std::vector<std::string> types = ColumnOf(references, 1);
     EXPECT_NE(std::find(types.begin(), types.end(), "Activator"), types.end());
     Keep(CellViewWindow, "cell-view-hall.png");
+
+    // A cell far out: double-clicking it asks the render view for its centre.
+    ASSERT_NE(TheDataHandler->CreateExteriorCell("Far Field", -3, 7), nullptr);
+    SendMessageA(CellViewWindow, EditorMessage::RefillCellList, 0, 0);
+    const RenderViewHooks previous = GetRenderViewHooks();
+    RenderViewHooks hooks = previous;
+    hooks.jumpTo = [](const float position[3], VRK3Object*) {
+        jumps.push_back({position[0], position[1], position[2]});
+    };
+    SetRenderViewHooks(hooks);
+    const std::vector<std::string> names = ColumnOf(cells, 0);
+    const auto far = std::find(names.begin(), names.end(), "Far Field");
+    ASSERT_NE(far, names.end());
+    DoubleClickRow(cells, static_cast<int>(far - names.begin()));
+    SetRenderViewHooks(previous);
+    ASSERT_EQ(jumps.size(), 1u);
+    EXPECT_EQ(jumps[0], (std::array<float, 3>{-20480.0f, 61440.0f, 0.0f}));
 }
 
 TEST(BrowserWindowsScreenshot, TheCellViewListsTheSampleCellsAndTheReferencesOfTheChosenOne) {
