@@ -109,11 +109,12 @@ TEST(SampleWorld, APluginsMovedDeletedAndAddedReferencesComeBackAsSaved) {
         // The hall's references as the master made them.
         auto* hall = static_cast<VRK3Cell*>(handler.FindCell("Sample Hall"));
         ASSERT_NE(hall, nullptr);
-        // Five of its own, one of every item kind and the door's marker.
-        EXPECT_EQ(hall->GetReferenceCount(), 19u);
-        for (const char* item : {"sample_chest", "sample_retort", "sample_root", "sample_pick", "sample_probe",
-                                 "sample_tongs", "sample_key", "sample_helm", "sample_robe", "sample_book",
-                                 "sample_sword", "sample_arrow", "sample_pack"})
+        // Five of its own, one of every item kind and light, and the door's marker.
+        EXPECT_EQ(hall->GetReferenceCount(), 21u);
+        for (const char* item :
+             {"sample_chest", "sample_retort", "sample_root", "sample_pick", "sample_probe", "sample_tongs",
+              "sample_key", "sample_helm", "sample_robe", "sample_book", "sample_sword", "sample_arrow",
+              "sample_pack", "sample_lantern", "sample_glow"})
             EXPECT_NE(Find(hall, item), nullptr) << item;
         VRK3Reference* chest = Find(hall, "sample_chest");
         ASSERT_NE(chest->GetLockData(), nullptr);

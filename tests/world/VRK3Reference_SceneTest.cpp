@@ -80,7 +80,8 @@ TEST_F(ReferenceSceneTest, ThePickOfItsGeometryFindsTheReference) {
 TEST_F(ReferenceSceneTest, ANewNodeTakesTheOldOnesPlaceInTheScene) {
     VRK3Cell* cell = NewExterior(0, 0);
     VRK3Reference* reference = Place(cell, Square("tile"), Point3(5, 6, 7));
-    NiAVObject* old = reference->GetSceneNode();
+    // Held here: the reference lets go of its old node when it takes the new one.
+    RefPtr<NiAVObject> old = reference->GetSceneNode();
     cell->Get3DNode()->AttachChild(old);
     old->SetTranslate(Point3(50, 60, 70)); // dragged on screen
     Matrix3 turned;
