@@ -40,6 +40,11 @@ const char* const ObjectTypeNames[ObjectTypeCount] = {
     "Leveled Creature", "Spellmaking", "Enchanting", "Alchemy", "Leveled Item",
 };
 
+const int ObjectTypeDialogTemplates[ObjectTypeCount] = {
+    147, 143, 136, 153, 144, 137, 145, 196, 139, 156, 142, 138,
+    146, 167, 140, 135, 148, 152, 168, 164, 166, 165, 217,
+};
+
 int GetObjectTypeIndex(std::uint32_t tag) {
     for (int i = 0; i < ObjectTypeCount; ++i)
         if (ObjectTypeTags[i] == tag)

@@ -9,6 +9,8 @@ constexpr int ObjectTypeCount = 23;
 
 extern const std::uint32_t ObjectTypeTags[ObjectTypeCount];
 extern const char* const ObjectTypeNames[ObjectTypeCount];
+// The dialog template of each type's edit dialog.
+extern const int ObjectTypeDialogTemplates[ObjectTypeCount];
 
 // 0 to 22, or -1 for any other tag.
 int GetObjectTypeIndex(std::uint32_t tag);

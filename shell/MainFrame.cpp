@@ -13,6 +13,7 @@
 #include "records/ObjectCollection.h"
 #include "records/Warnings.h"
 #include "render/SceneRoots.h"
+#include "shell/BrowserCommands.h"
 #include "shell/DocumentState.h"
 #include "shell/MainBars.h"
 #include "shell/MainCommands.h"
@@ -135,6 +136,7 @@ void RegisterShellCommands() {
     RegisterMainCommand(kCmdSnapToGrid, &SnapCommand);
     RegisterMainCommand(kCmdSnapToAngle, &SnapCommand);
     RegisterLoadAndSaveCommands();
+    RegisterBrowserWindowCommands();
 }
 
 LRESULT MainFrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -11,6 +11,7 @@ class ScriptCompiler;
 class UndoList;
 class VRK;
 class VRK3Form;
+class VRK3Object;
 struct EditorSceneRoots;
 
 // The world object: it owns the data handler and keeps the cells around the
@@ -32,6 +33,15 @@ struct WorldHooks {
     bool (*referencePosition)(VRK3Form* cell, const char* objectID, float position[3]) = nullptr;
     std::string (*sceneStatistics)(VRK* world, VRK3Form* cell) = nullptr;
     void (*clearSelectedLandTexture)() = nullptr;
+    // The interior the world shows, null while it shows the exterior grid.
+    VRK3Form* (*currentInterior)(VRK* world) = nullptr;
+    // Leaves an interior for the exterior grid around the point.
+    void (*setExteriorPosition)(VRK* world, const float position[3]) = nullptr;
+    // Loads the exterior grid around the current position again (full: every
+    // cell, also those already loaded), so restored references appear.
+    void (*reloadExteriorGrid)(VRK* world, bool full) = nullptr;
+    // The water plane follows the current cell's water.
+    void (*updateWater)(VRK* world) = nullptr;
 };
 
 // The render window's undo list.
@@ -46,6 +56,8 @@ struct RenderViewHooks {
     // Translation and rotation (rows) of the camera; false without one.
     bool (*getCamera)(float translation[3], float rotation[9]) = nullptr;
     void (*setCameraRotation)(const float rotation[9]) = nullptr;
+    // Moves the view to the point and selects the reference there (null: none).
+    void (*jumpTo)(const float position[3], VRK3Object* reference) = nullptr;
 };
 
 // The Cell View's selection of the cell at a position.

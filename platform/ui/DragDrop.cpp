@@ -72,13 +72,8 @@ public:
             std::vector<std::string> files = localFiles(e->mimeData());
             if (files.empty() || !IsWindow(hwnd_))
                 return false;
-            auto data = std::make_unique<DropData>();
-            data->paths = std::move(files);
             QPoint p = e->position().toPoint();
-            data->point.x = p.x();
-            data->point.y = p.y();
-            auto handle = reinterpret_cast<HDROP>(data.get());
-            drops().emplace(handle, std::move(data));
+            HDROP handle = MakeFileDrop(std::move(files), POINT{p.x(), p.y()});
             e->acceptProposedAction();
             PostMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(handle), 0);
             return true;
@@ -93,6 +88,16 @@ private:
 };
 
 } // namespace
+
+HDROP MakeFileDrop(std::vector<std::string> paths, POINT point) {
+    auto data = std::make_unique<DropData>();
+    data->paths = std::move(paths);
+    data->point = point;
+    auto handle = reinterpret_cast<HDROP>(data.get());
+    drops().emplace(handle, std::move(data));
+    return handle;
+}
+
 } // namespace platform::ui
 
 namespace win {

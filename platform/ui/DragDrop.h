@@ -19,3 +19,12 @@ BOOL DragQueryPoint(HDROP drop, POINT* point);
 void DragFinish(HDROP drop);
 
 } // namespace win
+
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+// A drop handle of the paths and the point, as a drop from the desktop makes
+// one (for code that hands a window files, and for tests); freed by DragFinish.
+win::HDROP MakeFileDrop(std::vector<std::string> paths, win::POINT point);
+} // namespace platform::ui

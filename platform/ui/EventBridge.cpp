@@ -21,6 +21,20 @@ namespace platform::ui::detail {
 
 bool keyDown[256] = {};
 
+namespace {
+Qt::KeyboardModifiers deliveredKeyModifiers;
+}
+
+KeyEventModifiers::KeyEventModifiers(Qt::KeyboardModifiers modifiers) : previous_(deliveredKeyModifiers) {
+    deliveredKeyModifiers = modifiers;
+}
+KeyEventModifiers::~KeyEventModifiers() {
+    deliveredKeyModifiers = previous_;
+}
+Qt::KeyboardModifiers KeyEventModifiers::Current() {
+    return deliveredKeyModifiers;
+}
+
 int VirtualKey(const QKeyEvent* e) {
     int k = e->key();
     if (k >= Qt::Key_A && k <= Qt::Key_Z)
@@ -239,6 +253,7 @@ private:
     }
 
     bool Key(Window& w, QWidget* source, QKeyEvent* e) {
+        KeyEventModifiers modifiers(e->modifiers());
         int vk = VirtualKey(e);
         bool press = e->type() == QEvent::KeyPress;
         if (vk > 0 && vk < 256)

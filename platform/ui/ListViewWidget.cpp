@@ -473,6 +473,7 @@ bool ListViewWidget::event(QEvent* e) {
 }
 
 void ListViewWidget::keyPressEvent(QKeyEvent* event) {
+    detail::KeyEventModifiers modifiers(event->modifiers());
     WORD vk = VirtualKeyOf(event->key());
     if (vk) {
         NMLVKEYDOWN nm;

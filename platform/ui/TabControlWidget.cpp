@@ -4,7 +4,9 @@
 #include "platform/ui/internal/WindowObject.h"
 
 #include <QIcon>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionTab>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <algorithm>
@@ -14,17 +16,158 @@ namespace platform::ui {
 
 using namespace win;
 
-TabControlWidget::TabControlWidget(QWidget* parent, DWORD style) : QWidget(parent), bar_(new QTabBar(this)) {
+std::vector<QRect> MultiRowTabBar::layoutTabs(int width) const {
+    std::vector<QRect> rects(static_cast<size_t>(count()));
+    width = std::max(width, 1);
+    // Rows of tabs in order, each as long as fits in the limit.
+    auto fill = [this](int limit) {
+        std::vector<std::pair<int, int>> rows; // first index, end index
+        int x = 0;
+        int first = 0;
+        for (int i = 0; i < count(); ++i) {
+            const int w = tabSizeHint(i).width();
+            if (x > 0 && x + w > limit) {
+                rows.emplace_back(first, i);
+                first = i;
+                x = 0;
+            }
+            x += w;
+        }
+        if (count() > 0)
+            rows.emplace_back(first, count());
+        return rows;
+    };
+    // As few rows as the width allows, with the tabs shared out evenly among them.
+    std::vector<std::pair<int, int>> rows = fill(width);
+    int total = 0;
+    for (int i = 0; i < count(); ++i)
+        total += tabSizeHint(i).width();
+    if (rows.size() > 1) {
+        for (int limit = total / static_cast<int>(rows.size()); limit < width; limit += 4) {
+            std::vector<std::pair<int, int>> even = fill(limit);
+            if (even.size() <= rows.size()) {
+                rows = std::move(even);
+                break;
+            }
+        }
+    }
+    const int h = count() > 0 ? tabSizeHint(0).height() : 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        auto [begin, end] = rows[r];
+        int used = 0;
+        for (int i = begin; i < end; ++i)
+            used += tabSizeHint(i).width();
+        // Full rows share the spare width; a single row keeps its tabs' sizes.
+        const int spare = rows.size() > 1 ? std::max(0, width - used) : 0;
+        int left = 0;
+        for (int i = begin; i < end; ++i) {
+            const int n = end - begin;
+            const int extra = spare / n + ((i - begin) < spare % n ? 1 : 0);
+            const int w = tabSizeHint(i).width() + extra;
+            rects[static_cast<size_t>(i)] = QRect(left, static_cast<int>(r) * h, w, h);
+            left += w;
+        }
+    }
+    return rects;
+}
+
+int MultiRowTabBar::heightFor(int width) const {
+    int bottom = 0;
+    for (const QRect& r : layoutTabs(width))
+        bottom = std::max(bottom, r.bottom() + 1);
+    return bottom;
+}
+
+int MultiRowTabBar::rowCount() const {
+    const int h = count() > 0 ? tabSizeHint(0).height() : 0;
+    return h > 0 ? heightFor(width()) / h : 0;
+}
+
+QRect MultiRowTabBar::rowTabRect(int index) const {
+    const std::vector<QRect> rects = layoutTabs(width());
+    return index >= 0 && index < static_cast<int>(rects.size()) ? rects[static_cast<size_t>(index)] : QRect();
+}
+
+int MultiRowTabBar::tabAt(QPoint point) const {
+    const std::vector<QRect> rects = layoutTabs(width());
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (rects[i].contains(point))
+            return static_cast<int>(i);
+    return -1;
+}
+
+QSize MultiRowTabBar::sizeHint() const {
+    return QSize(width(), heightFor(width()));
+}
+
+QSize MultiRowTabBar::minimumSizeHint() const {
+    return QSize(0, heightFor(width()));
+}
+
+void MultiRowTabBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const std::vector<QRect> rects = layoutTabs(width());
+    for (int i = 0; i < count(); ++i) {
+        QStyleOptionTab tab;
+        initStyleOption(&tab, i);
+        tab.rect = rects[static_cast<size_t>(i)];
+        tab.shape = QTabBar::RoundedNorth;
+        tab.position = QStyleOptionTab::Middle;
+        if (i == hovered_)
+            tab.state |= QStyle::State_MouseOver;
+        else
+            tab.state &= ~QStyle::State_MouseOver;
+        style()->drawControl(QStyle::CE_TabBarTab, &tab, &p, this);
+    }
+}
+
+void MultiRowTabBar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int index = tabAt(event->position().toPoint());
+    if (index >= 0)
+        setCurrentIndex(index);
+}
+
+void MultiRowTabBar::mouseMoveEvent(QMouseEvent* event) {
+    const int index = tabAt(event->position().toPoint());
+    if (index != hovered_) {
+        hovered_ = index;
+        update();
+    }
+}
+
+void MultiRowTabBar::leaveEvent(QEvent*) {
+    hovered_ = -1;
+    update();
+}
+
+void MultiRowTabBar::wheelEvent(QWheelEvent*) {}
+
+TabControlWidget::TabControlWidget(QWidget* parent, DWORD style)
+    : QWidget(parent), bar_((style & TCS_MULTILINE) ? new MultiRowTabBar(this) : new QTabBar(this)) {
+    if (style & TCS_MULTILINE) {
+        rows_ = static_cast<MultiRowTabBar*>(bar_);
+        rows_->setMouseTracking(true);
+    }
     bar_->setDrawBase(false);
     bar_->setExpanding(false);
-    bar_->setUsesScrollButtons(true);
+    bar_->setUsesScrollButtons(!rows_);
     bar_->setFocusPolicy((style & TCS_FOCUSNEVER) ? Qt::NoFocus : Qt::TabFocus);
     connect(bar_, &QTabBar::currentChanged, this, &TabControlWidget::userChanged);
 }
 
-int TabControlWidget::barHeight() const { return bar_->sizeHint().height(); }
+int TabControlWidget::barHeight() const { return rows_ ? rows_->heightFor(width()) : bar_->sizeHint().height(); }
 
 void TabControlWidget::resizeEvent(QResizeEvent*) { bar_->setGeometry(0, 0, width(), barHeight()); }
+
+// The rows of a multi-line control grow and shrink with its tabs.
+void TabControlWidget::tabsChanged() {
+    if (rows_) {
+        bar_->setGeometry(0, 0, width(), barHeight());
+        update();
+    }
+}
 
 void TabControlWidget::showEvent(QShowEvent*) {
     // The pages are siblings drawn over the display area.
@@ -85,6 +228,7 @@ LRESULT TabControlWidget::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, 
         quiet_ = true;
         bar_->setCurrentIndex(current_);
         quiet_ = false;
+        tabsChanged();
         return at;
     }
     case TCM_DELETEITEM:
@@ -100,6 +244,7 @@ LRESULT TabControlWidget::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, 
         if (current_ >= 0)
             bar_->setCurrentIndex(current_);
         quiet_ = false;
+        tabsChanged();
         return TRUE;
     case TCM_DELETEALLITEMS:
         quiet_ = true;
@@ -108,6 +253,7 @@ LRESULT TabControlWidget::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, 
         quiet_ = false;
         params_.clear();
         current_ = -1;
+        tabsChanged();
         return TRUE;
     case TCM_GETCURSEL:
     case TCM_GETCURFOCUS:
@@ -158,12 +304,12 @@ LRESULT TabControlWidget::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, 
         auto* r = reinterpret_cast<RECT*>(lParam);
         if (!r || index < 0 || index >= count)
             return FALSE;
-        QRect q = bar_->tabRect(index);
+        QRect q = rows_ ? rows_->rowTabRect(index) : bar_->tabRect(index);
         *r = RECT{q.left(), q.top(), q.right() + 1, q.bottom() + 1};
         return TRUE;
     }
     case TCM_GETROWCOUNT:
-        return 1;
+        return rows_ ? std::max(1, rows_->rowCount()) : 1;
     case TCM_ADJUSTRECT: {
         auto* r = reinterpret_cast<RECT*>(lParam);
         if (!r)

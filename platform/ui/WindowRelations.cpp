@@ -1,4 +1,6 @@
 // Parents, owners, z-order walks and finding windows.
+#include "platform/ui/Resources.h"
+#include "platform/ui/internal/Picture.h"
 #include "platform/ui/internal/WindowObject.h"
 
 #include <QApplication>
@@ -330,6 +332,27 @@ HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) {
     return reinterpret_cast<HCURSOR>(const_cast<char*>(name));
 }
 
+namespace {
+// A cursor of the resource script: a CURSOR block naming the standard shape
+// it shows ("SHAPE forbidden"). Arrow for a name without one.
+Qt::CursorShape ResourceCursorShape(std::uintptr_t id) {
+    const platform::ui::ResourceBlock* block =
+        platform::ui::FindResourceBlock("CURSOR", MAKEINTRESOURCEA(static_cast<WORD>(id)));
+    if (!block) return Qt::ArrowCursor;
+    static const std::pair<const char*, Qt::CursorShape> kShapes[] = {
+        {"arrow", Qt::ArrowCursor},       {"forbidden", Qt::ForbiddenCursor}, {"dragcopy", Qt::DragCopyCursor},
+        {"dragmove", Qt::DragMoveCursor}, {"draglink", Qt::DragLinkCursor},   {"hand", Qt::PointingHandCursor},
+        {"cross", Qt::CrossCursor},       {"wait", Qt::WaitCursor},           {"ibeam", Qt::IBeamCursor},
+    };
+    for (const std::string& line : platform::ui::BlockLines(block->text)) {
+        if (line.rfind("SHAPE ", 0) != 0) continue;
+        for (const auto& [name, shape] : kShapes)
+            if (strcasecmp(line.c_str() + 6, name) == 0) return shape;
+    }
+    return Qt::ArrowCursor;
+}
+} // namespace
+
 HCURSOR SetCursor(HCURSOR cursor) {
     HCURSOR previous = currentCursor;
     currentCursor = cursor;
@@ -350,7 +373,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
     case 32648: shape = Qt::ForbiddenCursor; break;
     case 32649: shape = Qt::PointingHandCursor; break;
     case 32650: shape = Qt::BusyCursor; break;
-    default: break;
+    default:
+        if (id > 0 && id < 32512) shape = ResourceCursorShape(id);
+        break;
     }
     if (cursor && shape != Qt::ArrowCursor)
         QApplication::setOverrideCursor(QCursor(shape));
@@ -384,7 +409,8 @@ extern bool keyDown[256];
 namespace win {
 
 SHORT GetKeyState(int vk) {
-    Qt::KeyboardModifiers m = QApplication::queryKeyboardModifiers();
+    Qt::KeyboardModifiers m =
+        QApplication::queryKeyboardModifiers() | platform::ui::detail::KeyEventModifiers::Current();
     Qt::MouseButtons b = QApplication::mouseButtons();
     bool down = false;
     switch (vk) {

@@ -137,10 +137,14 @@ TEST(Startup, AFirstStartShowsTheMaximisedEditorAndRegistersTheFileTypes) {
         EXPECT_NE(TheSceneRoots, nullptr);
         EXPECT_NE(TheUndoList, nullptr) << "made with the world";
         EXPECT_EQ(GetDialogHooks().adjustContentUseCounts, &AdjustContentUseCounts);
-        // The splash is gone before the loop starts; only the frame remains.
+        // The splash is gone before the loop starts; the frame and the
+        // browser windows of the first start remain.
+        EXPECT_TRUE(ObjectWindowOpen);
+        EXPECT_TRUE(CellViewOpen);
         EnumWindows(
-            [](HWND, LPARAM count) {
-                ++*reinterpret_cast<int*>(count);
+            [](HWND window, LPARAM count) {
+                if (window != ObjectWindow && window != CellViewWindow && window != RenderWindow)
+                    ++*reinterpret_cast<int*>(count);
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&windows));

@@ -128,4 +128,19 @@ QRect DialogUnitsToPixels(const Window& dialog, int x, int y, int cx, int cy);
 
 bool ApplicationReady(); // a QApplication exists (a warning is printed once otherwise)
 
+// While a key event is delivered, GetKeyState reports its Shift, Ctrl and Alt
+// as held (as on Windows, where the state follows the messages): the keyboard's
+// own state does not show them for events sent by code or from another display.
+class KeyEventModifiers {
+public:
+    explicit KeyEventModifiers(Qt::KeyboardModifiers modifiers);
+    ~KeyEventModifiers();
+    KeyEventModifiers(const KeyEventModifiers&) = delete;
+    KeyEventModifiers& operator=(const KeyEventModifiers&) = delete;
+    static Qt::KeyboardModifiers Current();
+
+private:
+    Qt::KeyboardModifiers previous_;
+};
+
 } // namespace platform::ui::detail

@@ -1,5 +1,9 @@
 #include "platform/ui/WinUser.h"
 #include "platform/ui/UiTest.h"
+#include "platform/ui/Resources.h"
+
+#include <QApplication>
+#include <QCursor>
 
 #include <gtest/gtest.h>
 
@@ -397,6 +401,26 @@ TEST_F(Windows, MouseAndKeyMessagesCarryButtonsKeysAndClientCoordinates) {
     EXPECT_EQ(GetKeyState(VK_F4) & 0x8000, 0); // and is up again
     input = nullptr;
     DestroyWindow(top);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Cursors, ACursorOfTheResourceScriptShowsTheShapeItNames) {
+    ASSERT_TRUE(platform::ui::AddResourceScript("7001 CURSOR\nBEGIN\n    SHAPE forbidden\nEND\n"
+                                                "7002 CURSOR\nBEGIN\n    SHAPE dragcopy\nEND\n"));
+    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(7001)));
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ForbiddenCursor);
+    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(7002)));
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::DragCopyCursor);
+    // A number without a cursor, and the arrow, show the arrow.
+    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(7003)));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(7001)));
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace
