@@ -2,12 +2,16 @@
 // Services of the editor shell and of the object collections that the record
 // windows of this library call, reached through registration points that the
 // owning layer fills at start-up. Until then each does nothing: no placement
-// is restored or kept, no picture can be picked, and no objects are selected.
+// is restored or kept, no picture can be picked, no objects are selected, no
+// use counts move with an object's contents, the Object Window learns of no
+// change and no reference panel is made.
 #include "platform/WinTypes.h"
 
 #include <vector>
 
+class VRK3Form;
 class VRK3Object;
+struct VRK3AnimGroup;
 
 struct DialogHooks {
     // Restores a window's rectangle kept under the registry subkey `key`
@@ -22,6 +26,24 @@ struct DialogHooks {
     // The objects of the program's selection collection (what the Object
     // Window drags onto a window).
     std::vector<VRK3Object*> (*selectedObjects)() = nullptr;
+    // Lowers the use counts of what the old object holds and raises those of
+    // what the new one holds (either may be null).
+    void (*adjustContentUseCounts)(VRK3Object* oldObject, VRK3Object* newObject) = nullptr;
+    // A new object joins the Object Window's list.
+    void (*addObjectToObjectWindow)(VRK3Object* object) = nullptr;
+    // The Object Window shows its list again (its message 1051).
+    void (*redrawObjectWindow)() = nullptr;
+    // Makes the reference panel for the placed reference of an object dialog,
+    // as its child, with the dialog's state as its parameter; null for none.
+    win::HWND (*createReferencePanel)(win::HWND dialog, void* state) = nullptr;
+    // Replaces the selection collection's records by these (none: empties
+    // it): the sounds dragged from the Sounds dialog onto another window.
+    void (*selectRecords)(const std::vector<VRK3Form*>& records) = nullptr;
+    // The Script Edit window on the script (null: the first), owned by the
+    // dialog, which it tells when it closes (message 1051).
+    win::HWND (*openScriptEditor)(win::HWND owner, VRK3Form* script) = nullptr;
+    // The Animation dialog on a model's animation groups (null: none).
+    win::HWND (*openAnimationDialog)(win::HWND owner, VRK3AnimGroup* groups) = nullptr;
 };
 
 // Returns the hooks replaced.

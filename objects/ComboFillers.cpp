@@ -5,10 +5,27 @@
 #include "objects/VRK3ObjectENCH.h"
 #include "records/DataHandler.h"
 #include "records/DialogControls.h"
+#include "records/LinkList.h"
 #include "records/ObjectList.h"
 #include "records/VRK3File.h"
 
 namespace {
+
+struct BodySlot {
+    const char* name;
+    std::int32_t part; // the body-part kind it takes, -1 for none
+};
+// Parts: 0 Head, 1 Hair, 2 Neck, 3 Chest, 4 Groin, 5 Hand, 6 Wrist, 7 Forearm,
+// 8 Upper Arm, 9 Foot, 10 Ankle, 11 Knee, 12 Upper Leg, 13 Clavicle, 14 Tail.
+constexpr BodySlot BodySlots[BodySlotCount] = {
+    {"Head", 0},           {"Hair", 1},           {"Neck", 2},            {"Chest", 3},
+    {"Groin", 4},          {"Skirt", 4},          {"Right Hand", 5},      {"Left Hand", 5},
+    {"Right Wrist", 6},    {"Left Wrist", 6},     {"Shield", 6},          {"Right Forearm", 7},
+    {"Left Forearm", 7},   {"Right Upper Arm", 8}, {"Left Upper Arm", 8}, {"Right Foot", 9},
+    {"Left Foot", 9},      {"Right Ankle", 10},   {"Left Ankle", 10},     {"Right Knee", 11},
+    {"Left Knee", 11},     {"Right Upper Leg", 12}, {"Left Upper Leg", 12}, {"Right Pauldron", 13},
+    {"Left Pauldron", 13}, {"Weapon", -1},        {"Tail", -1},
+};
 
 void FillNames(win::HWND dialog, int id, std::int32_t count, const char* (*name)(std::int32_t), bool blank) {
     DialogResetContent(dialog, id);
@@ -19,6 +36,17 @@ void FillNames(win::HWND dialog, int id, std::int32_t count, const char* (*name)
 }
 
 } // namespace
+
+void FillScriptCombo(win::HWND dialog) {
+    DialogResetContent(dialog, ScriptComboId);
+    DialogAddEntry(dialog, ScriptComboId, "", 0);
+    DataHandler* handler = DataHandler::Current();
+    if (LinkList* scripts = handler ? handler->GetRecordList(DataHandler::Scripts) : nullptr)
+        for (LinkListNode* node = scripts->Head(); node; node = node->next)
+            DialogAddEntry(dialog, ScriptComboId, node->As<VRK3Form>()->GetID(),
+                           reinterpret_cast<std::intptr_t>(node->item));
+    DialogSelectEntry(dialog, ScriptComboId, 0);
+}
 
 void FillSkillCombo(win::HWND dialog, int id) {
     FillNames(dialog, id, SkillCount, &GetSkillName, false);
@@ -42,6 +70,28 @@ void FillMagicEffectCombo(win::HWND dialog, int id, int mode) {
     for (std::int32_t index = 0; index < MagicEffectCount; ++index)
         if (!required || (MagicEffectFlags[index] & required))
             DialogAddEntry(dialog, id, GetMagicEffectName(index), index);
+    DialogSelectComboString(dialog, id, "");
+}
+
+const char* GetBodySlotName(std::int32_t slot) {
+    return slot >= 0 && slot < BodySlotCount ? BodySlots[slot].name : "";
+}
+
+std::int32_t GetBodySlotPart(std::int32_t slot) {
+    return slot >= 0 && slot < BodySlotCount ? BodySlots[slot].part : -1;
+}
+
+void FillBodySlotCombo(win::HWND dialog, int id) {
+    DialogResetContent(dialog, id);
+    DialogAddEntry(dialog, id, "", -1);
+    for (std::int32_t slot = 0; slot < BodySlotCount; ++slot)
+        DialogAddEntry(dialog, id, BodySlots[slot].name, slot);
+    DialogSelectComboString(dialog, id, "");
+}
+
+void FillBodyPartCombo(win::HWND dialog, int id, int, int, bool) {
+    DialogResetContent(dialog, id);
+    DialogAddEntry(dialog, id, "", 0);
     DialogSelectComboString(dialog, id, "");
 }
 

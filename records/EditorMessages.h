@@ -17,6 +17,7 @@ constexpr win::UINT DropObjects = 1031;         // dialogs and render window: ta
 constexpr win::UINT Redraw = 1033;              // render window: redraw (lParam 0: and check the cells)
 constexpr win::UINT IconPicked = 1034;          // an icon picker's owner: the relative name
 constexpr win::UINT TexturePicked = 1035;       // a texture picker's owner: the relative name or null
+constexpr win::UINT PaintSwatch = 1036;         // light dialog: paint its swatch in the colour in lParam
 constexpr win::UINT SaveActiveFile = 1037;      // main window: save under the name in lParam; 1 when saved
 constexpr win::UINT MergeTargetChosen = 1037;   // Data Files dialog: the merge target's path
 constexpr win::UINT MoveCamera = 1038;          // render window: move to the position in lParam
