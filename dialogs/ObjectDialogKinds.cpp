@@ -257,9 +257,12 @@ void OnContainerWeight(HWND dialog) {
     std::string text = label;
     const std::size_t slash = text.find('/');
     if (slash == std::string::npos) return;
+    // In the whole units the label shows the capacity in.
     char weight[64] = {};
     GetDlgItemTextA(dialog, DialogControl::Weight, weight, sizeof weight);
-    SetDlgItemTextA(dialog, EncumbranceLabel, (text.substr(0, slash + 1) + weight).c_str());
+    char capacity[64];
+    std::snprintf(capacity, sizeof capacity, "%.0f", std::atof(weight));
+    SetDlgItemTextA(dialog, EncumbranceLabel, (text.substr(0, slash + 1) + capacity).c_str());
 }
 
 // ---- Body parts ----

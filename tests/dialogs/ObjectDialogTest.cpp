@@ -3,12 +3,18 @@
 // the model and icon choices and the notices to the Object Window.
 #include "ObjectDialogTestSupport.h"
 
+#include "dialogs/FilePickers.h"
 #include "objects/VRK3ObjectACTI.h"
 #include "objects/VRK3ObjectSTAT.h"
 #include "objects/VRK3Sound.h"
 #include "records/DialogControls.h"
 #include "records/EditorMessages.h"
 #include "records/ObjectIDMap.h"
+#include "tests/support/TempDir.h"
+
+#include <QImage>
+
+#include <filesystem>
 
 namespace {
 
@@ -230,6 +236,29 @@ TEST_F(ObjectDialog, CancellingTheModelPickerKeepsTheObjectsModel) {
     EXPECT_EQ(Shown(Id::ArtFile), "x\\rock.nif");
     Click(IDOK);
     EXPECT_STREQ(rock->GetModel(), "x\\rock.nif");
+}
+
+TEST_F(ObjectDialog, AnIconChosenShowsOnTheIconButton) {
+    std::filesystem::create_directories("Data Files/Icons/m");
+    // A 1 x 1 red Targa (blue, green, red on disk).
+    std::string targa(18, '\0');
+    targa[2] = 2;
+    targa[12] = targa[14] = 1;
+    targa[16] = 24;
+    targa += std::string("\0\0\xff", 3);
+    datafile_test::WriteFileBytes("Data Files/Icons/m/red.tga", targa);
+    Open(MakeTag("MISC"));
+    test::ModalAnswers answers;
+    answers.Answer(Chosen(game_.Data("Icons/m/red.tga")));
+    Click(Id::InventoryImage);
+    EXPECT_EQ(Shown(Id::InventoryImage), "m\\red.tga");
+    ui::ProcessEvents(50);
+    test::TempDir shots;
+    ASSERT_TRUE(ui::GrabToFile(Control(1058), shots.Path("icon.png")));
+    const QImage icon(QString::fromStdString(shots.Path("icon.png")));
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(255, 0, 0));
+    DataRootPath[0] = 0;
 }
 
 } // namespace

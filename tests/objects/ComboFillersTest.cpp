@@ -3,6 +3,7 @@
 #include "ObjectTestSupport.h"
 #include "objects/MagicEffectTables.h"
 #include "objects/VRK3ObjectENCH.h"
+#include "records/LinkList.h"
 
 namespace {
 
@@ -80,3 +81,49 @@ TEST_F(EnchantmentCombo, ListsTheEnchantmentsOfTheCastTypesAsked) {
 }
 
 } // namespace
+
+class ScriptCombo : public GameDataStore {};
+
+TEST_F(ScriptCombo, ListsAnEmptyEntryThenTheScriptsInListOrder) {
+    struct FakeScript : VRK3Form {
+        explicit FakeScript(const char* id) : id_(id) { SetTag(MakeTag("SCPT")); }
+        const char* GetID() override { return id_; }
+        const char* id_;
+    };
+    auto* door = new FakeScript("doorScript");
+    auto* bell = new FakeScript("bellScript");
+    Store().GetRecordList(DataHandler::Scripts)->Append(door);
+    Store().GetRecordList(DataHandler::Scripts)->Append(bell);
+    FakeDialog dialog;
+    FillScriptCombo(nullptr);
+    EXPECT_EQ(Texts(dialog, ScriptComboId), (std::vector<std::string>{"", "doorScript", "bellScript"}));
+    EXPECT_EQ(dialog.entries[ScriptComboId][0].data, 0);
+    EXPECT_EQ(dialog.entries[ScriptComboId][2].data, reinterpret_cast<std::intptr_t>(bell));
+    EXPECT_EQ(dialog.SelectedData(ScriptComboId), 0);
+}
+
+TEST(BodySlotCombo, ListsTheSlotsAfterAnEmptyEntryWhichStaysSelected) {
+    FakeDialog dialog;
+    FillBodySlotCombo(nullptr, 1401);
+    ASSERT_EQ(dialog.entries[1401].size(), 28u);
+    EXPECT_EQ(dialog.entries[1401][0].data, -1);
+    EXPECT_EQ(dialog.entries[1401][1].text, "Head");
+    EXPECT_EQ(dialog.entries[1401][27].text, "Tail");
+    EXPECT_EQ(dialog.entries[1401][27].data, 26);
+    EXPECT_EQ(dialog.SelectedData(1401), -1);
+}
+
+TEST(BodySlotCombo, EachSlotTakesOnePartKindAndThePauldronsAloneTheClavicle) {
+    constexpr std::int32_t Clavicle = 13, Tail = 14, Wrist = 6;
+    for (std::int32_t slot = 0; slot < BodySlotCount; ++slot) {
+        const std::int32_t part = GetBodySlotPart(slot);
+        EXPECT_EQ(part == Clavicle, slot == 23 || slot == 24) << GetBodySlotName(slot);
+        EXPECT_NE(part, Tail) << "no slot takes a tail part";
+    }
+    EXPECT_EQ(GetBodySlotPart(10), Wrist) << "the shield sits on the wrist";
+    EXPECT_EQ(GetBodySlotPart(25), -1);
+    EXPECT_EQ(GetBodySlotPart(26), -1);
+    EXPECT_EQ(GetBodySlotPart(27), -1);
+    EXPECT_STREQ(GetBodySlotName(5), "Skirt");
+    EXPECT_STREQ(GetBodySlotName(-1), "");
+}
