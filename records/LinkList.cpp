@@ -12,6 +12,7 @@ void LinkList::Clear() {
         node = next;
     }
     count_ = 0;
+    ++changes_;
     head_ = tail_ = cursor_ = nullptr;
 }
 
@@ -24,6 +25,7 @@ LinkListNode* LinkList::Append(void* item) {
         head_ = node;
     tail_ = node;
     ++count_;
+    ++changes_;
     return node;
 }
 
@@ -49,6 +51,7 @@ void LinkList::LinkBefore(LinkListNode* node, LinkListNode* before) {
         head_ = node;
     before->prev = node;
     ++count_;
+    ++changes_;
 }
 
 void LinkList::Unlink(LinkListNode* node) {
@@ -62,6 +65,7 @@ void LinkList::Unlink(LinkListNode* node) {
         tail_ = node->prev;
     node->prev = node->next = nullptr;
     --count_;
+    ++changes_;
 }
 
 LinkListNode* LinkList::InsertAt(void* item, std::uint32_t index) {
@@ -172,8 +176,10 @@ std::int32_t LinkList::IndexOf(const void* item) {
 void LinkList::SwapItems(void* a, void* b) {
     LinkListNode* na = FindNode(a);
     LinkListNode* nb = FindNode(b);
-    if (na && nb)
+    if (na && nb) {
         SwapNodeData(na, nb);
+        ++changes_;
+    }
 }
 
 void LinkList::SwapNodeData(LinkListNode* a, LinkListNode* b) {

@@ -76,6 +76,10 @@ public:
     static void SwapNodeData(LinkListNode* a, LinkListNode* b);
 
     std::uint32_t Count() const { return count_; }
+    // Goes up with every change of the list's nodes (not with an item
+    // written into a node directly), so an index built over the list knows
+    // when it is stale.
+    std::uint64_t Changes() const { return changes_; }
     LinkListNode* Head() const { return head_; }
     LinkListNode* Tail() const { return tail_; }
     LinkListNode* Cursor() const { return cursor_; }
@@ -85,6 +89,7 @@ private:
     void Unlink(LinkListNode* node);
 
     std::uint32_t count_ = 0;
+    std::uint64_t changes_ = 0;
     LinkListNode* head_ = nullptr;
     LinkListNode* tail_ = nullptr;
     LinkListNode* cursor_ = nullptr;

@@ -15,6 +15,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/WinUser.h"
+#include "records/AnimGroupTables.h"
 #include "records/Archives.h"
 #include "records/BrowserWindows.h"
 #include "records/EditorHooks.h"
@@ -23,8 +24,10 @@
 #include "records/Warnings.h"
 #include "shell/DocumentState.h"
 #include "shell/EditorSettings.h"
+#include "shell/FileDetailsDialog.h"
 #include "shell/MainBars.h"
 #include "shell/MainFrame.h"
+#include "shell/ScriptCommands.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
 
@@ -302,6 +305,10 @@ void InstallEditorServices() {
         kProgramFileName, {{"ProductVersion", KOSTREL_VERSION}, {"FileDescription", "VRK Kostrel"}});
     platform::ui::SetProgramIcon(LoadIconA(nullptr, MAKEINTRESOURCEA(kEditorIcon)));
     RegisterObjectKinds();
+    InstallScriptWindows();
+    SetAnimationGroupNamer([](int group) -> std::string {
+        return group >= 0 && group < AnimGroupCount ? AnimGroupNames[group] : "";
+    });
     InstallDialogControlServices();
     InstallStatusBarHooks();
     InstallModifiedMark();

@@ -101,12 +101,14 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
             w->defId = static_cast<int>(cw->id);
             break;
         }
+    // Placed before WM_INITDIALOG, so that the procedure may move the dialog
+    // (to a position kept from an earlier run).
+    if ((t.style & DS_CENTER) || (!child && t.x == 0 && t.y == 0))
+        CenterWindow(*w);
     HWND first = GetNextDlgTabItem(h, nullptr, FALSE);
     LRESULT r = Deliver(*w, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
     if (!IsWindow(h))
         return nullptr;
-    if ((t.style & DS_CENTER) || (!child && t.x == 0 && t.y == 0))
-        CenterWindow(*w);
     if (t.style & WS_VISIBLE)
         ShowWindow(h, SW_SHOW);
     if (r && first && IsWindow(first))

@@ -5,6 +5,9 @@
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "scripting/Script.h"
+#include "scripting/ScriptCompiler.h"
+#include "scripting/ScriptKinds.h"
 #include "tests/records/DataFileBytes.h"
 #include "tests/support/TempDir.h"
 
@@ -74,7 +77,7 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     const std::string plugin = dir.Read("Data Files/Sample.qvp");
     // The objects and the game data: every game setting, skill and magic
     // effect, three globals, two sounds, a sound generator, three spells, an
-    // enchantment, a potion and a birthsign.
+    // enchantment, a potion, a birthsign and three scripts.
     const std::vector<std::string> records = RecordsOf(master);
     const auto count = [&records](const char* tag) {
         return std::count_if(records.begin(), records.end(),
@@ -91,8 +94,9 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     EXPECT_EQ(count("ALCH"), 1);
     EXPECT_EQ(count("BSGN"), 1);
     EXPECT_EQ(count("STAT") + count("ACTI"), 7);
-    EXPECT_EQ(records.size(), 1710u);
-    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1710u);
+    EXPECT_EQ(count("SCPT"), 3);
+    EXPECT_EQ(records.size(), 1713u);
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1713u);
     // A plug-in of a master that defines every game setting carries only the one it changed.
     EXPECT_EQ(RecordsOf(plugin),
               (std::vector<std::string>{"GMST:sWitchhunter", "STAT:sample_star", "ACTI:sample_sign",
@@ -117,6 +121,36 @@ TEST(SampleRecords, SavingTheLoadedPluginGivesItsBytesBack) {
     EXPECT_TRUE(handler.FindObject("sample_bell")->IsBlocked());
     ASSERT_TRUE(handler.saveActiveData("Sample.qvp", false));
     EXPECT_EQ(dir.Read("Data Files/Sample.qvp"), before);
+    handler.ClearData();
+    std::filesystem::current_path(current.path());
+}
+
+TEST(SampleRecords, TheMasterCarriesCompiledScriptsOfItsActivators) {
+    test::TempDir dir;
+    ASSERT_TRUE(WriteSampleRecords(dir.path()));
+    test::TempDir current(test::TempDir::MakeCurrent);
+    std::filesystem::current_path(dir.path());
+    QuietReports quiet;
+    RegisterObjectKinds();
+    RegisterScriptKinds();
+    const std::uint32_t warnings = WarningCount;
+    DataHandler handler;
+    ASSERT_TRUE(LoadSample(handler));
+    EXPECT_EQ(WarningCount, warnings);
+    EXPECT_EQ(handler.GetRecordList(DataHandler::Scripts)->Count(), 3u);
+    for (const char* id : {"sample_lever_script", "sample_sign_script", "sample_timer"}) {
+        auto* script = static_cast<Script*>(handler.FindScript(id));
+        ASSERT_NE(script, nullptr) << id;
+        ASSERT_NE(script->GetText(), nullptr) << id;
+        // The stored text compiles to the stored script.
+        ScriptCompiler compiler;
+        ASSERT_TRUE(compiler.Compile(script->GetText())) << id;
+        EXPECT_FALSE(script->IsDifferent(compiler.GetHeader(), compiler.GetData(), compiler.GetVarNames()))
+            << id;
+        EXPECT_GT(script->GetDataSize(), 20u) << id;
+    }
+    EXPECT_EQ(handler.FindObject("sample_lever")->GetScript(), handler.FindScript("sample_lever_script"));
+    EXPECT_EQ(handler.FindObject("sample_sign")->GetScript(), handler.FindScript("sample_sign_script"));
     handler.ClearData();
     std::filesystem::current_path(current.path());
 }

@@ -264,8 +264,11 @@ bool WriteDefinition(RecordWriter& out, const char* tag, std::uint32_t n) {
         // A script: its header, compiled data and source text.
         std::array<char, 52> header{};
         std::snprintf(header.data(), 32, "%s", Id("large_script", n).c_str());
+        // The header gives the size of the compiled data that follows.
+        const std::uint32_t dataSize = 180;
+        std::memcpy(header.data() + 44, &dataSize, sizeof dataSize);
         out.Bytes("SCHD", header.data(), header.size());
-        out.Filler("SCDT", 180, n);
+        out.Filler("SCDT", dataSize, n);
         std::string source = "Begin " + Id("large_script", n) + "\r\n";
         for (int line = 0; line < 8; ++line)
             source += "\tif ( GetDistance Player < 512 )\r\n\t\tset state to 1\r\n\tendif\r\n";

@@ -1,6 +1,7 @@
 #include "SampleRecords.h"
 
 #include "SampleGameData.h"
+#include "SampleScripts.h"
 
 #include "objects/GameSettingTable.h"
 #include "objects/ObjectKinds.h"
@@ -11,6 +12,7 @@
 #include "records/PtrList.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "scripting/ScriptKinds.h"
 
 #include <cstdio>
 #include <fstream>
@@ -108,7 +110,7 @@ bool WriteMaster(DataHandler& handler) {
     ok &= Add(handler, Activator("sample_lever", "x\\Sample_Crate.NIF", "Lever"));
     ok &= Add(handler, Activator("sample_sign", "x\\Sample_House.NIF", "Sign of the \"Quiet\" Inn"));
     ok &= Add(handler, Activator("sample_nameless", "x\\Sample_Crate.NIF", ""));
-    ok = ok && AddSampleGameData(handler, fs::current_path());
+    ok = ok && AddSampleGameData(handler, fs::current_path()) && AddSampleScripts(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
     return Save(handler, MasterName);
@@ -150,6 +152,7 @@ bool WriteSampleRecords(const fs::path& dir) {
     if (error) return false;
     InFolder folder(dir);
     RegisterObjectKinds();
+    RegisterScriptKinds();
     const bool quiet = WarningsQuiet;
     WarningsQuiet = true;
     bool ok = WriteIni();
