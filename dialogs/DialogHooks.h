@@ -39,9 +39,9 @@ struct DialogHooks {
     // Replaces the selection collection's records by these (none: empties
     // it): the sounds dragged from the Sounds dialog onto another window.
     void (*selectRecords)(const std::vector<VRK3Form*>& records) = nullptr;
-    // The Script Edit window on the script (null: the first), owned by the
-    // dialog, which it tells when it closes (message 1051).
-    win::HWND (*openScriptEditor)(win::HWND owner, VRK3Form* script) = nullptr;
+    // A Script Edit window for the dialog: it shows the script the dialog's
+    // script box (1226) names and tells the dialog when it closes (message 1051).
+    win::HWND (*openScriptEditor)(win::HWND owner) = nullptr;
     // The Animation dialog on a model's animation groups (null: none).
     win::HWND (*openAnimationDialog)(win::HWND owner, VRK3AnimGroup* groups) = nullptr;
 };

@@ -178,13 +178,7 @@ void OnIconPicked(HWND dialog, ObjectDialogState* state, const char* relative) {
 }
 
 void OnScriptButton(HWND dialog) {
-    const DialogHooks& hooks = GetDialogHooks();
-    if (!hooks.openScriptEditor) return;
-    const LRESULT index = SendDlgItemMessageA(dialog, ScriptComboId, CB_GETCURSEL, 0, 0);
-    const LRESULT data =
-        index < 0 ? 0
-                  : SendDlgItemMessageA(dialog, ScriptComboId, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
-    hooks.openScriptEditor(dialog, reinterpret_cast<VRK3Form*>(data));
+    if (GetDialogHooks().openScriptEditor) GetDialogHooks().openScriptEditor(dialog);
 }
 
 // The Script Edit window closed: its scripts may have changed.

@@ -27,6 +27,7 @@
 #include "shell/FileDetailsDialog.h"
 #include "shell/MainBars.h"
 #include "shell/MainFrame.h"
+#include "shell/ObjectDialogCommands.h"
 #include "shell/ScriptCommands.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
@@ -306,6 +307,7 @@ void InstallEditorServices() {
     platform::ui::SetProgramIcon(LoadIconA(nullptr, MAKEINTRESOURCEA(kEditorIcon)));
     RegisterObjectKinds();
     InstallScriptWindows();
+    InstallObjectDialogs();
     SetAnimationGroupNamer([](int group) -> std::string {
         return group >= 0 && group < AnimGroupCount ? AnimGroupNames[group] : "";
     });

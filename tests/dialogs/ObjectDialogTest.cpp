@@ -238,6 +238,25 @@ TEST_F(ObjectDialog, CancellingTheModelPickerKeepsTheObjectsModel) {
     EXPECT_STREQ(rock->GetModel(), "x\\rock.nif");
 }
 
+TEST_F(ObjectDialog, TheScriptButtonOpensTheEditorAndItsClosingRefillsTheScripts) {
+    static HWND opener = nullptr;
+    DialogHooks hooks = GetDialogHooks();
+    hooks.openScriptEditor = [](HWND owner) {
+        opener = owner;
+        return static_cast<HWND>(nullptr);
+    };
+    SetDialogHooks(hooks);
+    AddScript("leverScript");
+    Open(TagACTI);
+    ASSERT_TRUE(Pick(Id::Script, "leverScript"));
+    Click(1062);
+    EXPECT_EQ(opener, dialog_);
+    AddScript("gateScript"); // written in the Script Edit window
+    SendMessageA(dialog_, EditorMessage::RedrawObjectList, 0, 0);
+    EXPECT_EQ(Entries(Id::Script), (std::vector<std::string>{"", "gateScript", "leverScript"}));
+    EXPECT_EQ(Shown(Id::Script), "leverScript") << "the choice stays";
+}
+
 TEST_F(ObjectDialog, AnIconChosenShowsOnTheIconButton) {
     std::filesystem::create_directories("Data Files/Icons/m");
     // A 1 x 1 red Targa (blue, green, red on disk).
