@@ -9,6 +9,7 @@
 #include "records/AnimatedObject.h"
 #include "records/BoundObject.h"
 #include "records/DialogControls.h"
+#include "records/EditDialogHooks.h"
 #include "records/EditorMessages.h"
 #include "records/ModelCollision.h"
 #include "records/ModelLoader.h"
@@ -266,6 +267,18 @@ HWND OpenObjectDialog(HWND owner, const OBJECT_DIALOG_PARAMS& params) {
     if (!templateId) return nullptr;
     return CreateDialogParamA(nullptr, MAKEINTRESOURCEA(templateId), owner, &GenericObjectDlgProc,
                               reinterpret_cast<LPARAM>(&params));
+}
+
+void InstallObjectDialogOpener() {
+    SetEditDialogOpener(
+        [](HWND owner, std::uint32_t tag, VRK3Object* object, VRK3Object* reference, void* placement) {
+            OBJECT_DIALOG_PARAMS params;
+            params.tag = tag;
+            params.object = object;
+            params.reference = reference;
+            params.placement = placement;
+            return OpenObjectDialog(owner, params);
+        });
 }
 
 INT_PTR GenericObjectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -21,6 +21,10 @@ int GetObjectDialogTemplate(std::uint32_t tag);
 // the parameters are copied. Null for a kind without a dialog.
 win::HWND OpenObjectDialog(win::HWND owner, const OBJECT_DIALOG_PARAMS& params);
 
+// Makes OpenObjectDialog the editor's opener of edit dialogs
+// (records/EditDialogHooks.h), which the windows below this library use.
+void InstallObjectDialogOpener();
+
 // The dialog procedure of every template above; its creation parameter is an
 // OBJECT_DIALOG_PARAMS (without one the dialog reports the mistake and closes).
 win::INT_PTR GenericObjectDlgProc(win::HWND dialog, win::UINT message, win::WPARAM wParam,

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogHooks.h"
 #include "dialogs/FilePickers.h"
+#include "dialogs/ObjectDialog.h"
 #include "dialogs/SoundsDialog.h"
 #include "records/ObjectCollection.h"
 #include "scripting/ui/ScriptWindows.h"
@@ -34,5 +35,6 @@ void InstallObjectDialogs() {
     };
     hooks.selectedObjects = &SelectedObjects;
     SetDialogHooks(hooks);
+    InstallObjectDialogOpener();
     RegisterMainCommand(kCmdSounds, &SoundsCommand);
 }

@@ -8,6 +8,7 @@
 #include "objects/VRK3ObjectSTAT.h"
 #include "objects/VRK3Sound.h"
 #include "records/DialogControls.h"
+#include "records/EditDialogHooks.h"
 #include "records/EditorMessages.h"
 #include "records/ObjectIDMap.h"
 #include "tests/support/TempDir.h"
@@ -58,6 +59,17 @@ TEST_F(ObjectDialog, OpensAnExistingRecordWithItsFieldsAndSaveOnTheOKButton) {
     EXPECT_EQ(Shown(IDOK), "Save");
     EXPECT_FALSE(Enabled(1206)) << "no model with animation is loaded";
     EXPECT_EQ(SendMessageA(Control(Id::ID), EM_GETLIMITTEXT, 0, 0), 31);
+}
+
+TEST_F(ObjectDialog, TheWindowsBelowTheDialogsOpenItThroughTheEditorsOpener) {
+    VRK3ObjectACTI* lever = Lever();
+    const EditDialogOpener previous = SetEditDialogOpener(nullptr);
+    EXPECT_EQ(OpenEditDialog(nullptr, TagACTI, lever), nullptr) << "nothing opens before it is installed";
+    InstallObjectDialogOpener();
+    dialog_ = OpenEditDialog(nullptr, TagACTI, lever);
+    ASSERT_NE(dialog_, nullptr);
+    EXPECT_EQ(Shown(Id::ID), "lever");
+    SetEditDialogOpener(previous);
 }
 
 TEST_F(ObjectDialog, WithoutParametersItReportsTheMistakeAndOpensNothing) {
