@@ -228,6 +228,8 @@ BOOL OnCommand(HWND dialog, ObjectDialogState* state, int id, int code) {
 
 void OnDestroy(HWND dialog, ObjectDialogState* state) {
     if (state->referencePanel && IsWindow(state->referencePanel)) DestroyWindow(state->referencePanel);
+    // The Animation dialog shows the working copy's groups, which go with it.
+    if (state->animationWindow && IsWindow(state->animationWindow)) DestroyWindow(state->animationWindow);
     if (state->modelCopy) state->modelCopy->ReleaseClones(nullptr);
     state->modelCopy.reset();
     // The container working copy is the dialog's own unless OK made it a
