@@ -153,6 +153,11 @@ bool OnObjectDialogOK(HWND dialog, ObjectDialogState* state) {
         return false;
     }
     if (!HandleChangedID(dialog, state, id)) return false;
+    if (!state->edited && state->tagToCreate == 0) {
+        // Nothing to write into (a kind whose records cannot be made).
+        DestroyWindow(dialog);
+        return true;
+    }
     if (state->tagToCreate == 0) WriteInPlace(dialog, state);
     if (state->tagToCreate != 0) {
         if (!CreateRecord(dialog, state, DialogID(dialog))) return false;
