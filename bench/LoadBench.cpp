@@ -6,6 +6,7 @@
 // default) and the plain sequential path are both shown.
 #include "SampleRecords.h"
 
+#include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
@@ -60,6 +61,7 @@ struct GeneratedMaster {
         if (!WriteLargeRecords(folder, RecordCount, false)) std::abort();
         fs::current_path(folder);
         RegisterObjectKinds();
+        RegisterActorKinds();
     }
     ~GeneratedMaster() {
         fs::current_path(previous);

@@ -5,6 +5,7 @@
 // file as `cp` makes it, measured in the same iterations.
 #include "SampleRecords.h"
 
+#include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
@@ -37,6 +38,7 @@ struct LoadedPlugin {
         if (!WriteLargeRecords(folder, RecordCount, true)) std::abort();
         fs::current_path(folder);
         RegisterObjectKinds();
+        RegisterActorKinds();
         handler.buildFileList("Data Files\\");
         VRK3File* plugin = handler.FindFile(PluginName);
         if (!plugin) std::abort();

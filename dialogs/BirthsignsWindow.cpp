@@ -1,6 +1,7 @@
 #include "dialogs/BirthsignsWindow.h"
 
 #include "dialogs/DialogHooks.h"
+#include "dialogs/ObjectIDCheck.h"
 #include "objects/VRK3Birthsign.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/ListView.h"
@@ -129,24 +130,9 @@ bool AskForID(HWND dialog, const char* caption, const char* initial, std::string
     return !id->empty();
 }
 
-// The ID is free unless another record has it: the box names its kind.
-bool IsIDFree(HWND dialog, const std::string& id) {
-    DataHandler* handler = DataHandler::Current();
-    const std::uint32_t tag = handler ? handler->GetTypeOfID(id.c_str()) : 0;
-    if (tag == 0) return true;
-    const char* kind = GetObjectTypeName(tag);
-    char text[256];
-    if (kind)
-        std::snprintf(text, sizeof text, "Objects ID is not unique!\nPrevious object is type %s.", kind);
-    else
-        std::snprintf(text, sizeof text, "Objects ID is not unique!\nPrevious object type is unknown.");
-    MessageBoxA(dialog, text, "Object ID Error", MB_OK | MB_ICONEXCLAMATION);
-    return false;
-}
-
 void OnNew(HWND dialog, State* state) {
     std::string id;
-    if (!AskForID(dialog, "New BirthSign", "", &id) || !IsIDFree(dialog, id)) return;
+    if (!AskForID(dialog, "New BirthSign", "", &id) || !IsObjectIDFree(dialog, id.c_str())) return;
     LinkList* list = Birthsigns();
     if (!list) return;
     EnableControls(dialog, true);
@@ -172,7 +158,7 @@ void OnRename(HWND dialog, State* state) {
         return;
     }
     // Another kind's ID is refused too: IDs are unique across the kinds.
-    if (!IsIDFree(dialog, id)) return;
+    if (!IsObjectIDFree(dialog, id.c_str())) return;
     sign->SetID(id.c_str());
     sign->SetModified(true);
     const LRESULT index = SendDlgItemMessageA(dialog, IDList, CB_GETCURSEL, 0, 0);

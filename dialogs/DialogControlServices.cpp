@@ -1,5 +1,6 @@
 #include "dialogs/DialogControlServices.h"
 
+#include "platform/ui/ListView.h"
 #include "platform/ui/WinUser.h"
 #include "records/DialogControls.h"
 
@@ -38,6 +39,48 @@ bool IsChecked(HWND dialog, int id) {
 void SelectComboString(HWND dialog, int id, const char* text) {
     // A wParam of -1 searches from the first entry.
     SendDlgItemMessageA(dialog, id, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+}
+
+void SelectComboExact(HWND dialog, int id, const char* text) {
+    const LRESULT index = SendDlgItemMessageA(dialog, id, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(text));
+    SendDlgItemMessageA(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(index == CB_ERR ? -1 : index), 0);
+}
+
+void ListViewReset(HWND dialog, int id) {
+    while (SendDlgItemMessageA(dialog, id, LVM_DELETECOLUMN, 0, 0)) {
+    }
+    SendDlgItemMessageA(dialog, id, LVM_DELETEALLITEMS, 0, 0);
+}
+
+void ListViewAddColumn(HWND dialog, int id, const char* title, int width, int format) {
+    HWND list = GetDlgItem(dialog, id);
+    if (!list) return;
+    int count = 0;
+    LVCOLUMNA probe;
+    probe.mask = LVCF_WIDTH;
+    while (SendMessageA(list, LVM_GETCOLUMNA, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&probe)))
+        ++count;
+    std::string text = title;
+    LVCOLUMNA column;
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    column.fmt = format;
+    column.cx = width;
+    column.pszText = text.data();
+    column.iSubItem = count;
+    SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&column));
+}
+
+void ListViewAddRow(HWND dialog, int id, std::intptr_t data) {
+    HWND list = GetDlgItem(dialog, id);
+    if (!list) return;
+    LVITEMA item;
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+    item.iItem = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    item.pszText = LPSTR_TEXTCALLBACKA;
+    item.iImage = I_IMAGECALLBACK;
+    item.lParam = static_cast<LPARAM>(data);
+    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
 }
 
 void EnableControl(HWND dialog, int id, bool enable) {
@@ -133,6 +176,10 @@ void InstallDialogControlServices() {
     services.setChecked = &SetChecked;
     services.isChecked = &IsChecked;
     services.selectComboString = &SelectComboString;
+    services.selectComboExact = &SelectComboExact;
+    services.listViewReset = &ListViewReset;
+    services.listViewAddColumn = &ListViewAddColumn;
+    services.listViewAddRow = &ListViewAddRow;
     services.enableControl = &EnableControl;
     services.isControlEnabled = &IsControlEnabled;
     services.enableChildControls = &EnableDescendants;

@@ -4,6 +4,7 @@
 #include "dialogs/FilePickers.h"
 #include "dialogs/ObjectDialogState.h"
 #include "objects/ComboFillers.h"
+#include "objects/ObjectComboFillers.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/WinUser.h"
 #include "records/AnimatedObject.h"
@@ -271,7 +272,22 @@ HWND OpenObjectDialog(HWND owner, const OBJECT_DIALOG_PARAMS& params) {
                               reinterpret_cast<LPARAM>(&params));
 }
 
+void InstallBodyPartFiller() {
+    ObjectComboFillers fillers;
+    // The empty entry, which leaves the slot without a part. The body-part
+    // records themselves join the list once their kind can say what part,
+    // type and sex each one is.
+    fillers.fillBodyPartCombo = [](HWND dialog, int id, int, int, bool) {
+        if (!HasControl(dialog, id)) return;
+        DialogResetContent(dialog, id);
+        DialogAddEntry(dialog, id, "", 0);
+        DialogSelectEntry(dialog, id, 0);
+    };
+    SetObjectComboFillers(fillers);
+}
+
 void InstallObjectDialogOpener() {
+    InstallBodyPartFiller();
     SetEditDialogOpener(
         [](HWND owner, std::uint32_t tag, VRK3Object* object, VRK3Object* reference, void* placement) {
             OBJECT_DIALOG_PARAMS params;

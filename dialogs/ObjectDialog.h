@@ -25,6 +25,10 @@ win::HWND OpenObjectDialog(win::HWND owner, const OBJECT_DIALOG_PARAMS& params);
 // (records/EditDialogHooks.h), which the windows below this library use.
 void InstallObjectDialogOpener();
 
+// Gives the armor and clothing dialogs' body-part boxes their filler
+// (objects/ObjectComboFillers.h); InstallObjectDialogOpener calls it.
+void InstallBodyPartFiller();
+
 // The dialog procedure of every template above; its creation parameter is an
 // OBJECT_DIALOG_PARAMS (without one the dialog reports the mistake and closes).
 win::INT_PTR GenericObjectDlgProc(win::HWND dialog, win::UINT message, win::WPARAM wParam,

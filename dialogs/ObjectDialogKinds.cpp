@@ -8,6 +8,7 @@
 #include "dialogs/ObjectDialogState.h"
 #include "dialogs/SoundsDialog.h"
 #include "objects/ComboFillers.h"
+#include "objects/ObjectComboFillers.h"
 #include "objects/GameSettingRows.h"
 #include "objects/GameSettingTable.h"
 #include "objects/MagicEffectTables.h"

@@ -1,5 +1,6 @@
 #include "objects/ComboFillers.h"
 
+#include "objects/BipedParts.h"
 #include "objects/MagicEffectTables.h"
 #include "objects/SkillTables.h"
 #include "objects/VRK3ObjectENCH.h"
@@ -11,21 +12,12 @@
 
 namespace {
 
-struct BodySlot {
-    const char* name;
-    std::int32_t part; // the body-part kind it takes, -1 for none
-};
-// Parts: 0 Head, 1 Hair, 2 Neck, 3 Chest, 4 Groin, 5 Hand, 6 Wrist, 7 Forearm,
-// 8 Upper Arm, 9 Foot, 10 Ankle, 11 Knee, 12 Upper Leg, 13 Clavicle, 14 Tail.
-constexpr BodySlot BodySlots[BodySlotCount] = {
-    {"Head", 0},           {"Hair", 1},           {"Neck", 2},            {"Chest", 3},
-    {"Groin", 4},          {"Skirt", 4},          {"Right Hand", 5},      {"Left Hand", 5},
-    {"Right Wrist", 6},    {"Left Wrist", 6},     {"Shield", 6},          {"Right Forearm", 7},
-    {"Left Forearm", 7},   {"Right Upper Arm", 8}, {"Left Upper Arm", 8}, {"Right Foot", 9},
-    {"Left Foot", 9},      {"Right Ankle", 10},   {"Left Ankle", 10},     {"Right Knee", 11},
-    {"Left Knee", 11},     {"Right Upper Leg", 12}, {"Left Upper Leg", 12}, {"Right Pauldron", 13},
-    {"Left Pauldron", 13}, {"Weapon", -1},        {"Tail", -1},
-};
+// The body-part kind each biped slot takes, -1 for none. Parts: 0 Head,
+// 1 Hair, 2 Neck, 3 Chest, 4 Groin, 5 Hand, 6 Wrist, 7 Forearm, 8 Upper Arm,
+// 9 Foot, 10 Ankle, 11 Knee, 12 Upper Leg, 13 Clavicle, 14 Tail.
+constexpr std::int32_t SlotParts[BodySlotCount] = {0, 1,  2,  3,  4,  4,  5,  5,  6,  6,  6,  7,  7, 8,
+                                                   8, 9,  9,  10, 10, 11, 11, 12, 12, 13, 13, -1, -1};
+static_assert(BodySlotCount == BipedParts::SlotCount);
 
 void FillNames(win::HWND dialog, int id, std::int32_t count, const char* (*name)(std::int32_t), bool blank) {
     DialogResetContent(dialog, id);
@@ -74,24 +66,18 @@ void FillMagicEffectCombo(win::HWND dialog, int id, int mode) {
 }
 
 const char* GetBodySlotName(std::int32_t slot) {
-    return slot >= 0 && slot < BodySlotCount ? BodySlots[slot].name : "";
+    return BipedParts::SlotName(slot);
 }
 
 std::int32_t GetBodySlotPart(std::int32_t slot) {
-    return slot >= 0 && slot < BodySlotCount ? BodySlots[slot].part : -1;
+    return slot >= 0 && slot < BodySlotCount ? SlotParts[slot] : -1;
 }
 
 void FillBodySlotCombo(win::HWND dialog, int id) {
     DialogResetContent(dialog, id);
     DialogAddEntry(dialog, id, "", -1);
     for (std::int32_t slot = 0; slot < BodySlotCount; ++slot)
-        DialogAddEntry(dialog, id, BodySlots[slot].name, slot);
-    DialogSelectComboString(dialog, id, "");
-}
-
-void FillBodyPartCombo(win::HWND dialog, int id, int, int, bool) {
-    DialogResetContent(dialog, id);
-    DialogAddEntry(dialog, id, "", 0);
+        DialogAddEntry(dialog, id, BipedParts::SlotName(slot), slot);
     DialogSelectComboString(dialog, id, "");
 }
 

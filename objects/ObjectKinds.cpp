@@ -5,11 +5,25 @@
 #include "objects/VRK3Global.h"
 #include "objects/VRK3ObjectACTI.h"
 #include "objects/VRK3ObjectALCH.h"
+#include "objects/VRK3ObjectAPPA.h"
+#include "objects/VRK3ObjectARMO.h"
+#include "objects/VRK3ObjectBOOK.h"
+#include "objects/VRK3ObjectCLOT.h"
+#include "objects/VRK3ObjectDOOR.h"
 #include "objects/VRK3ObjectENCH.h"
+#include "objects/VRK3ObjectINGR.h"
+#include "objects/VRK3ObjectLEVC.h"
+#include "objects/VRK3ObjectLEVI.h"
+#include "objects/VRK3ObjectLOCK.h"
+#include "objects/VRK3ObjectMISC.h"
+#include "objects/VRK3ObjectPROB.h"
+#include "objects/VRK3ObjectREPA.h"
 #include "objects/VRK3ObjectSPEL.h"
 #include "objects/VRK3ObjectSTAT.h"
+#include "objects/VRK3ObjectWEAP.h"
 #include "objects/VRK3Sound.h"
 #include "objects/VRK3SoundGen.h"
+#include "records/CellServices.h"
 #include "records/DataHandler.h"
 #include "records/ImportTextFile.h"
 #include "records/LinkList.h"
@@ -58,8 +72,8 @@ void ResolveSoundGenerators(DataHandler* handler) {
 }
 
 // Lets the loader read a kind's records on its other threads (see RecordKinds.h).
-void LoadsInParallel(const char (&tag)[5]) {
-    const RecordKind* registered = FindRecordKind(MakeTag(tag));
+void LoadsInParallel(uint32_t tag) {
+    const RecordKind* registered = FindRecordKind(tag);
     if (!registered) return;
     RecordKind kind = *registered;
     kind.loadsInParallel = true;
@@ -69,6 +83,30 @@ void LoadsInParallel(const char (&tag)[5]) {
 void AddStep(DataHandlerStep step, DataHandlerStepFunction function) {
     RemoveDataHandlerStep(step, function); // registering twice runs a step once
     AddDataHandlerStep(step, function);
+}
+
+constexpr uint32_t TagENCH = MakeTag("ENCH");
+constexpr uint32_t TagCREA = MakeTag("CREA");
+constexpr uint32_t TagNPC_ = MakeTag("NPC_");
+constexpr uint32_t TagLEVC = MakeTag("LEVC");
+
+template <class List> bool Contains(VRK3Object* user, VRK3Object* object) {
+    const auto* list = dynamic_cast<List*>(user);
+    return list && list->Contains(object);
+}
+
+// The users of an edited object that are saved again with it.
+bool LeveledCreatureUses(VRK3Object* user, VRK3Object* object) {
+    const uint32_t tag = object->GetTag();
+    return (tag == TagCREA || tag == TagNPC_ || tag == TagLEVC) && Contains<VRK3ObjectLEVC>(user, object);
+}
+
+bool LeveledItemUses(VRK3Object* user, VRK3Object* object) {
+    return IsItemTag(object->GetTag()) && Contains<VRK3ObjectLEVI>(user, object);
+}
+
+bool EnchantedItemUses(VRK3Object* user, VRK3Object* object) {
+    return object->GetTag() == TagENCH && user->GetEnchantment() == object;
 }
 
 void RegisterBirthsignText() {
@@ -90,6 +128,15 @@ void RegisterBirthsignText() {
 
 } // namespace
 
+bool IsItemTag(uint32_t tag) {
+    constexpr uint32_t notItems[] = {MakeTag("DOOR"), TagENCH,         TagCREA,         TagLEVC,
+                                     MakeTag("ACTI"), MakeTag("SPEL"), MakeTag("BODY"), MakeTag("STAT"),
+                                     MakeTag("CONT"), TagNPC_};
+    for (uint32_t other : notItems)
+        if (tag == other) return false;
+    return true;
+}
+
 void RegisterObjectKinds() {
     Register("ACTI", &Make<VRK3ObjectACTI>);
     Register("STAT", &Make<VRK3ObjectSTAT>);
@@ -100,11 +147,44 @@ void RegisterObjectKinds() {
     Register("SOUN", &Make<VRK3Sound>, &Copy<VRK3Sound>, &SoundID);
     Register("SNDG", &Make<VRK3SoundGen>, &Copy<VRK3SoundGen>, &SoundGenID);
     Register("BSGN", &Make<VRK3Birthsign>, &Copy<VRK3Birthsign>);
+    Register("APPA", &Make<VRK3ObjectAPPA>);
+    Register("ARMO", &Make<VRK3ObjectARMO>);
+    Register("BOOK", &Make<VRK3ObjectBOOK>);
+    Register("CLOT", &Make<VRK3ObjectCLOT>);
+    Register("DOOR", &Make<VRK3ObjectDOOR>);
+    Register("INGR", &Make<VRK3ObjectINGR>);
+    Register("LEVC", &Make<VRK3ObjectLEVC>);
+    Register("LEVI", &Make<VRK3ObjectLEVI>);
+    Register("LOCK", &Make<VRK3ObjectLOCK>);
+    Register("MISC", &Make<VRK3ObjectMISC>);
+    Register("PROB", &Make<VRK3ObjectPROB>);
+    Register("REPA", &Make<VRK3ObjectREPA>);
+    Register("WEAP", &Make<VRK3ObjectWEAP>);
+    // A weapon record tagged AMMO reads as a weapon and keeps its tag, so what
+    // a weapon's copy of such a record writes also loads again.
+    Register("AMMO", &Make<VRK3ObjectWEAP>);
     RegisterGameDataTables();
     RegisterBirthsignText();
     AddStep(DataHandlerStep::Initialize, &ResolveSoundGenerators);
     AddStep(DataHandlerStep::Initialize, &ResolveBirthsignSpells);
+    EnchantableItemQueries items;
+    items.isScroll = [](VRK3Object* book) {
+        const auto* scroll = dynamic_cast<VRK3ObjectBOOK*>(book);
+        return scroll && scroll->IsScroll();
+    };
+    items.isAmmo = [](VRK3Object* weapon) {
+        const auto* ammo = dynamic_cast<VRK3ObjectWEAP*>(weapon);
+        return ammo && ammo->IsAmmo();
+    };
+    SetEnchantableItemQueries(items);
+    SetObjectUseTest(TagLEVC, &LeveledCreatureUses);
+    SetObjectUseTest(MakeTag("LEVI"), &LeveledItemUses);
+    for (uint32_t tag : {MakeTag("ARMO"), MakeTag("BOOK"), MakeTag("CLOT"), MakeTag("WEAP"), MakeTag("AMMO")})
+        SetObjectUseTest(tag, &EnchantedItemUses);
     // Their Loads read only their record and fill only the new object.
-    LoadsInParallel("ACTI");
-    LoadsInParallel("STAT");
+    for (uint32_t tag : {MakeTag("ACTI"), MakeTag("STAT"), MakeTag("APPA"), MakeTag("ARMO"), MakeTag("BOOK"),
+                         MakeTag("CLOT"), MakeTag("DOOR"), MakeTag("INGR"), MakeTag("LEVC"), MakeTag("LEVI"),
+                         MakeTag("LOCK"), MakeTag("MISC"), MakeTag("PROB"), MakeTag("REPA"), MakeTag("WEAP"),
+                         MakeTag("AMMO")})
+        LoadsInParallel(tag);
 }

@@ -1,5 +1,6 @@
 #include "objects/ObjectRecordText.h"
 
+#include "objects/RecordData.h"
 #include "records/VRK3File.h"
 
 #include <cstring>
@@ -14,8 +15,7 @@ void Read(VRK3File* file, Buffer& buffer) {
 }
 
 void Write(VRK3File* file, uint32_t tag, const char* text) {
-    const char* value = text ? text : "";
-    file->WriteChunk(tag, value, static_cast<uint32_t>(std::strlen(value) + 1));
+    RecordData::WriteText(file, tag, text);
 }
 
 } // namespace ObjectRecordText

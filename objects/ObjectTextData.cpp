@@ -5,6 +5,7 @@
 #include "records/ScratchBuffers.h"
 #include "records/StatusHooks.h"
 #include "records/TextExportFile.h"
+#include "records/TextFraming.h"
 #include "records/TextImportFile.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
@@ -24,7 +25,8 @@ bool ExportObjectData(DataHandler* handler, const char* path, bool modifiedOnly,
     for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
         if (object->GetTag() != kind.tag) continue;
         if (modifiedOnly && !object->IsModified()) continue;
-        std::snprintf(ScratchBuffers::Buffer1(), ScratchBuffers::kSize, "Exporting '%s'", object->GetID());
+        std::snprintf(ScratchBuffers::Buffer1(), ScratchBuffers::kSize,
+                      kind.exportStatus ? kind.exportStatus : "Exporting '%s'", object->GetID());
         ShowStatusText(StatusPart, ScratchBuffers::Buffer1());
         file.WriteQuoted(TagText(kind.tag).data());
         if (kind.exportFields) kind.exportFields(object, file);
@@ -64,9 +66,49 @@ void ImportObjectData(DataHandler* handler, const char* path, const ObjectTextKi
         std::snprintf(ScratchBuffers::Buffer1(), ScratchBuffers::kSize, "Importing '%s' data.", id);
         ShowStatusText(StatusPart, ScratchBuffers::Buffer1());
         std::string name;
-        if (kind.nameColumn && file.ReadText(3, &name)) object->SetName(name.c_str());
+        if (kind.nameColumn && file.ReadText(3, &name)) {
+            if (kind.storeName)
+                kind.storeName(object, name.c_str());
+            else
+                object->SetName(name.c_str());
+        }
         if (kind.importColumns) kind.importColumns(object, file);
         object->SetModified(true);
     }
     WarningsQuiet = quiet;
 }
+
+void WriteIDAndName(TextExportFile& file, VRK3Object* object) {
+    file.WriteQuoted(object->GetID());
+    file.WriteText(object->GetName());
+}
+
+namespace ObjectTextColumns {
+
+bool ReadFloat(TextImportFile& file, size_t column, float* value) {
+    char* field = file.Column(column);
+    if (!field) return false;
+    *value = ParseFloatField(field);
+    return true;
+}
+
+bool ReadInt(TextImportFile& file, size_t column, int32_t* value) {
+    char* field = file.Column(column);
+    if (!field) return false;
+    *value = ParseIntField(field);
+    return true;
+}
+
+bool ReadBool(TextImportFile& file, size_t column, bool* value) {
+    char* field = file.Column(column);
+    if (!field) return false;
+    *value = ParseBoolField(field);
+    return true;
+}
+
+void ReportCut(TextImportFile& file, const char* what, const char* id, int32_t value, int32_t stored) {
+    ReportWarning("%s of '%s' on line %d is %d, which does not fit; %d is stored.", what, id,
+                  file.LineNumber(), value, stored);
+}
+
+} // namespace ObjectTextColumns

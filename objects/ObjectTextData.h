@@ -3,6 +3,7 @@
 // over the store's objects of one tag, the type and ID columns, the name
 // column, the status texts and the reports of a bad line. A kind supplies its
 // own columns after the name.
+#include <cstddef>
 #include <cstdint>
 
 class DataHandler;
@@ -24,7 +25,34 @@ struct ObjectTextKind {
     bool nameColumn = true;
     // The list the export walks; null: the store's object list.
     ObjectList* (*list)(DataHandler* handler) = nullptr;
+    // Status text while a record is exported, with its ID; null: "Exporting '%s'".
+    const char* exportStatus = nullptr;
+    // Stores an imported name; null: the record's SetName.
+    void (*storeName)(VRK3Object* object, const char* name) = nullptr;
 };
+
+// The text kind of a record class: its ExportFields, its ImportColumns when it
+// has any, and its StoreName when it has one.
+template <class Record>
+ObjectTextKind MakeObjectTextKind(uint32_t tag, const char* exportComplete,
+                                  const char* exportStatus = nullptr) {
+    ObjectTextKind kind;
+    kind.tag = tag;
+    kind.exportComplete = exportComplete;
+    kind.exportStatus = exportStatus;
+    kind.exportFields = [](VRK3Object* object, TextExportFile& file) {
+        static_cast<Record*>(object)->ExportFields(file);
+    };
+    if constexpr (requires(Record * record, TextImportFile & file) { record->ImportColumns(file); })
+        kind.importColumns = [](VRK3Object* object, TextImportFile& file) {
+            static_cast<Record*>(object)->ImportColumns(file);
+        };
+    if constexpr (requires(Record * record) { record->StoreName(""); })
+        kind.storeName = [](VRK3Object* object, const char* name) {
+            static_cast<Record*>(object)->StoreName(name);
+        };
+    return kind;
+}
 
 // Writes every record of the kind (with modifiedOnly, those marked modified),
 // deleted ones included, into a new file at path. False when the file cannot
@@ -32,3 +60,31 @@ struct ObjectTextKind {
 bool ExportObjectData(DataHandler* handler, const char* path, bool modifiedOnly, const ObjectTextKind& kind);
 // Updates the existing records named in the file; creates none.
 void ImportObjectData(DataHandler* handler, const char* path, const ObjectTextKind& kind);
+
+// The ID ("\"%s\"\t") and the name (escaped, or a lone TAB) columns that
+// begin every kind's line after its type.
+void WriteIDAndName(TextExportFile& file, VRK3Object* object);
+
+// The kinds' own columns of an import line, each applied only when the line
+// has it: false (and the value untouched) for a missing column.
+namespace ObjectTextColumns {
+bool ReadFloat(TextImportFile& file, size_t column, float* value);
+bool ReadInt(TextImportFile& file, size_t column, int32_t* value);
+bool ReadBool(TextImportFile& file, size_t column, bool* value);
+// An integer for a field narrower than 32 bits: the field keeps the low bits
+// of the number, as the file layout does, and a number that does not fit is
+// reported ("%s of '%s' on line %d is %d, which does not fit; %d is stored.").
+template <class Field>
+bool ReadNarrow(TextImportFile& file, size_t column, Field* field, const char* what, const char* id);
+void ReportCut(TextImportFile& file, const char* what, const char* id, int32_t value, int32_t stored);
+} // namespace ObjectTextColumns
+
+template <class Field>
+bool ObjectTextColumns::ReadNarrow(TextImportFile& file, size_t column, Field* field, const char* what,
+                                   const char* id) {
+    int32_t value = 0;
+    if (!ReadInt(file, column, &value)) return false;
+    *field = static_cast<Field>(value);
+    if (static_cast<int32_t>(*field) != value) ReportCut(file, what, id, value, static_cast<int32_t>(*field));
+    return true;
+}

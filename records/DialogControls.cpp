@@ -40,6 +40,22 @@ void DialogSelectComboString(win::HWND dialog, int id, const char* text) {
     if (services.selectComboString) services.selectComboString(dialog, id, text ? text : "");
 }
 
+void DialogSelectComboExact(win::HWND dialog, int id, const char* text) {
+    if (services.selectComboExact) services.selectComboExact(dialog, id, text ? text : "");
+}
+
+void DialogListViewReset(win::HWND dialog, int id) {
+    if (services.listViewReset) services.listViewReset(dialog, id);
+}
+
+void DialogListViewAddColumn(win::HWND dialog, int id, const char* title, int width, int format) {
+    if (services.listViewAddColumn) services.listViewAddColumn(dialog, id, title ? title : "", width, format);
+}
+
+void DialogListViewAddRow(win::HWND dialog, int id, std::intptr_t data) {
+    if (services.listViewAddRow) services.listViewAddRow(dialog, id, data);
+}
+
 void DialogEnableControl(win::HWND dialog, int id, bool enable) {
     if (services.enableControl) services.enableControl(dialog, id, enable);
 }

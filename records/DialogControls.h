@@ -19,8 +19,16 @@ struct DialogControlServices {
     bool (*isChecked)(win::HWND dialog, int id) = nullptr;
     // Selects the first combo-box entry that begins with the text (from the top).
     void (*selectComboString)(win::HWND dialog, int id, const char* text) = nullptr;
+    // Selects the entry whose text is exactly the text; none when there is none.
+    void (*selectComboExact)(win::HWND dialog, int id, const char* text) = nullptr;
     void (*enableControl)(win::HWND dialog, int id, bool enable) = nullptr;
     bool (*isControlEnabled)(win::HWND dialog, int id) = nullptr;
+    // List views: removes every column and row; adds a column at the end
+    // (format: 0 left, 1 right, 2 centred); adds a row whose texts and image
+    // are asked of the dialog when shown, with the data as its item data.
+    void (*listViewReset)(win::HWND dialog, int id) = nullptr;
+    void (*listViewAddColumn)(win::HWND dialog, int id, const char* title, int width, int format) = nullptr;
+    void (*listViewAddRow)(win::HWND dialog, int id, std::intptr_t data) = nullptr;
     // Every descendant window of the dialog.
     void (*enableChildControls)(win::HWND dialog, bool enable) = nullptr;
     // Combo boxes and list boxes: empty the control; add an entry with its
@@ -69,13 +77,18 @@ constexpr int WholeText = -1;
 } // namespace DialogControl
 
 void DialogSetText(win::HWND dialog, int id, const char* text);
+// At most maxLength characters; a negative maxLength reads the whole text.
 std::string DialogGetText(win::HWND dialog, int id, int maxLength = 31);
 void DialogSetChecked(win::HWND dialog, int id, bool checked);
 bool DialogIsChecked(win::HWND dialog, int id);
 void DialogSelectComboString(win::HWND dialog, int id, const char* text);
+void DialogSelectComboExact(win::HWND dialog, int id, const char* text);
 void DialogEnableControl(win::HWND dialog, int id, bool enable);
 // False without the service or the control.
 bool DialogIsControlEnabled(win::HWND dialog, int id);
+void DialogListViewReset(win::HWND dialog, int id);
+void DialogListViewAddColumn(win::HWND dialog, int id, const char* title, int width, int format);
+void DialogListViewAddRow(win::HWND dialog, int id, std::intptr_t data);
 void EnableChildControls(win::HWND dialog, bool enable);
 
 // Combo boxes and list boxes (the services above; nothing without them).

@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "actors/ActorKinds.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/DialogControlServices.h"
 #include "dialogs/EnterStringDialog.h"
@@ -306,6 +307,7 @@ void InstallEditorServices() {
         kProgramFileName, {{"ProductVersion", KOSTREL_VERSION}, {"FileDescription", "VRK Kostrel"}});
     platform::ui::SetProgramIcon(LoadIconA(nullptr, MAKEINTRESOURCEA(kEditorIcon)));
     RegisterObjectKinds();
+    RegisterActorKinds();
     InstallScriptWindows();
     InstallObjectDialogs();
     SetAnimationGroupNamer([](int group) -> std::string {

@@ -67,6 +67,7 @@ protected:
     ObjectDialogFixture() {
         RegisterObjectKinds();
         InstallDialogControlServices();
+        InstallBodyPartFiller();
         handler_ = std::make_unique<DataHandler>();
         static bool registered = false;
         if (!registered) {

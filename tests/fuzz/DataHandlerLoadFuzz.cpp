@@ -1,7 +1,8 @@
-// fuzz: kostrel_objects seeds=tests/data/fuzz/store
+// fuzz: kostrel_actors seeds=tests/data/fuzz/store
 // Loads arbitrary bytes as the one selected data file through the store's
-// loader, with the object kinds registered: every record dispatched, merged,
+// loader, with the object and actor kinds registered: every record dispatched, merged,
 // renamed or kept as read, then every ID resolved.
+#include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalHook.h"
@@ -39,6 +40,7 @@ void Prepare() {
             return answer;
         });
         RegisterObjectKinds();
+        RegisterActorKinds();
         return true;
     }();
     (void)prepared;

@@ -2,8 +2,10 @@
 // Shared helpers of the object record tests: records read from hand-made file
 // bytes, records saved to bytes, quiet warning counts and a fake dialog.
 #include "objects/ObjectKinds.h"
+#include "records/BoundObject.h"
 #include "records/DataHandler.h"
 #include "records/DialogControls.h"
+#include "records/LinkList.h"
 #include "records/PtrList.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Form.h"
@@ -12,10 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <strings.h>
+#include <utility>
 #include <vector>
 
 namespace object_test {
@@ -103,6 +109,67 @@ inline std::string SaveRecordThrough(VRK3Form& form) {
     return SaveRecord(form, true);
 }
 
+// Writes the records as the plug-in "Test.qvp" of the game folder and loads it
+// as the active file.
+inline bool LoadPlugin(DataHandler& handler, const std::string& records) {
+    WriteDataFile("Test.qvp", records);
+    return LoadDataFiles(handler, {"Test.qvp"}, "Test.qvp");
+}
+
+// The records of a saved data file, without its header record.
+inline std::string RecordsOf(const std::string& path) {
+    const std::string bytes = ReadFileBytes(path);
+    const size_t headerSize = 16 + U32At(bytes, 4);
+    return bytes.size() > headerSize ? bytes.substr(headerSize) : std::string();
+}
+
+// The tag of four characters.
+inline uint32_t TagOf(const char* text) {
+    uint32_t tag = 0;
+    std::memcpy(&tag, text, 4);
+    return tag;
+}
+
+// A record of a kind that has no class of its own here (a script, a body
+// part, a creature), found by its ID.
+class TestForm : public VRK3Form {
+public:
+    TestForm(const char* tag, const char* id) : id_(id) { SetTag(TagOf(tag)); }
+    const char* GetID() override { return id_.c_str(); }
+
+private:
+    std::string id_;
+};
+
+class TestObject : public BoundObject {
+public:
+    TestObject(const char* tag, const char* id, float weight = 0.0f) : weight_(weight) {
+        SetTag(TagOf(tag));
+        SetID(id);
+    }
+    float GetWeight() override { return weight_; }
+
+private:
+    float weight_;
+};
+
+// A store in a scratch game folder, for the tests of exports and imports.
+class ObjectStore : public ::testing::Test {
+protected:
+    void TearDown() override { handler_.ClearData(); }
+    // A new record of the kind in the store, not marked modified.
+    template <class Kind> Kind* Add(const char* id) {
+        auto* object = new Kind();
+        object->SetID(id);
+        EXPECT_TRUE(handler_.AddNewObject(object));
+        object->SetModified(false);
+        return object;
+    }
+
+    GameFolder game_;
+    DataHandler handler_;
+};
+
 inline std::string Text(const char* text) {
     return std::string(text, std::char_traits<char>::length(text) + 1);
 }
@@ -127,7 +194,25 @@ public:
         fake.selectComboString = [](win::HWND, int id, const char* text) {
             current_->SelectString(id, text);
         };
+        fake.selectComboExact = [](win::HWND, int id, const char* text) {
+            const std::vector<Entry>& list = current_->entries[id];
+            int found = -1;
+            for (size_t index = 0; index < list.size() && found < 0; ++index)
+                if (strcasecmp(list[index].text.c_str(), text) == 0) found = static_cast<int>(index);
+            current_->Select(id, found);
+        };
         fake.selectListString = [](win::HWND, int id, const char* text) { current_->SelectString(id, text); };
+        fake.listViewReset = [](win::HWND, int id) {
+            current_->columns[id].clear();
+            current_->rows[id].clear();
+        };
+        fake.listViewAddColumn = [](win::HWND, int id, const char* title, int width, int format) {
+            current_->columns[id].push_back(std::string(title) + "/" + std::to_string(width) + "/" +
+                                            std::to_string(format));
+        };
+        fake.listViewAddRow = [](win::HWND, int id, std::intptr_t data) {
+            current_->rows[id].push_back(data);
+        };
         fake.enableControl = [](win::HWND, int id, bool on) { current_->enabled[id] = on; };
         fake.isControlEnabled = [](win::HWND, int id) { return current_->IsEnabled(id); };
         fake.resetContent = [](win::HWND, int id) {
@@ -195,6 +280,16 @@ public:
                 return;
             }
     }
+    // Adds an entry to a combo box, as the dialog procedure's fillers do.
+    void Add(int id, const std::string& text, std::intptr_t data) { entries[id].push_back({text, data}); }
+    template <class Pointer> void Add(int id, const std::string& text, Pointer* data) {
+        Add(id, text, reinterpret_cast<std::intptr_t>(data));
+    }
+    std::string SelectedText(int id) {
+        const auto found = selection.find(id);
+        if (found == selection.end() || found->second < 0) return {};
+        return entries[id][static_cast<size_t>(found->second)].text;
+    }
     // Selects the entry with the item data (false when there is none).
     bool SelectData(int id, std::intptr_t data) {
         const std::vector<Entry>& list = entries[id];
@@ -218,6 +313,8 @@ public:
     int persistentWarnings = 0;
     std::map<int, std::vector<Entry>> entries;
     std::map<int, int> selection;
+    std::map<int, std::vector<std::string>> columns;
+    std::map<int, std::vector<std::intptr_t>> rows;
     std::vector<std::pair<unsigned, std::string>> messages;
     std::intptr_t userData = 0;
 

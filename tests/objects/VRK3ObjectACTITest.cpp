@@ -27,8 +27,9 @@ TEST(VRK3ObjectACTI, SavesAnEmptyNameAsOneZeroByteAndNoScript) {
     GameFolder game;
     VRK3ObjectACTI lever;
     lever.SetID("lever");
-    EXPECT_EQ(SaveRecord(lever), Activator(Subrecord("NAME", Text("lever")) + Subrecord("MODL", std::string(1, '\0')) +
-                                           Subrecord("FNAM", std::string(1, '\0'))));
+    EXPECT_EQ(SaveRecord(lever),
+              Activator(Subrecord("NAME", Text("lever")) + Subrecord("MODL", std::string(1, '\0')) +
+                        Subrecord("FNAM", std::string(1, '\0'))));
 }
 
 TEST(VRK3ObjectACTI, ReadsAndWritesItsSubrecordsInOrder) {
@@ -85,8 +86,9 @@ TEST(VRK3ObjectACTI, ResolvesItsScriptAndDropsAMissingOneWithOneWarning) {
     EXPECT_EQ(reports.Count(), 1);
     EXPECT_TRUE(missing.IsResolved());
     EXPECT_EQ(missing.GetScriptRecord(), nullptr);
-    EXPECT_EQ(SaveRecord(missing), Activator(Subrecord("NAME", Text("b")) + Subrecord("MODL", std::string(1, '\0')) +
-                                             Subrecord("FNAM", std::string(1, '\0'))));
+    EXPECT_EQ(SaveRecord(missing),
+              Activator(Subrecord("NAME", Text("b")) + Subrecord("MODL", std::string(1, '\0')) +
+                        Subrecord("FNAM", std::string(1, '\0'))));
     handler.ClearData();
 }
 
@@ -190,8 +192,11 @@ TEST_F(ActivatorStore, ImportReportsEachBadLineAndGoesOn) {
                              "\"ACTI\"\t\"nobody\"\t\"x\"\t\r\n"
                              "\"ACTI\"\t\"wall\"\t\"x\"\t\r\n"
                              "\r\n"
-                             "ACTI\t\"lever\"\t\"" + std::string(32, 'n') + "\"\t\r\n"
-                             "\"ACTI\"\t\"doorway\"\t\"" + std::string(31, 'd') + "\"\t\r\n");
+                             "ACTI\t\"lever\"\t\"" +
+                                 std::string(32, 'n') +
+                                 "\"\t\r\n"
+                                 "\"ACTI\"\t\"doorway\"\t\"" +
+                                 std::string(31, 'd') + "\"\t\r\n");
     ImportActivatorData("in.txt");
     EXPECT_EQ(reports.Count(), 6);
     EXPECT_EQ(std::string(lever_->GetName()), std::string(31, 'n'));

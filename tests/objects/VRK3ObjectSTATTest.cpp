@@ -12,11 +12,13 @@ TEST(VRK3ObjectSTAT, SavesExactlyNameAndModel) {
     wall.SetID("wall");
     wall.SetPersistent(true);
     EXPECT_TRUE(wall.IsResolved()); // a new record holds no IDs to resolve
-    EXPECT_EQ(SaveRecord(wall),
-              Record("STAT", Subrecord("NAME", Text("wall")) + Subrecord("MODL", std::string(1, '\0')), 0x400));
+    EXPECT_EQ(
+        SaveRecord(wall),
+        Record("STAT", Subrecord("NAME", Text("wall")) + Subrecord("MODL", std::string(1, '\0')), 0x400));
     wall.SetModel("x\\wall.nif");
-    EXPECT_EQ(SaveRecord(wall),
-              Record("STAT", Subrecord("NAME", Text("wall")) + Subrecord("MODL", Text("x\\wall.nif")), 0x400));
+    EXPECT_EQ(
+        SaveRecord(wall),
+        Record("STAT", Subrecord("NAME", Text("wall")) + Subrecord("MODL", Text("x\\wall.nif")), 0x400));
 }
 
 TEST(VRK3ObjectSTAT, LoadsItsRecordAndIgnoresOtherSubrecords) {

@@ -1,7 +1,10 @@
 #include "SampleRecords.h"
 
+#include "actors/ActorKinds.h"
+#include "actors/VRK3ObjectCONT.h"
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3ObjectACTI.h"
+#include "objects/VRK3ObjectLEVI.h"
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
@@ -75,9 +78,10 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     ASSERT_TRUE(WriteSampleRecords(dir.path()));
     const std::string master = dir.Read("Data Files/Quenlith.qvm");
     const std::string plugin = dir.Read("Data Files/Sample.qvp");
-    // The objects and the game data: every game setting, skill and magic
-    // effect, three globals, two sounds, a sound generator, three spells, an
-    // enchantment, a potion, a birthsign and three scripts.
+    // The objects, one of every item kind, and the game data: every game
+    // setting, skill and magic effect, three globals, two sounds, a sound
+    // generator, three spells, an enchantment, a potion, a birthsign and three
+    // scripts.
     const std::vector<std::string> records = RecordsOf(master);
     const auto count = [&records](const char* tag) {
         return std::count_if(records.begin(), records.end(),
@@ -95,12 +99,19 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     EXPECT_EQ(count("BSGN"), 1);
     EXPECT_EQ(count("STAT") + count("ACTI"), 7);
     EXPECT_EQ(count("SCPT"), 3);
-    EXPECT_EQ(records.size(), 1713u);
-    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1713u);
+    for (const char* item :
+         {"APPA", "ARMO", "BOOK", "CLOT", "CONT", "DOOR", "INGR", "LEVI", "LOCK", "MISC", "PROB", "REPA"})
+        EXPECT_EQ(count(item), 1) << item;
+    EXPECT_EQ(count("WEAP"), 2);
+    EXPECT_EQ(count("LEVC"), 2);
+    EXPECT_EQ(records.size(), 1729u);
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1729u);
     // A plug-in of a master that defines every game setting carries only the one it changed.
     EXPECT_EQ(RecordsOf(plugin),
               (std::vector<std::string>{"GMST:sWitchhunter", "STAT:sample_star", "ACTI:sample_sign",
-                                        "STAT:sample_well", "ACTI:sample_bell", "STAT:sample_shed"}));
+                                        "PROB:sample_probe", "WEAP:sample_sword", "LEVI:sample_loot",
+                                        "STAT:sample_well", "ACTI:sample_bell", "STAT:sample_shed",
+                                        "BOOK:sample_scroll"}));
     EXPECT_NE(plugin.find("Quenlith.qvm"), std::string::npos);
     EXPECT_NE(plugin.find("DELE"), std::string::npos);
 }
@@ -113,12 +124,22 @@ TEST(SampleRecords, SavingTheLoadedPluginGivesItsBytesBack) {
     std::filesystem::current_path(dir.path());
     QuietReports quiet;
     RegisterObjectKinds();
+    RegisterActorKinds();
     DataHandler handler;
     ASSERT_TRUE(LoadSample(handler));
     ASSERT_NE(handler.FindObject("sample_bell"), nullptr);
     EXPECT_STREQ(handler.FindObject("sample_sign")->GetName(), "Sign of the Loud Inn");
     EXPECT_TRUE(handler.FindObject("sample_star")->IsDeleted());
     EXPECT_TRUE(handler.FindObject("sample_bell")->IsBlocked());
+    EXPECT_TRUE(handler.FindObject("sample_probe")->IsDeleted());
+    EXPECT_STREQ(handler.FindObject("sample_sword")->GetName(), "Rusty Short Sword");
+    auto* chest = dynamic_cast<VRK3ObjectCONT*>(handler.FindObject("sample_chest"));
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(chest->GetInventoryList().size(), 2u);
+    auto* loot = dynamic_cast<VRK3ObjectLEVI*>(handler.FindObject("sample_loot"));
+    ASSERT_NE(loot, nullptr);
+    EXPECT_EQ(loot->GetList().GetEntries().size(), 3u);
+    EXPECT_EQ(handler.GetLoadWarningCount(), 0u);
     ASSERT_TRUE(handler.saveActiveData("Sample.qvp", false));
     EXPECT_EQ(dir.Read("Data Files/Sample.qvp"), before);
     handler.ClearData();

@@ -8,6 +8,8 @@
 // kinds), so that loading and saving it again gives the same bytes.
 #include "SampleRecords.h"
 
+#include "LargeItems.h"
+
 #include "objects/GameSettingNames.h"
 #include "objects/GameSettingTable.h"
 #include "objects/ObjectKinds.h"
@@ -41,8 +43,9 @@ constexpr const char* DataFolder = "Data Files\\";
 constexpr const char* MasterName = "Quenlith.qvm";
 constexpr const char* LargePluginName = "Large.qvp";
 
-// Records of each kind in 10,000, in the order their groups are saved. The
-// dialogue responses take what is left, so the counts add up to the total.
+// Records of each kind in 10,000, in the order their groups are saved (within
+// a group the saver writes the records of classes before those kept as read).
+// The dialogue responses take what is left, so the counts add up to the total.
 struct KindShare {
     const char* tag;
     std::uint32_t perTenThousand;
@@ -53,11 +56,11 @@ struct KindShare {
 constexpr KindShare Shares[] = {
     {"GLOB", 20, 80},   {"CLAS", 15, 80}, {"FACT", 10, 25}, {"SOUN", 90, 450}, {"RACE", 5, 10},
     {"SCPT", 120, 650}, {"REGN", 5, 10},  {"BSGN", 5, 13},  {"LTEX", 25, 110}, {"SPEL", 200},
-    {"STAT", 1500},     {"ACTI", 300},    {"ALCH", 60},     {"ENCH", 120},     {"NPC_", 450},
-    {"CREA", 120},      {"CONT", 200},    {"DOOR", 100},    {"LIGH", 120},     {"MISC", 200},
-    {"WEAP", 120},      {"ARMO", 80},     {"CLOT", 100},    {"BOOK", 100},     {"INGR", 30},
-    {"APPA", 20},       {"LOCK", 10},     {"PROB", 10},     {"REPA", 10},      {"LEVI", 60},
-    {"LEVC", 40},       {"BODY", 200},    {"CELL", 400},    {"LAND", 60},      {"PGRD", 120},
+    {"STAT", 1500},     {"ACTI", 300},    {"ALCH", 60},     {"ENCH", 120},     {"CONT", 200},
+    {"DOOR", 100},      {"MISC", 200},    {"WEAP", 120},    {"ARMO", 80},      {"CLOT", 100},
+    {"BOOK", 100},      {"INGR", 30},     {"APPA", 20},     {"LOCK", 10},      {"PROB", 10},
+    {"REPA", 10},       {"LEVI", 60},     {"LEVC", 40},     {"NPC_", 450},     {"CREA", 120},
+    {"LIGH", 120},      {"BODY", 200},    {"CELL", 400},    {"LAND", 60},      {"PGRD", 120},
     {"SNDG", 30, 170},  {"DIAL", 400},
 };
 constexpr const char* ResponseTag = "INFO";
@@ -198,8 +201,9 @@ bool WriteGameSettings(VRK3File& file) {
     return true;
 }
 
-// An item or actor kept as read: ID, model, name, a data block of the kind's
-// size, and for some kinds an icon, a script or a list of entries.
+// An actor, light or body part kept as read: ID, model, name, a data block of
+// the kind's size, and for some kinds an icon, a script or a list of entries.
+// (The item kinds have their classes: LargeItems.cpp.)
 struct ItemShape {
     const char* tag;
     const char* stem;
@@ -210,21 +214,7 @@ struct ItemShape {
 constexpr ItemShape ItemShapes[] = {
     {"NPC_", "large_npc", 52, false, 6},
     {"CREA", "large_creature", 96, false, 3},
-    {"CONT", "large_container", 4, false, 5},
-    {"DOOR", "large_door", 0, false, 0},
     {"LIGH", "large_light", 24, true, 0},
-    {"MISC", "large_misc", 12, true, 0},
-    {"WEAP", "large_weapon", 32, true, 0},
-    {"ARMO", "large_armor", 24, true, 2},
-    {"CLOT", "large_clothing", 12, true, 2},
-    {"BOOK", "large_book", 20, true, 0},
-    {"INGR", "large_ingredient", 56, true, 0},
-    {"APPA", "large_apparatus", 16, true, 0},
-    {"LOCK", "large_lockpick", 16, true, 0},
-    {"PROB", "large_probe", 16, true, 0},
-    {"REPA", "large_repair", 16, true, 0},
-    {"LEVI", "large_leveleditem", 4, false, 5},
-    {"LEVC", "large_leveledcreature", 4, false, 4},
     {"BODY", "large_bodypart", 4, false, 0},
 };
 
@@ -232,25 +222,17 @@ bool WriteItem(RecordWriter& out, const ItemShape& shape, std::uint32_t n) {
     char text[64];
     out.Begin(shape.tag);
     out.Text("NAME", Id(shape.stem, n).c_str());
-    if (shape.tag[0] != 'L') out.Text("MODL", Model("m", n).c_str());
+    out.Text("MODL", Model("m", n).c_str());
     std::snprintf(text, sizeof text, "Large %s %u", shape.stem + 6, n);
-    if (shape.tag[0] != 'L' && std::strcmp(shape.tag, "BODY") != 0) out.Text("FNAM", text);
+    if (std::strcmp(shape.tag, "BODY") != 0) out.Text("FNAM", text);
     if (shape.dataSize) out.Filler("DATA", shape.dataSize, n);
     if (shape.icon) out.Text("ITEX", Model("m", n).c_str());
     for (std::uint32_t i = 0; i < shape.entries; ++i) {
-        if (shape.tag[0] == 'L') {
-            out.Text("INAM", Id("large_misc", (n + i) % 1000).c_str());
-            out.Value("INTV", static_cast<std::uint16_t>(i + 1));
-        } else if (std::strcmp(shape.tag, "ARMO") == 0 || std::strcmp(shape.tag, "CLOT") == 0) {
-            out.Value("INDX", static_cast<std::uint8_t>(i));
-            out.Text("BNAM", Id("large_bodypart", (n + i) % 1000).c_str());
-        } else {
-            std::array<char, 36> entry{};
-            const std::int32_t count = static_cast<std::int32_t>(i + 1);
-            std::memcpy(entry.data(), &count, 4);
-            std::snprintf(entry.data() + 4, 32, "%s", Id("large_misc", (n + i) % 1000).c_str());
-            out.Bytes("NPCO", entry.data(), entry.size());
-        }
+        std::array<char, 36> entry{};
+        const std::int32_t count = static_cast<std::int32_t>(i + 1);
+        std::memcpy(entry.data(), &count, 4);
+        std::snprintf(entry.data() + 4, 32, "%s", Id("large_misc", (n + i) % 1000).c_str());
+        out.Bytes("NPCO", entry.data(), entry.size());
     }
     if (n % 5 == 0) out.Text("SCRI", Id("large_script", n % 97).c_str());
     return out.End();
@@ -406,6 +388,15 @@ bool WriteRecords(VRK3File& file, std::uint32_t total) {
         } else if (IsGameDataKind(tag)) {
             for (std::uint32_t n = 0; n < count; ++n)
                 if (!WriteGameData(file, share.tag, n, CountOf("SOUN", total))) return false;
+            written += count;
+        } else if (IsLargeItemKind(share.tag)) {
+            LargeItemCounts counts;
+            counts.misc = CountOf("MISC", total);
+            counts.leveledCreatures = CountOf("LEVC", total);
+            counts.sounds = CountOf("SOUN", total);
+            counts.enchantments = CountOf("ENCH", total);
+            for (std::uint32_t n = 0; n < count; ++n)
+                if (!WriteLargeItem(file, share.tag, n, counts)) return false;
             written += count;
         } else if (IsItem(share.tag, &shape)) {
             for (std::uint32_t n = 0; n < count; ++n)

@@ -210,5 +210,31 @@ bool WriteSampleModels(const std::filesystem::path& dir) {
         auto sword = MakeBox("Blade", {{-1, -0.2f, 0}, {1, 0.2f, 40}}, white);
         ok &= Save(meshes / "w" / "Sample_Sword.NIF", Root(sword, MakeBox("Hilt", {{-4, -1, -2}, {4, 1, 0}}, orange)));
     }
+    // The item kinds' own models, and the icons their inventories show.
+    {
+        struct Item {
+            const char* folder;
+            const char* file;
+            Box box;
+            const char* texture;
+        };
+        for (const Item& item :
+             {Item{"i", "Sample_Bottle.NIF", {{-3, -3, 0}, {3, 3, 10}}, "tx_soulgem.tga"},
+              Item{"i", "Sample_Root.NIF", {{-1, -1, 0}, {1, 1, 6}}, "tx_wood.tga"},
+              Item{"i", "Sample_Pick.NIF", {{-0.5f, -0.2f, 0}, {0.5f, 0.2f, 8}}, "tx_stone.tga"},
+              Item{"i", "Sample_Helm.NIF", {{-6, -6, 0}, {6, 6, 9}}, "tx_stone.tga"},
+              Item{"i", "Sample_Robe.NIF", {{-10, -4, 0}, {10, 4, 40}}, "tx_wood.tga"},
+              Item{"i", "Sample_Book.NIF", {{-4, -1, 0}, {4, 1, 6}}, "tx_wood.tga"},
+              Item{"i", "Sample_Arrow.NIF", {{-0.2f, -0.2f, 0}, {0.2f, 0.2f, 20}}, "tx_wood.tga"},
+              Item{"d", "Sample_Door.NIF", {{-32, -4, 0}, {32, 4, 128}}, "tx_wood.tga"}}) {
+            auto shape = MakeBox("Item", item.box, white);
+            shape->AttachProperty(Texture(item.texture));
+            ok &= Save(meshes / item.folder / item.file, Root(shape));
+        }
+        const auto icons = dir / "Data Files" / "Icons" / "i";
+        ok &= SaveCheckTexture(icons / "sample_bottle.tga", 120, 160, 255);
+        ok &= SaveCheckTexture(icons / "sample_root.tga", 140, 90, 50);
+        ok &= SaveCheckTexture(icons / "sample_helm.tga", 150, 150, 140);
+    }
     return ok;
 }

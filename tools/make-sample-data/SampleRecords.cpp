@@ -1,8 +1,10 @@
 #include "SampleRecords.h"
 
 #include "SampleGameData.h"
+#include "SampleItems.h"
 #include "SampleScripts.h"
 
+#include "actors/ActorKinds.h"
 #include "objects/GameSettingTable.h"
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3GameSetting.h"
@@ -111,6 +113,7 @@ bool WriteMaster(DataHandler& handler) {
     ok &= Add(handler, Activator("sample_sign", "x\\Sample_House.NIF", "Sign of the \"Quiet\" Inn"));
     ok &= Add(handler, Activator("sample_nameless", "x\\Sample_Crate.NIF", ""));
     ok = ok && AddSampleGameData(handler, fs::current_path()) && AddSampleScripts(handler);
+    ok &= AddSampleItems(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
     return Save(handler, MasterName);
@@ -141,6 +144,7 @@ bool WritePlugin(DataHandler& handler) {
     if (!setting) return false;
     setting->SetText("Witch Hunter");
     setting->SetModified(true);
+    ok &= ChangeSampleItems(handler);
     return ok && Save(handler, PluginName);
 }
 
@@ -152,6 +156,7 @@ bool WriteSampleRecords(const fs::path& dir) {
     if (error) return false;
     InFolder folder(dir);
     RegisterObjectKinds();
+    RegisterActorKinds();
     RegisterScriptKinds();
     const bool quiet = WarningsQuiet;
     WarningsQuiet = true;
