@@ -3,6 +3,7 @@
 #include "SampleGameData.h"
 #include "SampleItems.h"
 #include "SampleScripts.h"
+#include "SampleWorld.h"
 
 #include "actors/ActorKinds.h"
 #include "objects/GameSettingTable.h"
@@ -15,6 +16,7 @@
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "scripting/ScriptKinds.h"
+#include "world/WorldKinds.h"
 
 #include <cstdio>
 #include <fstream>
@@ -114,6 +116,7 @@ bool WriteMaster(DataHandler& handler) {
     ok &= Add(handler, Activator("sample_nameless", "x\\Sample_Crate.NIF", ""));
     ok = ok && AddSampleGameData(handler, fs::current_path()) && AddSampleScripts(handler);
     ok &= AddSampleItems(handler);
+    ok = ok && AddSampleWorld(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
     return Save(handler, MasterName);
@@ -138,6 +141,7 @@ bool WritePlugin(DataHandler& handler) {
     blocked->SetBlocked(true);
     ok &= Add(handler, blocked);
     ok &= Add(handler, Static("sample_shed", "x\\Sample_House.NIF"));
+    ok = ok && ChangeSampleWorld(handler);
     // A changed game setting: the plug-in carries it, and only it of the 1,521.
     VRK3GameSetting* setting =
         handler.GetGameSettings() ? handler.GetGameSettings()->Find("sWitchhunter") : nullptr;
@@ -157,6 +161,7 @@ bool WriteSampleRecords(const fs::path& dir) {
     InFolder folder(dir);
     RegisterObjectKinds();
     RegisterActorKinds();
+    RegisterWorldKinds();
     RegisterScriptKinds();
     const bool quiet = WarningsQuiet;
     WarningsQuiet = true;
