@@ -3,6 +3,7 @@
 #include "dialogs/DialogHooks.h"
 #include "dialogs/FilePickers.h"
 #include "dialogs/ObjectDialogState.h"
+#include "dialogs/ReferencePanel.h"
 #include "objects/ComboFillers.h"
 #include "objects/ObjectComboFillers.h"
 #include "platform/MessageBox.h"
@@ -286,8 +287,18 @@ void InstallBodyPartFiller() {
     SetObjectComboFillers(fillers);
 }
 
+void InstallReferencePanel() {
+    DialogHooks hooks = GetDialogHooks();
+    // Every owner passes a block that starts with its parameter copy.
+    hooks.createReferencePanel = [](HWND owner, void* params) {
+        return CreateReferencePanel(owner, static_cast<OBJECT_DIALOG_PARAMS*>(params));
+    };
+    SetDialogHooks(hooks);
+}
+
 void InstallObjectDialogOpener() {
     InstallBodyPartFiller();
+    InstallReferencePanel();
     SetEditDialogOpener(
         [](HWND owner, std::uint32_t tag, VRK3Object* object, VRK3Object* reference, void* placement) {
             OBJECT_DIALOG_PARAMS params;

@@ -28,6 +28,9 @@ void InstallObjectDialogOpener();
 // Gives the armor and clothing dialogs' body-part boxes their filler
 // (objects/ObjectComboFillers.h); InstallObjectDialogOpener calls it.
 void InstallBodyPartFiller();
+// Gives the object dialogs their reference panel (dialogs/ReferencePanel.h);
+// InstallObjectDialogOpener calls it.
+void InstallReferencePanel();
 
 // The dialog procedure of every template above; its creation parameter is an
 // OBJECT_DIALOG_PARAMS (without one the dialog reports the mistake and closes).

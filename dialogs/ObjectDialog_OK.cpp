@@ -14,6 +14,7 @@
 #include "records/EditorMessages.h"
 #include "records/ObjectIDMap.h"
 #include "records/VRK3Object.h"
+#include "world/VRK3Reference.h"
 
 #include <cstdio>
 #include <string>
@@ -137,6 +138,38 @@ bool CreateRecord(HWND dialog, ObjectDialogState* state, const std::string& id) 
     return true;
 }
 
+VRK3Reference* ReferenceOf(ObjectDialogState* state) {
+    return dynamic_cast<VRK3Reference*>(state->params.reference);
+}
+
+// Step 6d: the reference the dialog was opened for shows the new record,
+// which takes the reference's use (and its contents' uses) from the old one.
+void SwitchReferenceTo(ObjectDialogState* state, VRK3Object* created) {
+    VRK3Reference* reference = ReferenceOf(state);
+    auto* base = dynamic_cast<BoundObject*>(created);
+    if (!reference || !base) return;
+    BoundObject* old = reference->GetBase();
+    if (created->GetTag() == ObjectTag::CONT && GetDialogHooks().adjustContentUseCounts)
+        GetDialogHooks().adjustContentUseCounts(old, created);
+    reference->SetModified(true);
+    VRK3Reference::Placement block = *reference->GetPlacement();
+    block.baseObject = base;
+    // Releases the reference's scene node (built again with the new model)
+    // and moves its use to the new record.
+    reference->SetBaseObject(&block);
+    state->params.object = created;
+    if (RenderWindowOpen) SendMessageA(RenderWindow, EditorMessage::Redraw, 0, 0);
+    if (CellViewOpen) SendMessageA(CellViewWindow, EditorMessage::RefillReferenceList, 0, 0);
+}
+
+// OK and Cancel: the placement the panel edited becomes the one a drag starts from.
+void ApplyPlacement(ObjectDialogState* state) {
+    if (VRK3Reference* reference = ReferenceOf(state)) {
+        reference->ApplyPosition();
+        reference->ApplyOrientation();
+    }
+}
+
 void AfterWrite(ObjectDialogState* state) {
     NotifyObjectWindow(EditorMessage::ResortObjectList);
     VRK3Object* edited = state->edited;
@@ -161,17 +194,24 @@ bool OnObjectDialogOK(HWND dialog, ObjectDialogState* state) {
     if (state->tagToCreate == 0) WriteInPlace(dialog, state);
     if (state->tagToCreate != 0) {
         if (!CreateRecord(dialog, state, DialogID(dialog))) return false;
+        SwitchReferenceTo(state, state->edited);
+    } else if (VRK3Reference* reference = ReferenceOf(state)) {
+        // The reference, its cell and its base object are to be saved.
+        reference->MarkModified();
     }
     // The record reads the fields (a new one a second time); an enchantment
     // it holds counts its use itself.
     state->edited->ReadDialog(dialog);
     AfterWrite(state);
+    ApplyPlacement(state);
     // A new container is the store's now, no longer the dialog's.
     if (state->tagToCreate == ObjectTag::CONT) state->edited = nullptr;
     DestroyWindow(dialog);
     return true;
 }
 
-void OnObjectDialogCancel(HWND dialog, ObjectDialogState*) {
+void OnObjectDialogCancel(HWND dialog, ObjectDialogState* state) {
+    // What the panel wrote to the reference stays.
+    ApplyPlacement(state);
     DestroyWindow(dialog);
 }

@@ -32,6 +32,7 @@ constexpr win::UINT GetLandscapeEditMode = 1046; // main window and render windo
 constexpr win::UINT SetLandscapeEditing = 1047;  // render window: wParam 1 on, 0 off
 constexpr win::UINT CreateWorld = 1048;          // main window, once at start-up
 constexpr win::UINT ForgetLoadedData = 1048;     // browser windows, before a load
+constexpr win::UINT RefillPanel = 1048;         // reference panel: fill again from its reference
 constexpr win::UINT WriteHeaderFields = 1048;    // Data Files dialog: write back the shown file's header
 constexpr win::UINT PositionRequest = 1049;      // registered AI package dialog, Path Grid window
 constexpr win::UINT RenderControl = 1050;        // render window: wParam one of RenderControlCode
