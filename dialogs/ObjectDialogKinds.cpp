@@ -8,10 +8,13 @@
 #include "dialogs/ObjectDialogState.h"
 #include "dialogs/SoundsDialog.h"
 #include "objects/ComboFillers.h"
-#include "objects/ObjectComboFillers.h"
-#include "objects/GameSettingRows.h"
-#include "objects/GameSettingTable.h"
 #include "objects/MagicEffectTables.h"
+#include "objects/ObjectComboFillers.h"
+#include "objects/ObjectTypeColumns.h"
+#include "objects/VRK3ObjectAPPA.h"
+#include "objects/VRK3ObjectARMO.h"
+#include "objects/VRK3ObjectCLOT.h"
+#include "objects/VRK3ObjectWEAP.h"
 #include "objects/VRK3Sound.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Gdi.h"
@@ -73,48 +76,32 @@ constexpr int ApparatusTypeList = 1050;
 constexpr int BodyPartList = 1084;
 constexpr int BodyPartTypeList = 1085;
 
-constexpr const char* kWeaponTypes[] = {
-    "ShortBladeOneHand",
-    "LongBladeOneHand",
-    "LongBladeTwoClose",
-    "BluntOneHand",
-    "BluntTwoClose",
-    "BluntTwoWide",
-    "SpearTwoWide",
-    "AxeOneHand",
-    "AxeTwoClose",
-    "MarksmanBow",
-    "MarksmanCrossbow",
-    "MarksmanThrown",
-    "Arrow",
-    "Bolt",
-};
-constexpr const char* kArmorTypes[] = {
-    "Helmet",        "Cuirass",        "Left Pauldron", "Right Pauldron", "Greaves",      "Boots",
-    "Left Gauntlet", "Right Gauntlet", "Shield",        "Left Bracer",    "Right Bracer",
-};
-constexpr const char* kClothingTypes[] = {
-    "Pants", "Shoes", "Shirt", "Belt", "Robe", "Right Glove", "Left Glove", "Skirt", "Ring", "Amulet",
-};
-constexpr const char* kApparatusTypes[] = {"Mortar/Pestle", "Alembic", "Calcinator", "Retort"};
 constexpr const char* kBodyParts[] = {
     "Head",      "Hair", "Neck",  "Chest", "Groin",     "Hand",     "Wrist", "Forearm",
     "Upper Arm", "Foot", "Ankle", "Knee",  "Upper Leg", "Clavicle", "Tail",
 };
 constexpr const char* kBodyPartTypes[] = {"Normal", "Vampire"};
 
-template <std::size_t N> void FillNameList(HWND dialog, int id, const char* const (&names)[N]) {
+void FillNameList(HWND dialog, int id, const char* const* names, int count) {
     if (!HasControl(dialog, id)) return;
     DialogResetContent(dialog, id);
-    for (std::size_t index = 0; index < N; ++index)
-        DialogAddEntry(dialog, id, names[index], static_cast<std::intptr_t>(index));
+    for (int index = 0; index < count; ++index)
+        DialogAddEntry(dialog, id, names[index], index);
     // The first entry as shown (the list may sort its entries).
     DialogSelectEntry(dialog, id, 0);
 }
 
+template <std::size_t N> void FillNameList(HWND dialog, int id, const char* const (&names)[N]) {
+    FillNameList(dialog, id, names, static_cast<int>(N));
+}
+
+void FillNameList(HWND dialog, int id, const ObjectTypeTable& types) {
+    FillNameList(dialog, id, types.names, types.count);
+}
+
 // ---- Weapons ----
 
-constexpr int FirstAmmoType = 11;
+constexpr int FirstAmmoType = VRK3ObjectWEAP::FirstAmmoType;
 constexpr int DamageFirst = 1479, DamageLast = 1484;
 // Cast-type masks of the "Enchanting:" list.
 constexpr unsigned AllCastTypes = 0xF;
@@ -173,27 +160,15 @@ constexpr int FirstSlotList = 1401, LastSlotList = 1407;
 constexpr int MalePartsOffset = 7, FemalePartsOffset = 14;
 constexpr int ArmorRatingEdit = 1068;
 
-// The integer game setting of each armor type's base weight.
-constexpr std::uint32_t kArmorBaseWeights[] = {
-    GameSettingRow::HelmWeight,     GameSettingRow::CuirassWeight,  GameSettingRow::PauldronWeight,
-    GameSettingRow::PauldronWeight, GameSettingRow::GreavesWeight,  GameSettingRow::BootsWeight,
-    GameSettingRow::GauntletWeight, GameSettingRow::GauntletWeight, GameSettingRow::ShieldWeight,
-    GameSettingRow::GauntletWeight, GameSettingRow::GauntletWeight,
-};
-
 void OnArmorWeight(HWND dialog) {
     const std::intptr_t type = DialogGetSelectedData(dialog, ArmorTypeList, -1);
-    if (type < 0 || type >= static_cast<std::intptr_t>(std::size(kArmorBaseWeights))) return;
-    const auto base = static_cast<float>(GetGameSettingInt(kArmorBaseWeights[type]));
+    if (type < 0 || type >= VRK3ObjectARMO::TypeCount) return;
     char text[64] = {};
     GetDlgItemTextA(dialog, DialogControl::Weight, text, sizeof text);
     const auto weight = static_cast<float>(std::atof(text));
-    const char* weightClass = "Heavy";
-    if (weight <= base * GetGameSettingFloat(GameSettingRow::LightMaxMod) + 0.0005f)
-        weightClass = "Light";
-    else if (weight <= base * GetGameSettingFloat(GameSettingRow::MedMaxMod) + 0.0005f)
-        weightClass = "Medium";
-    SetDlgItemTextA(dialog, WeightClassLabel, weightClass);
+    constexpr const char* names[] = {"Light", "Medium", "Heavy"};
+    SetDlgItemTextA(dialog, WeightClassLabel,
+                    names[VRK3ObjectARMO::WeightClassOf(static_cast<int>(type), weight)]);
 }
 
 void OnBodySlot(HWND dialog, int id) {
@@ -498,11 +473,11 @@ void SetUpControls(HWND dialog, ObjectDialogState* state) {
         if (HasControl(dialog, id + MalePartsOffset)) FillBodySlotCombo(dialog, id);
     if (HasControl(dialog, ScriptComboId)) FillScriptCombo(dialog);
     FillRaces(dialog);
-    FillNameList(dialog, WeaponTypeList, kWeaponTypes);
-    FillNameList(dialog, ArmorTypeList, kArmorTypes);
-    FillNameList(dialog, ClothingTypeList, kClothingTypes);
+    FillNameList(dialog, WeaponTypeList, VRK3ObjectWEAP::GetTypeTable());
+    FillNameList(dialog, ArmorTypeList, VRK3ObjectARMO::GetTypeTable());
+    FillNameList(dialog, ClothingTypeList, VRK3ObjectCLOT::GetTypeTable());
     if (HasControl(dialog, TeachesList)) FillSkillComboWithBlank(dialog, TeachesList);
-    FillNameList(dialog, ApparatusTypeList, kApparatusTypes);
+    FillNameList(dialog, ApparatusTypeList, VRK3ObjectAPPA::GetTypeTable());
     FillNameList(dialog, BodyPartList, kBodyParts);
     FillNameList(dialog, BodyPartTypeList, kBodyPartTypes);
     for (int id = FirstEffectList; id <= LastEffectList; ++id)
