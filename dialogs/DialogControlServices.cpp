@@ -1,5 +1,6 @@
 #include "dialogs/DialogControlServices.h"
 
+#include "dialogs/ListRows.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/WinUser.h"
 #include "records/DialogControls.h"
@@ -54,21 +55,7 @@ void ListViewReset(HWND dialog, int id) {
 }
 
 void ListViewAddColumn(HWND dialog, int id, const char* title, int width, int format) {
-    HWND list = GetDlgItem(dialog, id);
-    if (!list) return;
-    int count = 0;
-    LVCOLUMNA probe;
-    probe.mask = LVCF_WIDTH;
-    while (SendMessageA(list, LVM_GETCOLUMNA, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&probe)))
-        ++count;
-    std::string text = title;
-    LVCOLUMNA column;
-    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    column.fmt = format;
-    column.cx = width;
-    column.pszText = text.data();
-    column.iSubItem = count;
-    SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&column));
+    if (HWND list = GetDlgItem(dialog, id)) ListRows::AddColumn(list, title, width, format);
 }
 
 void ListViewAddRow(HWND dialog, int id, std::intptr_t data) {
