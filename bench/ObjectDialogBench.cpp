@@ -2,7 +2,10 @@
 // does: the template's controls made, every list filled (scripts,
 // enchantments, types, effects, slots), the record's fields filled, the
 // window shown; then closed. One benchmark per kind, 100 opens each, over a
-// store with as many scripts and enchantments as a real master has.
+// store with as many scripts and enchantments as a real master has; and a
+// weapon opened for a placed reference, with the reference panel, over a
+// store of 200 cells.
+#include "actors/ActorKinds.h"
 #include "dialogs/DialogControlServices.h"
 #include "dialogs/ObjectDialog.h"
 #include "objects/ObjectKinds.h"
@@ -15,6 +18,10 @@
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
 #include "records/Warnings.h"
+#include "world/VRK3Cell.h"
+#include "world/VRK3Reference.h"
+#include "world/WorldKinds.h"
+#include "world/WorldPlacement.h"
 
 #include <QApplication>
 
@@ -47,7 +54,10 @@ private:
 DataHandler& Store() {
     static std::unique_ptr<DataHandler> handler = [] {
         RegisterObjectKinds();
+        RegisterActorKinds();
+        RegisterWorldKinds();
         InstallDialogControlServices();
+        InstallReferencePanel();
         WarningsQuiet = true;
         auto store = std::make_unique<DataHandler>();
         for (int i = 0; i < 600; ++i)
@@ -58,6 +68,12 @@ DataHandler& Store() {
             enchantment->SetCastType(static_cast<std::int8_t>(i % 4));
             store->AddNewObject(enchantment);
         }
+        for (int x = -10; x < 10; ++x)
+            for (int y = -5; y < 5; ++y) {
+                bool created = false;
+                store->GetOrCreateExteriorCell(static_cast<float>(x) * 8192, static_cast<float>(y) * 8192, 0,
+                                               &created);
+            }
         return store;
     }();
     return *handler;
@@ -91,6 +107,28 @@ void BM_OpenFillCloseObjectDialog(benchmark::State& state, const char* kind) {
     }
     state.SetLabel(params.object ? "existing record" : "new record");
 }
+
+void BM_OpenFillCloseReferenceDialog(benchmark::State& state) {
+    App();
+    Store();
+    VRK3Object* sword = RecordOf(MakeTag("WEAP"), "WEAP");
+    bool created = false;
+    auto* cell = static_cast<VRK3Cell*>(Store().GetOrCreateExteriorCell(0, 0, 0, &created));
+    static VRK3Reference* reference = PlaceReference(cell, sword, Point3(100, 100, 0), Point3());
+    OBJECT_DIALOG_PARAMS params;
+    params.tag = sword->GetTag();
+    params.object = sword;
+    params.reference = reference;
+    params.placement = reference->GetPlacement();
+    for (auto _ : state) {
+        HWND dialog = OpenObjectDialog(nullptr, params);
+        benchmark::DoNotOptimize(dialog);
+        DestroyWindow(dialog);
+        platform::ui::test::ProcessEvents();
+    }
+    state.SetLabel("placed reference, 200 cells");
+}
+BENCHMARK(BM_OpenFillCloseReferenceDialog)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 #define OBJECT_DIALOG_BENCHMARK(kind)                                                                        \
     BENCHMARK_CAPTURE(BM_OpenFillCloseObjectDialog, kind, #kind)                                             \
