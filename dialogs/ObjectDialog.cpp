@@ -275,14 +275,8 @@ HWND OpenObjectDialog(HWND owner, const OBJECT_DIALOG_PARAMS& params) {
 
 void InstallBodyPartFiller() {
     ObjectComboFillers fillers;
-    // The empty entry, which leaves the slot without a part. The body-part
-    // records themselves join the list once their kind can say what part,
-    // type and sex each one is.
-    fillers.fillBodyPartCombo = [](HWND dialog, int id, int, int, bool) {
-        if (!HasControl(dialog, id)) return;
-        DialogResetContent(dialog, id);
-        DialogAddEntry(dialog, id, "", 0);
-        DialogSelectEntry(dialog, id, 0);
+    fillers.fillBodyPartCombo = [](HWND dialog, int id, int partType, int slot, bool female) {
+        if (HasControl(dialog, id)) FillBodyPartList(dialog, id, partType, slot, female);
     };
     SetObjectComboFillers(fillers);
 }

@@ -13,6 +13,7 @@
 #include "objects/ObjectTypeColumns.h"
 #include "objects/VRK3ObjectAPPA.h"
 #include "objects/VRK3ObjectARMO.h"
+#include "objects/VRK3ObjectBODY.h"
 #include "objects/VRK3ObjectCLOT.h"
 #include "objects/VRK3ObjectWEAP.h"
 #include "objects/VRK3Sound.h"
@@ -76,12 +77,6 @@ constexpr int ApparatusTypeList = 1050;
 constexpr int BodyPartList = 1084;
 constexpr int BodyPartTypeList = 1085;
 
-constexpr const char* kBodyParts[] = {
-    "Head",      "Hair", "Neck",  "Chest", "Groin",     "Hand",     "Wrist", "Forearm",
-    "Upper Arm", "Foot", "Ankle", "Knee",  "Upper Leg", "Clavicle", "Tail",
-};
-constexpr const char* kBodyPartTypes[] = {"Normal", "Vampire"};
-
 void FillNameList(HWND dialog, int id, const char* const* names, int count) {
     if (!HasControl(dialog, id)) return;
     DialogResetContent(dialog, id);
@@ -91,8 +86,12 @@ void FillNameList(HWND dialog, int id, const char* const* names, int count) {
     DialogSelectEntry(dialog, id, 0);
 }
 
-template <std::size_t N> void FillNameList(HWND dialog, int id, const char* const (&names)[N]) {
-    FillNameList(dialog, id, names, static_cast<int>(N));
+void FillNameList(HWND dialog, int id, const char* (*name)(int), int count) {
+    if (!HasControl(dialog, id)) return;
+    DialogResetContent(dialog, id);
+    for (int index = 0; index < count; ++index)
+        DialogAddEntry(dialog, id, name(index), index);
+    DialogSelectEntry(dialog, id, 0);
 }
 
 void FillNameList(HWND dialog, int id, const ObjectTypeTable& types) {
@@ -478,8 +477,8 @@ void SetUpControls(HWND dialog, ObjectDialogState* state) {
     FillNameList(dialog, ClothingTypeList, VRK3ObjectCLOT::GetTypeTable());
     if (HasControl(dialog, TeachesList)) FillSkillComboWithBlank(dialog, TeachesList);
     FillNameList(dialog, ApparatusTypeList, VRK3ObjectAPPA::GetTypeTable());
-    FillNameList(dialog, BodyPartList, kBodyParts);
-    FillNameList(dialog, BodyPartTypeList, kBodyPartTypes);
+    FillNameList(dialog, BodyPartList, &BodyPart::PartName, BodyPart::PartCount);
+    FillNameList(dialog, BodyPartTypeList, &BodyPart::KindName, 2);
     for (int id = FirstEffectList; id <= LastEffectList; ++id)
         if (HasControl(dialog, id)) FillMagicEffectCombo(dialog, id, EffectComboSelf);
     if (HasControl(dialog, EnchantingComboId)) {

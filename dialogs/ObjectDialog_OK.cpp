@@ -6,6 +6,7 @@
 #include "dialogs/ObjectIDCheck.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/WinUser.h"
+#include "objects/VRK3Race.h"
 #include "records/AnimatedObject.h"
 #include "records/BoundObject.h"
 #include "records/BrowserWindows.h"
@@ -175,6 +176,8 @@ void AfterWrite(ObjectDialogState* state) {
     VRK3Object* edited = state->edited;
     if (edited->GetTag() == ObjectTag::LIGH && edited->IsBoundObject())
         static_cast<BoundObject*>(edited)->Refresh3D();
+    // The races' tables of body parts by slot follow the body part's choices.
+    if (edited->GetTag() == ObjectTag::BODY) BuildRaceBodyParts(DataHandler::Current());
 }
 
 } // namespace

@@ -21,8 +21,6 @@ struct Point3;
 struct ReferencePanelServices {
     // The soul value of a creature (fallback: 0, so no creature is offered).
     std::int32_t (*soulValue)(VRK3Object* creature) = nullptr;
-    // Rank `index` (0 to 9) of a faction, "" for none (fallback: no ranks).
-    const char* (*factionRankName)(VRK3Form* faction, int index) = nullptr;
     // The cell the world shows (fallback: the reference's own cell).
     VRK3Cell* (*currentCell)() = nullptr;
     // The origin of the render view's centre ray (fallback: false, the marker

@@ -6,6 +6,7 @@
 #include "dialogs/ReferencePanelState.h"
 #include "objects/GameSettingRows.h"
 #include "objects/GameSettingTable.h"
+#include "objects/VRK3Faction.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/WinUser.h"
 #include "records/DataHandler.h"
@@ -29,7 +30,6 @@ using namespace ReferenceControl;
 namespace {
 
 constexpr std::uint32_t TagFACT = MakeTag("FACT");
-constexpr int RankCount = 10;
 
 std::intptr_t Data(const void* record) {
     return reinterpret_cast<std::intptr_t>(record);
@@ -121,11 +121,11 @@ void FillOwnerVariables(HWND panel, VRK3Form* owner) {
     }
     if (IsFaction(owner)) {
         DialogAddEntry(panel, OwnerVariable, "", -1);
-        const auto rankName = GetReferencePanelServices().factionRankName;
-        for (int rank = 0; rank < RankCount && rankName; ++rank) {
-            const char* name = rankName(owner, rank);
-            if (name && *name) DialogAddEntry(panel, OwnerVariable, name, rank);
-        }
+        if (auto* faction = dynamic_cast<VRK3Faction*>(owner))
+            for (int rank = 0; rank < FactionData::RankCount; ++rank) {
+                const char* name = faction->GetRankName(rank);
+                if (name && *name) DialogAddEntry(panel, OwnerVariable, name, rank);
+            }
     } else {
         DialogAddEntry(panel, OwnerVariable, "", 0);
         DataHandler* handler = DataHandler::Current();

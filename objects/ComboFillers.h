@@ -44,7 +44,13 @@ const char* GetBodySlotName(std::int32_t slot);
 // takes, -1 for the slots that take none ("Weapon", "Tail") and outside 0 to 26.
 std::int32_t GetBodySlotPart(std::int32_t slot);
 
-// The body parts that fit a slot: FillBodyPartCombo (objects/ObjectComboFillers.h).
+// The body parts of the part type (0 skin, 1 clothing, 2 armor) and sex that
+// fit the slot: an empty entry (item data 0), then their IDs in the store's
+// order (item data: the body part); the empty entry selected. The weapon and
+// tail slots, and any slot outside 0 to 24, offer the empty entry alone. The
+// armor and clothing dialogs reach it through FillBodyPartCombo
+// (objects/ObjectComboFillers.h), which the object dialog points here.
+void FillBodyPartList(win::HWND dialog, int id, int partType, int slot, bool female);
 
 // The "Enchanting:" list (control 1091): an empty entry (item data 0), then
 // every enchantment of the store whose cast type t has bit 1 << t in the mask

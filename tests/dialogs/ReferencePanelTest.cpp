@@ -5,6 +5,7 @@
 #include "actors/VRK3ObjectCONT.h"
 #include "dialogs/ObjectDialogState.h"
 #include "dialogs/ReferencePanelState.h"
+#include "objects/VRK3Faction.h"
 #include "objects/VRK3ObjectDOOR.h"
 #include "objects/VRK3ObjectMISC.h"
 #include "objects/VRK3ObjectSTAT.h"
@@ -38,14 +39,14 @@ public:
     }
 };
 
-class FakeFaction : public VRK3Form {
-public:
-    explicit FakeFaction(const char* id) : id_(id) { SetTag(MakeTag("FACT")); }
-    const char* GetID() override { return id_.c_str(); }
-
-private:
-    std::string id_;
-};
+VRK3Faction* Guild() {
+    auto* guild = new VRK3Faction();
+    guild->SetID("Guild");
+    guild->SetName("Guild");
+    guild->SetRankName(0, "Hireling");
+    guild->SetRankName(2, "Agent");
+    return guild;
+}
 
 std::map<VRK3Object*, std::int32_t>& SoulValues() {
     static std::map<VRK3Object*, std::int32_t> values;
@@ -62,10 +63,6 @@ protected:
         services.soulValue = [](VRK3Object* creature) {
             auto found = SoulValues().find(creature);
             return found == SoulValues().end() ? 0 : found->second;
-        };
-        services.factionRankName = [](VRK3Form*, int rank) -> const char* {
-            static const char* names[10] = {"Hireling", "", "Agent", "", "", "", "", "", "", ""};
-            return names[rank];
         };
         previousServices_ = SetReferencePanelServices(services);
     }
@@ -238,7 +235,7 @@ TEST_F(ReferencePanel, ASoulGemOffersTheCreaturesWhoseSoulItCanHold) {
 }
 
 TEST_F(ReferencePanel, AFactionOwnerOffersItsNamedRanksAndTheEmptyRankStoresMinusOne) {
-    auto* guild = new FakeFaction("Guild");
+    auto* guild = Guild();
     handler_->GetRecordList(DataHandler::Factions)->Append(guild);
     auto* sword = Add<VRK3ObjectWEAP>("sword");
     VRK3Reference* reference = Place(Exterior(0, 0), sword);
@@ -428,7 +425,7 @@ TEST_F(ReferencePanel, ApplyToSelectionCopiesTheOwnerToTheReferencesThatTakeOne)
         return static_cast<int>(selection.size());
     };
     SetReferencePanelServices(services);
-    auto* guild = new FakeFaction("Guild");
+    auto* guild = Guild();
     handler_->GetRecordList(DataHandler::Factions)->Append(guild);
     auto* sword = Add<VRK3ObjectWEAP>("sword");
     auto* rock = Add<VRK3ObjectSTAT>("rock");

@@ -2,6 +2,7 @@
 
 #include "ObjectTestSupport.h"
 #include "objects/MagicEffectTables.h"
+#include "objects/VRK3ObjectBODY.h"
 #include "objects/VRK3ObjectENCH.h"
 #include "records/LinkList.h"
 
@@ -127,3 +128,54 @@ TEST(BodySlotCombo, EachSlotTakesOnePartKindAndThePauldronsAloneTheClavicle) {
     EXPECT_STREQ(GetBodySlotName(5), "Skirt");
     EXPECT_STREQ(GetBodySlotName(-1), "");
 }
+
+namespace {
+
+class BodyPartCombo : public GameDataStore {};
+
+TEST_F(BodyPartCombo, ListsTheStoredPartsOfTheSlotsKindTypeAndSex) {
+    struct Part {
+        const char* id;
+        int part, partType;
+        bool female;
+    };
+    constexpr int Head = 0, Clavicle = 13, Tail = 14, Armor = 2, Clothing = 1;
+    const Part parts[] = {
+        {"helm_m", Head, Armor, false},       {"helm_f", Head, Armor, true}, {"hood", Head, Clothing, false},
+        {"pauldron", Clavicle, Armor, false}, {"tail", Tail, Armor, false},
+    };
+    for (const Part& part : parts) {
+        auto* body = new VRK3ObjectBODY();
+        body->SetID(part.id);
+        BodyPartData data;
+        data.part = static_cast<int8_t>(part.part);
+        data.partType = static_cast<uint8_t>(part.partType);
+        data.flags = part.female ? BodyPart::FlagFemale : 0;
+        body->SetPartData(data);
+        ASSERT_TRUE(Store().AddNewObject(body));
+    }
+    struct Case {
+        int slot, partType;
+        bool female;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {0, Armor, false, {"", "helm_m"}},
+        {0, Armor, true, {"", "helm_f"}},
+        {0, Clothing, false, {"", "hood"}},
+        {23, Armor, false, {"", "pauldron"}}, // right pauldron: the clavicle
+        {24, Armor, false, {"", "pauldron"}},
+        {3, Armor, false, {""}},  // chest: none stored
+        {26, Armor, false, {""}}, // the tail slot takes no part, tail parts no slot
+        {25, Armor, false, {""}},
+        {99, Armor, false, {""}},
+    };
+    FakeDialog dialog;
+    for (const Case& c : cases) {
+        FillBodyPartList(nullptr, 1408, c.partType, c.slot, c.female);
+        EXPECT_EQ(Texts(dialog, 1408), c.listed) << "slot " << c.slot;
+        EXPECT_EQ(dialog.SelectedData(1408), 0) << "the empty entry stays chosen";
+    }
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 // typed position through the reference panel of its dialog.
 #include "dialogs/ObjectDialogState.h"
 #include "objects/VRK3ObjectWEAP.h"
+#include "objects/VRK3Race.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/WinUser.h"
 #include "records/BrowserWindows.h"
@@ -27,13 +28,6 @@ using namespace win;
 namespace ui = platform::ui::test;
 
 namespace {
-
-// A race as the store's race list holds it.
-class FakeRace : public VRK3Form {
-public:
-    FakeRace() { SetTag(MakeTag("RACE")); }
-    const char* GetID() override { return "Highlander"; }
-};
 
 std::vector<UINT> objectWindowMessages;
 
@@ -141,7 +135,9 @@ TEST(ObjectDialogSession, AWeaponIsEditedRenamedAndCopiedThroughItsDialog) {
         EXPECT_STREQ(sword->GetName(), "Keen Sword");
 
         // An ID that a script or a race bears is refused; the dialog stays.
-        handler->GetRecordList(DataHandler::Races)->Append(new FakeRace);
+        auto* race = new VRK3Race();
+        race->SetID("Highlander");
+        handler->GetRecordList(DataHandler::Races)->Append(race);
         LinkListNode* script = handler->GetRecordList(DataHandler::Scripts)->Head();
         ASSERT_NE(script, nullptr);
         for (const std::string& taken :
