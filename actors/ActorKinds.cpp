@@ -5,6 +5,7 @@
 #include "objects/ObjectKinds.h"
 #include "records/CellServices.h"
 #include "records/DataHandler.h"
+#include "records/HintGuide.h"
 #include "records/RecordKinds.h"
 #include "records/VRK3File.h"
 
@@ -21,6 +22,12 @@ bool ContainerUses(VRK3Object* user, VRK3Object* object) {
     return container && IsItemTag(object->GetTag()) && container->GetInventory().ContainsObject(object);
 }
 
+// The hint guide lists the cells where a creature, NPC or container carries an object.
+bool InventoryContains(VRK3Object* holder, VRK3Object* object) {
+    auto* actor = dynamic_cast<VRK3Actor*>(holder);
+    return actor && actor->GetInventory().ContainsObject(object);
+}
+
 } // namespace
 
 void RegisterActorKinds() {
@@ -29,6 +36,9 @@ void RegisterActorKinds() {
     container.make = &MakeContainer;
     RegisterRecordKind(container);
     SetObjectUseTest(TagCONT, &ContainerUses);
+    HintGuideServices hints = GetHintGuideServices();
+    hints.inventoryContains = &InventoryContains;
+    SetHintGuideServices(hints);
     RemoveDataHandlerStep(DataHandlerStep::InitializeObjects, &ResolveActorInventories);
     AddDataHandlerStep(DataHandlerStep::InitializeObjects, &ResolveActorInventories);
 }

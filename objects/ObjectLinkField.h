@@ -39,7 +39,8 @@ public:
     // Looks the pending ID up with find and holds the record (or none) from
     // then on; an ID that names nothing is reported as "Unable to find <kind>
     // '<id>' on <ownerKind> '<ownerID>'." and dropped.
-    void Resolve(DataHandler* handler, Finder find, const char* kind, const char* ownerKind, const char* ownerID);
+    void Resolve(DataHandler* handler, Finder find, const char* kind, const char* ownerKind,
+                 const char* ownerID);
 
     // Takes the other field in the state it is in.
     void CopyFrom(const ObjectLinkField& other);

@@ -21,8 +21,8 @@ Script* ObjectScriptField::GetScript() const {
 
 void ObjectScriptField::Resolve(DataHandler* handler, const char* objectID) {
     link_.Resolve(
-        handler, [](DataHandler* store, const char* id) -> VRK3Form* { return store->FindScript(id); }, "script",
-        "object", objectID);
+        handler, [](DataHandler* store, const char* id) -> VRK3Form* { return store->FindScript(id); },
+        "script", "object", objectID);
 }
 
 void ObjectScriptField::Save(VRK3File* file) const {

@@ -48,7 +48,8 @@ void ImportLines(const char* path, uint32_t kindTag, Find find, Apply apply) {
         if (!id) continue;
         Record* record = find(id);
         if (!record) {
-            ReportWarning("Unable to find Object '%s' on line %d. Skipping object.\r\n", id, file.LineNumber());
+            ReportWarning("Unable to find Object '%s' on line %d. Skipping object.\r\n", id,
+                          file.LineNumber());
             continue;
         }
         if (record->GetTag() != kindTag) {

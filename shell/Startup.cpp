@@ -29,6 +29,7 @@
 #include "shell/MainBars.h"
 #include "shell/MainFrame.h"
 #include "shell/ObjectDialogCommands.h"
+#include "shell/RenderServices.h"
 #include "shell/ScriptCommands.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
@@ -319,6 +320,7 @@ void InstallEditorServices() {
     InstallStatusBarHooks();
     InstallModifiedMark();
     RegisterShellCommands();
+    InstallRenderServices();
 }
 
 int EditorMain(int argc, char** argv) {
