@@ -1,5 +1,6 @@
 #include "dialogs/ItemListOrder.h"
 
+#include "actors/VRK3Container.h"
 #include "objects/VRK3ObjectSPEL.h"
 #include "records/ObjectTypes.h"
 #include "records/VRK3Object.h"
@@ -45,6 +46,14 @@ template <typename T> int LargerFirst(T a, T b) {
 }
 
 } // namespace
+
+int InventoryListCompare(win::LPARAM row1, win::LPARAM row2, win::LPARAM code) {
+    const auto* a = reinterpret_cast<const ContainerObject*>(row1);
+    const auto* b = reinterpret_cast<const ContainerObject*>(row2);
+    const int sortCode = static_cast<int>(code);
+    if (!a || !b) return sortCode < 0 ? -1 : 1;
+    return CompareInventoryEntries(a->count, a->object, b->count, b->object, sortCode);
+}
 
 EditedNPCQueries SetEditedNPCQueries(const EditedNPCQueries& queries) {
     const EditedNPCQueries previous = npcQueries;

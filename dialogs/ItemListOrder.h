@@ -19,6 +19,9 @@ extern int ItemSortCode;
 // code answers 1 for a positive code and -1 otherwise.
 int CompareInventoryEntries(std::int32_t countA, VRK3Object* objectA, std::int32_t countB,
                             VRK3Object* objectB, int code);
+// The list-view callback of an inventory list whose rows' item data are
+// inventory entries (ContainerObject).
+int InventoryListCompare(win::LPARAM row1, win::LPARAM row2, win::LPARAM code);
 
 // The NPC whose spells a spell list shows (the NPC dialog sets it), or null.
 extern VRK3Object* EditedNPC;

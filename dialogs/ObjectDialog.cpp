@@ -146,8 +146,10 @@ BOOL OnInit(HWND dialog, const OBJECT_DIALOG_PARAMS* params) {
         EmbedReferencePanel(dialog, state);
         state->tagToCreate = 0;
     }
-    if (container && HasControl(dialog, ObjectControl::InventoryList) && !state->edited)
-        state->edited = MakeObjectOfKind(ObjectTag::CONT);
+    if (container && HasControl(dialog, ObjectControl::InventoryList)) {
+        if (!state->edited) state->edited = MakeObjectOfKind(ObjectTag::CONT);
+        ObjectDialogKinds::SetUpInventory(dialog, state);
+    }
     state->busy = false;
     ShowWindow(dialog, SW_SHOWNORMAL);
     return TRUE;
@@ -328,6 +330,12 @@ INT_PTR GenericObjectDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         // The swatch keeps the colour of the edits; the dialog paints the rest.
         if (state->Kind() == ObjectTag::LIGH) ObjectDialogKinds::OnPaint(dialog);
         return FALSE;
+    case EditorMessage::DropObjects: {
+        POINT at{static_cast<LONG>(static_cast<std::int16_t>(LOWORD(lParam))),
+                 static_cast<LONG>(static_cast<std::int16_t>(HIWORD(lParam)))};
+        ObjectDialogKinds::OnDrop(dialog, state, at);
+        return TRUE;
+    }
     case EditorMessage::IconPicked:
         OnIconPicked(dialog, state, reinterpret_cast<const char*>(lParam));
         return TRUE;

@@ -3,7 +3,11 @@
 // armor weight class, the biped slots, ingredient effects, the book's scroll
 // switch, the container's flags, body-part choices, the light's colour and
 // the sound buttons. Each rule hangs on the controls its kind's template has.
+#include "actors/VRK3ObjectCONT.h"
+#include "dialogs/DialogHooks.h"
 #include "dialogs/DialogUtilities.h"
+#include "dialogs/ItemListOrder.h"
+#include "dialogs/ListRows.h"
 #include "dialogs/ObjectDialog.h"
 #include "dialogs/ObjectDialogState.h"
 #include "dialogs/SoundsDialog.h"
@@ -33,6 +37,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace win;
 
@@ -182,6 +187,88 @@ void OnBodySlot(HWND dialog, int id) {
     const int partType = HasControl(dialog, ArmorRatingEdit) ? 2 : 1;
     FillBodyPartCombo(dialog, male, partType, static_cast<int>(slot), false);
     FillBodyPartCombo(dialog, female, partType, static_cast<int>(slot), true);
+}
+
+// ---- Container inventory ----
+
+VRK3ObjectCONT* WorkingContainer(ObjectDialogState* state) {
+    return state->IsContainerCopy() ? dynamic_cast<VRK3ObjectCONT*>(state->edited) : nullptr;
+}
+
+void RefillInventory(HWND dialog, ObjectDialogState* state) {
+    if (VRK3ObjectCONT* container = WorkingContainer(state)) container->FillInventoryList(dialog);
+}
+
+void OnInventoryDisplay(NMLVDISPINFOA* request) {
+    InventoryDisplayInfo info;
+    info.entry = reinterpret_cast<const ContainerObject*>(request->item.lParam);
+    info.column = request->item.iSubItem;
+    info.wantsText = (request->item.mask & LVIF_TEXT) != 0;
+    info.wantsImage = (request->item.mask & LVIF_IMAGE) != 0;
+    info.text = request->item.pszText;
+    info.textSize = request->item.cchTextMax;
+    InventoryListGetDispInfo(info);
+    if (info.wantsImage && info.image >= 0) request->item.iImage = info.image;
+}
+
+// Delete: the selected rows' entries leave the working copy.
+void OnInventoryDelete(HWND dialog, ObjectDialogState* state) {
+    VRK3ObjectCONT* container = WorkingContainer(state);
+    HWND list = GetDlgItem(dialog, ObjectControl::InventoryList);
+    if (!container || !list) return;
+    std::vector<const ContainerObject*> doomed;
+    for (int row = ListRows::NextSelected(list, -1); row >= 0; row = ListRows::NextSelected(list, row))
+        doomed.push_back(reinterpret_cast<const ContainerObject*>(ListRows::DataOf(list, row)));
+    auto& entries = container->GetInventoryList();
+    for (const ContainerObject* entry : doomed)
+        entries.remove_if([entry](const ContainerObject& held) { return &held == entry; });
+    RefillInventory(dialog, state);
+}
+
+// The end of a count edit: a count of 0, or text that is no number, becomes 1.
+LRESULT OnInventoryCountEdited(HWND dialog, ObjectDialogState* state, const NMLVDISPINFOA* edit) {
+    if (!edit->item.pszText) return FALSE;
+    auto* entry = reinterpret_cast<ContainerObject*>(edit->item.lParam);
+    if (!entry) {
+        HWND list = GetDlgItem(dialog, ObjectControl::InventoryList);
+        entry = reinterpret_cast<ContainerObject*>(ListRows::DataOf(list, edit->item.iItem));
+    }
+    if (!entry) return FALSE;
+    const int count = std::atoi(edit->item.pszText);
+    entry->count = count == 0 ? 1 : count;
+    RefillInventory(dialog, state);
+    return TRUE;
+}
+
+void OnInventoryColumn(HWND dialog, int column) {
+    ItemSortCode = ListRows::ClickedSortCode(ItemSortCode, column);
+    ListRows::Sort(GetDlgItem(dialog, ObjectControl::InventoryList), &InventoryListCompare, ItemSortCode);
+}
+
+LRESULT OnInventoryNotify(HWND dialog, ObjectDialogState* state, NMHDR* header) {
+    switch (header->code) {
+    case LVN_GETDISPINFOA:
+        OnInventoryDisplay(reinterpret_cast<NMLVDISPINFOA*>(header));
+        return 0;
+    case LVN_KEYDOWN: {
+        const WORD key = reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey;
+        if (key == VK_DELETE) OnInventoryDelete(dialog, state);
+        if (key == VK_F2) {
+            HWND list = header->hwndFrom;
+            const int focused =
+                static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+            if (focused >= 0) SendMessageA(list, LVM_EDITLABELA, static_cast<WPARAM>(focused), 0);
+        }
+        return 0;
+    }
+    case LVN_ENDLABELEDITA:
+        return OnInventoryCountEdited(dialog, state, reinterpret_cast<NMLVDISPINFOA*>(header));
+    case LVN_COLUMNCLICK:
+        OnInventoryColumn(dialog, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+        return 0;
+    default:
+        return 0;
+    }
 }
 
 // ---- Ingredients ----
@@ -533,6 +620,8 @@ bool OnCommand(HWND dialog, ObjectDialogState* state, int id, int code) {
 
 LRESULT OnNotify(HWND dialog, ObjectDialogState* state, const NMHDR* header) {
     if (!header) return 0;
+    if (header->idFrom == static_cast<UINT_PTR>(ObjectControl::InventoryList))
+        return OnInventoryNotify(dialog, state, const_cast<NMHDR*>(header));
     if (state->Kind() == ObjectTag::LIGH && header->code == UDN_DELTAPOS &&
         (header->idFrom == RedSpinner || header->idFrom == GreenSpinner || header->idFrom == BlueSpinner)) {
         const auto* step = reinterpret_cast<const NMUPDOWN*>(header);
@@ -541,6 +630,25 @@ LRESULT OnNotify(HWND dialog, ObjectDialogState* state, const NMHDR* header) {
         SetDlgItemInt(dialog, edit, static_cast<UINT>(value < 0 ? 0 : value), FALSE);
     }
     return 0;
+}
+
+void SetUpInventory(HWND dialog, ObjectDialogState* state) {
+    HWND list = GetDlgItem(dialog, ObjectControl::InventoryList);
+    if (!list) return;
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+                 LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES | LVS_EX_FULLROWSELECT);
+    RefillInventory(dialog, state);
+}
+
+void OnDrop(HWND dialog, ObjectDialogState* state, POINT screen) {
+    VRK3ObjectCONT* container = WorkingContainer(state);
+    HWND list = GetDlgItem(dialog, ObjectControl::InventoryList);
+    const auto selected = GetDialogHooks().selectedObjects;
+    if (!container || !list || !selected || WindowFromPoint(screen) != list) return;
+    // The container takes items only; anything else is left out.
+    for (VRK3Object* object : selected())
+        container->AddItem(object, 1, false);
+    RefillInventory(dialog, state);
 }
 
 void PaintSwatch(HWND dialog, ObjectDialogState* state, COLORREF colour) {

@@ -84,6 +84,10 @@ bool OnCommand(win::HWND dialog, ObjectDialogState* state, int id, int code);
 // WM_NOTIFY from the kind's controls (light spinners, container inventory);
 // the result for DWLP_MSGRESULT.
 win::LRESULT OnNotify(win::HWND dialog, ObjectDialogState* state, const win::NMHDR* header);
+// The container's inventory list: its styles and its rows from the working copy.
+void SetUpInventory(win::HWND dialog, ObjectDialogState* state);
+// Message 1031: the objects dragged from the Object Window dropped at a screen point.
+void OnDrop(win::HWND dialog, ObjectDialogState* state, win::POINT screen);
 // Message 1036 and WM_DRAWITEM of the light's colour swatch.
 void PaintSwatch(win::HWND dialog, ObjectDialogState* state, win::COLORREF colour);
 bool DrawSwatch(ObjectDialogState* state, const win::DRAWITEMSTRUCT* item);

@@ -5,14 +5,21 @@
 // buttons.
 #include "ObjectDialogTestSupport.h"
 
+#include "actors/VRK3ObjectCONT.h"
+#include "dialogs/ItemListOrder.h"
+#include "dialogs/ListRows.h"
 #include "dialogs/SoundsDialog.h"
 #include "objects/ComboFillers.h"
 #include "objects/GameSettingTable.h"
 #include "objects/VRK3GameSetting.h"
+#include "objects/VRK3ObjectDOOR.h"
 #include "objects/VRK3ObjectENCH.h"
+#include "objects/VRK3ObjectMISC.h"
+#include "objects/VRK3ObjectSTAT.h"
 #include "objects/VRK3Sound.h"
 #include "platform/ui/Controls.h"
 #include "records/DialogControls.h"
+#include "records/EditorMessages.h"
 #include "tests/support/TempDir.h"
 
 #include <QImage>
@@ -253,8 +260,10 @@ TEST_F(ObjectDialogKinds, OnlyAnOrganicContainerRespawnsAndItsCapacityShowsInThe
     Click(1671);
     EXPECT_FALSE(Enabled(1216));
     EXPECT_FALSE(Checked(1216));
+    // A new container holds nothing; its capacity follows the weight field.
+    EXPECT_EQ(Shown(1182), "Encumbrance 0/0");
     TypeInto(Id::Weight, "150");
-    EXPECT_EQ(Shown(1182), "Encumbrance 115/150");
+    EXPECT_EQ(Shown(1182), "Encumbrance 0/150");
 }
 
 TEST_F(ObjectDialogKinds, ABodyPartsSkinChoicesAndPlayableFollowItsTypeAndPart) {
@@ -350,6 +359,133 @@ TEST_F(ObjectDialogKinds, ASoundButtonShowsTheSoundPickedOrItsOwnCaptionForNone)
     ui::SetDialogDriver(previous);
     EXPECT_EQ(firstEntries, (std::vector<std::string>{"", ""})) << "the object dialog offers no sound first";
     EXPECT_FALSE(SoundPickAllowNone);
+}
+
+} // namespace
+
+namespace {
+
+using namespace object_dialog_test;
+
+std::vector<VRK3Object*>& Dragged() {
+    static std::vector<VRK3Object*> objects;
+    return objects;
+}
+
+class ContainerInventory : public ObjectDialogFixture {
+protected:
+    ContainerInventory() {
+        DialogHooks hooks = GetDialogHooks();
+        hooks.selectedObjects = [] { return Dragged(); };
+        SetDialogHooks(hooks);
+        chest_ = Add<VRK3ObjectCONT>("chest");
+        gem_ = Add<VRK3ObjectMISC>("gem");
+        key_ = Add<VRK3ObjectMISC>("key");
+        chest_->AddItem(gem_, 3, false);
+        chest_->AddItem(key_, 1, false);
+        chest_->SetModified(false);
+    }
+    ~ContainerInventory() override { Dragged().clear(); }
+
+    HWND List() const { return Control(1018); }
+    int Rows() const { return ListRows::Count(List()); }
+    const ContainerObject* Row(int row) const {
+        return reinterpret_cast<const ContainerObject*>(ListRows::DataOf(List(), row));
+    }
+    std::vector<std::string> RowIDs() const {
+        std::vector<std::string> ids;
+        for (int row = 0; row < Rows(); ++row)
+            ids.push_back(Row(row)->object->GetID());
+        return ids;
+    }
+    void Drop() {
+        RECT box;
+        GetWindowRect(List(), &box);
+        SendMessageA(dialog_, EditorMessage::DropObjects, 0,
+                     MAKELPARAM((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+    }
+    void Notify(NMHDR& header, UINT code) {
+        header.hwndFrom = List();
+        header.idFrom = 1018;
+        header.code = code;
+        SendMessageA(dialog_, WM_NOTIFY, 1018, reinterpret_cast<LPARAM>(&header));
+    }
+    std::int32_t CountOf(VRK3ObjectCONT* container, VRK3Object* item) {
+        for (const ContainerObject& entry : container->GetInventoryList())
+            if (entry.object == item) return entry.count;
+        return 0;
+    }
+
+    VRK3ObjectCONT* chest_ = nullptr;
+    VRK3ObjectMISC* gem_ = nullptr;
+    VRK3ObjectMISC* key_ = nullptr;
+};
+
+TEST_F(ContainerInventory, DroppedItemsJoinWithACountOfOneAndOtherObjectsStayOut) {
+    auto* ring = Add<VRK3ObjectMISC>("ring");
+    auto* rock = Add<VRK3ObjectSTAT>("rock");
+    auto* gate = Add<VRK3ObjectDOOR>("gate");
+    auto* barrel = Add<VRK3ObjectCONT>("barrel");
+    Open(TagCONT, chest_);
+    EXPECT_EQ(Rows(), 2);
+    Dragged() = {ring, rock, gate, barrel};
+    Drop();
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_EQ(CountOf(chest_, ring), 0) << "the stored chest waits for OK";
+    Click(IDOK);
+    EXPECT_EQ(CountOf(chest_, ring), 1);
+    for (VRK3Object* other : std::vector<VRK3Object*>{rock, gate, barrel})
+        EXPECT_EQ(CountOf(chest_, other), 0) << other->GetID();
+    EXPECT_TRUE(chest_->IsModified());
+}
+
+TEST_F(ContainerInventory, DeleteTakesTheSelectedRowsOutAndCancelKeepsThem) {
+    Open(TagCONT, chest_);
+    ListRows::SelectOnly(List(), ListRows::Find(List(), ListRows::DataOf(List(), 0)));
+    const std::string gone = Row(0)->object->GetID();
+    NMLVKEYDOWN key{};
+    key.wVKey = VK_DELETE;
+    Notify(key.hdr, LVN_KEYDOWN);
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_NE(RowIDs()[0], gone);
+    Click(IDCANCEL);
+    EXPECT_EQ(CountOf(chest_, gem_), 3);
+    EXPECT_EQ(CountOf(chest_, key_), 1);
+}
+
+TEST_F(ContainerInventory, AnEditedCountOfZeroOrNoNumberBecomesOne) {
+    const std::pair<const char*, std::int32_t> cases[] = {{"7", 7}, {"0", 1}, {"many", 1}, {"-2", -2}};
+    for (const auto& [typed, stored] : cases) {
+        Open(TagCONT, chest_);
+        const int row = ListRows::Find(List(), ListRows::DataOf(List(), 0));
+        VRK3Object* item = Row(row)->object;
+        std::string text = typed;
+        NMLVDISPINFOA edit{};
+        edit.item.iItem = row;
+        edit.item.lParam = ListRows::DataOf(List(), row);
+        edit.item.pszText = text.data();
+        Notify(edit.hdr, LVN_ENDLABELEDITA);
+        EXPECT_EQ(GetWindowLongPtrA(dialog_, DWLP_MSGRESULT), TRUE) << typed;
+        Click(IDOK);
+        EXPECT_EQ(CountOf(chest_, item), stored) << typed;
+    }
+}
+
+TEST_F(ContainerInventory, AColumnClickedTwiceReversesTheOrder) {
+    Open(TagCONT, chest_);
+    NMLISTVIEW click{};
+    click.iSubItem = 1; // "Object ID"
+    ItemSortCode = 0;
+    Notify(click.hdr, LVN_COLUMNCLICK);
+    EXPECT_EQ(ItemSortCode, 2);
+    EXPECT_EQ(RowIDs(), (std::vector<std::string>{"gem", "key"}));
+    Notify(click.hdr, LVN_COLUMNCLICK);
+    EXPECT_EQ(ItemSortCode, -2);
+    EXPECT_EQ(RowIDs(), (std::vector<std::string>{"key", "gem"}));
+    click.iSubItem = 0; // "Count": another column sorts ascending by it
+    Notify(click.hdr, LVN_COLUMNCLICK);
+    EXPECT_EQ(ItemSortCode, 1);
+    EXPECT_EQ(RowIDs(), (std::vector<std::string>{"key", "gem"}));
 }
 
 } // namespace

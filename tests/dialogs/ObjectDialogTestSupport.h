@@ -3,6 +3,7 @@
 // own store, the dialog services on real controls, a stand-in Object Window
 // that records the messages it gets, and helpers that drive the dialog as a
 // user would.
+#include "actors/ActorKinds.h"
 #include "dialogs/DialogControlServices.h"
 #include "dialogs/DialogHooks.h"
 #include "dialogs/ObjectDialog.h"
@@ -66,6 +67,7 @@ class ObjectDialogFixture : public ::testing::Test {
 protected:
     ObjectDialogFixture() {
         RegisterObjectKinds();
+        RegisterActorKinds();
         InstallDialogControlServices();
         InstallBodyPartFiller();
         handler_ = std::make_unique<DataHandler>();
