@@ -19,6 +19,7 @@
 #include "world/VRK3Reference.h"
 #include "world/WorldKinds.h"
 #include "world/WorldPlacement.h"
+#include "world/WorldServices.h"
 
 #include <gtest/gtest.h>
 
@@ -335,6 +336,14 @@ TEST_F(ReferencePanel, ADoorsDestinationMarkerGoesWhereTheCellChosenSays) {
     auto* rock = Add<VRK3ObjectSTAT>("rock");
     VRK3Cell* here = Exterior(0, 0);
     VRK3Cell* empty = Exterior(-9000, 20000); // (-2, 2), no references
+    VRK3Cell* hill = Exterior(20000, 0);      // (2, 0), no references, land at 50
+    WorldServices land;
+    land.landHeightAt = [](const Point3& at, float* height) {
+        if (at.x < 2 * 8192.0f) return false;
+        *height = 50.0f;
+        return true;
+    };
+    const WorldServices previousLand = SetWorldServices(land);
     VRK3Cell* hall = Exterior(50000, 50000);
     hall->SetInterior(true);
     Place(hall, rock, {5, 6, 7});
@@ -356,6 +365,7 @@ TEST_F(ReferencePanel, ADoorsDestinationMarkerGoesWhereTheCellChosenSays) {
     const Case cases[] = {
         {hall, {5, 6, 7}},                               // on the cell's first reference
         {empty, {-2 * 8192 + 4096, 2 * 8192 + 4096, 0}}, // the middle of an empty exterior, no land
+        {hill, {2 * 8192 + 4096, 4096, 50}},             // on the land there
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(DialogSelectEntryByData(panel_, 1066, reinterpret_cast<std::intptr_t>(c.cell)));
@@ -377,6 +387,43 @@ TEST_F(ReferencePanel, ADoorsDestinationMarkerGoesWhereTheCellChosenSays) {
     EXPECT_EQ(door->GetDoorDestination(), nullptr);
     EXPECT_FALSE(PanelEnabled(1066));
     EXPECT_FALSE(PanelEnabled(1487));
+    SetWorldServices(previousLand);
+}
+
+TEST_F(ReferencePanel, TeleportGivesTheDoorADestinationAndMovesItsMarkerToTheCellChosen) {
+    auto* gate = Add<VRK3ObjectDOOR>("gate");
+    auto* rock = Add<VRK3ObjectSTAT>("rock");
+    VRK3Cell* here = Exterior(0, 0);
+    Place(here, rock, {10, 20, 30});
+    VRK3Reference* door = Place(here, gate, {500, 600, 0});
+    ASSERT_NE(OpenFor(door), nullptr);
+    EXPECT_FALSE(PanelChecked(1488));
+    ASSERT_TRUE(DialogSelectEntryByData(panel_, 1066, reinterpret_cast<std::intptr_t>(here)));
+    // The test folder has no marker model: the marker's reference is refused
+    // with a warning, and the destination is kept without it.
+    test::ModalAnswers answers;
+    answers.AnswerWith([](const platform::ModalRequest&) {
+        platform::ModalAnswer answer;
+        answer.result = IDOK;
+        return answer;
+    });
+    PanelClick(1488);
+    VRK3DoorDestination* destination = door->GetDoorDestination();
+    ASSERT_NE(destination, nullptr);
+    EXPECT_TRUE(door->IsModified());
+    EXPECT_TRUE(PanelEnabled(1066));
+    EXPECT_TRUE(PanelEnabled(1487));
+    // At once the marker goes to the cell the list shows: on its first reference.
+    EXPECT_EQ(destination->cell, here);
+    if (destination->marker) {
+        EXPECT_FLOAT_EQ(destination->marker->GetPlacement()->position.z, 30.0f);
+        EXPECT_EQ(destination->marker->GetCell(), here);
+    } else {
+        ASSERT_FALSE(answers.asked().empty());
+        EXPECT_NE(answers.asked()[0].text.find("DoorMarker"), std::string::npos);
+    }
+    PanelClick(1488);
+    EXPECT_EQ(door->GetDoorDestination(), nullptr);
 }
 
 TEST_F(ReferencePanel, TheMarkerOfADoorNamesTheDoorAndSelectsIt) {
