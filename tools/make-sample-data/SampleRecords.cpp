@@ -117,8 +117,8 @@ bool WriteMaster(DataHandler& handler) {
     ok &= Add(handler, Activator("sample_nameless", "x\\Sample_Crate.NIF", ""));
     ok = ok && AddSampleGameData(handler, fs::current_path()) && AddSampleScripts(handler);
     ok &= AddSampleItems(handler);
-    ok = ok && AddSampleWorld(handler);
     ok = ok && AddSampleDefinitions(handler);
+    ok = ok && AddSampleWorld(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
     return Save(handler, MasterName);
