@@ -9,7 +9,9 @@
 
 #include <vector>
 
+class VRK3Form;
 class VRK3Object;
+struct VRK3AnimGroup;
 
 struct DialogHooks {
     // Restores a window's rectangle kept under the registry subkey `key`
@@ -34,6 +36,14 @@ struct DialogHooks {
     // Makes the reference panel for the placed reference of an object dialog,
     // as its child, with the dialog's state as its parameter; null for none.
     win::HWND (*createReferencePanel)(win::HWND dialog, void* state) = nullptr;
+    // Replaces the selection collection's records by these (none: empties
+    // it): the sounds dragged from the Sounds dialog onto another window.
+    void (*selectRecords)(const std::vector<VRK3Form*>& records) = nullptr;
+    // A Script Edit window for the dialog: it shows the script the dialog's
+    // script box (1226) names and tells the dialog when it closes (message 1051).
+    win::HWND (*openScriptEditor)(win::HWND owner) = nullptr;
+    // The Animation dialog on a model's animation groups (null: none).
+    win::HWND (*openAnimationDialog)(win::HWND owner, VRK3AnimGroup* groups) = nullptr;
 };
 
 // Returns the hooks replaced.

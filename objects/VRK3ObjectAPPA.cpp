@@ -55,6 +55,10 @@ void VRK3ObjectAPPA::CopyFrom(VRK3Object* source, bool) {
     data_ = Of(source)->data_;
 }
 
+const ObjectTypeTable& VRK3ObjectAPPA::GetTypeTable() {
+    return Types;
+}
+
 const char* VRK3ObjectAPPA::GetTypeName() {
     return Types.Name(data_.type);
 }

@@ -7,6 +7,8 @@
 class TextExportFile;
 class TextImportFile;
 
+struct ObjectTypeTable;
+
 class VRK3ObjectAPPA : public ObjectRecord<BoundObject> {
 public:
     // AADT, 16 bytes, in file layout.
@@ -26,6 +28,8 @@ public:
     int32_t GetTypeIndex() override { return data_.type; }
     // The empty text for a type outside 0 to 3.
     const char* GetTypeName() override;
+    // The names of the types by number, as the edit dialog lists them.
+    static const ObjectTypeTable& GetTypeTable();
     float GetWeight() override { return data_.weight; }
     int32_t GetValue() override { return data_.value; }
     float GetQuality() override { return data_.quality; }

@@ -98,6 +98,10 @@ void VRK3ObjectARMO::CopyFrom(VRK3Object* source, bool) {
     CopyEnchantment(*other);
 }
 
+const ObjectTypeTable& VRK3ObjectARMO::GetTypeTable() {
+    return TypeTable;
+}
+
 const char* VRK3ObjectARMO::GetTypeName() {
     return TypeTable.Name(data_.type);
 }
@@ -113,11 +117,15 @@ void VRK3ObjectARMO::Resolve(DataHandler* handler) {
 }
 
 int VRK3ObjectARMO::GetWeightClass() {
-    const bool known = data_.type >= 0 && data_.type < TypeCount;
-    const int baseWeight = known ? GetGameSettingInt(Types[data_.type].baseWeightRow) : 0;
+    return WeightClassOf(data_.type, data_.weight);
+}
+
+int VRK3ObjectARMO::WeightClassOf(int type, float weight) {
+    const bool known = type >= 0 && type < TypeCount;
+    const int baseWeight = known ? GetGameSettingInt(Types[type].baseWeightRow) : 0;
     const float base = static_cast<float>(baseWeight);
-    if (data_.weight <= base * GetGameSettingFloat(GameSettingRow::LightMaxMod) + 0.0005f) return Light;
-    if (data_.weight <= base * GetGameSettingFloat(GameSettingRow::MedMaxMod) + 0.0005f) return Medium;
+    if (weight <= base * GetGameSettingFloat(GameSettingRow::LightMaxMod) + 0.0005f) return Light;
+    if (weight <= base * GetGameSettingFloat(GameSettingRow::MedMaxMod) + 0.0005f) return Medium;
     return Heavy;
 }
 

@@ -9,6 +9,8 @@ class BodyPartTarget;
 class TextExportFile;
 class TextImportFile;
 
+struct ObjectTypeTable;
+
 class VRK3ObjectARMO : public EnchantableItem {
 public:
     // AODT, 24 bytes, in file layout.
@@ -30,6 +32,8 @@ public:
     void CopyFrom(VRK3Object* source, bool flag) override;
     int32_t GetTypeIndex() override { return data_.type; }
     const char* GetTypeName() override;
+    // The names of the types by number, as the edit dialog lists them.
+    static const ObjectTypeTable& GetTypeTable();
     float GetWeight() override { return data_.weight; }
     int32_t GetValue() override { return static_cast<int32_t>(data_.value); }
     int32_t GetHealth() override { return static_cast<int32_t>(data_.health); }
@@ -41,6 +45,8 @@ public:
 
     // By the type's base weight (its game setting) and "fLightMaxMod" and "fMedMaxMod".
     int GetWeightClass();
+    // The weight class of a piece of the type and weight (Light for an unknown type of no weight).
+    static int WeightClassOf(int type, float weight);
     // The rating a wearer gets from this piece: scaled by the wearer's skill
     // of the weight class over "iBaseArmorSkill"; a weightless piece gives its rating.
     float GetArmorRating(VRK3Object* wearer);

@@ -101,6 +101,10 @@ void VRK3ObjectCLOT::CopyFrom(VRK3Object* source, bool) {
     CopyEnchantment(*other);
 }
 
+const ObjectTypeTable& VRK3ObjectCLOT::GetTypeTable() {
+    return TypeTable;
+}
+
 const char* VRK3ObjectCLOT::GetTypeName() {
     return TypeTable.Name(data_.type);
 }

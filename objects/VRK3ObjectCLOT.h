@@ -9,6 +9,8 @@ class BodyPartTarget;
 class TextExportFile;
 class TextImportFile;
 
+struct ObjectTypeTable;
+
 class VRK3ObjectCLOT : public EnchantableItem {
 public:
     // CTDT, 12 bytes, in file layout. Only the low byte of the type word is
@@ -37,6 +39,8 @@ public:
     void CopyFrom(VRK3Object* source, bool flag) override;
     int32_t GetTypeIndex() override { return data_.type; }
     const char* GetTypeName() override;
+    // The names of the types by number, as the edit dialog lists them.
+    static const ObjectTypeTable& GetTypeTable();
     float GetWeight() override { return data_.weight; }
     int32_t GetValue() override { return data_.value; }
     bool IsLeftPart() override { return data_.type == LeftGlove; }

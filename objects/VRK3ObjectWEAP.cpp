@@ -120,6 +120,10 @@ void VRK3ObjectWEAP::CopyFrom(VRK3Object* source, bool) {
     SetPersistent(other->IsPersistent());
 }
 
+const ObjectTypeTable& VRK3ObjectWEAP::GetTypeTable() {
+    return TypeTable;
+}
+
 const char* VRK3ObjectWEAP::GetTypeName() {
     return TypeTable.Name(data_.type);
 }

@@ -9,6 +9,8 @@
 class TextExportFile;
 class TextImportFile;
 
+struct ObjectTypeTable;
+
 class VRK3ObjectWEAP : public EnchantableItem {
 public:
     // WPDT, 32 bytes, in file layout.
@@ -55,6 +57,8 @@ public:
     void CopyFrom(VRK3Object* source, bool flag) override;
     int32_t GetTypeIndex() override { return data_.type; }
     const char* GetTypeName() override;
+    // The names of the types by number, as the edit dialog lists them.
+    static const ObjectTypeTable& GetTypeTable();
     float GetWeight() override { return data_.weight; }
     int32_t GetValue() override { return data_.value; }
     int32_t GetHealth() override { return data_.health; }

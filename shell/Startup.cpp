@@ -28,6 +28,7 @@
 #include "shell/FileDetailsDialog.h"
 #include "shell/MainBars.h"
 #include "shell/MainFrame.h"
+#include "shell/ObjectDialogCommands.h"
 #include "shell/RenderServices.h"
 #include "shell/ScriptCommands.h"
 #include "shell/ShellHooks.h"
@@ -311,6 +312,7 @@ void InstallEditorServices() {
     RegisterActorKinds();
     InstallWorldWindows();
     InstallScriptWindows();
+    InstallObjectDialogs();
     SetAnimationGroupNamer([](int group) -> std::string {
         return group >= 0 && group < AnimGroupCount ? AnimGroupNames[group] : "";
     });

@@ -22,11 +22,14 @@ bool IsButtonClass(const Window& w) { return strcasecmp(w.cls->name.c_str(), WC_
 
 // Check boxes and radio buttons that change only when the program says so
 // (the plain styles) or by themselves (the auto styles).
+// As on Windows, a click anywhere on the control's rectangle counts, not only
+// on the box and its text.
 class CheckButton : public QCheckBox {
 public:
     CheckButton(bool automatic, QWidget* parent) : QCheckBox(parent), automatic_(automatic) {}
 
 protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     void nextCheckState() override {
         if (automatic_)
             QCheckBox::nextCheckState();
@@ -43,6 +46,7 @@ public:
     }
 
 protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     void nextCheckState() override {
         if (!automatic_)
             return;

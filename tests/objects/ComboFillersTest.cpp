@@ -2,7 +2,9 @@
 
 #include "ObjectTestSupport.h"
 #include "objects/MagicEffectTables.h"
+#include "objects/VRK3ObjectBODY.h"
 #include "objects/VRK3ObjectENCH.h"
+#include "records/LinkList.h"
 
 namespace {
 
@@ -77,6 +79,103 @@ TEST_F(EnchantmentCombo, ListsTheEnchantmentsOfTheCastTypesAsked) {
     EXPECT_EQ(dialog.SelectedData(EnchantingComboId), 0);
     FillEnchantmentCombo(nullptr, 0xF);
     EXPECT_EQ(dialog.entries[EnchantingComboId].size(), 5u);
+}
+
+} // namespace
+
+class ScriptCombo : public GameDataStore {};
+
+TEST_F(ScriptCombo, ListsAnEmptyEntryThenTheScriptsInListOrder) {
+    struct FakeScript : VRK3Form {
+        explicit FakeScript(const char* id) : id_(id) { SetTag(MakeTag("SCPT")); }
+        const char* GetID() override { return id_; }
+        const char* id_;
+    };
+    auto* door = new FakeScript("doorScript");
+    auto* bell = new FakeScript("bellScript");
+    Store().GetRecordList(DataHandler::Scripts)->Append(door);
+    Store().GetRecordList(DataHandler::Scripts)->Append(bell);
+    FakeDialog dialog;
+    FillScriptCombo(nullptr);
+    EXPECT_EQ(Texts(dialog, ScriptComboId), (std::vector<std::string>{"", "doorScript", "bellScript"}));
+    EXPECT_EQ(dialog.entries[ScriptComboId][0].data, 0);
+    EXPECT_EQ(dialog.entries[ScriptComboId][2].data, reinterpret_cast<std::intptr_t>(bell));
+    EXPECT_EQ(dialog.SelectedData(ScriptComboId), 0);
+}
+
+TEST(BodySlotCombo, ListsTheSlotsAfterAnEmptyEntryWhichStaysSelected) {
+    FakeDialog dialog;
+    FillBodySlotCombo(nullptr, 1401);
+    ASSERT_EQ(dialog.entries[1401].size(), 28u);
+    EXPECT_EQ(dialog.entries[1401][0].data, -1);
+    EXPECT_EQ(dialog.entries[1401][1].text, "Head");
+    EXPECT_EQ(dialog.entries[1401][27].text, "Tail");
+    EXPECT_EQ(dialog.entries[1401][27].data, 26);
+    EXPECT_EQ(dialog.SelectedData(1401), -1);
+}
+
+TEST(BodySlotCombo, EachSlotTakesOnePartKindAndThePauldronsAloneTheClavicle) {
+    constexpr std::int32_t Clavicle = 13, Tail = 14, Wrist = 6;
+    for (std::int32_t slot = 0; slot < BodySlotCount; ++slot) {
+        const std::int32_t part = GetBodySlotPart(slot);
+        EXPECT_EQ(part == Clavicle, slot == 23 || slot == 24) << GetBodySlotName(slot);
+        EXPECT_NE(part, Tail) << "no slot takes a tail part";
+    }
+    EXPECT_EQ(GetBodySlotPart(10), Wrist) << "the shield sits on the wrist";
+    EXPECT_EQ(GetBodySlotPart(25), -1);
+    EXPECT_EQ(GetBodySlotPart(26), -1);
+    EXPECT_EQ(GetBodySlotPart(27), -1);
+    EXPECT_STREQ(GetBodySlotName(5), "Skirt");
+    EXPECT_STREQ(GetBodySlotName(-1), "");
+}
+
+namespace {
+
+class BodyPartCombo : public GameDataStore {};
+
+TEST_F(BodyPartCombo, ListsTheStoredPartsOfTheSlotsKindTypeAndSex) {
+    struct Part {
+        const char* id;
+        int part, partType;
+        bool female;
+    };
+    constexpr int Head = 0, Clavicle = 13, Tail = 14, Armor = 2, Clothing = 1;
+    const Part parts[] = {
+        {"helm_m", Head, Armor, false},       {"helm_f", Head, Armor, true}, {"hood", Head, Clothing, false},
+        {"pauldron", Clavicle, Armor, false}, {"tail", Tail, Armor, false},
+    };
+    for (const Part& part : parts) {
+        auto* body = new VRK3ObjectBODY();
+        body->SetID(part.id);
+        BodyPartData data;
+        data.part = static_cast<int8_t>(part.part);
+        data.partType = static_cast<uint8_t>(part.partType);
+        data.flags = part.female ? BodyPart::FlagFemale : 0;
+        body->SetPartData(data);
+        ASSERT_TRUE(Store().AddNewObject(body));
+    }
+    struct Case {
+        int slot, partType;
+        bool female;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {0, Armor, false, {"", "helm_m"}},
+        {0, Armor, true, {"", "helm_f"}},
+        {0, Clothing, false, {"", "hood"}},
+        {23, Armor, false, {"", "pauldron"}}, // right pauldron: the clavicle
+        {24, Armor, false, {"", "pauldron"}},
+        {3, Armor, false, {""}},  // chest: none stored
+        {26, Armor, false, {""}}, // the tail slot takes no part, tail parts no slot
+        {25, Armor, false, {""}},
+        {99, Armor, false, {""}},
+    };
+    FakeDialog dialog;
+    for (const Case& c : cases) {
+        FillBodyPartList(nullptr, 1408, c.partType, c.slot, c.female);
+        EXPECT_EQ(Texts(dialog, 1408), c.listed) << "slot " << c.slot;
+        EXPECT_EQ(dialog.SelectedData(1408), 0) << "the empty entry stays chosen";
+    }
 }
 
 } // namespace

@@ -50,6 +50,9 @@ BEGIN
     EDITTEXT 6, 7, 56, 60, 12, ES_READONLY
     AUTOCHECKBOX "Three", 7, 7, 72, 60, 10, BS_AUTO3STATE
     CHECKBOX "Manual", 8, 7, 84, 60, 10
+    AUTOCHECKBOX "Wide", 11, 100, 115, 90, 10
+    AUTORADIOBUTTON "One", 12, 100, 128, 90, 10, WS_GROUP
+    AUTORADIOBUTTON "Two", 13, 100, 140, 90, 10
     LTEXT "Label", 9, 7, 100, 60, 8
     EDITTEXT 10, 7, 115, 60, 12
 END)", &error)) << error;
@@ -229,6 +232,16 @@ TEST_F(Controls, CheckBoxesAndLabels) {
     char text[32];
     GetDlgItemTextA(dlg, 9, text, sizeof text);
     EXPECT_STREQ(text, "Sa&ve && Close");
+}
+
+TEST_F(Controls, ACheckBoxOrRadioButtonAnswersAClickAnywhereOnItsRectangle) {
+    for (int id : {11, 13}) {
+        HWND button = GetDlgItem(dlg, id);
+        RECT r;
+        GetClientRect(button, &r);
+        ui::ClickAt(button, r.right - 2, r.bottom / 2); // well past its short text
+        EXPECT_EQ(IsDlgButtonChecked(dlg, id), BST_CHECKED) << id;
+    }
 }
 
 } // namespace
