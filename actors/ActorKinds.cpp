@@ -2,6 +2,7 @@
 
 #include "actors/VRK3Actor.h"
 #include "actors/VRK3ObjectCONT.h"
+#include "actors/VRK3ObjectCREA.h"
 #include "objects/ObjectKinds.h"
 #include "records/CellServices.h"
 #include "records/DataHandler.h"
@@ -11,9 +12,10 @@
 namespace {
 
 constexpr uint32_t TagCONT = MakeTag("CONT");
+constexpr uint32_t TagCREA = MakeTag("CREA");
 
-VRK3Form* MakeContainer() {
-    return new VRK3ObjectCONT();
+template <class Kind> VRK3Form* Make() {
+    return new Kind();
 }
 
 bool ContainerUses(VRK3Object* user, VRK3Object* object) {
@@ -21,14 +23,30 @@ bool ContainerUses(VRK3Object* user, VRK3Object* object) {
     return container && IsItemTag(object->GetTag()) && container->GetInventory().ContainsObject(object);
 }
 
+// A creature or an NPC uses what it carries, casts and aims its packages at.
+bool ActorUses(VRK3Object* user, VRK3Object* object) {
+    auto* actor = dynamic_cast<VRK3Actor*>(user);
+    if (!actor || !object) return false;
+    if (IsItemTag(object->GetTag()) && actor->GetInventory().ContainsObject(object)) return true;
+    if (auto* creature = dynamic_cast<VRK3ObjectCREA*>(user); creature && creature->GetSpells().Contains(object))
+        return true;
+    return ActorPackagesUse(user, object);
+}
+
+void Register(uint32_t tag, VRK3Form* (*make)()) {
+    RecordKind kind;
+    kind.tag = tag;
+    kind.make = make;
+    RegisterRecordKind(kind);
+}
+
 } // namespace
 
 void RegisterActorKinds() {
-    RecordKind container;
-    container.tag = TagCONT;
-    container.make = &MakeContainer;
-    RegisterRecordKind(container);
+    Register(TagCONT, &Make<VRK3ObjectCONT>);
     SetObjectUseTest(TagCONT, &ContainerUses);
+    Register(TagCREA, &Make<VRK3ObjectCREA>);
+    SetObjectUseTest(TagCREA, &ActorUses);
     RemoveDataHandlerStep(DataHandlerStep::InitializeObjects, &ResolveActorInventories);
     AddDataHandlerStep(DataHandlerStep::InitializeObjects, &ResolveActorInventories);
 }
