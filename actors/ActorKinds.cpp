@@ -6,6 +6,7 @@
 #include "objects/ObjectKinds.h"
 #include "records/CellServices.h"
 #include "records/DataHandler.h"
+#include "records/HintGuide.h"
 #include "records/RecordKinds.h"
 #include "records/VRK3File.h"
 
@@ -40,6 +41,12 @@ void Register(uint32_t tag, VRK3Form* (*make)()) {
     RegisterRecordKind(kind);
 }
 
+// The hint guide lists the cells where a creature, NPC or container carries an object.
+bool InventoryContains(VRK3Object* holder, VRK3Object* object) {
+    auto* actor = dynamic_cast<VRK3Actor*>(holder);
+    return actor && actor->GetInventory().ContainsObject(object);
+}
+
 } // namespace
 
 void RegisterActorKinds() {
@@ -47,6 +54,9 @@ void RegisterActorKinds() {
     SetObjectUseTest(TagCONT, &ContainerUses);
     Register(TagCREA, &Make<VRK3ObjectCREA>);
     SetObjectUseTest(TagCREA, &ActorUses);
+    HintGuideServices hints = GetHintGuideServices();
+    hints.inventoryContains = &InventoryContains;
+    SetHintGuideServices(hints);
     RemoveDataHandlerStep(DataHandlerStep::InitializeObjects, &ResolveActorInventories);
     AddDataHandlerStep(DataHandlerStep::InitializeObjects, &ResolveActorInventories);
 }

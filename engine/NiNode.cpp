@@ -10,9 +10,19 @@
 
 NI_IMPLEMENT_RTTI(NiNode, NiAVObject)
 
+namespace {
+
+void Forget(std::vector<NiNode*>& nodes, const NiNode* node) {
+    auto it = std::find(nodes.begin(), nodes.end(), node);
+    if (it != nodes.end()) nodes.erase(it);
+}
+
+}  // namespace
+
 NiNode::~NiNode() {
     for (auto& c : m_children)
         if (c && c->m_parent == this) c->m_parent = nullptr;
+    for (auto& e : m_effects) Forget(e->m_affectedNodes, this);
 }
 
 unsigned NiNode::GetChildCount() const {
@@ -75,18 +85,29 @@ void NiNode::CompactChildArray() {
 }
 
 void NiNode::AttachEffect(NiDynamicEffect* effect) {
-    if (effect && std::find(m_effects.begin(), m_effects.end(), effect) == m_effects.end())
-        m_effects.emplace_back(effect);
+    InsertEffect(unsigned(m_effects.size()), effect);
+}
+
+void NiNode::InsertEffect(unsigned index, NiDynamicEffect* effect) {
+    if (!effect || std::find(m_effects.begin(), m_effects.end(), effect) != m_effects.end()) return;
+    const size_t at = std::min<size_t>(index, m_effects.size());
+    m_effects.emplace(m_effects.begin() + std::ptrdiff_t(at), effect);
+    effect->m_affectedNodes.push_back(this);
 }
 
 bool NiNode::DetachEffect(NiDynamicEffect* effect) {
     auto it = std::find(m_effects.begin(), m_effects.end(), effect);
     if (it == m_effects.end()) return false;
+    RefPtr<NiDynamicEffect> hold = *it;
     m_effects.erase(it);
+    Forget(hold->m_affectedNodes, this);
     return true;
 }
 
-void NiNode::DetachAllEffects() { m_effects.clear(); }
+void NiNode::DetachAllEffects() {
+    for (auto& e : m_effects) Forget(e->m_affectedNodes, this);
+    m_effects.clear();
+}
 
 void NiNode::UpdateDownwardPass(float time, bool runControllers, bool updateChildren) {
     if (runControllers) NiAVObject::UpdateControllers(time);
@@ -190,14 +211,19 @@ void NiNode::CopyMembers(NiNode* dest) const {
         auto* child = NiDynamicCast<NiAVObject>(copy.Get());
         dest->SetAt(i, child);
     }
-    dest->m_effects = m_effects;  // redirected to copies in FinishClone
+    // Redirected to the copies in FinishClone when the effects were copied too.
+    for (auto& e : m_effects) dest->AttachEffect(e);
 }
 
 void NiNode::FinishClone() const {
     NiAVObject::FinishClone();
     if (auto* dest = static_cast<NiNode*>(FindClone(this)))
         for (auto& e : dest->m_effects)
-            if (auto* copy = static_cast<NiDynamicEffect*>(FindClone(e))) e = copy;
+            if (auto* copy = static_cast<NiDynamicEffect*>(FindClone(e))) {
+                Forget(e->m_affectedNodes, dest);
+                e = copy;
+                copy->m_affectedNodes.push_back(dest);
+            }
     for (auto& c : m_children)
         if (c) c->FinishClone();
 }

@@ -34,9 +34,12 @@ public:
     // Drops empty slots at the end.
     void CompactChildArray();
 
-    // Effects (lights) applied to this subtree.
+    // Effects (lights) applied to this subtree, in list order. An effect is
+    // listed at most once; attaching one already listed changes nothing.
     const std::vector<RefPtr<NiDynamicEffect>>& GetEffectList() const { return m_effects; }
     void AttachEffect(NiDynamicEffect* effect);
+    // Puts the effect before entry `index` (at the end when past it).
+    void InsertEffect(unsigned index, NiDynamicEffect* effect);
     bool DetachEffect(NiDynamicEffect* effect);
     void DetachAllEffects();
 

@@ -1,12 +1,16 @@
 #include "objects/ObjectKinds.h"
 
 #include "objects/GameDataTables.h"
+#include "objects/SkillTables.h"
 #include "objects/VRK3Birthsign.h"
+#include "objects/VRK3Class.h"
+#include "objects/VRK3Faction.h"
 #include "objects/VRK3Global.h"
 #include "objects/VRK3ObjectACTI.h"
 #include "objects/VRK3ObjectALCH.h"
 #include "objects/VRK3ObjectAPPA.h"
 #include "objects/VRK3ObjectARMO.h"
+#include "objects/VRK3ObjectBODY.h"
 #include "objects/VRK3ObjectBOOK.h"
 #include "objects/VRK3ObjectCLOT.h"
 #include "objects/VRK3ObjectDOOR.h"
@@ -14,6 +18,7 @@
 #include "objects/VRK3ObjectINGR.h"
 #include "objects/VRK3ObjectLEVC.h"
 #include "objects/VRK3ObjectLEVI.h"
+#include "objects/VRK3ObjectLIGH.h"
 #include "objects/VRK3ObjectLOCK.h"
 #include "objects/VRK3ObjectMISC.h"
 #include "objects/VRK3ObjectPROB.h"
@@ -21,10 +26,12 @@
 #include "objects/VRK3ObjectSPEL.h"
 #include "objects/VRK3ObjectSTAT.h"
 #include "objects/VRK3ObjectWEAP.h"
+#include "objects/VRK3Race.h"
 #include "objects/VRK3Sound.h"
 #include "objects/VRK3SoundGen.h"
 #include "records/CellServices.h"
 #include "records/DataHandler.h"
+#include "records/HintGuide.h"
 #include "records/ImportTextFile.h"
 #include "records/LinkList.h"
 #include "records/RecordKinds.h"
@@ -39,6 +46,11 @@ template <class Record> VRK3Form* Make() {
 // The definition kinds copy a later file's record through their own CopyFrom.
 template <class Record> void Copy(VRK3Form* target, VRK3Form* source) {
     static_cast<Record*>(target)->CopyFrom(static_cast<Record*>(source));
+}
+
+// Races, classes and factions answer GetID with their name; the store finds them by their ID.
+template <class Record> const char* RecordIDOf(VRK3Form* record) {
+    return static_cast<Record*>(record)->GetRecordID();
 }
 
 const char* SoundID(VRK3Form* record) {
@@ -58,17 +70,34 @@ void Register(const char (&tag)[5], VRK3Form* (*make)(), void (*copy)(VRK3Form*,
     RegisterRecordKind(kind);
 }
 
+template <class Record> void RegisterDefinition(const char (&tag)[5]) {
+    Register(tag, &Make<Record>, &Copy<Record>, &RecordIDOf<Record>);
+}
+
 // After every file: the references the definition kinds held as IDs.
-void ResolveBirthsignSpells(DataHandler* handler) {
-    LinkList* list = handler->GetRecordList(DataHandler::Birthsigns);
+template <class Record, void (Record::*Resolve)(DataHandler*)>
+void ResolveList(DataHandler* handler, DataHandler::RecordListKind kind, uint32_t tag) {
+    LinkList* list = handler->GetRecordList(kind);
     for (LinkListNode* node = list->Head(); node; node = node->next)
-        node->As<VRK3Birthsign>()->ResolveSpells(handler);
+        if (auto* record = node->As<Record>(); record && record->GetTag() == tag) (record->*Resolve)(handler);
+}
+
+void ResolveBirthsignSpells(DataHandler* handler) {
+    ResolveList<VRK3Birthsign, &VRK3Birthsign::ResolveSpells>(handler, DataHandler::Birthsigns,
+                                                              MakeTag("BSGN"));
 }
 
 void ResolveSoundGenerators(DataHandler* handler) {
-    LinkList* list = handler->GetRecordList(DataHandler::SoundGens);
-    for (LinkListNode* node = list->Head(); node; node = node->next)
-        node->As<VRK3SoundGen>()->ResolveReferences(handler);
+    ResolveList<VRK3SoundGen, &VRK3SoundGen::ResolveReferences>(handler, DataHandler::SoundGens,
+                                                                MakeTag("SNDG"));
+}
+
+void ResolveRaceSpells(DataHandler* handler) {
+    ResolveList<VRK3Race, &VRK3Race::ResolveSpells>(handler, DataHandler::Races, MakeTag("RACE"));
+}
+
+void ResolveFactions(DataHandler* handler) {
+    ResolveList<VRK3Faction, &VRK3Faction::ResolveReactions>(handler, DataHandler::Factions, MakeTag("FACT"));
 }
 
 // Lets the loader read a kind's records on its other threads (see RecordKinds.h).
@@ -109,19 +138,19 @@ bool EnchantedItemUses(VRK3Object* user, VRK3Object* object) {
     return object->GetTag() == TagENCH && user->GetEnchantment() == object;
 }
 
-void RegisterBirthsignText() {
+// The name and description columns of the race & class and birthsign & region text files.
+template <class Record>
+void RegisterDefinitionText(const char (&tag)[5], const char* (*getName)(VRK3Form* record)) {
     DefinitionTextKind kind;
-    kind.tag = MakeTag("BSGN");
-    kind.getName = [](VRK3Form* record) { return static_cast<VRK3Birthsign*>(record)->GetName(); };
-    kind.setName = [](VRK3Form* record, const char* name) {
-        static_cast<VRK3Birthsign*>(record)->SetName(name);
-    };
-    kind.getDescription = [](VRK3Form* record) {
-        const char* text = static_cast<VRK3Birthsign*>(record)->GetDescription();
+    kind.tag = MakeTag(tag);
+    kind.getName = getName;
+    kind.setName = [](VRK3Form* record, const char* name) { static_cast<Record*>(record)->SetName(name); };
+    kind.getDescription = [](VRK3Form* record) -> const char* {
+        const char* text = static_cast<Record*>(record)->GetDescription();
         return text ? text : "";
     };
     kind.setDescription = [](VRK3Form* record, const char* text) {
-        static_cast<VRK3Birthsign*>(record)->SetDescription(text);
+        static_cast<Record*>(record)->SetDescription(text);
     };
     RegisterDefinitionTextKind(kind);
 }
@@ -140,6 +169,8 @@ bool IsItemTag(uint32_t tag) {
 void RegisterObjectKinds() {
     Register("ACTI", &Make<VRK3ObjectACTI>);
     Register("STAT", &Make<VRK3ObjectSTAT>);
+    Register("LIGH", &Make<VRK3ObjectLIGH>);
+    Register("BODY", &Make<VRK3ObjectBODY>);
     Register("SPEL", &Make<VRK3ObjectSPEL>);
     Register("ENCH", &Make<VRK3ObjectENCH>);
     Register("ALCH", &Make<VRK3ObjectALCH>);
@@ -147,6 +178,9 @@ void RegisterObjectKinds() {
     Register("SOUN", &Make<VRK3Sound>, &Copy<VRK3Sound>, &SoundID);
     Register("SNDG", &Make<VRK3SoundGen>, &Copy<VRK3SoundGen>, &SoundGenID);
     Register("BSGN", &Make<VRK3Birthsign>, &Copy<VRK3Birthsign>);
+    RegisterDefinition<VRK3Race>("RACE");
+    RegisterDefinition<VRK3Class>("CLAS");
+    RegisterDefinition<VRK3Faction>("FACT");
     Register("APPA", &Make<VRK3ObjectAPPA>);
     Register("ARMO", &Make<VRK3ObjectARMO>);
     Register("BOOK", &Make<VRK3ObjectBOOK>);
@@ -164,8 +198,19 @@ void RegisterObjectKinds() {
     // a weapon's copy of such a record writes also loads again.
     Register("AMMO", &Make<VRK3ObjectWEAP>);
     RegisterGameDataTables();
-    RegisterBirthsignText();
+    RegisterDefinitionText<VRK3Birthsign>(
+        "BSGN", [](VRK3Form* record) { return static_cast<VRK3Birthsign*>(record)->GetName(); });
+    // A race's and a class's GetID is its display name.
+    RegisterDefinitionText<VRK3Race>("RACE", [](VRK3Form* record) { return record->GetID(); });
+    RegisterDefinitionText<VRK3Class>("CLAS", [](VRK3Form* record) { return record->GetID(); });
+    HintGuideServices hints = GetHintGuideServices();
+    hints.skillName = &GetSkillName;
+    SetHintGuideServices(hints);
+    // In the order the loader resolves them after the last file.
+    AddStep(DataHandlerStep::Initialize, &BuildRaceBodyParts);
     AddStep(DataHandlerStep::Initialize, &ResolveSoundGenerators);
+    AddStep(DataHandlerStep::Initialize, &ResolveRaceSpells);
+    AddStep(DataHandlerStep::Initialize, &ResolveFactions);
     AddStep(DataHandlerStep::Initialize, &ResolveBirthsignSpells);
     EnchantableItemQueries items;
     items.isScroll = [](VRK3Object* book) {
@@ -181,10 +226,12 @@ void RegisterObjectKinds() {
     SetObjectUseTest(MakeTag("LEVI"), &LeveledItemUses);
     for (uint32_t tag : {MakeTag("ARMO"), MakeTag("BOOK"), MakeTag("CLOT"), MakeTag("WEAP"), MakeTag("AMMO")})
         SetObjectUseTest(tag, &EnchantedItemUses);
-    // Their Loads read only their record and fill only the new object.
-    for (uint32_t tag : {MakeTag("ACTI"), MakeTag("STAT"), MakeTag("APPA"), MakeTag("ARMO"), MakeTag("BOOK"),
-                         MakeTag("CLOT"), MakeTag("DOOR"), MakeTag("INGR"), MakeTag("LEVC"), MakeTag("LEVI"),
-                         MakeTag("LOCK"), MakeTag("MISC"), MakeTag("PROB"), MakeTag("REPA"), MakeTag("WEAP"),
-                         MakeTag("AMMO")})
+    // Their Loads read only their record and fill only the new object. A
+    // light's Load asks the View menu whether radii are shown, so lights load
+    // on the store's thread.
+    for (uint32_t tag : {MakeTag("ACTI"), MakeTag("STAT"), MakeTag("BODY"), MakeTag("RACE"), MakeTag("CLAS"),
+                         MakeTag("FACT"), MakeTag("APPA"), MakeTag("ARMO"), MakeTag("BOOK"), MakeTag("CLOT"),
+                         MakeTag("DOOR"), MakeTag("INGR"), MakeTag("LEVC"), MakeTag("LEVI"), MakeTag("LOCK"),
+                         MakeTag("MISC"), MakeTag("PROB"), MakeTag("REPA"), MakeTag("WEAP"), MakeTag("AMMO")})
         LoadsInParallel(tag);
 }

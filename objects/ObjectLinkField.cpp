@@ -3,6 +3,7 @@
 #include "records/RecordKinds.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Form.h"
+#include "records/Warnings.h"
 
 void ObjectLinkField::SetID(const char* id) {
     id_ = id ? id : "";
@@ -30,6 +31,20 @@ void ObjectLinkField::ReadID(VRK3File* file, uint32_t maxLength) {
 const char* ObjectLinkField::GetID() const {
     if (!resolved_) return id_.c_str();
     return record_ ? RecordLookupID(record_) : EmptyRecordText;
+}
+
+void ObjectLinkField::Resolve(DataHandler* handler, Finder find, const char* kind, const char* ownerKind,
+                              const char* ownerID) {
+    if (resolved_) return;
+    const std::string id = id_;
+    VRK3Form* found = nullptr;
+    if (!id.empty()) {
+        found = handler && find ? find(handler, id.c_str()) : nullptr;
+        if (!found)
+            ReportWarning("Unable to find %s '%s' on %s '%s'.", kind, id.c_str(), ownerKind,
+                          ownerID ? ownerID : EmptyRecordText);
+    }
+    SetRecord(found);
 }
 
 void ObjectLinkField::CopyFrom(const ObjectLinkField& other) {

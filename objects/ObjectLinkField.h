@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class DataHandler;
 class VRK3File;
 class VRK3Form;
 
@@ -33,6 +34,13 @@ public:
     // The ID to write or show: the record's lookup ID once resolved, else the ID held.
     const char* GetID() const;
     bool IsSet() const { return *GetID() != 0; }
+
+    using Finder = VRK3Form* (*)(DataHandler* handler, const char* id);
+    // Looks the pending ID up with find and holds the record (or none) from
+    // then on; an ID that names nothing is reported as "Unable to find <kind>
+    // '<id>' on <ownerKind> '<ownerID>'." and dropped.
+    void Resolve(DataHandler* handler, Finder find, const char* kind, const char* ownerKind,
+                 const char* ownerID);
 
     // Takes the other field in the state it is in.
     void CopyFrom(const ObjectLinkField& other);

@@ -18,4 +18,10 @@ void Write(VRK3File* file, uint32_t tag, const char* text) {
     RecordData::WriteText(file, tag, text);
 }
 
+void ReadField(VRK3File* file, Field& field) {
+    Buffer text;
+    Read(file, text);
+    RecordData::CopyField(field, text);
+}
+
 } // namespace ObjectRecordText

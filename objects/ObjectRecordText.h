@@ -14,4 +14,8 @@ using Buffer = char[MaxLength + 2];
 void Read(VRK3File* file, Buffer& buffer);
 // The text and its zero byte (a lone zero for null or empty).
 void Write(VRK3File* file, uint32_t tag, const char* text);
+
+// A 32-byte text field of a definition record: at most 31 characters, zeros after them.
+using Field = char[MaxLength + 1];
+void ReadField(VRK3File* file, Field& field);
 } // namespace ObjectRecordText

@@ -3,9 +3,6 @@
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Form.h"
-#include "records/Warnings.h"
-
-#include <string>
 
 namespace {
 constexpr uint32_t TagSCRI = MakeTag("SCRI");
@@ -23,16 +20,9 @@ Script* ObjectScriptField::GetScript() const {
 }
 
 void ObjectScriptField::Resolve(DataHandler* handler, const char* objectID) {
-    if (link_.IsResolved()) return;
-    const std::string id = link_.GetPendingID();
-    VRK3Form* found = nullptr;
-    if (!id.empty()) {
-        found = handler ? handler->FindScript(id.c_str()) : nullptr;
-        if (!found)
-            ReportWarning("Unable to find script '%s' on object '%s'.", id.c_str(),
-                          objectID ? objectID : EmptyRecordText);
-    }
-    link_.SetRecord(found);
+    link_.Resolve(
+        handler, [](DataHandler* store, const char* id) -> VRK3Form* { return store->FindScript(id); },
+        "script", "object", objectID);
 }
 
 void ObjectScriptField::Save(VRK3File* file) const {

@@ -1,15 +1,17 @@
 #pragma once
-// The text export and import that every object kind with one shares: the walk
-// over the store's objects of one tag, the type and ID columns, the name
+// The text export and import that every record kind with one shares: the walk
+// over the store's records of one tag, the type and ID columns, the name
 // column, the status texts and the reports of a bad line. A kind supplies its
-// own columns after the name.
+// own columns after the name. Object kinds live in the store's object list;
+// definition kinds (factions) in a record list of their own.
+#include "records/DataHandler.h"
+
 #include <cstddef>
 #include <cstdint>
 
-class DataHandler;
-class ObjectList;
 class TextExportFile;
 class TextImportFile;
+class VRK3Form;
 class VRK3Object;
 
 struct ObjectTextKind {
@@ -60,6 +62,20 @@ ObjectTextKind MakeObjectTextKind(uint32_t tag, const char* exportComplete,
 bool ExportObjectData(DataHandler* handler, const char* path, bool modifiedOnly, const ObjectTextKind& kind);
 // Updates the existing records named in the file; creates none.
 void ImportObjectData(DataHandler* handler, const char* path, const ObjectTextKind& kind);
+
+// The same for a kind of one of the store's record lists, found by its lookup ID.
+struct RecordListTextKind {
+    uint32_t tag = 0;
+    DataHandler::RecordListKind list = DataHandler::RecordListCount;
+    const char* exportComplete = "";
+    void (*exportFields)(VRK3Form* record, TextExportFile& file) = nullptr;
+    // Stores the name of column 3 (at most 31 characters).
+    void (*setName)(VRK3Form* record, const char* name) = nullptr;
+    void (*importColumns)(VRK3Form* record, TextImportFile& file) = nullptr;
+};
+bool ExportRecordListData(DataHandler* handler, const char* path, bool modifiedOnly,
+                          const RecordListTextKind& kind);
+void ImportRecordListData(DataHandler* handler, const char* path, const RecordListTextKind& kind);
 
 // The ID ("\"%s\"\t") and the name (escaped, or a lone TAB) columns that
 // begin every kind's line after its type.

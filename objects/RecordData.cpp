@@ -22,6 +22,18 @@ bool ReadBlock(VRK3File* file, void* block, std::uint32_t size) {
     return true;
 }
 
+bool ReadBlockOver(VRK3File* file, void* block, std::uint32_t size, bool reportLonger) {
+    if (!file || !block || size == 0 || !file->CheckChunkFits()) return false;
+    const std::uint32_t length = file->GetChunkSize();
+    // The file's cut ends its data on a zero: one byte more than the block
+    // still leaves every byte of the block read.
+    const bool cut = length > size && reportLonger;
+    std::vector<char> buffer((cut ? size : length) + 1, 0);
+    if (!file->GetChunkData(buffer.data(), cut ? size + 1 : 0)) return false;
+    std::memcpy(block, buffer.data(), std::min(length, size));
+    return true;
+}
+
 bool ReadWholeText(VRK3File* file, std::string& text) {
     text.clear();
     return file && file->GetChunkText(text, 0);

@@ -14,6 +14,11 @@ namespace RecordData {
 // sub-record leaves the rest of the block zero, a longer one gives its first
 // `size` bytes. Nothing is read (false) when its data run past its record.
 bool ReadBlock(VRK3File* file, void* block, std::uint32_t size);
+// Reads the current sub-record over the block's contents: a shorter
+// sub-record leaves the rest of the block as it was, a longer one gives its
+// first `size` bytes, reported as the data file reports a cut sub-record
+// unless reportLonger is false (a kind's known longer form).
+bool ReadBlockOver(VRK3File* file, void* block, std::uint32_t size, bool reportLonger = true);
 // The whole sub-record as a text, up to its first zero byte; false (empty)
 // when its data run past its record.
 bool ReadWholeText(VRK3File* file, std::string& text);

@@ -30,14 +30,9 @@ const ObjectTextKind DoorText = MakeObjectTextKind<VRK3ObjectDOOR>(TagDOOR, "Doo
 // after the door (later in its file, or in a later plug-in) is found; one
 // that no file defines is reported and dropped.
 void ResolveSound(ObjectLinkField& sound, DataHandler* handler, const char* door) {
-    if (sound.IsResolved()) return;
-    const std::string id = sound.GetPendingID();
-    VRK3Form* found = nullptr;
-    if (!id.empty()) {
-        found = handler ? handler->GetSound(id.c_str()) : nullptr;
-        if (!found) ReportWarning("Unable to find sound '%s' on door '%s'.", id.c_str(), door);
-    }
-    sound.SetRecord(found);
+    sound.Resolve(
+        handler, [](DataHandler* store, const char* id) -> VRK3Form* { return store->GetSound(id); }, "sound",
+        "door", door);
 }
 
 // A button that still shows its template text leaves the sound as it is, so

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class DataHandler;
+class NiAVObject;
 class ObjectList;
 class VRK3File;
 class VRK3Form;
@@ -32,6 +33,8 @@ struct CellServices {
 
     // The land of an exterior cell (null for none) and its height data.
     VRK3Form* (*getLand)(VRK3Form* cell) = nullptr;
+    // The scene node of a land, null while its scene is not built.
+    NiAVObject* (*landSceneNode)(VRK3Form* land) = nullptr;
     bool (*isLandLoaded)(VRK3Form* land) = nullptr;
     void (*loadLandData)(VRK3Form* land) = nullptr;
     void (*unloadLandData)(VRK3Form* land) = nullptr;

@@ -245,7 +245,9 @@ public:
     // without exterior cells. min and max are {x, y}.
     std::vector<VRK3Form*> BuildExteriorCellGrid(std::int32_t* min, std::int32_t* max) const;
     void SortCellList();
-    VRK3Object* FindReferenceOf(VRK3Object* object) const;
+    // The first reference of the object that is not deleted (else the first
+    // deleted one), in cell-list order; cell, when given, receives its cell.
+    VRK3Object* FindReferenceOf(VRK3Object* object, VRK3Form** cell = nullptr) const;
     void MarkReferencesModified(VRK3Object* object);
     bool DeleteReferencesOf(VRK3Object* object);
     bool UndeleteReferencesOf(VRK3Object* object);

@@ -176,9 +176,11 @@ void DataHandler::SortCellList() {
     for (VRK3Form* cell : interiors) cells_->Append(cell);
 }
 
-VRK3Object* DataHandler::FindReferenceOf(VRK3Object* object) const {
+VRK3Object* DataHandler::FindReferenceOf(VRK3Object* object, VRK3Form** cell) const {
+    if (cell) *cell = nullptr;
     if (!object) return nullptr;
     VRK3Object* fallback = nullptr;
+    VRK3Form* fallbackCell = nullptr;
     for (PtrListNode* node = cells_->Head(); node; node = node->next) {
         VRK3Object* found = nullptr;
         VRK3Object* deleted = nullptr;
@@ -189,9 +191,16 @@ VRK3Object* DataHandler::FindReferenceOf(VRK3Object* object) const {
             else if (!deleted)
                 deleted = reference;
         });
-        if (found) return found;
-        if (deleted && !fallback) fallback = deleted;
+        if (found) {
+            if (cell) *cell = node->As<VRK3Form>();
+            return found;
+        }
+        if (deleted && !fallback) {
+            fallback = deleted;
+            fallbackCell = node->As<VRK3Form>();
+        }
     }
+    if (cell) *cell = fallbackCell;
     return fallback;
 }
 

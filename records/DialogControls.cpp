@@ -44,18 +44,6 @@ void DialogSelectComboExact(win::HWND dialog, int id, const char* text) {
     if (services.selectComboExact) services.selectComboExact(dialog, id, text ? text : "");
 }
 
-void DialogListViewReset(win::HWND dialog, int id) {
-    if (services.listViewReset) services.listViewReset(dialog, id);
-}
-
-void DialogListViewAddColumn(win::HWND dialog, int id, const char* title, int width, int format) {
-    if (services.listViewAddColumn) services.listViewAddColumn(dialog, id, title ? title : "", width, format);
-}
-
-void DialogListViewAddRow(win::HWND dialog, int id, std::intptr_t data) {
-    if (services.listViewAddRow) services.listViewAddRow(dialog, id, data);
-}
-
 void DialogEnableControl(win::HWND dialog, int id, bool enable) {
     if (services.enableControl) services.enableControl(dialog, id, enable);
 }
@@ -109,6 +97,39 @@ bool DialogSelectEntryByData(win::HWND dialog, int id, std::intptr_t data) {
 
 void DialogSelectListString(win::HWND dialog, int id, const char* text) {
     if (services.selectListString) services.selectListString(dialog, id, text ? text : "");
+}
+
+std::string DialogGetEntryText(win::HWND dialog, int id, int index) {
+    return services.getEntryText ? services.getEntryText(dialog, id, index) : std::string();
+}
+
+int DialogFindEntry(win::HWND dialog, int id, const char* text) {
+    return services.findEntry ? services.findEntry(dialog, id, text ? text : "") : -1;
+}
+
+void DialogSetEntrySelected(win::HWND dialog, int id, int index, bool selected) {
+    if (services.setEntrySelected) services.setEntrySelected(dialog, id, index, selected);
+}
+
+bool DialogIsEntrySelected(win::HWND dialog, int id, int index) {
+    return services.isEntrySelected && services.isEntrySelected(dialog, id, index);
+}
+
+void DialogListViewReset(win::HWND dialog, int id) {
+    if (services.listViewReset) services.listViewReset(dialog, id);
+}
+
+void DialogListViewAddColumn(win::HWND dialog, int id, const char* title, int width, int format) {
+    if (services.listViewAddColumn) services.listViewAddColumn(dialog, id, title ? title : "", width, format);
+}
+
+void DialogListViewAddRow(win::HWND dialog, int id, std::intptr_t data) {
+    if (services.listViewAddRow) services.listViewAddRow(dialog, id, data);
+}
+
+void AnswerListItemText(DialogListItemRequest& request, const char* text) {
+    if (!request.text || request.textSize <= 0) return;
+    std::snprintf(request.text, static_cast<size_t>(request.textSize), "%s", text ? text : "");
 }
 
 std::intptr_t DialogSendMessage(win::HWND dialog, unsigned message, std::uintptr_t wParam,

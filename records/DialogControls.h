@@ -23,9 +23,11 @@ struct DialogControlServices {
     void (*selectComboExact)(win::HWND dialog, int id, const char* text) = nullptr;
     void (*enableControl)(win::HWND dialog, int id, bool enable) = nullptr;
     bool (*isControlEnabled)(win::HWND dialog, int id) = nullptr;
-    // List views: removes every column and row; adds a column at the end
-    // (format: 0 left, 1 right, 2 centred); adds a row whose texts and image
-    // are asked of the dialog when shown, with the data as its item data.
+    // List views, whose rows the entry services below reach too (a row's
+    // data is its item data; selecting a row clicks it, as the user would):
+    // removes every column and row; adds a column at the end (format: 0 left,
+    // 1 right, 2 centred); adds a row whose texts and image are asked of the
+    // dialog when shown, with the data as its item data.
     void (*listViewReset)(win::HWND dialog, int id) = nullptr;
     void (*listViewAddColumn)(win::HWND dialog, int id, const char* title, int width, int format) = nullptr;
     void (*listViewAddRow)(win::HWND dialog, int id, std::intptr_t data) = nullptr;
@@ -44,6 +46,14 @@ struct DialogControlServices {
     int (*getEntryCount)(win::HWND dialog, int id) = nullptr;
     // Selects the first list-box entry that begins with the text.
     void (*selectListString)(win::HWND dialog, int id, const char* text) = nullptr;
+    // An entry's text (empty for a position that does not exist); the first
+    // entry, from the top, whose text begins with the text (-1: none).
+    std::string (*getEntryText)(win::HWND dialog, int id, int index) = nullptr;
+    int (*findEntry)(win::HWND dialog, int id, const char* text) = nullptr;
+    // The selection marks of a list that holds several (a multiple-selection
+    // list box, a list view).
+    void (*setEntrySelected)(win::HWND dialog, int id, int index, bool selected) = nullptr;
+    bool (*isEntrySelected)(win::HWND dialog, int id, int index) = nullptr;
     // Sends the dialog one of its own messages.
     std::intptr_t (*sendToDialog)(win::HWND dialog, unsigned message, std::uintptr_t wParam,
                                   std::intptr_t lParam) = nullptr;
@@ -86,9 +96,6 @@ void DialogSelectComboExact(win::HWND dialog, int id, const char* text);
 void DialogEnableControl(win::HWND dialog, int id, bool enable);
 // False without the service or the control.
 bool DialogIsControlEnabled(win::HWND dialog, int id);
-void DialogListViewReset(win::HWND dialog, int id);
-void DialogListViewAddColumn(win::HWND dialog, int id, const char* title, int width, int format);
-void DialogListViewAddRow(win::HWND dialog, int id, std::intptr_t data);
 void EnableChildControls(win::HWND dialog, bool enable);
 
 // Combo boxes and list boxes (the services above; nothing without them).
@@ -103,6 +110,27 @@ std::intptr_t DialogGetSelectedData(win::HWND dialog, int id, std::intptr_t none
 // Selects the entry whose item data is `data`; false (nothing changes) when no entry has it.
 bool DialogSelectEntryByData(win::HWND dialog, int id, std::intptr_t data);
 void DialogSelectListString(win::HWND dialog, int id, const char* text);
+std::string DialogGetEntryText(win::HWND dialog, int id, int index);
+int DialogFindEntry(win::HWND dialog, int id, const char* text);
+void DialogSetEntrySelected(win::HWND dialog, int id, int index, bool selected);
+bool DialogIsEntrySelected(win::HWND dialog, int id, int index);
+void DialogListViewReset(win::HWND dialog, int id);
+void DialogListViewAddColumn(win::HWND dialog, int id, const char* title, int width, int format = 0);
+void DialogListViewAddRow(win::HWND dialog, int id, std::intptr_t data);
+
+// A list view's request for the text or image of one of its rows, which the
+// record whose row it is answers (the dialog procedure passes it on).
+struct DialogListItemRequest {
+    std::intptr_t data = 0; // the row's item data
+    int column = 0;
+    bool wantsText = false;
+    char* text = nullptr; // filled up to textSize bytes, zero included
+    int textSize = 0;
+    bool wantsImage = false;
+    int image = -1;
+};
+// Copies the text into the request's buffer, cut to its size.
+void AnswerListItemText(DialogListItemRequest& request, const char* text);
 std::intptr_t DialogSendMessage(win::HWND dialog, unsigned message, std::uintptr_t wParam,
                                 std::intptr_t lParam);
 std::intptr_t DialogGetUserData(win::HWND dialog);

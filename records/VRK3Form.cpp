@@ -1,6 +1,7 @@
 #include "records/VRK3Form.h"
 
 #include "records/EditorHooks.h"
+#include "records/RecordKinds.h"
 #include "records/VRK3File.h"
 
 #include <string>
@@ -79,7 +80,9 @@ bool VRK3Form::WriteRecord(VRK3File* file) {
     if (!IsDeleted()) return Save(file);
     WriteHeader(file);
     const auto writeID = [this, file] {
-        const char* id = GetID();
+        // The ID the store finds the record by: races, classes and factions
+        // answer GetID with their display name.
+        const char* id = RecordLookupID(this);
         const std::string text = id ? id : "";
         file->WriteChunk(TagNAME, text.c_str(), static_cast<uint32_t>(text.size() + 1));
     };

@@ -2,6 +2,7 @@
 
 #include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
+#include "records/HintGuide.h"
 #include "tests/objects/ObjectTestSupport.h"
 
 namespace {
@@ -88,6 +89,17 @@ TEST_F(ContainerStore, ShowsTheEncumbranceOfItsItemsAgainstItsCapacity) {
         EXPECT_EQ(dialog.rows[1018].size(), test.items.size());
     }
     EXPECT_EQ(dialog.columns[1018], (std::vector<std::string>{"Count/40/0", "Object ID/150/0", "Type/60/2"}));
+}
+
+TEST_F(ContainerStore, TheHintGuideAsksTheInventoryWhatAHolderCarries) {
+    TestObject* gem = Item("MISC", "gem", 1.0f);
+    TestObject* rock = Item("MISC", "rock", 1.0f);
+    chest_->GetInventory().AddObject(gem, 2, true);
+    const HintGuideServices& hints = GetHintGuideServices();
+    ASSERT_NE(hints.inventoryContains, nullptr);
+    EXPECT_TRUE(hints.inventoryContains(chest_, gem));
+    EXPECT_FALSE(hints.inventoryContains(chest_, rock));
+    EXPECT_FALSE(hints.inventoryContains(gem, chest_)) << "an item holds nothing";
 }
 
 TEST_F(ContainerStore, LeavesDeletedItemsOutOfItsListAndItsRecord) {

@@ -4,6 +4,7 @@
 
 #include "EngineTestScenes.h"
 #include "engine/NiDirectionalLight.h"
+#include "engine/NiPointLight.h"
 #include "engine/NiMaterialProperty.h"
 #include "engine/NiWireframeProperty.h"
 
@@ -112,4 +113,50 @@ TEST(NiNode, RefusesToAttachItselfOrAnAncestor) {
     EXPECT_EQ(mid->GetArrayCount(), 1u);
     EXPECT_EQ(root->GetParent(), nullptr);
     root->Update(0.0f);  // still a tree: returns
+}
+
+TEST(NiNode, AnEffectKnowsTheNodesWhoseListsHoldIt) {
+    RefPtr<NiNode> a = new NiNode, b = new NiNode;
+    RefPtr<NiPointLight> lamp = new NiPointLight, torch = new NiPointLight, candle = new NiPointLight;
+    a->AttachEffect(lamp);
+    a->AttachEffect(lamp);  // listed once
+    a->InsertEffect(0, torch);
+    a->InsertEffect(1, candle);
+    a->InsertEffect(99, candle);  // already there: stays where it is
+    b->AttachEffect(lamp);
+    ASSERT_EQ(a->GetEffectList().size(), 3u);
+    EXPECT_EQ(a->GetEffectList()[0].Get(), torch.Get());
+    EXPECT_EQ(a->GetEffectList()[1].Get(), candle.Get());
+    EXPECT_EQ(a->GetEffectList()[2].Get(), lamp.Get());
+    EXPECT_EQ(lamp->GetAffectedNodes(), (std::vector<NiNode*>{a.Get(), b.Get()}));
+
+    EXPECT_TRUE(a->DetachEffect(lamp));
+    EXPECT_FALSE(a->DetachEffect(lamp));
+    EXPECT_EQ(lamp->GetAffectedNodes(), (std::vector<NiNode*>{b.Get()}));
+    a->DetachAllEffects();
+    EXPECT_TRUE(torch->GetAffectedNodes().empty());
+    EXPECT_TRUE(candle->GetAffectedNodes().empty());
+
+    // A node that goes away leaves no dangling entry behind.
+    b = nullptr;
+    EXPECT_TRUE(lamp->GetAffectedNodes().empty());
+}
+
+TEST(NiNode, AClonedNodeListsItsLightsOnBothSides) {
+    RefPtr<NiNode> room = new NiNode, lit = new NiNode;
+    room->AttachChild(lit);
+    RefPtr<NiPointLight> outside = new NiPointLight;  // not part of the cloned tree
+    lit->AttachEffect(outside);
+    RefPtr<NiPointLight> inside = new NiPointLight;
+    room->AttachChild(inside);
+    room->AttachEffect(inside);
+    RefPtr<NiObject> copyObject = room->Clone();
+    auto* copy = static_cast<NiNode*>(copyObject.Get());
+    auto* copyLit = static_cast<NiNode*>(copy->GetAt(0));
+    auto* copyInside = static_cast<NiPointLight*>(copy->GetAt(1));
+    EXPECT_EQ(outside->GetAffectedNodes(), (std::vector<NiNode*>{lit.Get(), copyLit}));
+    EXPECT_EQ(inside->GetAffectedNodes(), (std::vector<NiNode*>{room.Get()}));
+    EXPECT_EQ(copyInside->GetAffectedNodes(), (std::vector<NiNode*>{copy}));
+    copyObject = nullptr;
+    EXPECT_EQ(outside->GetAffectedNodes(), (std::vector<NiNode*>{lit.Get()}));
 }

@@ -182,6 +182,7 @@ public:
     struct Entry {
         std::string text;
         std::intptr_t data = 0;
+        bool selected = false; // the mark of a multiple-selection list
     };
 
     FakeDialog() {
@@ -202,9 +203,12 @@ public:
             current_->Select(id, found);
         };
         fake.selectListString = [](win::HWND, int id, const char* text) { current_->SelectString(id, text); };
+        // A list view's rows are its entries too, as the entry services reach them.
         fake.listViewReset = [](win::HWND, int id) {
             current_->columns[id].clear();
             current_->rows[id].clear();
+            current_->entries[id].clear();
+            current_->Select(id, -1);
         };
         fake.listViewAddColumn = [](win::HWND, int id, const char* title, int width, int format) {
             current_->columns[id].push_back(std::string(title) + "/" + std::to_string(width) + "/" +
@@ -212,6 +216,7 @@ public:
         };
         fake.listViewAddRow = [](win::HWND, int id, std::intptr_t data) {
             current_->rows[id].push_back(data);
+            current_->entries[id].push_back({"", data});
         };
         fake.enableControl = [](win::HWND, int id, bool on) { current_->enabled[id] = on; };
         fake.isControlEnabled = [](win::HWND, int id) { return current_->IsEnabled(id); };
@@ -234,6 +239,22 @@ public:
                                                                        : 0;
         };
         fake.getEntryCount = [](win::HWND, int id) { return static_cast<int>(current_->entries[id].size()); };
+        fake.getEntryText = [](win::HWND, int id, int index) {
+            const std::vector<Entry>& list = current_->entries[id];
+            return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)].text
+                                                                       : std::string();
+        };
+        fake.findEntry = [](win::HWND, int id, const char* text) { return current_->Find(id, text); };
+        fake.setEntrySelected = [](win::HWND, int id, int index, bool on) {
+            std::vector<Entry>& list = current_->entries[id];
+            if (index >= 0 && index < static_cast<int>(list.size()))
+                list[static_cast<size_t>(index)].selected = on;
+        };
+        fake.isEntrySelected = [](win::HWND, int id, int index) {
+            const std::vector<Entry>& list = current_->entries[id];
+            return index >= 0 && index < static_cast<int>(list.size()) &&
+                   list[static_cast<size_t>(index)].selected;
+        };
         fake.sendToDialog = [](win::HWND, unsigned message, std::uintptr_t,
                                std::intptr_t lParam) -> std::intptr_t {
             current_->messages.emplace_back(message, lParam ? reinterpret_cast<const char*>(lParam) : "");
@@ -280,6 +301,14 @@ public:
                 return;
             }
     }
+    // The first entry that begins with the text, without regard to case; -1 for none.
+    int Find(int id, const char* text) {
+        const std::vector<Entry>& list = entries[id];
+        for (size_t index = 0; index < list.size(); ++index)
+            if (strncasecmp(list[index].text.c_str(), text, std::char_traits<char>::length(text)) == 0)
+                return static_cast<int>(index);
+        return -1;
+    }
     // Adds an entry to a combo box, as the dialog procedure's fillers do.
     void Add(int id, const std::string& text, std::intptr_t data) { entries[id].push_back({text, data}); }
     template <class Pointer> void Add(int id, const std::string& text, Pointer* data) {
@@ -300,6 +329,11 @@ public:
             }
         return false;
     }
+    // The selected entry's position, -1 for none.
+    int Selected(int id) const {
+        const auto found = selection.find(id);
+        return found == selection.end() ? -1 : found->second;
+    }
     std::intptr_t SelectedData(int id) {
         const auto found = selection.find(id);
         if (found == selection.end() || found->second < 0) return -12345;
@@ -313,7 +347,7 @@ public:
     int persistentWarnings = 0;
     std::map<int, std::vector<Entry>> entries;
     std::map<int, int> selection;
-    std::map<int, std::vector<std::string>> columns;
+    std::map<int, std::vector<std::string>> columns; // list views' "title/width/format"
     std::map<int, std::vector<std::intptr_t>> rows;
     std::vector<std::pair<unsigned, std::string>> messages;
     std::intptr_t userData = 0;

@@ -80,10 +80,13 @@ TEST_F(CellsTest, FindsAReferenceThatIsNotDeletedFirst) {
     auto* gone = new TestReference(object);
     gone->SetDeleted(true);
     one->references[0].Append(gone);
-    EXPECT_EQ(handler_.FindReferenceOf(object), gone);
+    VRK3Form* cell = nullptr;
+    EXPECT_EQ(handler_.FindReferenceOf(object, &cell), gone);
+    EXPECT_EQ(cell, one);
     auto* here = new TestReference(object);
     two->references[1].Append(here);
-    EXPECT_EQ(handler_.FindReferenceOf(object), here);
+    EXPECT_EQ(handler_.FindReferenceOf(object, &cell), here);
+    EXPECT_EQ(cell, two);
     handler_.MarkReferencesModified(object);
     EXPECT_TRUE(here->IsModified());
     EXPECT_TRUE(handler_.DeleteReferencesOf(object));

@@ -2,6 +2,7 @@
 
 #include "DataFileBytes.h"
 #include "records/EditorHooks.h"
+#include "records/RecordKinds.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 
@@ -111,6 +112,22 @@ TEST(VRK3Form, WritesADeletedRecordAsWhatIdentifiesItAndDele) {
         EXPECT_EQ(WriteAndReadBack({&record}, &flags), c.expected) << c.tag;
         EXPECT_EQ(flags, VRK3Form::FlagDeleted) << c.tag;
     }
+}
+
+// Races, classes and factions answer GetID with their display name; a deleted
+// one must still be written under the ID the loader finds it by.
+TEST(VRK3Form, ADeletedDefinitionIsWrittenUnderItsLookupIDNotItsDisplayName) {
+    GameFolder game;
+    RecordKind kind;
+    kind.tag = MakeTag("FACT");
+    kind.make = [] { return static_cast<VRK3Form*>(nullptr); };
+    kind.lookupID = [](VRK3Form*) { return "FightersGuild"; };
+    RegisterRecordKind(kind);
+    TestForm faction("FACT", "Fighters Guild");
+    faction.SetFlags(VRK3Form::FlagDeleted);
+    EXPECT_EQ(WriteAndReadBack({&faction}),
+              (std::vector<Sub>{{"NAME", std::string("FightersGuild\0", 14)}, {"DELE", U32(0)}}));
+    UnregisterRecordKind(kind.tag);
 }
 
 TEST(VRK3Form, WritesALiveRecordThroughSave) {

@@ -3,9 +3,14 @@
 #include "actors/ActorKinds.h"
 #include "actors/VRK3ObjectCONT.h"
 #include "objects/ObjectKinds.h"
+#include "objects/VRK3Class.h"
+#include "objects/VRK3Faction.h"
 #include "objects/VRK3ObjectACTI.h"
+#include "objects/VRK3ObjectBODY.h"
 #include "objects/VRK3ObjectLEVI.h"
+#include "objects/VRK3Race.h"
 #include "records/DataHandler.h"
+#include "records/PtrList.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "scripting/Script.h"
@@ -81,7 +86,8 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     // The objects, one of every item kind, and the game data: every game
     // setting, skill and magic effect, three globals, two sounds, a sound
     // generator, three spells, an enchantment, a potion, a birthsign and three
-    // scripts.
+    // scripts; two races with their body parts, two classes, a faction and two
+    // lights.
     const std::vector<std::string> records = RecordsOf(master);
     const auto count = [&records](const char* tag) {
         return std::count_if(records.begin(), records.end(),
@@ -98,14 +104,19 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     EXPECT_EQ(count("ALCH"), 1);
     EXPECT_EQ(count("BSGN"), 1);
     EXPECT_EQ(count("STAT") + count("ACTI"), 7);
+    EXPECT_EQ(count("RACE"), 2);
+    EXPECT_EQ(count("CLAS"), 2);
+    EXPECT_EQ(count("FACT"), 1);
+    EXPECT_EQ(count("BODY"), 6);
+    EXPECT_EQ(count("LIGH"), 2);
     EXPECT_EQ(count("SCPT"), 3);
     for (const char* item :
          {"APPA", "ARMO", "BOOK", "CLOT", "CONT", "DOOR", "INGR", "LEVI", "LOCK", "MISC", "PROB", "REPA"})
         EXPECT_EQ(count(item), 1) << item;
     EXPECT_EQ(count("WEAP"), 2);
     EXPECT_EQ(count("LEVC"), 2);
-    EXPECT_EQ(records.size(), 1729u);
-    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1729u);
+    EXPECT_EQ(records.size(), 1742u);
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1742u);
     // A plug-in of a master that defines every game setting carries only the one it changed.
     EXPECT_EQ(RecordsOf(plugin),
               (std::vector<std::string>{"GMST:sWitchhunter", "STAT:sample_star", "ACTI:sample_sign",
@@ -142,6 +153,51 @@ TEST(SampleRecords, SavingTheLoadedPluginGivesItsBytesBack) {
     EXPECT_EQ(handler.GetLoadWarningCount(), 0u);
     ASSERT_TRUE(handler.saveActiveData("Sample.qvp", false));
     EXPECT_EQ(dir.Read("Data Files/Sample.qvp"), before);
+    handler.ClearData();
+    std::filesystem::current_path(current.path());
+}
+
+TEST(SampleRecords, TheMasterHoldsRacesWithTheirBodyPartsClassesAFactionAndLights) {
+    test::TempDir dir;
+    ASSERT_TRUE(WriteSampleRecords(dir.path()));
+    const std::vector<std::string> records = RecordsOf(dir.Read("Data Files/Quenlith.qvm"));
+    // Classes (with the globals), then factions, then races (with the sounds): the saver's order.
+    std::vector<std::string> definitions;
+    for (const std::string& record : records)
+        for (const char* tag : {"CLAS", "FACT", "RACE"})
+            if (record.compare(0, 4, tag) == 0) definitions.push_back(record);
+    EXPECT_EQ(definitions,
+              (std::vector<std::string>{"CLAS:Sample_Smith", "CLAS:Sample_Scout", "FACT:Sample_Guild",
+                                        "RACE:Sample_Orvan", "RACE:Sample_Heskari"}));
+    test::TempDir current(test::TempDir::MakeCurrent);
+    std::filesystem::current_path(dir.path());
+    QuietReports quiet;
+    const uint32_t warnings = WarningCount;
+    RegisterObjectKinds();
+    DataHandler handler;
+    ASSERT_TRUE(LoadSample(handler));
+    EXPECT_EQ(WarningCount, warnings) << "the sample loads without a warning";
+    auto* orvan = static_cast<VRK3Race*>(handler.FindRace("Sample_Orvan"));
+    auto* heskari = static_cast<VRK3Race*>(handler.FindRace("Sample_Heskari"));
+    ASSERT_NE(orvan, nullptr);
+    ASSERT_NE(heskari, nullptr);
+    EXPECT_STREQ(orvan->GetBodyPart(1, 0, 3)->GetID(), "b_sample_orvan_chest_f");
+    EXPECT_STREQ(orvan->GetBodyPart(0, 1, 5)->GetID(), "b_sample_orvan_hand");
+    EXPECT_STREQ(heskari->GetBodyPart(1, 1, BodyPart::Tail)->GetID(), "b_sample_heskari_tail");
+    ASSERT_EQ(heskari->GetSpecials().Count(), 1u);
+    EXPECT_EQ(heskari->GetSpecials().Head()->As<VRK3Object>(), handler.FindObject("sample_strong"));
+    EXPECT_FALSE(orvan->IsModified());
+    for (const char* id : {"Sample_Smith", "Sample_Scout"}) {
+        auto* kind = static_cast<VRK3Class*>(handler.FindClass(id));
+        ASSERT_NE(kind, nullptr) << id;
+        EXPECT_TRUE(kind->IsValid()) << id;
+    }
+    auto* guild = static_cast<VRK3Faction*>(handler.FindFaction("Sample_Guild"));
+    ASSERT_NE(guild, nullptr);
+    EXPECT_STREQ(guild->GetRankName(2), "Keeper");
+    ASSERT_EQ(guild->GetReactions().size(), 1u);
+    EXPECT_EQ(guild->GetReactions()[0].faction, guild);
+    EXPECT_EQ(handler.GetLights()->Count(), 2u);
     handler.ClearData();
     std::filesystem::current_path(current.path());
 }

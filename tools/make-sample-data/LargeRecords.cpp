@@ -14,13 +14,18 @@
 #include "objects/GameSettingTable.h"
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3Birthsign.h"
+#include "objects/VRK3Class.h"
+#include "objects/VRK3Faction.h"
 #include "objects/VRK3GameSetting.h"
 #include "objects/VRK3Global.h"
 #include "objects/VRK3ObjectACTI.h"
 #include "objects/VRK3ObjectALCH.h"
+#include "objects/VRK3ObjectBODY.h"
 #include "objects/VRK3ObjectENCH.h"
+#include "objects/VRK3ObjectLIGH.h"
 #include "objects/VRK3ObjectSPEL.h"
 #include "objects/VRK3ObjectSTAT.h"
+#include "objects/VRK3Race.h"
 #include "objects/VRK3Sound.h"
 #include "objects/VRK3SoundGen.h"
 #include "records/VRK3File.h"
@@ -54,13 +59,14 @@ struct KindShare {
     std::uint32_t most = 0;
 };
 constexpr KindShare Shares[] = {
-    {"GLOB", 20, 80},   {"CLAS", 15, 80}, {"FACT", 10, 25}, {"SOUN", 90, 450}, {"RACE", 5, 10},
+    {"GLOB", 20, 80},   {"CLAS", 15, 80}, {"FACT", 10, 25}, {"RACE", 5, 10},  {"SOUN", 90, 450},
     {"SCPT", 120, 650}, {"REGN", 5, 10},  {"BSGN", 5, 13},  {"LTEX", 25, 110}, {"SPEL", 200},
+    // The objects of kinds with classes, then those kept as read: the saver's order.
     {"STAT", 1500},     {"ACTI", 300},    {"ALCH", 60},     {"ENCH", 120},     {"CONT", 200},
     {"DOOR", 100},      {"MISC", 200},    {"WEAP", 120},    {"ARMO", 80},      {"CLOT", 100},
     {"BOOK", 100},      {"INGR", 30},     {"APPA", 20},     {"LOCK", 10},      {"PROB", 10},
-    {"REPA", 10},       {"LEVI", 60},     {"LEVC", 40},     {"NPC_", 450},     {"CREA", 120},
-    {"LIGH", 120},      {"BODY", 200},    {"CELL", 400},    {"LAND", 60},      {"PGRD", 120},
+    {"REPA", 10},       {"LEVI", 60},     {"LEVC", 40},     {"LIGH", 120},     {"BODY", 200},
+    {"NPC_", 450},      {"CREA", 120},    {"CELL", 400},    {"LAND", 60},      {"PGRD", 120},
     {"SNDG", 30, 170},  {"DIAL", 400},
 };
 constexpr const char* ResponseTag = "INFO";
@@ -184,6 +190,87 @@ bool WriteGameData(VRK3File& file, const char* tag, std::uint32_t n, std::uint32
     return file.GetStatus() == VRK3File::StatusOk;
 }
 
+// The definitions that shape actors and the lights and body parts, made by
+// their classes; `counts` gives how many races, factions and spells there are
+// for the races' specials, the factions' reactions and the body parts' races.
+struct DefinitionCounts {
+    std::uint32_t races = 0, factions = 0, spells = 0;
+};
+
+bool WriteActorDefinition(VRK3File& file, const char* tag, std::uint32_t n, const DefinitionCounts& counts) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Large %s %u", tag, n);
+    const std::string kind = tag;
+    const std::string id = Id("large_def", n);
+    if (kind == "CLAS") {
+        VRK3Class record;
+        record.SetID(id.c_str());
+        record.SetName(text);
+        record.GetData().attribute2 = static_cast<std::int32_t>(1 + n % 7);
+        record.GetData().specialization = static_cast<std::int32_t>(n % 3);
+        record.GetData().services = n * 2654435761u & 0x3FFFF;
+        record.SetDescription("A class of the large synthetic master, long enough to look like a real one.");
+        record.Save(&file);
+    } else if (kind == "FACT") {
+        VRK3Faction record;
+        record.SetID(id.c_str());
+        record.SetName(text);
+        for (std::uint32_t rank = 0; rank <= n % 10; ++rank)
+            record.SetRankName(static_cast<int>(rank), Id("Rank", rank).c_str());
+        record.GetData().skills[0] = static_cast<std::int32_t>(n % 27);
+        if (counts.factions)
+            record.GetReactions().push_back({Id("large_def", (n + 1) % counts.factions), nullptr, -3});
+        record.Save(&file);
+    } else if (kind == "RACE") {
+        // Its special is written as a resolved race writes it: the spell's ID.
+        VRK3ObjectSPEL special;
+        special.SetID(Id("large_spell", counts.spells ? n % counts.spells : 0).c_str());
+        VRK3Race record;
+        record.SetID(id.c_str());
+        record.SetName(text);
+        record.GetData().bonuses[0] = {static_cast<std::int32_t>(n % 27), 10};
+        record.SetDescription("A race of the large synthetic master, long enough to look like a real one.");
+        if (counts.spells) record.AddSpell(&special);
+        record.Save(&file);
+    } else if (kind == "LIGH") {
+        VRK3ObjectLIGH record;
+        record.SetID(Id("large_light", n).c_str());
+        record.SetModel(Model("l", n).c_str());
+        LightData data;
+        data.radius = 64 + n % 1000;
+        data.red = static_cast<std::uint8_t>(n);
+        data.green = static_cast<std::uint8_t>(n * 7);
+        data.blue = static_cast<std::uint8_t>(n * 13);
+        data.time = -1;
+        data.flags = n % 2 ? LightFlag::Carried | LightFlag::Fire : LightFlag::Dynamic;
+        if (n % 2) {
+            record.SetName(text);
+            record.SetIcon(Model("m", n).c_str());
+            data.weight = 1.5f;
+            data.value = static_cast<std::int32_t>(n % 50);
+            data.time = static_cast<std::int32_t>(300 + n % 300);
+        }
+        record.SetLightData(data);
+        record.Save(&file);
+    } else if (kind == "BODY") {
+        VRK3ObjectBODY record;
+        record.SetID(Id("large_bodypart", n).c_str());
+        record.SetModel(Model("b", n).c_str());
+        if (counts.races) record.SetRaceID(Id("large_def", n % counts.races).c_str());
+        record.SetPartData({static_cast<std::int8_t>(n % 15), static_cast<std::uint8_t>(n % 11 == 0),
+                            static_cast<std::uint8_t>(n % 4 == 0 ? BodyPart::FlagFemale : 0),
+                            static_cast<std::uint8_t>(n % 3)});
+        record.Save(&file);
+    } else {
+        return false;
+    }
+    return file.GetStatus() == VRK3File::StatusOk;
+}
+
+bool IsActorDefinitionKind(const std::string& tag) {
+    return tag == "CLAS" || tag == "FACT" || tag == "RACE" || tag == "LIGH" || tag == "BODY";
+}
+
 bool IsGameDataKind(const std::string& tag) {
     return tag == "GLOB" || tag == "SOUN" || tag == "SNDG" || tag == "BSGN" || tag == "SPEL" ||
            tag == "ENCH" || tag == "ALCH";
@@ -214,8 +301,6 @@ struct ItemShape {
 constexpr ItemShape ItemShapes[] = {
     {"NPC_", "large_npc", 52, false, 6},
     {"CREA", "large_creature", 96, false, 3},
-    {"LIGH", "large_light", 24, true, 0},
-    {"BODY", "large_bodypart", 4, false, 0},
 };
 
 bool WriteItem(RecordWriter& out, const ItemShape& shape, std::uint32_t n) {
@@ -385,6 +470,12 @@ bool WriteRecords(VRK3File& file, std::uint32_t total) {
                 }
             }
             written += statics + activators;
+        } else if (IsActorDefinitionKind(tag)) {
+            const DefinitionCounts counts{CountOf("RACE", total), CountOf("FACT", total),
+                                          CountOf("SPEL", total)};
+            for (std::uint32_t n = 0; n < count; ++n)
+                if (!WriteActorDefinition(file, share.tag, n, counts)) return false;
+            written += count;
         } else if (IsGameDataKind(tag)) {
             for (std::uint32_t n = 0; n < count; ++n)
                 if (!WriteGameData(file, share.tag, n, CountOf("SOUN", total))) return false;

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "engine/NiMaterialProperty.h"
 #include "engine/NiNode.h"
+#include "engine/NiSkinData.h"
+#include "engine/NiSkinInstance.h"
 #include "engine/NiSourceTexture.h"
 #include "engine/NiStream.h"
 #include "engine/NiTexturingProperty.h"
@@ -132,6 +135,120 @@ bool SaveCheckTexture(const std::filesystem::path& file, uint8_t r, uint8_t g, u
     return bool(out);
 }
 
+// The bones of the sample skeleton: name, parent (by index, -1 for the root)
+// and place relative to the parent.
+struct Bone {
+    const char* name;
+    int parent;
+    Point3 at;
+};
+constexpr Bone kBones[] = {
+    {"Bip01", -1, {0, 0, 0}},
+    {"Bip01 Pelvis", 0, {0, 0, 80}},
+    {"Bip01 Spine", 1, {0, 0, 10}},
+    {"Bip01 Neck", 2, {0, 0, 40}},
+    {"Bip01 Head", 3, {0, 0, 8}},
+    {"Bip01 R Clavicle", 2, {8, 0, 35}},
+    {"Bip01 R UpperArm", 5, {10, 0, 0}},
+    {"Bip01 R Forearm", 6, {0, 0, -25}},
+    {"Bip01 R Hand", 7, {0, 0, -22}},
+    {"Bip01 L Clavicle", 2, {-8, 0, 35}},
+    {"Bip01 L UpperArm", 9, {-10, 0, 0}},
+    {"Bip01 L Forearm", 10, {0, 0, -25}},
+    {"Bip01 L Hand", 11, {0, 0, -22}},
+    {"Bip01 R Thigh", 1, {6, 0, 0}},
+    {"Bip01 R Calf", 13, {0, 0, -40}},
+    {"Bip01 R Foot", 14, {0, 0, -38}},
+    {"Bip01 L Thigh", 1, {-6, 0, 0}},
+    {"Bip01 L Calf", 16, {0, 0, -40}},
+    {"Bip01 L Foot", 17, {0, 0, -38}},
+    {"Bip01 Tail", 1, {0, -8, 0}},
+};
+constexpr int kBoneCount = int(sizeof kBones / sizeof kBones[0]);
+
+// The skeleton's nodes, the root first, updated so their world places are known.
+std::vector<RefPtr<NiNode>> MakeSkeleton() {
+    std::vector<RefPtr<NiNode>> bones;
+    for (const Bone& bone : kBones) {
+        auto node = MakeRef<NiNode>();
+        node->SetName(bone.name);
+        node->SetTranslate(bone.at);
+        if (bone.parent >= 0) bones[size_t(bone.parent)]->AttachChild(node);
+        bones.push_back(node);
+    }
+    bones[0]->Update(0.0f);
+    return bones;
+}
+
+int BoneIndex(const char* name) {
+    for (int i = 0; i < kBoneCount; ++i)
+        if (std::string(kBones[i].name) == name) return i;
+    return 0;
+}
+
+// A box bound to bones of the model's own copy of the skeleton, the way a
+// skinned body part is made: each vertex follows the nearest of the bones.
+RefPtr<NiNode> SkinnedPart(const char* shapeName, Box box, std::initializer_list<const char*> boneNames,
+                           NiColorA color) {
+    std::vector<RefPtr<NiNode>> skeleton = MakeSkeleton();
+    RefPtr<NiTriShape> shape = MakeBox(shapeName, box, color);
+    auto skin = MakeRef<NiSkinInstance>();
+    auto data = MakeRef<NiSkinData>();
+    skin->m_data = data;
+    skin->m_rootParent = skeleton[0].Get();
+    std::vector<const char*> names(boneNames);
+    const std::vector<Point3>& vertices = shape->GetModelData()->m_vertices;
+    std::vector<size_t> nearest(vertices.size(), 0);
+    for (size_t v = 0; v < vertices.size(); ++v) {
+        float best = 1e30f;
+        for (size_t b = 0; b < names.size(); ++b) {
+            const float d =
+                (vertices[v] - skeleton[size_t(BoneIndex(names[b]))]->GetWorldTranslate()).Length();
+            if (d < best) {
+                best = d;
+                nearest[v] = b;
+            }
+        }
+    }
+    for (size_t b = 0; b < names.size(); ++b) {
+        NiNode* bone = skeleton[size_t(BoneIndex(names[b]))];
+        skin->m_bones.push_back(bone);
+        NiSkinData::BoneData boneData;
+        boneData.skinToBone = bone->GetWorldTransform().Inverse();
+        boneData.bound = shape->GetModelData()->m_bound;
+        for (size_t v = 0; v < vertices.size(); ++v)
+            if (nearest[v] == b) boneData.weights.push_back({uint16_t(v), 1.0f});
+        data->m_bones.push_back(boneData);
+    }
+    shape->SetSkinInstance(skin);
+    skeleton[0]->AttachChild(shape);
+    return Root(skeleton[0]);
+}
+
+// The sample skeleton, a lantern, and the body parts of the sample races.
+bool WriteSampleBodyModels(const std::filesystem::path& meshes) {
+    const NiColorA skin{0.85f, 0.7f, 0.55f, 1}, hair{0.3f, 0.2f, 0.1f, 1}, scales{0.3f, 0.55f, 0.3f, 1},
+        brass{0.8f, 0.65f, 0.2f, 1};
+    bool ok = Save(meshes / "x" / "Sample_Skeleton.NIF", Root(MakeSkeleton()[0]));
+    ok &=
+        Save(meshes / "b" / "B_Sample_Head.NIF", Root(MakeBox("Tri Head", {{-6, -6, 0}, {6, 6, 14}}, skin)));
+    ok &=
+        Save(meshes / "b" / "B_Sample_Hair.NIF", Root(MakeBox("Tri Hair", {{-7, -7, 10}, {7, 7, 16}}, hair)));
+    ok &=
+        Save(meshes / "b" / "B_Sample_Hand.NIF", Root(MakeBox("Tri Hand", {{-2, -3, -8}, {2, 3, 0}}, skin)));
+    ok &= Save(meshes / "b" / "B_Sample_Tail.NIF",
+               Root(MakeBox("Tri Tail", {{-2, -40, -2}, {2, 0, 2}}, scales)));
+    ok &= Save(meshes / "b" / "B_Sample_Chest.NIF",
+               SkinnedPart("Tri Chest", {{-14, -8, 80}, {14, 8, 132}},
+                           {"Bip01 Pelvis", "Bip01 Spine", "Bip01 Neck"}, skin));
+    auto hook = MakeRef<NiNode>();
+    hook->SetName("AttachLight");
+    hook->SetTranslate(0, 0, 18);
+    ok &= Save(meshes / "l" / "Sample_Lantern.NIF",
+               Root(MakeBox("Lantern", {{-6, -6, 0}, {6, 6, 24}}, brass), hook));
+    return ok;
+}
+
 } // namespace
 
 bool WriteSampleModels(const std::filesystem::path& dir) {
@@ -236,5 +353,6 @@ bool WriteSampleModels(const std::filesystem::path& dir) {
         ok &= SaveCheckTexture(icons / "sample_root.tga", 140, 90, 50);
         ok &= SaveCheckTexture(icons / "sample_helm.tga", 150, 150, 140);
     }
+    ok &= WriteSampleBodyModels(meshes);
     return ok;
 }

@@ -1,5 +1,6 @@
 #include "SampleRecords.h"
 
+#include "SampleDefinitions.h"
 #include "SampleGameData.h"
 #include "SampleItems.h"
 #include "SampleScripts.h"
@@ -114,6 +115,7 @@ bool WriteMaster(DataHandler& handler) {
     ok &= Add(handler, Activator("sample_nameless", "x\\Sample_Crate.NIF", ""));
     ok = ok && AddSampleGameData(handler, fs::current_path()) && AddSampleScripts(handler);
     ok &= AddSampleItems(handler);
+    ok = ok && AddSampleDefinitions(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
     return Save(handler, MasterName);
