@@ -253,7 +253,8 @@ void SaveAIPack(AIPack* pack, VRK3File* file) {
     }
     case AIPack::Activate: {
         const auto* activate = static_cast<ActivatePack*>(pack);
-        WriteIDField(bytes, activate->target.object ? activate->target.object->GetID() : activate->target.id.c_str());
+        WriteIDField(bytes, activate->target.object ? activate->target.object->GetID()
+                                                    : activate->target.id.c_str());
         bytes[ActivateFlagOffset] = 1;
         file->WriteChunk(TagAI_A, bytes, AILayout::ActivateSize);
         break;
@@ -276,7 +277,8 @@ bool ResolveAIPack(AIPack* pack, LinkListNode* node, DataHandler* handler) {
         if (!escort->cellID.empty()) {
             escort->cell = handler->FindCell(escort->cellID.c_str());
             if (!escort->cell)
-                ReportWarning("Unable to locate cell '%s' in %s init.", escort->cellID.c_str(), PackName(pack));
+                ReportWarning("Unable to locate cell '%s' in %s init.", escort->cellID.c_str(),
+                              PackName(pack));
             escort->cellID.clear();
         } else if (!escort->cell && !(escort->z == AIUnsetCoordinate && escort->y == AIUnsetCoordinate)) {
             // No interior named: the exterior cell under the point. An unset z
@@ -358,7 +360,8 @@ bool AIPackListUsesObject(LinkList* list, VRK3Object* object) {
     for (LinkListNode* node = list->Head(); node; node = node->next) {
         const auto* pack = node->As<AIPack>();
         if (!pack) continue;
-        if (IsEscortOrFollow(pack) && static_cast<const EscortPack*>(pack)->target.object == object) return true;
+        if (IsEscortOrFollow(pack) && static_cast<const EscortPack*>(pack)->target.object == object)
+            return true;
         if (pack->type == AIPack::Activate && static_cast<const ActivatePack*>(pack)->target.object == object)
             return true;
     }

@@ -3,6 +3,7 @@
 #include "actors/VRK3Actor.h"
 #include "actors/VRK3ObjectCONT.h"
 #include "actors/VRK3ObjectCREA.h"
+#include "actors/VRK3ObjectNPC.h"
 #include "objects/ObjectKinds.h"
 #include "records/CellServices.h"
 #include "records/DataHandler.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr uint32_t TagCONT = MakeTag("CONT");
 constexpr uint32_t TagCREA = MakeTag("CREA");
+constexpr uint32_t TagNPC_ = MakeTag("NPC_");
 
 template <class Kind> VRK3Form* Make() {
     return new Kind();
@@ -31,6 +33,7 @@ bool ActorUses(VRK3Object* user, VRK3Object* object) {
     if (IsItemTag(object->GetTag()) && actor->GetInventory().ContainsObject(object)) return true;
     if (auto* creature = dynamic_cast<VRK3ObjectCREA*>(user); creature && creature->GetSpells().Contains(object))
         return true;
+    if (auto* npc = dynamic_cast<VRK3ObjectNPC*>(user); npc && npc->GetSpells().Contains(object)) return true;
     return ActorPackagesUse(user, object);
 }
 
@@ -54,6 +57,8 @@ void RegisterActorKinds() {
     SetObjectUseTest(TagCONT, &ContainerUses);
     Register(TagCREA, &Make<VRK3ObjectCREA>);
     SetObjectUseTest(TagCREA, &ActorUses);
+    Register(TagNPC_, &Make<VRK3ObjectNPC>);
+    SetObjectUseTest(TagNPC_, &ActorUses);
     HintGuideServices hints = GetHintGuideServices();
     hints.inventoryContains = &InventoryContains;
     SetHintGuideServices(hints);

@@ -35,7 +35,8 @@ bool Placement(VRK3Object* marker, Point3* position, Point3* rotation) {
 }
 
 void DeleteMarker(TravelDestination* destination) {
-    if (destination->marker && services.deleteMarker) services.deleteMarker(destination->marker, destination->cell);
+    if (destination->marker && services.deleteMarker)
+        services.deleteMarker(destination->marker, destination->cell);
     destination->marker = nullptr;
 }
 
@@ -68,7 +69,8 @@ VRK3Object* FindTravelMarkerObject() {
 TravelDestination* CreateTravelDestination(VRK3Form* cell, const Point3& position, const Point3& rotation) {
     VRK3Object* markerObject = FindTravelMarkerObject();
     if (!markerObject || !services.createMarker) return nullptr;
-    VRK3Object* marker = services.createMarker(DataHandler::Current(), markerObject, cell, position, rotation);
+    VRK3Object* marker =
+        services.createMarker(DataHandler::Current(), markerObject, cell, position, rotation);
     if (!marker) return nullptr;
     auto* destination = new TravelDestination();
     destination->cell = cell;
@@ -142,8 +144,8 @@ TravelDestination* ReadTravelDestination(VRK3File* file, VRK3Object* owner, Link
     RecordData::ReadBlock(file, values, TravelLayout::DODTSize);
     const Point3 position(values[0], values[1], values[2]);
     const Point3 rotation(values[3], values[4], values[5]);
-    TravelDestination* destination =
-        npc ? LoadTravelDestination(position, rotation) : CreateTravelDestination(nullptr, position, rotation);
+    TravelDestination* destination = npc ? LoadTravelDestination(position, rotation)
+                                         : CreateTravelDestination(nullptr, position, rotation);
     if (!destination) return nullptr;
     if (services.setOwner) services.setOwner(destination->marker, owner);
     if (!list) list = new LinkList();

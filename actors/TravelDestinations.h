@@ -46,7 +46,8 @@ struct TravelMarkerServices {
     VRK3Object* (*createMarker)(DataHandler* handler, VRK3Object* markerObject, VRK3Form* cell,
                                 const Point3& position, const Point3& rotation) = nullptr;
     // A marker as an NPC's loader makes it: its object and placement only.
-    VRK3Object* (*loadMarker)(VRK3Object* markerObject, const Point3& position, const Point3& rotation) = nullptr;
+    VRK3Object* (*loadMarker)(VRK3Object* markerObject, const Point3& position,
+                              const Point3& rotation) = nullptr;
     // Builds the marker's scene node; false when it has no model.
     bool (*buildSceneNode)(VRK3Object* marker) = nullptr;
     void (*setOwner)(VRK3Object* marker, VRK3Object* owner) = nullptr;

@@ -30,7 +30,8 @@ int32_t ConditionOf(const WornObject* worn) {
 
 } // namespace
 
-VRK3ObjectCREA::VRK3ObjectCREA() : ObjectRecord(TagCREA, ObjectFields::Form::Heap), ai_(this, false, 0, 90, 20) {
+VRK3ObjectCREA::VRK3ObjectCREA()
+    : ObjectRecord(TagCREA, ObjectFields::Form::Heap), ai_(this, false, 0, 90, 20) {
     SetActorFlag(WalksFlag, true);
 }
 

@@ -110,7 +110,8 @@ protected:
             if (cell) current_->PutInCell(marker, static_cast<TestCell*>(cell));
             return marker;
         };
-        markers.loadMarker = [](VRK3Object* object, const Point3& position, const Point3& rotation) -> VRK3Object* {
+        markers.loadMarker = [](VRK3Object* object, const Point3& position,
+                                const Point3& rotation) -> VRK3Object* {
             return current_->NewMarker(object, position, rotation);
         };
         markers.buildSceneNode = [](VRK3Object*) { return current_->markersHaveModels; };
@@ -133,8 +134,9 @@ protected:
                 destination->hasCellName = false;
                 destination->cellName.clear();
             } else {
-                destination->cell = handler->FindExteriorCell(static_cast<int32_t>(std::trunc(marker->position.x)) >> 13,
-                                                              static_cast<int32_t>(std::trunc(marker->position.y)) >> 13);
+                destination->cell =
+                    handler->FindExteriorCell(static_cast<int32_t>(std::trunc(marker->position.x)) >> 13,
+                                              static_cast<int32_t>(std::trunc(marker->position.y)) >> 13);
             }
             if (!destination->cell) return false;
             current_->PutInCell(marker, static_cast<TestCell*>(destination->cell));

@@ -53,7 +53,8 @@ std::vector<std::pair<std::string, uint32_t>> Layout(const std::string& record) 
 // The data of the first sub-record of the tag (after skip earlier ones).
 std::string Data(const std::string& record, const char* tag, int skip = 0) {
     for (size_t at = 16; at + 8 <= record.size(); at += 8 + U32At(record, at + 4))
-        if (record.compare(at, 4, tag) == 0 && skip-- == 0) return record.substr(at + 8, U32At(record, at + 4));
+        if (record.compare(at, 4, tag) == 0 && skip-- == 0)
+            return record.substr(at + 8, U32At(record, at + 4));
     return {};
 }
 
@@ -63,7 +64,8 @@ TEST(VRK3ObjectCREA, ANewCreatureSavesItsDefaults) {
     creature.SetID("rat");
     const std::string saved = SaveRecord(creature);
     using Row = std::pair<std::string, uint32_t>;
-    EXPECT_EQ(Layout(saved), (std::vector<Row>{{"NAME", 4}, {"MODL", 1}, {"NPDT", 96}, {"FLAG", 4}, {"AIDT", 12}}));
+    EXPECT_EQ(Layout(saved),
+              (std::vector<Row>{{"NAME", 4}, {"MODL", 1}, {"NPDT", 96}, {"FLAG", 4}, {"AIDT", 12}}));
     const CreatureData defaults;
     EXPECT_EQ(Data(saved, "NPDT"), Bytes(defaults));
     EXPECT_EQ(U32At(Data(saved, "FLAG"), 0), 0x48u);
@@ -141,7 +143,8 @@ TEST_F(CreatureWorld, ReadsPackageDurationsInHoursOrHundredths) {
         uint16_t stored;
         uint8_t hours;
     };
-    for (const Case& row : {Case{2400, 24}, Case{500, 5}, Case{30, 0}, Case{24, 24}, Case{0, 0}, Case{9999, 24}}) {
+    for (const Case& row :
+         {Case{2400, 24}, Case{500, 5}, Case{30, 0}, Case{24, 24}, Case{0, 0}, Case{9999, 24}}) {
         SCOPED_TRACE(row.stored);
         VRK3ObjectCREA* creature = LoadCreature(Wander(row.stored) + Escort(1, 2, 3, row.stored, "guard"));
         creature->Resolve(&handler_);
@@ -161,8 +164,9 @@ TEST_F(CreatureWorld, DropsAPackageWhoseTargetIsMissing) {
     QuietReports reports;
     TestItem* lever = new TestItem("ACTI", "lever");
     handler_.AddNewObject(lever);
-    VRK3ObjectCREA* creature = LoadCreature(Escort(1, 2, 3, 5, "nobody") + Subrecord("AI_A", Field("lever", 33)) +
-                                            Escort(1, 2, 3, 5, "ghost", true));
+    VRK3ObjectCREA* creature =
+        LoadCreature(Escort(1, 2, 3, 5, "nobody") + Subrecord("AI_A", Field("lever", 33)) +
+                     Escort(1, 2, 3, 5, "ghost", true));
     creature->Resolve(&handler_);
     const std::vector<AIPack*> packs = Packs(creature);
     ASSERT_EQ(packs.size(), 1u);
@@ -179,10 +183,10 @@ TEST_F(CreatureWorld, KeepsTheDestinationCellOfEscortPackages) {
     TestCell* hall = AddCell("Hall", true);
     TestCell* field = AddCell("Field", false, -1, 2);
     const std::string cndt = Subrecord("CNDT", Text("hall"));
-    VRK3ObjectCREA* creature =
-        LoadCreature(Escort(Unset, Unset, Unset, 5, "guard") + cndt + Escort(-8192.4f, 16384.0f, 7, 5, "guard") +
-                     Escort(-100, 17000, Unset, 5, "guard", true) + Wander(5) + cndt +
-                     Escort(Unset, Unset, Unset, 5, "guard") + Subrecord("CNDT", std::string(1, '\0')));
+    VRK3ObjectCREA* creature = LoadCreature(
+        Escort(Unset, Unset, Unset, 5, "guard") + cndt + Escort(-8192.4f, 16384.0f, 7, 5, "guard") +
+        Escort(-100, 17000, Unset, 5, "guard", true) + Wander(5) + cndt +
+        Escort(Unset, Unset, Unset, 5, "guard") + Subrecord("CNDT", std::string(1, '\0')));
     creature->Resolve(&handler_);
     EXPECT_EQ(reports.Count(), 0);
     std::vector<AIPack*> packs = Packs(creature);
@@ -196,7 +200,8 @@ TEST_F(CreatureWorld, KeepsTheDestinationCellOfEscortPackages) {
     auto* exterior = static_cast<EscortPack*>(packs[2]);
     EXPECT_EQ(exterior->cell, field);
     EXPECT_FALSE(exterior->HasPoint()); // the cell, no point
-    EXPECT_EQ(static_cast<EscortPack*>(packs[4])->cell, nullptr); // an empty CNDT and one after AI_W are ignored
+    EXPECT_EQ(static_cast<EscortPack*>(packs[4])->cell,
+              nullptr); // an empty CNDT and one after AI_W are ignored
     EXPECT_FALSE(AIPackListUsesObject(creature->GetAIPackList(), reinterpret_cast<VRK3Object*>(hall)));
 
     const std::string saved = SaveRecord(*creature);
@@ -236,9 +241,9 @@ TEST_F(CreatureWorld, PlacesTravelDestinationsInTheCellUnderTheirRoundedPoint) {
         const char* dnam;
         TestCell* cell;
     };
-    for (const Case& row : {Case{-1.0f, nullptr, west}, Case{-0.4f, nullptr, middle}, Case{8191.6f, nullptr, east},
-                            Case{8191.4f, nullptr, middle}, Case{5.0f, "hall", hall},
-                            Case{9e5f, nullptr, nullptr}}) {
+    for (const Case& row :
+         {Case{-1.0f, nullptr, west}, Case{-0.4f, nullptr, middle}, Case{8191.6f, nullptr, east},
+          Case{8191.4f, nullptr, middle}, Case{5.0f, "hall", hall}, Case{9e5f, nullptr, nullptr}}) {
         SCOPED_TRACE(row.x);
         std::string subrecords = Subrecord("DODT", Floats({row.x, 10, 20, 0, 0, 1.5f}));
         if (row.dnam) subrecords += Subrecord("DNAM", Text(row.dnam));
@@ -260,9 +265,9 @@ TEST_F(CreatureWorld, PlacesTravelDestinationsInTheCellUnderTheirRoundedPoint) {
 }
 
 TEST_F(CreatureWorld, TwoDestinationsInARowHaveNoCellNames) {
-    VRK3ObjectCREA* creature = LoadCreature(Subrecord("DODT", Floats({1, 2, 3, 0, 0, 0})) +
-                                            Subrecord("DODT", Floats({4, 5, 6, 0, 0, 0})) +
-                                            Subrecord("DNAM", Text("nowhere")));
+    VRK3ObjectCREA* creature =
+        LoadCreature(Subrecord("DODT", Floats({1, 2, 3, 0, 0, 0})) +
+                     Subrecord("DODT", Floats({4, 5, 6, 0, 0, 0})) + Subrecord("DNAM", Text("nowhere")));
     LinkList* list = creature->GetAIData()->destinations;
     ASSERT_EQ(list->Count(), 2u);
     EXPECT_FALSE(list->Head()->As<TravelDestination>()->hasCellName);
@@ -277,14 +282,16 @@ TEST_F(CreatureWorld, ResolvesItsScriptSoundCreatureAndSpells) {
     handler_.AddNewObject(shout);
     TestItem* notCreature = new TestItem("STAT", "rock");
     handler_.AddNewObject(notCreature);
-    VRK3ObjectCREA* source = LoadCreature(Subrecord("CNAM", Text("Creature1")) + Subrecord("SCRI", Text("ratscript")) +
-                                          Subrecord("NPCS", Field("shout")) + Subrecord("NPCS", Field("none")));
+    VRK3ObjectCREA* source =
+        LoadCreature(Subrecord("CNAM", Text("Creature1")) + Subrecord("SCRI", Text("ratscript")) +
+                     Subrecord("NPCS", Field("shout")) + Subrecord("NPCS", Field("none")));
     source->Resolve(&handler_);
     EXPECT_EQ(source->GetSoundGenCreature(), source);
     EXPECT_EQ(source->GetScriptRecord(), script);
     EXPECT_TRUE(source->GetSpells().Contains(shout));
     EXPECT_EQ(source->GetSpellList().Count(), 1u);
-    VRK3ObjectCREA* wrongKind = LoadCreature(Subrecord("CNAM", Text("rock")) + Subrecord("SCRI", Text("gone")));
+    VRK3ObjectCREA* wrongKind =
+        LoadCreature(Subrecord("CNAM", Text("rock")) + Subrecord("SCRI", Text("gone")));
     wrongKind->Resolve(&handler_);
     EXPECT_EQ(wrongKind->GetSoundGenCreature(), nullptr); // a static lends no creature's sounds
     EXPECT_EQ(wrongKind->GetScriptRecord(), nullptr);
@@ -330,10 +337,11 @@ TEST_F(GameDataStore, LoadsCreaturesOfAPluginWithTheirInventories) {
     const std::string coin = Record("MISC", Subrecord("NAME", Text("Gold_001")));
     const std::string bigCoin = Record("MISC", Subrecord("NAME", Text("Gold_025")));
     const int32_t three = 3, two = 2;
-    const std::string creature = Record(
-        "CREA", Subrecord("NAME", Text("rat")) + Subrecord("NPCO", std::string((const char*)&three, 4) + Field("gold_025")) +
-                    Subrecord("NPCO", std::string((const char*)&two, 4) + Field("Gold_001")) +
-                    Subrecord("NPCO", std::string((const char*)&two, 4) + Field("missing")));
+    const std::string creature =
+        Record("CREA", Subrecord("NAME", Text("rat")) +
+                           Subrecord("NPCO", std::string((const char*)&three, 4) + Field("gold_025")) +
+                           Subrecord("NPCO", std::string((const char*)&two, 4) + Field("Gold_001")) +
+                           Subrecord("NPCO", std::string((const char*)&two, 4) + Field("missing")));
     ASSERT_TRUE(LoadPlugin(Store(), coin + bigCoin + creature));
     auto* rat = dynamic_cast<VRK3ObjectCREA*>(Store().FindObject("rat"));
     ASSERT_NE(rat, nullptr);
