@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+class TextExportFile;
+class TextImportFile;
+
 // The NPDT sub-record, held exactly as stored.
 struct CreatureData {
     struct Attack {
@@ -84,12 +87,20 @@ public:
     // With the weapon-and-shield flag on a resolved inventory: the best shield
     // and weapon of the inventory go on.
     void EquipDefaultItems();
+    // The columns of its text line after the type, and those read back
+    // (ActorText.cpp).
+    void ExportFields(TextExportFile& file);
+    void ImportColumns(TextImportFile& file);
 
 private:
     CreatureData data_;
     ObjectLinkField soundGen_;
     ActorAI ai_;
 };
+
+// The store's creatures to and from a tab-delimited text file.
+void ExportCreatureData(const char* path, bool modifiedOnly);
+void ImportCreatureData(const char* path);
 
 // Whether a creature or an NPC aims an AI package at the object.
 bool ActorPackagesUse(VRK3Object* user, VRK3Object* object);

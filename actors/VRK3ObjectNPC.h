@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+class TextExportFile;
+class TextImportFile;
+
 // The full NPDT sub-record, 52 bytes.
 struct NPCData {
     static constexpr int AttributeCount = 8;
@@ -104,6 +107,10 @@ public:
     // Attributes, skills, pools, reputation, services and spells from race,
     // class and level (NPCAutoCalc.cpp); nothing without a race and a class.
     void AutoCalculate();
+    // The columns of its text line after the type, and those read back
+    // (ActorText.cpp).
+    void ExportFields(TextExportFile& file);
+    void ImportColumns(TextImportFile& file);
 
 private:
     void ReadNPDT(VRK3File* file);
@@ -121,3 +128,7 @@ private:
     VRK3Object* hair_ = nullptr;
     ActorAI ai_;
 };
+
+// The store's NPCs to and from a tab-delimited text file.
+void ExportNPCData(const char* path, bool modifiedOnly);
+void ImportNPCData(const char* path);
