@@ -11,6 +11,9 @@
 #include "records/RecordKinds.h"
 #include "records/VRK3File.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr uint32_t TagCONT = MakeTag("CONT");
@@ -50,6 +53,20 @@ bool InventoryContains(VRK3Object* holder, VRK3Object* object) {
     return actor && actor->GetInventory().ContainsObject(object);
 }
 
+bool NPCServices(VRK3Object* object, uint32_t* mask) {
+    auto* npc = dynamic_cast<VRK3ObjectNPC*>(object);
+    if (!npc || !mask) return false;
+    *mask = npc->GetAIData()->services;
+    return true;
+}
+
+bool NPCSkills(VRK3Object* object, uint8_t values[27]) {
+    auto* npc = dynamic_cast<VRK3ObjectNPC*>(object);
+    if (!npc) return false;
+    std::copy(std::begin(npc->GetData().skills), std::end(npc->GetData().skills), values);
+    return true;
+}
+
 } // namespace
 
 void RegisterActorKinds() {
@@ -61,6 +78,8 @@ void RegisterActorKinds() {
     SetObjectUseTest(TagNPC_, &ActorUses);
     HintGuideServices hints = GetHintGuideServices();
     hints.inventoryContains = &InventoryContains;
+    hints.aiServices = &NPCServices;
+    hints.skillValues = &NPCSkills;
     SetHintGuideServices(hints);
     RemoveDataHandlerStep(DataHandlerStep::InitializeObjects, &ResolveActorInventories);
     AddDataHandlerStep(DataHandlerStep::InitializeObjects, &ResolveActorInventories);

@@ -4,6 +4,7 @@
 #include "objects/VRK3Class.h"
 #include "objects/VRK3Faction.h"
 #include "objects/VRK3Race.h"
+#include "records/HintGuide.h"
 #include "tests/actors/ActorTestSupport.h"
 
 #include <string>
@@ -134,6 +135,29 @@ TEST_F(ActorText, ALineOfNothingButCRLFHasAnInvalidType) {
     QuietReports reports;
     Import(&ImportNPCData, "\r\n");
     EXPECT_EQ(reports.Count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+using namespace actor_test;
+
+TEST_F(ActorText, TheHintGuideReadsAnNPCsServicesAndSkills) {
+    // The guide lists a trainer only where it is placed; the actors give it what it asks.
+    VRK3ObjectNPC* trainer = Add<VRK3ObjectNPC>("trainer");
+    trainer->GetAIData()->services = 0x4000;
+    trainer->GetData().skills[4] = 90;
+    const HintGuideServices& hints = GetHintGuideServices();
+    ASSERT_TRUE(hints.aiServices && hints.skillValues);
+    uint32_t mask = 0;
+    EXPECT_TRUE(hints.aiServices(trainer, &mask));
+    EXPECT_EQ(mask, 0x4000u);
+    uint8_t values[27] = {};
+    EXPECT_TRUE(hints.skillValues(trainer, values));
+    EXPECT_EQ(values[4], 90);
+    VRK3ObjectCREA* rat = Add<VRK3ObjectCREA>("rat");
+    EXPECT_FALSE(hints.aiServices(rat, &mask)); // only NPCs train
 }
 
 } // namespace
