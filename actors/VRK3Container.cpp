@@ -1,6 +1,6 @@
 #include "actors/VRK3Container.h"
 
-#include "actors/GoldAndSoulGems.h"
+#include "actors/GoldCoins.h"
 
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3ObjectMISC.h"

@@ -3,7 +3,7 @@
 // After loading an entry names its item by ID (the NPCO sub-record); once the
 // inventory is resolved it holds the item record. A resolved inventory is kept
 // in a fixed order: weapons, clothing, armor, then the other items. Gold is
-// always held as the one-unit coin (actors/GoldAndSoulGems.h).
+// always held as the one-unit coin (actors/GoldCoins.h).
 #include <cstdint>
 #include <list>
 #include <string>

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "records/BuiltInTables.h"
+#include "records/CellServices.h"
 #include "records/LinkList.h"
 #include "records/ObjectList.h"
 #include "records/PtrList.h"
@@ -17,10 +18,12 @@
 #include "records/VRK3Object.h"
 #include "records/Warnings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <strings.h>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 using namespace win;
@@ -118,6 +121,15 @@ void Phase(const char* text) {
 
 // ---------------------------------------------------------------------------
 // One record
+
+std::uint32_t DataHandler::HighestReferenceNumber(VRK3File* file) const {
+    const CellServices& services = GetCellServices();
+    std::uint32_t highest = 0;
+    if (services.highestReferenceNumber)
+        for (PtrListNode* node = cells_->Head(); node; node = node->next)
+            highest = std::max(highest, services.highestReferenceNumber(node->As<VRK3Form>(), file));
+    return highest;
+}
 
 bool DataHandler::SaveForm(VRK3Form* form, bool merging) {
     VRK3File* target = activeFile_;
@@ -396,19 +408,46 @@ bool DataHandler::SaveRecords(VRK3File* target, bool merging) {
         LogProgramFlow("...Sort Cell List");
         SortCellList();
     } else {
-        target->SetHighestReference(0);
+        // The cells number the references they write afresh, above every
+        // number a reference already carries (an earlier save of this run
+        // gave it), so that no two references of the file share one.
+        target->SetHighestReference(HighestReferenceNumber(target));
     }
     LogProgramFlow("...SAVE all Cells and Refs");
     Phase("Saving...Cells...");
+    // The lands and path grids kept as read go with their cells, as they were
+    // read; those of a deleted cell go with it.
+    std::unordered_set<const UnreadRecord*> cellParts;
     for (PtrListNode* node = cells_->Head(); node && !failed; node = node->next) {
         VRK3Form* cell = node->As<VRK3Form>();
         if (!cell->IsModified() && CellHasChanges(cell)) cell->SetModified(true);
         SaveForm(cell, merging);
         check();
+        const auto parts = unreadCellParts_.find(cell);
+        if (parts == unreadCellParts_.end()) continue;
+        for (UnreadRecord* part : parts->second) {
+            cellParts.insert(part);
+            if (cell->IsDeleted() || failed) continue;
+            SaveUnreadRecord(part, merging);
+            check();
+        }
     }
+    std::erase_if(unread[GroupCells],
+                  [&cellParts](const UnreadRecord* record) { return cellParts.count(record); });
     saveUnread(GroupCells);
 
-    if (!merging) LogProgramFlow("...Remove hyperlinks in dialogue");
+    if (playerReference_ && GetCellServices().saveReference && !failed) {
+        playerReference_->WriteHeader(target);
+        GetCellServices().saveReference(playerReference_, target);
+        playerReference_->SetSourceFile(nullptr);
+        target->CloseForm();
+        check();
+    }
+
+    if (!merging) {
+        LogProgramFlow("...Remove hyperlinks in dialogue");
+        if (GetDataHandlerServices().stripAllHyperlinks) GetDataHandlerServices().stripAllHyperlinks(this);
+    }
     LogProgramFlow("...SAVE sound gens");
     {
         std::lock_guard<std::recursive_mutex> lock(soundLock_);

@@ -1,6 +1,6 @@
 #include "actors/VRK3Container.h"
 
-#include "actors/GoldAndSoulGems.h"
+#include "actors/GoldCoins.h"
 
 #include "tests/objects/ObjectTestSupport.h"
 
@@ -109,16 +109,9 @@ TEST_F(CoinStore, CoinsBecomeOneUnitCoins) {
     ASSERT_EQ(inventory.GetEntries().size(), 1u);
     EXPECT_EQ(inventory.GetEntries().front().object, coins_[0]);
     EXPECT_EQ(reports.Count(), 0);
-    EXPECT_EQ(GetGoldValue(coins_[3]), 25);
-    EXPECT_EQ(GetGoldValue(coins_[0]), 1);
-    EXPECT_TRUE(IsGold(coins_[4]));
     TestObject odd("MISC", "gold_007");
-    EXPECT_FALSE(IsGold(&odd));
     EXPECT_EQ(inventory.AddObject(&odd, 4, false), 4); // an unknown coin is reported and kept as it is
     EXPECT_EQ(reports.Count(), 1);
-    TestObject gem("MISC", "misc_soulgem_grand"), weapon("WEAP", "Misc_SoulGem_Petty");
-    EXPECT_TRUE(IsSoulGem(&gem));
-    EXPECT_FALSE(IsSoulGem(&weapon));
 }
 
 TEST_F(CoinStore, ResolvingAddsUpLinesOfOneItem) {

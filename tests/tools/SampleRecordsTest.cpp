@@ -21,6 +21,7 @@
 #include "scripting/ScriptKinds.h"
 #include "tests/records/DataFileBytes.h"
 #include "tests/support/TempDir.h"
+#include "world/WorldKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -120,14 +121,16 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     EXPECT_EQ(count("LEVC"), 2);
     EXPECT_EQ(count("CREA"), 1);
     EXPECT_EQ(count("NPC_"), 3);
-    EXPECT_EQ(records.size(), 1746u);
-    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1746u);
-    // A plug-in of a master that defines every game setting carries only the one it changed.
+    EXPECT_EQ(count("CELL"), 10); // the hall and the 3 x 3 block around the origin
+    EXPECT_EQ(records.size(), 1756u);
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1756u);
+    // A plug-in of a master that defines every game setting carries only the one it changed, and only the
+    // cells whose references it changed.
     EXPECT_EQ(RecordsOf(plugin),
               (std::vector<std::string>{"GMST:sWitchhunter", "STAT:sample_star", "ACTI:sample_sign",
                                         "PROB:sample_probe", "WEAP:sample_sword", "LEVI:sample_loot",
                                         "STAT:sample_well", "ACTI:sample_bell", "STAT:sample_shed",
-                                        "BOOK:sample_scroll"}));
+                                        "BOOK:sample_scroll", "CELL:", "CELL:Sample Crossing", "CELL:", "CELL:"}));
     EXPECT_NE(plugin.find("Quenlith.qvm"), std::string::npos);
     EXPECT_NE(plugin.find("DELE"), std::string::npos);
 }
@@ -141,6 +144,7 @@ TEST(SampleRecords, SavingTheLoadedPluginGivesItsBytesBack) {
     QuietReports quiet;
     RegisterObjectKinds();
     RegisterActorKinds();
+    RegisterWorldKinds();
     DataHandler handler;
     ASSERT_TRUE(LoadSample(handler));
     ASSERT_NE(handler.FindObject("sample_bell"), nullptr);

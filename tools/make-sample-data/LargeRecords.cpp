@@ -333,12 +333,34 @@ bool WriteCell(RecordWriter& out, std::uint32_t n, bool land, bool pathGrid, std
     out.Text("NAME", name.c_str());
     const std::int32_t data[3] = {exterior ? 0x2 : 0x1, exterior ? x : 0, exterior ? y : 0};
     out.Bytes("DATA", data, sizeof data);
-    for (std::uint32_t r = 0; r < 6; ++r) {
-        out.Value("FRMR", static_cast<std::uint32_t>(n * 6 + r + 1));
-        out.Text("NAME", Id("large_static", (n * 7 + r * 13) % (statics ? statics : 1)).c_str());
+    // As the editor writes a cell: an interior's water and light, the
+    // references of persistent statics (every tenth), then the number of the
+    // others and those.
+    if (!exterior) {
+        const float water = 0.0f;
+        const std::uint32_t light[4] = {0, 0, 0, 0};
+        out.Bytes("WHGT", &water, sizeof water);
+        out.Bytes("AMBI", light, sizeof light);
+    }
+    constexpr std::uint32_t References = 6;
+    const auto staticOf = [&](std::uint32_t r) { return (n * 7 + r * 13) % (statics ? statics : 1); };
+    std::uint32_t number = n * References;
+    const auto writeReference = [&](std::uint32_t r) {
+        out.Value("FRMR", ++number);
+        out.Text("NAME", Id("large_static", staticOf(r)).c_str());
         float placement[6] = {float(x * 8192 + r * 100), float(y * 8192 + r * 50), 12.0f, 0.0f, 0.0f, 1.5f};
         out.Bytes("DATA", placement, sizeof placement);
+    };
+    std::uint32_t temporary = 0;
+    for (std::uint32_t r = 0; r < References; ++r) {
+        if (staticOf(r) % 10 == 0)
+            writeReference(r);
+        else
+            ++temporary;
     }
+    if (temporary) out.Value("NAM0", temporary);
+    for (std::uint32_t r = 0; r < References; ++r)
+        if (staticOf(r) % 10 != 0) writeReference(r);
     if (!out.End()) return false;
     if (land && exterior) {
         const std::int32_t grid[2] = {x, y};
