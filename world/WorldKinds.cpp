@@ -7,6 +7,7 @@
 #include "records/VRK3File.h"
 #include "world/BuiltInObjects.h"
 #include "world/CellLoader.h"
+#include "world/TravelMarkers.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Reference.h"
 #include "world/VRK3StartScript.h"
@@ -153,6 +154,7 @@ void RegisterWorldKinds() {
     RegisterRecordKind(startScript);
 
     InstallCellServices();
+    InstallTravelMarkerServices();
     DataHandlerServices services = GetDataHandlerServices();
     services.isBuiltInObject = &IsBuiltInObject;
     services.createBuiltInObjects = &MakeBuiltIns;

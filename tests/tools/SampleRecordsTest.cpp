@@ -2,6 +2,7 @@
 
 #include "actors/AIPackages.h"
 #include "actors/ActorKinds.h"
+#include "actors/TravelDestinations.h"
 #include "actors/VRK3ObjectCONT.h"
 #include "actors/VRK3ObjectCREA.h"
 #include "actors/VRK3ObjectNPC.h"
@@ -221,6 +222,7 @@ TEST(SampleRecords, TheMasterHoldsCreaturesAndNPCsWithTheirInventoriesSpellsAndP
     const uint32_t warnings = WarningCount;
     RegisterObjectKinds();
     RegisterActorKinds();
+    RegisterWorldKinds();
     DataHandler handler;
     ASSERT_TRUE(LoadSample(handler));
     EXPECT_EQ(WarningCount, warnings) << "the sample loads without a warning";
@@ -241,6 +243,14 @@ TEST(SampleRecords, TheMasterHoldsCreaturesAndNPCsWithTheirInventoriesSpellsAndP
     EXPECT_TRUE(ysra->IsAutoCalc());
     EXPECT_GT(ysra->GetData().health, 0); // computed again from race, class and level
     EXPECT_EQ(ysra->GetAIData()->services, 0x4000u);
+    // Each offers travel: the smith to the crossing, the scout to the hall.
+    for (auto [npc, cell] : {std::pair{odrin, handler.FindExteriorCell(0, 0)},
+                             std::pair{ysra, handler.FindCell("Sample Hall")}}) {
+        LinkList* trips = npc->GetAIData()->destinations;
+        ASSERT_NE(trips, nullptr);
+        ASSERT_EQ(trips->Count(), 1u);
+        EXPECT_EQ(trips->Head()->As<TravelDestination>()->cell, cell);
+    }
     auto* player = dynamic_cast<VRK3ObjectNPC*>(handler.FindObject("Player"));
     ASSERT_NE(player, nullptr);
     EXPECT_TRUE(player->IsPlayer());

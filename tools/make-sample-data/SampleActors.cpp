@@ -1,6 +1,7 @@
 #include "SampleActors.h"
 
 #include "actors/AIPackages.h"
+#include "actors/TravelDestinations.h"
 #include "actors/VRK3ObjectCREA.h"
 #include "actors/VRK3ObjectNPC.h"
 #include "records/DataHandler.h"
@@ -105,4 +106,33 @@ bool AddSampleActors(DataHandler& handler) {
         Cast(handler, player, "sample_shield", &ok);
     }
     return ok;
+}
+
+bool AddSampleTravel(DataHandler& handler) {
+    struct Trip {
+        const char* actor;
+        VRK3Form* cell;
+        Point3 position;
+        float turn;
+    };
+    const Trip trips[] = {
+        {"sample_odrin", handler.FindExteriorCell(0, 0), Point3(4000, 3800, 0), 1.5f},
+        {"sample_ysra", handler.FindCell("Sample Hall"), Point3(0, -400, 0), 0.0f},
+    };
+    for (const Trip& trip : trips) {
+        VRK3Object* actor = handler.FindObject(trip.actor);
+        TravelDestination* destination =
+            actor && trip.cell ? CreateTravelDestination(trip.cell, trip.position, Point3(0, 0, trip.turn))
+                               : nullptr;
+        if (!destination) {
+            std::fprintf(stderr, "make-sample-data: '%s' cannot travel\n", trip.actor);
+            return false;
+        }
+        const TravelMarkerServices& markers = GetTravelMarkerServices();
+        if (markers.setOwner) markers.setOwner(destination->marker, actor);
+        LinkList*& list = actor->GetAIData()->destinations;
+        if (!list) list = new LinkList();
+        list->Append(destination);
+    }
+    return true;
 }

@@ -119,7 +119,7 @@ bool WriteMaster(DataHandler& handler) {
     ok = ok && AddSampleGameData(handler, fs::current_path()) && AddSampleScripts(handler);
     ok &= AddSampleItems(handler);
     ok = ok && AddSampleDefinitions(handler) && AddSampleActors(handler);
-    ok = ok && AddSampleWorld(handler);
+    ok = ok && AddSampleWorld(handler) && AddSampleTravel(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
     return Save(handler, MasterName);
