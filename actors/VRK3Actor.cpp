@@ -332,6 +332,10 @@ void VRK3Actor::RemoveItem(VRK3Object* object) {
     }
 }
 
+SpellList* VRK3Actor::GetSpellList() {
+    return nullptr;
+}
+
 void ResolveActorInventories(DataHandler* handler) {
     if (!handler || !handler->GetObjects()) return;
     for (VRK3Object* object = handler->GetObjects()->First(); object; object = ObjectList::Next(object)) {

@@ -45,6 +45,8 @@ uint8_t GetWeaponHoldGroup(int32_t weaponType);
 // other weapon, arrows and bolts too, takes both hands.
 bool IsOneHandedWeaponType(int32_t weaponType);
 
+class SpellList;
+
 class VRK3Actor : public AnimatedObject {
 public:
     // Actor flags shared by every kind; the other bits belong to the kind.
@@ -73,6 +75,8 @@ public:
     // The two that close the actor's operations have no use in the editor.
     virtual uint32_t ReservedActorWord();
     virtual void* ReservedActorLookup(uint32_t first, uint32_t second);
+    // The spells the actor knows (creatures and NPCs); containers have none.
+    virtual SpellList* GetSpellList();
 
     void SetActorFlags(uint32_t flags) { flags_ = flags; }
     void SetActorFlag(uint32_t flag, bool on) { flags_ = on ? flags_ | flag : flags_ & ~flag; }

@@ -75,7 +75,7 @@ public:
 
     CreatureData& GetData() { return data_; }
     SpellList& GetSpells() { return ai_.Spells(); }
-    LinkList& GetSpellList() { return ai_.Spells().GetItems(); }
+    SpellList* GetSpellList() override { return &ai_.Spells(); }
     // Adds a spell record; the creature is modified when it was added.
     bool AddSpell(VRK3Form* spell);
     // The creature whose sound generators this one uses; null while unresolved or none.

@@ -85,7 +85,7 @@ public:
 
     NPCData& GetData() { return data_; }
     SpellList& GetSpells() { return ai_.Spells(); }
-    LinkList& GetSpellList() { return ai_.Spells().GetItems(); }
+    SpellList* GetSpellList() override { return &ai_.Spells(); }
     bool AddSpell(VRK3Form* spell);
     const char* GetHeadId() const { return headId_; }
     const char* GetHairId() const { return hairId_; }

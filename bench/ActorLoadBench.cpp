@@ -137,7 +137,7 @@ void BM_LoadResolveAndAutoCalculate20000NPCsAnd20000Creatures(benchmark::State& 
         warnings = handler.GetLoadWarningCount();
         auto* npc = dynamic_cast<VRK3ObjectNPC*>(handler.FindObject("bench_npc_00000"));
         if (!npc || !npc->IsResolved() || npc->GetInventoryList().size() != InventoryLines) std::abort();
-        spells = npc->GetSpellList().Count();
+        spells = npc->GetSpellList()->Count();
         handler.ClearData();
     }
     state.counters["objects"] = objects;

@@ -289,7 +289,7 @@ TEST_F(CreatureWorld, ResolvesItsScriptSoundCreatureAndSpells) {
     EXPECT_EQ(source->GetSoundGenCreature(), source);
     EXPECT_EQ(source->GetScriptRecord(), script);
     EXPECT_TRUE(source->GetSpells().Contains(shout));
-    EXPECT_EQ(source->GetSpellList().Count(), 1u);
+    EXPECT_EQ(source->GetSpellList()->Count(), 1u);
     VRK3ObjectCREA* wrongKind =
         LoadCreature(Subrecord("CNAM", Text("rock")) + Subrecord("SCRI", Text("gone")));
     wrongKind->Resolve(&handler_);

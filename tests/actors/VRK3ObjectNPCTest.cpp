@@ -327,8 +327,8 @@ TEST_F(NPCStore, ResolvingDropsRaceSpellsAndUnknownScripts) {
     EXPECT_EQ(loaded->GetFaction(), nullptr);
     EXPECT_STREQ(loaded->GetFactionID(), "none"); // the ID stays and is saved
     EXPECT_EQ(loaded->GetScript(), nullptr);
-    ASSERT_EQ(loaded->GetSpellList().Count(), 1u);
-    EXPECT_STREQ(loaded->GetSpellList().Head()->As<VRK3Object>()->GetID(), "own");
+    ASSERT_EQ(loaded->GetSpellList()->Count(), 1u);
+    EXPECT_STREQ(loaded->GetSpellList()->GetItems().Head()->As<VRK3Object>()->GetID(), "own");
     EXPECT_EQ(reports.Count(), 1); // the script
 }
 

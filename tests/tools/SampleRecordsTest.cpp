@@ -230,7 +230,7 @@ TEST(SampleRecords, TheMasterHoldsCreaturesAndNPCsWithTheirInventoriesSpellsAndP
     ASSERT_NE(rat, nullptr);
     EXPECT_EQ(rat->GetInventoryList().size(), 2u);
     EXPECT_EQ(rat->GetSoundGenCreature(), rat);
-    EXPECT_EQ(rat->GetSpellList().Count(), 1u);
+    EXPECT_EQ(rat->GetSpellList()->Count(), 1u);
     auto* odrin = dynamic_cast<VRK3ObjectNPC*>(handler.FindObject("sample_odrin"));
     ASSERT_NE(odrin, nullptr);
     EXPECT_EQ(odrin->GetRace(), handler.FindRace("Sample_Orvan"));
