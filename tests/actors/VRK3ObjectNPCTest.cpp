@@ -1,8 +1,10 @@
 #include "actors/VRK3ObjectNPC.h"
 
 #include "actors/ActorKinds.h"
+#include "objects/MagicEffectTables.h"
 #include "objects/VRK3Class.h"
 #include "objects/VRK3Faction.h"
+#include "objects/VRK3MagicEffect.h"
 #include "objects/VRK3ObjectSPEL.h"
 #include "objects/VRK3Race.h"
 #include "objects/VRK3Skill.h"
@@ -330,6 +332,43 @@ TEST_F(NPCStore, ResolvingDropsRaceSpellsAndUnknownScripts) {
     ASSERT_EQ(loaded->GetSpellList()->Count(), 1u);
     EXPECT_STREQ(loaded->GetSpellList()->GetItems().Head()->As<VRK3Object>()->GetID(), "own");
     EXPECT_EQ(reports.Count(), 1); // the script
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NPCStore, AFullSchoolGivesUpItsOwnCheapestSpell) {
+    // Two schools whose governing skills the race raises to 100.
+    constexpr int16_t FirstEffect = 14, SecondEffect = 3;
+    Store().GetMagicEffect(FirstEffect)->GetData().school = 0;
+    Store().GetMagicEffect(SecondEffect)->GetData().school = 1;
+    race_->GetData().bonuses[0] = {MagicSchools[0].governingSkill, 100};
+    race_->GetData().bonuses[1] = {MagicSchools[1].governingSkill, 100};
+    auto spell = [&](const char* id, int16_t effect, uint16_t cost) {
+        auto* made = new VRK3ObjectSPEL();
+        made->SetID(id);
+        made->GetEffects()[0].effect = effect;
+        made->SetCost(cost);
+        EXPECT_TRUE(Store().AddNewObject(made));
+        return made;
+    };
+    VRK3ObjectSPEL* other = spell("other", SecondEffect, 5);
+    std::vector<VRK3ObjectSPEL*> first;
+    int n = 0;
+    for (uint16_t cost : {10, 11, 12, 13, 14, 20, 30, 9})
+        first.push_back(spell(("first" + std::to_string(n++)).c_str(), FirstEffect, cost));
+    VRK3ObjectNPC* npc = Add("worker", 1);
+    npc->AutoCalculate();
+    SpellList& spells = npc->GetSpells();
+    // Five of the first school: 20 took the place of 10, then 30 that of 11;
+    // the other school's cheaper spell stays, and 9 comes too late.
+    EXPECT_TRUE(spells.Contains(other));
+    for (int i : {2, 3, 4, 5, 6})
+        EXPECT_TRUE(spells.Contains(first[static_cast<size_t>(i)])) << i;
+    for (int i : {0, 1, 7})
+        EXPECT_FALSE(spells.Contains(first[static_cast<size_t>(i)])) << i;
+    EXPECT_EQ(spells.Count(), 6u);
 }
 
 } // namespace
