@@ -65,6 +65,9 @@ public:
     AIData* GetAIData() override { return &ai_.Data(); }
     LinkList* GetAIPackList() override { return ai_.Packages(); }
     void EquipBestItems() override { EquipDefaultItems(); }
+    // The Creature dialog (CreatureDialog.cpp); its choice lists are filled first by the dialog.
+    void FillDialog(win::HWND dialog) override;
+    void ReadDialog(win::HWND dialog) override;
     RefPtr<NiNode> Build3D(VRK3Object* reference, bool copy) override;
 
     int32_t GetGold() override { return data_.gold; }

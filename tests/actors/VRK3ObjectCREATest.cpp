@@ -353,3 +353,59 @@ TEST_F(GameDataStore, LoadsCreaturesOfAPluginWithTheirInventories) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace actor_test;
+
+TEST(VRK3ObjectCREA, TheDialogShowsAndAppliesFlagsScaleAndStatistics) {
+    GameFolder game;
+    FakeDialog dialog;
+    VRK3ObjectCREA creature;
+    creature.SetID("rat");
+    creature.SetActorFlags(0x8 | VRK3ObjectCREA::BipedFlag | VRK3Actor::FlagBit9);
+    creature.GetData().attributes[0] = 40;
+    creature.GetData().attacks[2] = {3, 9};
+    creature.FillDialog(nullptr);
+    EXPECT_EQ(dialog.texts[1028], "rat");
+    EXPECT_EQ(dialog.texts[1043], "Add Animation File");
+    EXPECT_EQ(dialog.texts[1025], "1.00");
+    EXPECT_EQ(dialog.texts[1600], "40");
+    EXPECT_EQ(dialog.texts[1204], "9");
+    EXPECT_TRUE(dialog.checks[1007]);
+    EXPECT_FALSE(dialog.IsEnabled(1218)); // a biped's movement boxes are off
+    EXPECT_EQ(dialog.texts[1182].rfind("Encumbrance ?\?\?/", 0), 0u);
+
+    struct Case {
+        const char* scale;
+        bool none;
+        float expectedScale;
+        uint32_t expectedFlags;
+    };
+    for (const Case& row : {Case{"0", true, 1.0f, 0x8}, Case{"abc", false, 1.0f, 0x8 | 0x1 | 0x20},
+                            Case{"1.5", false, 1.5f, 0x8 | 0x1 | 0x20}, Case{"7", false, 2.0f, 0x8 | 0x1 | 0x20}}) {
+        SCOPED_TRACE(row.scale);
+        dialog.texts[1025] = row.scale;
+        dialog.checks[1007] = true; // Biped
+        dialog.checks[1218] = true; // Flies
+        dialog.checks[1221] = row.none;
+        dialog.texts[1043] = "ADD ANIMATION FILE";
+        dialog.checks.erase(1685); // the template has no control of that id
+        creature.ReadDialog(nullptr);
+        EXPECT_FLOAT_EQ(creature.GetScale(), row.expectedScale);
+        // 0x200 has no box in the dialog, so applying it clears the flag.
+        EXPECT_EQ(creature.GetActorFlags(), row.expectedFlags);
+        EXPECT_STREQ(creature.GetModel(), "");
+        EXPECT_TRUE(creature.IsModified());
+    }
+    EXPECT_EQ(creature.GetData().attributes[0], 40);
+    EXPECT_EQ(creature.GetData().attacks[2].max, 9);
+
+    creature.SetBlocked(true);
+    creature.FillDialog(nullptr);
+    EXPECT_FALSE(dialog.IsEnabled(1028));
+    EXPECT_TRUE(dialog.IsEnabled(1684));
+    EXPECT_TRUE(dialog.checks[1684]);
+}
+
+} // namespace
