@@ -1,5 +1,6 @@
 #include "world/WorldKinds.h"
 
+#include "objects/SceneLightServices.h"
 #include "records/CellServices.h"
 #include "records/DataHandler.h"
 #include "records/PtrList.h"
@@ -135,6 +136,32 @@ void InstallCellServices() {
     SetCellServices(services);
 }
 
+// The light records' scene lights live on the placed references.
+void InstallSceneLights() {
+    SceneLightServices services = GetSceneLightServices();
+    services.isIndoors = [] {
+        const WorldServices& world = GetWorldServices();
+        return world.currentInterior && world.currentInterior() != nullptr;
+    };
+    services.getLight = [](VRK3Object* object) -> NiPointLight* {
+        VRK3Reference* reference = ReferenceOf(object);
+        VRK3ReferenceLight* block = reference ? reference->GetLight() : nullptr;
+        return block ? block->light.Get() : nullptr;
+    };
+    services.replaceLight = [](VRK3Object* object, NiPointLight* light) {
+        VRK3Reference* reference = ReferenceOf(object);
+        if (!reference) return;
+        if (!light) {
+            reference->ReleaseLight();
+            return;
+        }
+        VRK3ReferenceLight* block = reference->GetLight();
+        if (block && block->light.Get() != light) reference->DetachLights();
+        reference->ReplaceLight(light);
+    };
+    SetSceneLightServices(services);
+}
+
 } // namespace
 
 void RegisterWorldKinds() {
@@ -155,6 +182,7 @@ void RegisterWorldKinds() {
 
     InstallCellServices();
     InstallTravelMarkerServices();
+    InstallSceneLights();
     DataHandlerServices services = GetDataHandlerServices();
     services.isBuiltInObject = &IsBuiltInObject;
     services.createBuiltInObjects = &MakeBuiltIns;

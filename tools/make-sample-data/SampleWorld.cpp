@@ -48,7 +48,8 @@ constexpr Placed HallItems[] = {
     {"sample_key", -50, 600, 40, 0},     {"sample_helm", 0, 600, 40, 0},
     {"sample_robe", 50, 600, 40, 0},     {"sample_book", 100, 600, 40, 0},
     {"sample_sword", 200, 600, 40, 0},   {"sample_arrow", 250, 600, 40, 0},
-    {"sample_pack", 400, 400, 0, 3.14f},
+    {"sample_pack", 400, 400, 0, 3.14f}, {"sample_lantern", 350, 600, 40, 0},
+    {"sample_glow", 0, 300, 200, 0},
 };
 
 VRK3Reference* Place(DataHandler& handler, VRK3Cell* cell, const Placed& placed, float originX,
