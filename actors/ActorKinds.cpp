@@ -2,6 +2,8 @@
 
 #include "actors/VRK3Actor.h"
 #include "actors/VRK3ObjectCONT.h"
+#include "actors/VRK3ObjectCREA.h"
+#include "actors/VRK3ObjectNPC.h"
 #include "objects/ObjectKinds.h"
 #include "records/CellServices.h"
 #include "records/DataHandler.h"
@@ -9,17 +11,40 @@
 #include "records/RecordKinds.h"
 #include "records/VRK3File.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr uint32_t TagCONT = MakeTag("CONT");
+constexpr uint32_t TagCREA = MakeTag("CREA");
+constexpr uint32_t TagNPC_ = MakeTag("NPC_");
 
-VRK3Form* MakeContainer() {
-    return new VRK3ObjectCONT();
+template <class Kind> VRK3Form* Make() {
+    return new Kind();
 }
 
 bool ContainerUses(VRK3Object* user, VRK3Object* object) {
     auto* container = dynamic_cast<VRK3ObjectCONT*>(user);
     return container && IsItemTag(object->GetTag()) && container->GetInventory().ContainsObject(object);
+}
+
+// A creature or an NPC uses what it carries, casts and aims its packages at.
+bool ActorUses(VRK3Object* user, VRK3Object* object) {
+    auto* actor = dynamic_cast<VRK3Actor*>(user);
+    if (!actor || !object) return false;
+    if (IsItemTag(object->GetTag()) && actor->GetInventory().ContainsObject(object)) return true;
+    if (auto* creature = dynamic_cast<VRK3ObjectCREA*>(user); creature && creature->GetSpells().Contains(object))
+        return true;
+    if (auto* npc = dynamic_cast<VRK3ObjectNPC*>(user); npc && npc->GetSpells().Contains(object)) return true;
+    return ActorPackagesUse(user, object);
+}
+
+void Register(uint32_t tag, VRK3Form* (*make)()) {
+    RecordKind kind;
+    kind.tag = tag;
+    kind.make = make;
+    RegisterRecordKind(kind);
 }
 
 // The hint guide lists the cells where a creature, NPC or container carries an object.
@@ -28,16 +53,33 @@ bool InventoryContains(VRK3Object* holder, VRK3Object* object) {
     return actor && actor->GetInventory().ContainsObject(object);
 }
 
+bool NPCServices(VRK3Object* object, uint32_t* mask) {
+    auto* npc = dynamic_cast<VRK3ObjectNPC*>(object);
+    if (!npc || !mask) return false;
+    *mask = npc->GetAIData()->services;
+    return true;
+}
+
+bool NPCSkills(VRK3Object* object, uint8_t values[27]) {
+    auto* npc = dynamic_cast<VRK3ObjectNPC*>(object);
+    if (!npc) return false;
+    std::copy(std::begin(npc->GetData().skills), std::end(npc->GetData().skills), values);
+    return true;
+}
+
 } // namespace
 
 void RegisterActorKinds() {
-    RecordKind container;
-    container.tag = TagCONT;
-    container.make = &MakeContainer;
-    RegisterRecordKind(container);
+    Register(TagCONT, &Make<VRK3ObjectCONT>);
     SetObjectUseTest(TagCONT, &ContainerUses);
+    Register(TagCREA, &Make<VRK3ObjectCREA>);
+    SetObjectUseTest(TagCREA, &ActorUses);
+    Register(TagNPC_, &Make<VRK3ObjectNPC>);
+    SetObjectUseTest(TagNPC_, &ActorUses);
     HintGuideServices hints = GetHintGuideServices();
     hints.inventoryContains = &InventoryContains;
+    hints.aiServices = &NPCServices;
+    hints.skillValues = &NPCSkills;
     SetHintGuideServices(hints);
     RemoveDataHandlerStep(DataHandlerStep::InitializeObjects, &ResolveActorInventories);
     AddDataHandlerStep(DataHandlerStep::InitializeObjects, &ResolveActorInventories);

@@ -1,5 +1,7 @@
 #include "actors/VRK3Container.h"
 
+#include "actors/GoldCoins.h"
+
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3ObjectMISC.h"
 #include "records/DataHandler.h"
@@ -7,6 +9,7 @@
 #include "records/VRK3Object.h"
 #include "records/Warnings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -18,6 +21,18 @@ constexpr uint32_t TagAMMO = MakeTag("AMMO");
 constexpr uint32_t TagCLOT = MakeTag("CLOT");
 constexpr uint32_t TagARMO = MakeTag("ARMO");
 constexpr uint32_t TagMISC = MakeTag("MISC");
+constexpr int32_t ShieldType = 8;
+// The most units of one line that count as uses of its item: a count from a
+// damaged file must not keep the load counting for minutes.
+constexpr int64_t MaxCountedUnits = 65535;
+
+// The counts of one item merged: a negative count on either side gives a
+// negative count whose size is the sum of both sizes (held to 32 bits).
+int32_t MergeCounts(int32_t held, int32_t added) {
+    const int64_t result =
+        added < 0 || held < 0 ? -(std::llabs(held) + std::llabs(added)) : int64_t(held) + added;
+    return static_cast<int32_t>(std::clamp<int64_t>(result, INT32_MIN, INT32_MAX));
+}
 
 // The place of an item in the inventory's order: its group first (weapons,
 // clothing, armor, the rest), then within the group the higher type or tag first.
@@ -94,11 +109,17 @@ void VRK3Container::Resolve(DataHandler* handler, VRK3Object* owner) {
                 ReportWarning("Item \"%s\" not found in container.\r\n", entry.id.c_str());
             continue;
         }
-        const int32_t count = AddObject(found, entry.count, true);
-        const int32_t uses = owner ? owner->GetUseCount() : 0;
-        if (uses >= 1 && count > 0)
-            for (int64_t i = 0; i < int64_t(count) * uses; ++i)
-                found->IncrementUseCount();
+        // Merged, not replaced: two lines of one item (or coins of different
+        // values, which all become the one-unit coin) must not lose one of them.
+        VRK3Object* item = found;
+        int32_t units = entry.count;
+        NormalizeGold(item, units);
+        if (AddObject(item, units, false) == 0) continue;
+        const int64_t uses = owner ? owner->GetUseCount() : 0;
+        const int64_t counted = std::min<int64_t>(units == 0 ? 1 : units, MaxCountedUnits);
+        if (uses >= 1 && counted > 0)
+            for (int64_t i = 0; i < counted * uses; ++i)
+                item->IncrementUseCount();
     }
     SetFlag(ResolvedFlag, true);
     Sort();
@@ -112,6 +133,7 @@ int32_t VRK3Container::AddObject(VRK3Object* object, int32_t count, bool replace
         return 0;
     }
     if (!IsItemTag(object->GetTag())) return 0;
+    NormalizeGold(object, count);
     if (count == 0) {
         ReportWarning("Count of 0 not allowed on items. Fix the count on \"%s\".", object->GetID());
         count = 1;
@@ -128,14 +150,7 @@ int32_t VRK3Container::AddObject(VRK3Object* object, int32_t count, bool replace
         held->count = count;
         result = count;
     } else if (held) {
-        // A merge with a negative count on either side stays negative, its
-        // size the sum of both.
-        int32_t add = count;
-        if (add < 0) {
-            if (held->count > 0) held->count = -held->count;
-            add = -add;
-        }
-        held->count = held->count >= 0 ? held->count + add : held->count - add;
+        held->count = MergeCounts(held->count, count);
         result = held->count;
     } else {
         ContainerObject entry;
@@ -190,4 +205,38 @@ void VRK3Container::UpdateFlags() {
             entry.object->GetTag() == TagMISC ? dynamic_cast<VRK3ObjectMISC*>(entry.object) : nullptr;
         if (misc && misc->IsKey()) SetFlag(HasKeyFlag, true);
     }
+}
+
+int32_t VRK3Container::AddObjectByID(DataHandler* handler, const char* id, int32_t count) {
+    VRK3Object* object = handler && id && *id ? handler->FindObject(id) : nullptr;
+    return object ? AddObject(object, count, true) : 0;
+}
+
+ContainerObject* VRK3Container::FindEntry(const VRK3Object* object) {
+    if (!IsResolved()) return nullptr;
+    for (ContainerObject& entry : entries_)
+        if (entry.object == object) return &entry;
+    return nullptr;
+}
+
+int32_t VRK3Container::IndexOfObject(const VRK3Object* object) const {
+    int32_t index = 0;
+    for (const ContainerObject& entry : entries_) {
+        if (entry.object == object) return index;
+        ++index;
+    }
+    return -1;
+}
+
+bool VRK3Container::HasWearables(bool weaponsAndShieldsOnly) const {
+    for (const ContainerObject& entry : entries_) {
+        const uint32_t tag = entry.object ? entry.object->GetTag() : 0;
+        if (tag == TagWEAP) return true;
+        if (weaponsAndShieldsOnly) {
+            if (tag == TagARMO && entry.object->GetTypeIndex() == ShieldType) return true;
+        } else if (tag == TagARMO || tag == TagCLOT) {
+            return true;
+        }
+    }
+    return false;
 }

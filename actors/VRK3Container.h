@@ -2,7 +2,8 @@
 // One inventory: the items an actor or a container holds, each with a count.
 // After loading an entry names its item by ID (the NPCO sub-record); once the
 // inventory is resolved it holds the item record. A resolved inventory is kept
-// in a fixed order: weapons, clothing, armor, then the other items.
+// in a fixed order: weapons, clothing, armor, then the other items. Gold is
+// always held as the one-unit coin (actors/GoldCoins.h).
 #include <cstdint>
 #include <list>
 #include <string>
@@ -42,17 +43,26 @@ public:
     // One NPCO per entry whose item is not deleted, in list order.
     void Save(VRK3File* file) const;
     // Turns the IDs into items ("Item \"%s\" not found on \"%s\"." for one
-    // that names nothing, which is dropped); each item gets the owner's uses
-    // once per unit.
+    // that names nothing, which is dropped). Two lines of one item (coins of
+    // different values too) add up. Each item gets the owner's uses once per
+    // unit.
     void Resolve(DataHandler* handler, VRK3Object* owner);
     // Adds or merges an item; the entry's count after the change, or 0 when the
     // item is refused (a reference, or a record no inventory holds).
     int32_t AddObject(VRK3Object* object, int32_t count, bool replace);
+    // The store's object of the ID added with replace; 0 when there is none.
+    int32_t AddObjectByID(DataHandler* handler, const char* id, int32_t count);
     // Copies of the other's entries, resolved or not, and its resolved state.
     void CopyFrom(const VRK3Container& other);
     // False while unresolved.
     bool ContainsObject(const VRK3Object* object) const;
     float GetTotalWeight() const;
+    // The resolved entry of the object, or null; its place in the list, or -1.
+    ContainerObject* FindEntry(const VRK3Object* object);
+    int32_t IndexOfObject(const VRK3Object* object) const;
+    // Whether an entry is a weapon, or (weaponsAndShieldsOnly false) armor or
+    // clothing, or (true) a shield.
+    bool HasWearables(bool weaponsAndShieldsOnly) const;
 
     void Sort();
     void UpdateFlags();

@@ -9,6 +9,7 @@
 #include "world/BuiltInObjects.h"
 #include "world/CellLoader.h"
 #include "world/LandKinds.h"
+#include "world/TravelMarkers.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Land.h"
 #include "world/VRK3Reference.h"
@@ -187,6 +188,7 @@ void RegisterWorldKinds() {
 
     InstallCellServices();
     RegisterLandKinds();
+    InstallTravelMarkerServices();
     InstallSceneLights();
     DataHandlerServices services = GetDataHandlerServices();
     services.isBuiltInObject = &IsBuiltInObject;

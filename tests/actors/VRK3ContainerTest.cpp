@@ -1,5 +1,7 @@
 #include "actors/VRK3Container.h"
 
+#include "actors/GoldCoins.h"
+
 #include "tests/objects/ObjectTestSupport.h"
 
 namespace {
@@ -64,6 +66,105 @@ TEST(VRK3Container, ReportsAnItemThatNamesNothingAndDropsIt) {
     EXPECT_EQ(inventory.GetEntries().front().count, 3);
     EXPECT_TRUE(inventory.ContainsObject(coin));
     handler.ClearData();
+}
+
+} // namespace
+
+namespace {
+
+using namespace object_test;
+
+// A store holding the five coins, current for the test.
+class CoinStore : public ::testing::Test {
+protected:
+    CoinStore() {
+        for (const char* id : {"Gold_001", "Gold_005", "Gold_010", "Gold_025", "Gold_100"})
+            coins_.push_back(Add("MISC", id));
+    }
+    ~CoinStore() override { handler_.ClearData(); }
+    TestObject* Add(const char* tag, const char* id) {
+        auto* object = new TestObject(tag, id);
+        EXPECT_TRUE(handler_.AddNewObject(object));
+        return object;
+    }
+    static void AddRaw(VRK3Container& inventory, const char* id, int32_t count) {
+        ContainerObject entry;
+        entry.count = count;
+        entry.id = id;
+        inventory.GetEntries().push_back(entry);
+    }
+
+    GameFolder game_;
+    DataHandler handler_;
+    std::vector<TestObject*> coins_;
+};
+
+TEST_F(CoinStore, CoinsBecomeOneUnitCoins) {
+    QuietReports reports;
+    VRK3Container inventory;
+    EXPECT_EQ(inventory.AddObject(coins_[3], 3, false), 75);
+    EXPECT_EQ(inventory.AddObject(coins_[0], 2, false), 77);
+    EXPECT_EQ(inventory.AddObject(coins_[4], -1, false), -177); // the sign of either side
+    EXPECT_EQ(inventory.AddObject(coins_[1], 2, true), 10);
+    ASSERT_EQ(inventory.GetEntries().size(), 1u);
+    EXPECT_EQ(inventory.GetEntries().front().object, coins_[0]);
+    EXPECT_EQ(reports.Count(), 0);
+    TestObject odd("MISC", "gold_007");
+    EXPECT_EQ(inventory.AddObject(&odd, 4, false), 4); // an unknown coin is reported and kept as it is
+    EXPECT_EQ(reports.Count(), 1);
+}
+
+TEST_F(CoinStore, ResolvingAddsUpLinesOfOneItem) {
+    QuietReports reports;
+    TestObject* torch = Add("LIGH", "torch");
+    VRK3Container inventory;
+    AddRaw(inventory, "Gold_001", 10);
+    AddRaw(inventory, "gold_005", 2);
+    AddRaw(inventory, "torch", 1);
+    AddRaw(inventory, "TORCH", 2);
+    AddRaw(inventory, "torch", 0); // reported and counted as 1
+    inventory.Resolve(&handler_, nullptr);
+    EXPECT_EQ(reports.Count(), 1);
+    ASSERT_EQ(inventory.GetEntries().size(), 2u);
+    EXPECT_EQ(inventory.FindEntry(torch)->count, 4);
+    EXPECT_EQ(inventory.FindEntry(coins_[0])->count, 20);
+    EXPECT_EQ(inventory.IndexOfObject(torch), 0); // LIGH before MISC
+    EXPECT_EQ(inventory.AddObjectByID(&handler_, "torch", 7), 7);
+    EXPECT_EQ(inventory.AddObjectByID(&handler_, "nothing", 7), 0);
+}
+
+TEST_F(CoinStore, ResolvingGivesEachItemTheOwnersUsesPerUnit) {
+    QuietReports reports;
+    TestObject* torch = Add("LIGH", "torch");
+    TestObject owner("CONT", "chest");
+    owner.IncrementUseCount();
+    owner.IncrementUseCount();
+    VRK3Container inventory;
+    AddRaw(inventory, "torch", 3);
+    AddRaw(inventory, "Gold_010", 1);
+    inventory.Resolve(&handler_, &owner);
+    EXPECT_EQ(torch->GetUseCount(), 6);
+    EXPECT_EQ(coins_[0]->GetUseCount(), 20); // ten one-unit coins, twice
+}
+
+TEST(VRK3Container, TellsWhichWearablesItHolds) {
+    TestObject shield("ARMO", "shield"), robe("CLOT", "robe"), sword("WEAP", "sword"), potion("ALCH", "potion");
+    struct Case {
+        std::vector<TestObject*> items;
+        bool any;
+        bool weaponsAndShields;
+    };
+    // TestObject answers type 0, so armor here is never a shield.
+    for (const Case& row : std::vector<Case>{{{&potion}, false, false},
+                                             {{&potion, &robe}, true, false},
+                                             {{&shield}, true, false},
+                                             {{&sword, &potion}, true, true}}) {
+        VRK3Container inventory;
+        for (TestObject* item : row.items)
+            inventory.AddObject(item, 1, false);
+        EXPECT_EQ(inventory.HasWearables(false), row.any);
+        EXPECT_EQ(inventory.HasWearables(true), row.weaponsAndShields);
+    }
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include "SampleRecords.h"
 
+#include "actors/AIPackages.h"
 #include "actors/ActorKinds.h"
+#include "actors/TravelDestinations.h"
 #include "actors/VRK3ObjectCONT.h"
+#include "actors/VRK3ObjectCREA.h"
+#include "actors/VRK3ObjectNPC.h"
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3Class.h"
 #include "objects/VRK3Faction.h"
@@ -116,11 +120,13 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
         EXPECT_EQ(count(item), 1) << item;
     EXPECT_EQ(count("WEAP"), 2);
     EXPECT_EQ(count("LEVC"), 2);
+    EXPECT_EQ(count("CREA"), 1);
+    EXPECT_EQ(count("NPC_"), 3);
     EXPECT_EQ(count("CELL"), 10); // the hall and the 3 x 3 block around the origin
     EXPECT_EQ(count("LAND"), 9);  // each of the block's cells has its land
     EXPECT_EQ(count("LTEX"), 2);
-    EXPECT_EQ(records.size(), 1763u);
-    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1763u);
+    EXPECT_EQ(records.size(), 1767u);
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1767u);
     // A plug-in of a master that defines every game setting carries only the
     // one it changed, and only the cells whose references it changed.
     EXPECT_EQ(RecordsOf(plugin),
@@ -205,6 +211,52 @@ TEST(SampleRecords, TheMasterHoldsRacesWithTheirBodyPartsClassesAFactionAndLight
     ASSERT_EQ(guild->GetReactions().size(), 1u);
     EXPECT_EQ(guild->GetReactions()[0].faction, guild);
     EXPECT_EQ(handler.GetLights()->Count(), 2u);
+    handler.ClearData();
+    std::filesystem::current_path(current.path());
+}
+
+TEST(SampleRecords, TheMasterHoldsCreaturesAndNPCsWithTheirInventoriesSpellsAndPackages) {
+    test::TempDir dir;
+    ASSERT_TRUE(WriteSampleRecords(dir.path()));
+    const std::string master = dir.Read("Data Files/Quenlith.qvm");
+    test::TempDir current(test::TempDir::MakeCurrent);
+    std::filesystem::current_path(dir.path());
+    QuietReports quiet;
+    const uint32_t warnings = WarningCount;
+    RegisterObjectKinds();
+    RegisterActorKinds();
+    RegisterWorldKinds();
+    DataHandler handler;
+    ASSERT_TRUE(LoadSample(handler));
+    EXPECT_EQ(WarningCount, warnings) << "the sample loads without a warning";
+    auto* rat = dynamic_cast<VRK3ObjectCREA*>(handler.FindObject("sample_rat"));
+    ASSERT_NE(rat, nullptr);
+    EXPECT_EQ(rat->GetInventoryList().size(), 2u);
+    EXPECT_EQ(rat->GetSoundGenCreature(), rat);
+    EXPECT_EQ(rat->GetSpellList()->Count(), 1u);
+    auto* odrin = dynamic_cast<VRK3ObjectNPC*>(handler.FindObject("sample_odrin"));
+    ASSERT_NE(odrin, nullptr);
+    EXPECT_EQ(odrin->GetRace(), handler.FindRace("Sample_Orvan"));
+    EXPECT_EQ(odrin->GetFaction(), handler.FindFaction("Sample_Guild"));
+    EXPECT_EQ(odrin->GetInventoryList().front().object, handler.FindObject("sample_sword")); // weapons first
+    EXPECT_EQ(odrin->GetAIPackList()->Count(), 2u);
+    EXPECT_TRUE(AIPackListUsesObject(odrin->GetAIPackList(), handler.FindObject("sample_lever")));
+    auto* ysra = dynamic_cast<VRK3ObjectNPC*>(handler.FindObject("sample_ysra"));
+    ASSERT_NE(ysra, nullptr);
+    EXPECT_TRUE(ysra->IsAutoCalc());
+    EXPECT_GT(ysra->GetData().health, 0); // computed again from race, class and level
+    EXPECT_EQ(ysra->GetAIData()->services, 0x4000u);
+    // Each offers travel: the smith to the crossing, the scout to the hall.
+    for (auto [npc, cell] : {std::pair{odrin, handler.FindExteriorCell(0, 0)},
+                             std::pair{ysra, handler.FindCell("Sample Hall")}}) {
+        LinkList* trips = npc->GetAIData()->destinations;
+        ASSERT_NE(trips, nullptr);
+        ASSERT_EQ(trips->Count(), 1u);
+        EXPECT_EQ(trips->Head()->As<TravelDestination>()->cell, cell);
+    }
+    auto* player = dynamic_cast<VRK3ObjectNPC*>(handler.FindObject("Player"));
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->IsPlayer());
     handler.ClearData();
     std::filesystem::current_path(current.path());
 }

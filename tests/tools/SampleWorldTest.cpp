@@ -109,8 +109,11 @@ TEST(SampleWorld, APluginsMovedDeletedAndAddedReferencesComeBackAsSaved) {
         // The hall's references as the master made them.
         auto* hall = static_cast<VRK3Cell*>(handler.FindCell("Sample Hall"));
         ASSERT_NE(hall, nullptr);
-        // Five of its own, one of every item kind and light, and the door's marker.
-        EXPECT_EQ(hall->GetReferenceCount(), 21u);
+        // Five of its own, one of every item kind and light, the door's marker,
+        // the three actors and the scout's travel marker.
+        EXPECT_EQ(hall->GetReferenceCount(), 25u);
+        for (const char* actor : {"sample_rat", "sample_odrin", "sample_ysra"})
+            EXPECT_NE(Find(hall, actor), nullptr) << actor;
         for (const char* item :
              {"sample_chest", "sample_retort", "sample_root", "sample_pick", "sample_probe", "sample_tongs",
               "sample_key", "sample_helm", "sample_robe", "sample_book", "sample_sword", "sample_arrow",

@@ -8,6 +8,7 @@
 // kinds), so that loading and saving it again gives the same bytes.
 #include "SampleRecords.h"
 
+#include "LargeActors.h"
 #include "LargeItems.h"
 
 #include "objects/GameSettingNames.h"
@@ -263,7 +264,7 @@ bool WriteActorDefinition(VRK3File& file, const char* tag, std::uint32_t n, cons
         record.SetName(text);
         record.GetData().attribute2 = static_cast<std::int32_t>(1 + n % 7);
         record.GetData().specialization = static_cast<std::int32_t>(n % 3);
-        record.GetData().services = n * 2654435761u & 0x3FFFF;
+        record.GetData().services = LargeClassServices(n);
         record.SetDescription("A class of the large synthetic master, long enough to look like a real one.");
         record.Save(&file);
     } else if (kind == "FACT") {
@@ -341,41 +342,6 @@ bool WriteGameSettings(VRK3File& file) {
         if (file.GetStatus() != VRK3File::StatusOk) return false;
     }
     return true;
-}
-
-// An actor, light or body part kept as read: ID, model, name, a data block of
-// the kind's size, and for some kinds an icon, a script or a list of entries.
-// (The item kinds have their classes: LargeItems.cpp.)
-struct ItemShape {
-    const char* tag;
-    const char* stem;
-    std::size_t dataSize;
-    bool icon;
-    std::uint32_t entries; // inventory, spell or list entries (NPCO, NPCS, INDX...)
-};
-constexpr ItemShape ItemShapes[] = {
-    {"NPC_", "large_npc", 52, false, 6},
-    {"CREA", "large_creature", 96, false, 3},
-};
-
-bool WriteItem(RecordWriter& out, const ItemShape& shape, std::uint32_t n) {
-    char text[64];
-    out.Begin(shape.tag);
-    out.Text("NAME", Id(shape.stem, n).c_str());
-    out.Text("MODL", Model("m", n).c_str());
-    std::snprintf(text, sizeof text, "Large %s %u", shape.stem + 6, n);
-    if (std::strcmp(shape.tag, "BODY") != 0) out.Text("FNAM", text);
-    if (shape.dataSize) out.Filler("DATA", shape.dataSize, n);
-    if (shape.icon) out.Text("ITEX", Model("m", n).c_str());
-    for (std::uint32_t i = 0; i < shape.entries; ++i) {
-        std::array<char, 36> entry{};
-        const std::int32_t count = static_cast<std::int32_t>(i + 1);
-        std::memcpy(entry.data(), &count, 4);
-        std::snprintf(entry.data() + 4, 32, "%s", Id("large_misc", (n + i) % 1000).c_str());
-        out.Bytes("NPCO", entry.data(), entry.size());
-    }
-    if (n % 5 == 0) out.Text("SCRI", Id("large_script", n % 97).c_str());
-    return out.End();
 }
 
 // A definition record kept as read: ID, a display name and a data block.
@@ -502,15 +468,6 @@ bool WriteTopic(RecordWriter& out, std::uint32_t n, std::uint32_t responses, std
     return true;
 }
 
-bool IsItem(const char* tag, const ItemShape** shape) {
-    for (const ItemShape& candidate : ItemShapes)
-        if (std::strcmp(candidate.tag, tag) == 0) {
-            *shape = &candidate;
-            return true;
-        }
-    return false;
-}
-
 std::uint32_t CountOf(const char* tag, std::uint32_t total) {
     for (const KindShare& share : Shares)
         if (std::strcmp(share.tag, tag) == 0) {
@@ -528,7 +485,6 @@ bool WriteRecords(VRK3File& file, std::uint32_t total) {
     for (const KindShare& share : Shares) {
         const std::uint32_t count = CountOf(share.tag, total);
         const std::string tag = share.tag;
-        const ItemShape* shape = nullptr;
         if (tag == "STAT" || tag == "ACTI") {
             // The classes' own records; a static and an activator take turns
             // where both have records left.
@@ -562,9 +518,19 @@ bool WriteRecords(VRK3File& file, std::uint32_t total) {
             for (std::uint32_t n = 0; n < count; ++n)
                 if (!WriteLargeItem(file, share.tag, n, counts)) return false;
             written += count;
-        } else if (IsItem(share.tag, &shape)) {
+        } else if (IsLargeActorKind(share.tag)) {
+            LargeActorCounts counts;
+            counts.creatures = CountOf("CREA", total);
+            counts.misc = CountOf("MISC", total);
+            counts.spells = CountOf("SPEL", total);
+            counts.scripts = CountOf("SCPT", total);
+            counts.statics = statics;
+            counts.races = CountOf("RACE", total);
+            counts.classes = CountOf("CLAS", total);
+            counts.factions = CountOf("FACT", total);
+            counts.inventoryLines = tag == "NPC_" ? 6 : 3;
             for (std::uint32_t n = 0; n < count; ++n)
-                if (!WriteItem(out, *shape, n)) return false;
+                if (!WriteLargeActor(file, share.tag, n, counts)) return false;
             written += count;
         } else if (tag == "CELL") {
             const std::uint32_t lands = CountOf("LAND", total);

@@ -1,5 +1,6 @@
 #include "SampleRecords.h"
 
+#include "SampleActors.h"
 #include "SampleDefinitions.h"
 #include "SampleGameData.h"
 #include "SampleItems.h"
@@ -118,8 +119,8 @@ bool WriteMaster(DataHandler& handler) {
     ok &= Add(handler, Activator("sample_nameless", "x\\Sample_Crate.NIF", ""));
     ok = ok && AddSampleGameData(handler, fs::current_path()) && AddSampleScripts(handler);
     ok &= AddSampleItems(handler);
-    ok = ok && AddSampleDefinitions(handler);
-    ok = ok && AddSampleWorld(handler) && AddSampleLand(handler);
+    ok = ok && AddSampleDefinitions(handler) && AddSampleActors(handler);
+    ok = ok && AddSampleWorld(handler) && AddSampleLand(handler) && AddSampleTravel(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
     return Save(handler, MasterName);

@@ -36,6 +36,9 @@ constexpr Placed HallReferences[] = {
     {"sample_crate", -100, 200, 0, 0},        {"sample_lever", 0, 0, 0, 0},
     {"sample_sign", 300, 0, 120, 1.5707964f}, {"sample_potion_heal", 50, 60, 90, 0},
     {"sample_nameless", -300, -300, 0, 0},
+    // The actors of the sample stand in the hall too.
+    {"sample_rat", -200, -100, 0, 0.8f},      {"sample_odrin", 150, 250, 0, 3.14f},
+    {"sample_ysra", -150, 300, 0, 1.0f},
 };
 // One reference of every item kind stands in the hall, along its north wall.
 constexpr Placed HallItems[] = {

@@ -1,0 +1,65 @@
+#include "actors/ActorAI.h"
+
+#include "actors/TravelDestinations.h"
+#include "records/LinkList.h"
+#include "records/VRK3File.h"
+#include "records/VRK3Object.h"
+
+namespace {
+
+constexpr std::uint32_t TagNPCS = MakeTag("NPCS");
+
+} // namespace
+
+ActorAI::ActorAI(VRK3Object* owner, bool npc, std::uint16_t hello, std::uint8_t fight, std::uint8_t flee)
+    : owner_(owner), npc_(npc), packages_(new LinkList()) {
+    data_.hello = hello;
+    data_.fight = fight;
+    data_.flee = flee;
+    spells_.Resolve(nullptr, nullptr); // the empty list of a new record is resolved
+}
+
+ActorAI::~ActorAI() {
+    FreeTravelDestinations(data_.destinations, !owner_->IsResolved());
+    delete data_.destinations;
+    DeleteAIPackList(packages_, owner_->IsResolved());
+}
+
+void ActorAI::BeginLoad() {
+    reader_ = std::make_unique<AIRecordReader>(owner_, data_, *packages_, npc_);
+}
+
+bool ActorAI::Read(VRK3File* file) {
+    if (file->GetChunkTag() == TagNPCS) {
+        spells_.ReadNPCS(file);
+        return true;
+    }
+    if (!reader_) BeginLoad();
+    return reader_->Read(file);
+}
+
+void ActorAI::SaveAI(VRK3File* file) const {
+    SaveAIData(data_, file);
+    SaveTravelDestinations(data_.destinations, file);
+    SaveAIPackList(packages_, file);
+}
+
+void ActorAI::ResolvePackages(DataHandler* handler) {
+    ResolveAIPackList(packages_, handler);
+}
+
+void ActorAI::ResolveDestinations(DataHandler* handler) {
+    if (npc_)
+        ResolveNPCDestinations(data_.destinations, handler, owner_->GetID());
+    else
+        ResolveCreatureDestinations(data_.destinations, handler);
+}
+
+void ActorAI::CopyFrom(const ActorAI& other) {
+    if (&other == this) return;
+    spells_.Copy(other.spells_);
+    CopyAIData(owner_, &data_, const_cast<AIData*>(&other.data_));
+    DeleteAIPackList(packages_, owner_->IsResolved());
+    packages_ = CopyAIPackList(other.packages_, other.owner_->IsResolved());
+    reader_.reset();
+}

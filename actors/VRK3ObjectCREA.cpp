@@ -1,0 +1,163 @@
+#include "actors/VRK3ObjectCREA.h"
+
+#include "actors/TravelDestinations.h"
+#include "records/DataHandler.h"
+#include "records/VRK3File.h"
+#include "records/Warnings.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr uint32_t TagCREA = MakeTag("CREA");
+constexpr uint32_t TagNAME = MakeTag("NAME");
+constexpr uint32_t TagCNAM = MakeTag("CNAM");
+constexpr uint32_t TagNPDT = MakeTag("NPDT");
+constexpr uint32_t TagFLAG = MakeTag("FLAG");
+constexpr uint32_t TagXSCL = MakeTag("XSCL");
+constexpr uint32_t TagINDX = MakeTag("INDX");
+constexpr uint32_t TagNPCO = MakeTag("NPCO");
+constexpr uint32_t TagARMO = MakeTag("ARMO");
+constexpr uint32_t TagWEAP = MakeTag("WEAP");
+constexpr int32_t ShieldType = 8;
+
+// The condition an equipped entry counts with: its object's full health (the
+// editor's inventories carry no per-unit item data).
+int32_t ConditionOf(const WornObject* worn) {
+    return worn && worn->object ? worn->object->GetHealth() : 0;
+}
+
+} // namespace
+
+VRK3ObjectCREA::VRK3ObjectCREA()
+    : ObjectRecord(TagCREA, ObjectFields::Form::Heap), ai_(this, false, 0, 90, 20) {
+    SetActorFlag(WalksFlag, true);
+}
+
+const char* VRK3ObjectCREA::GetTypeName() {
+    return data_.type >= 0 && data_.type < 4 ? TypeNames[data_.type] : "";
+}
+
+bool VRK3ObjectCREA::AddSpell(VRK3Form* spell) {
+    if (!ai_.Spells().AddObject(spell)) return false;
+    SetModified(true);
+    return true;
+}
+
+bool VRK3ObjectCREA::Load(VRK3File* file) {
+    ai_.BeginLoad();
+    soundGen_.SetID(nullptr);
+    const bool loaded = LoadRecord(file, {TagCREA}, [&](uint32_t tag) {
+        if (tag == TagNAME) {
+            fields_.Read(this, file, tag);
+            if (std::strlen(GetID()) > IDWarningLength)
+                ReportWarning("The name for Creature '%s' exceeds 23 characters.\r\n", GetID());
+        } else if (tag == TagCNAM) {
+            if (ObjectSubrecords::ChunkSize(file) > 0) soundGen_.ReadID(file);
+        } else if (tag == TagNPDT) {
+            // A shorter block leaves the rest of the data as it was.
+            CreatureData read = data_;
+            const uint32_t size = std::min<uint32_t>(ObjectSubrecords::ChunkSize(file), sizeof read);
+            CreatureData block{};
+            ObjectSubrecords::ReadBlock(file, block);
+            std::memcpy(&read, &block, size);
+            data_ = read;
+        } else if (tag == TagFLAG) {
+            uint32_t flags = GetActorFlags();
+            ObjectSubrecords::ReadBlock(file, flags);
+            if (flags & BipedFlag) flags &= ~MovementFlags; // a biped moves as bipeds do
+            SetActorFlags(flags | BaseRecordFlag);
+        } else if (tag == TagXSCL) {
+            float scale = 1.0f;
+            ObjectSubrecords::ReadBlock(file, scale);
+            SetScale(scale, true);
+        } else if (tag == TagINDX) {
+            uint32_t index = GetInstanceIndex();
+            ObjectSubrecords::ReadBlock(file, index);
+            SetInstanceIndex(index);
+        } else if (tag == TagNPCO) {
+            GetInventory().ReadEntry(file);
+        } else {
+            return ai_.Read(file);
+        }
+        return true;
+    });
+    return loaded;
+}
+
+bool VRK3ObjectCREA::Save(VRK3File* file) {
+    if (!file) return false;
+    WriteHeader(file);
+    ObjectFields::WriteID(this, file);
+    fields_.WriteModel(file);
+    soundGen_.Write(file, TagCNAM);
+    fields_.WriteName(file, false);
+    fields_.WriteScript(file);
+    ObjectSubrecords::WriteBlock(file, TagNPDT, data_);
+    const uint32_t flags = GetActorFlags();
+    ObjectSubrecords::WriteBlock(file, TagFLAG, flags);
+    const float scale = GetScale();
+    if (scale != 1.0f) ObjectSubrecords::WriteBlock(file, TagXSCL, scale);
+    GetInventory().Save(file);
+    ai_.SaveSpells(file);
+    ai_.SaveAI(file);
+    return EndSave(file);
+}
+
+void VRK3ObjectCREA::Resolve(DataHandler* handler) {
+    ai_.Spells().Resolve(handler, this);
+    ai_.ResolvePackages(handler);
+    ai_.ResolveDestinations(handler);
+    if (!soundGen_.IsResolved()) {
+        const std::string id = soundGen_.GetPendingID();
+        VRK3Object* found = handler && !id.empty() ? handler->FindObject(id.c_str()) : nullptr;
+        if (!found && !id.empty())
+            ReportWarning("Unable to find sound gen creature '%s' on object '%s'.", id.c_str(), GetID());
+        // Its sounds are looked up as a creature's: another kind is not taken.
+        if (found && found->GetTag() != TagCREA) {
+            ReportWarning("Sound gen creature '%s' on object '%s' is no creature.", id.c_str(), GetID());
+            found = nullptr;
+        }
+        soundGen_.SetRecord(found);
+    }
+    ObjectRecord::Resolve(handler); // the script, then flag 0x8
+}
+
+void VRK3ObjectCREA::CopyFrom(VRK3Object* source, bool) {
+    if (!source || source == this || source->GetTag() != TagCREA) return;
+    auto* other = static_cast<VRK3ObjectCREA*>(source);
+    ReleaseModel();
+    CopyRecord(*other);
+    soundGen_.CopyFrom(other->soundGen_);
+    data_ = other->data_;
+    SetActorFlags(other->GetActorFlags());
+    GetInventory().CopyFrom(other->GetInventory());
+    ai_.CopyFrom(other->ai_);
+    SetScale(other->GetScale(), true);
+    SetPersistent(other->IsPersistent());
+}
+
+void VRK3ObjectCREA::EquipDefaultItems() {
+    if (!(GetActorFlags() & WeaponAndShieldFlag) || !GetInventory().IsResolved()) return;
+    for (ContainerObject& entry : GetInventoryList()) {
+        VRK3Object* item = entry.object;
+        if (!item) continue;
+        const int32_t condition = item->GetHealth();
+        if (item->GetTag() == TagARMO && item->GetTypeIndex() == ShieldType) {
+            if (ConditionOf(GetWornArmor(ShieldType)) < condition) EquipItem(item, nullptr);
+        } else if (item->GetTag() == TagWEAP) {
+            if (ConditionOf(GetEquippedWeapon()) < condition) EquipItem(item, nullptr);
+        }
+    }
+}
+
+RefPtr<NiNode> VRK3ObjectCREA::Build3D(VRK3Object* reference, bool copy) {
+    if (!GetWornObjects().Head() && GetInventory().IsResolved() && GetInventory().HasWearables(true))
+        EquipDefaultItems();
+    return ObjectRecord::Build3D(reference, copy);
+}
+
+bool ActorPackagesUse(VRK3Object* user, VRK3Object* object) {
+    return user && AIPackListUsesObject(user->GetAIPackList(), object);
+}
