@@ -208,8 +208,7 @@ TEST_F(ObjectItemsRoundTrip, ACopyWritesTheSameBytes) {
 }
 
 // What the items name is saved with them, whether the store reads it into a
-// class (body parts, lights) or keeps it as read (creatures and NPCs, while
-// they have no class here).
+// class or keeps it as read.
 TEST(ObjectItemsNamingRecordsKeptAsRead, AreSavedWithEverythingTheyName) {
     GameFolder game;
     QuietReports reports;
@@ -244,7 +243,6 @@ TEST(ObjectItemsNamingRecordsKeptAsRead, AreSavedWithEverythingTheyName) {
     plugin += Record("CONT", chestHead + Npco(2, "candle"));
     ASSERT_TRUE(LoadPlugin(handler, plugin));
     ASSERT_NE(handler.FindObject("loot"), nullptr);
-    EXPECT_EQ(handler.FindObject("wolf"), nullptr); // kept as read, not an object of the store
     ASSERT_NE(handler.FindObjectOrUnread("wolf"), nullptr);
     EXPECT_EQ(handler.FindObjectOrUnread("wolf")->GetTag(), MakeTag("CREA"));
     EXPECT_EQ(handler.FindObjectOrUnread("wolf")->GetUseCount(), 1); // the pack list's
