@@ -38,6 +38,10 @@ bool VRK3Actor::IsOrganic() {
     return false;
 }
 
+SpellList* VRK3Actor::GetSpellList() {
+    return nullptr;
+}
+
 void ResolveActorInventories(DataHandler* handler) {
     if (!handler || !handler->GetObjects()) return;
     for (VRK3Object* object = handler->GetObjects()->First(); object; object = ObjectList::Next(object)) {

@@ -6,6 +6,8 @@
 #include "actors/VRK3Container.h"
 #include "records/AnimatedObject.h"
 
+class SpellList;
+
 class VRK3Actor : public AnimatedObject {
 public:
     // Actor flags shared by every kind; the other bits belong to the kind.
@@ -29,6 +31,8 @@ public:
     virtual bool CanWalk();
     virtual bool CanFly();
     virtual bool IsOrganic();
+    // The spells the actor knows (creatures and NPCs); containers have none.
+    virtual SpellList* GetSpellList();
 
     void SetActorFlags(uint32_t flags) { flags_ = flags; }
     uint32_t GetInstanceIndex() const { return instanceIndex_; }

@@ -27,6 +27,17 @@ constexpr LONG ERROR_BADKEY = 1010;
 DWORD GetLastError();
 void SetLastError(DWORD error);
 
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x0200;
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
+// The system's text for an error code, ending in CR LF as the system gives
+// it, cut to fit the buffer and zero-terminated; the number of characters
+// written ("Unknown error N." for a code without a text). Only
+// FORMAT_MESSAGE_FROM_SYSTEM is known; the source, language and arguments are
+// not used. 0 (and the last error ERROR_INVALID_PARAMETER) for
+// another source or no buffer.
+DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer, DWORD size,
+                     void* arguments);
+
 } // namespace win
 
 namespace platform {

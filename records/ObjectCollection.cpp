@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+ObjectCollection* objectCollection = nullptr;
+ObjectCollection* clipboardCollection = nullptr;
+
 namespace {
 
 constexpr uint32_t TagREFR = MakeTag("REFR");

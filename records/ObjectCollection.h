@@ -50,3 +50,9 @@ private:
     Point3 centre_;
     float radius_ = 0.0f;
 };
+
+// The render window's selection ("objectCollection") and the clipboard
+// ("clipboardCollection"): made by the main window with the world at start-up
+// and destroyed at shutdown, null before and after.
+extern ObjectCollection* objectCollection;
+extern ObjectCollection* clipboardCollection;

@@ -3,6 +3,7 @@
 #include "dialogs/FilePickers.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
+#include "platform/RegistryKey.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WindowPlacement.h"
 #include "records/BrowserWindows.h"
@@ -29,52 +30,11 @@ constexpr const char* kStartSection = "General";
 constexpr int kIniTextSize = 512;
 
 // One subkey of the editor key, closed with its scope.
-class EditorKey {
+class EditorKey : public platform::RegistryKey {
 public:
     // Opens for reading, or creates for writing.
-    EditorKey(const char* subkey, bool create) {
-        std::string path = std::string(kEditorRegistryKey) + "\\" + subkey;
-        LONG result = create
-                          ? RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr,
-                                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key_, nullptr)
-                          : RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key_);
-        if (result != ERROR_SUCCESS) key_ = nullptr;
-    }
-    ~EditorKey() {
-        if (key_) RegCloseKey(key_);
-    }
-    EditorKey(const EditorKey&) = delete;
-    EditorKey& operator=(const EditorKey&) = delete;
-    explicit operator bool() const { return key_ != nullptr; }
-
-    // A 32-bit value; false (and `out` kept) when it is missing or of another size.
-    bool Read(const char* name, void* out) const {
-        DWORD value = 0, size = sizeof value, type = 0;
-        if (RegQueryValueExA(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
-                ERROR_SUCCESS ||
-            size != sizeof value)
-            return false;
-        std::memcpy(out, &value, sizeof value);
-        return true;
-    }
-    bool ReadBinary(const char* name, void* out, DWORD size) const {
-        DWORD got = size;
-        std::vector<BYTE> data(size);
-        if (RegQueryValueExA(key_, name, nullptr, nullptr, data.data(), &got) != ERROR_SUCCESS || got != size)
-            return false;
-        std::memcpy(out, data.data(), size);
-        return true;
-    }
-    void Write(const char* name, const void* value) const {
-        RegSetValueExA(key_, name, 0, REG_DWORD, static_cast<const BYTE*>(value), sizeof(DWORD));
-    }
-    void WriteBinary(const char* name, const void* data, DWORD size) const {
-        RegSetValueExA(key_, name, 0, REG_BINARY, static_cast<const BYTE*>(data), size);
-    }
-    HKEY get() const { return key_; }
-
-private:
-    HKEY key_ = nullptr;
+    EditorKey(const char* subkey, bool create)
+        : RegistryKey(HKEY_LOCAL_MACHINE, std::string(kEditorRegistryKey) + "\\" + subkey, create) {}
 };
 
 // The values of "Movement", in the order they are stored.

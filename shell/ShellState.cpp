@@ -10,9 +10,6 @@ VRK* TheWorld = nullptr;
 DataHandler* TheDataHandler = nullptr;
 EditorSceneRoots* TheSceneRoots = nullptr;
 void* TheGameSettings = nullptr;
-UndoList* TheUndoList = nullptr;
-ObjectCollection* objectCollection = nullptr;
-ObjectCollection* clipboardCollection = nullptr;
 
 char CommandLineFileName[kShellPathSize] = "";
 char CurrentUserName[kShellPathSize] = "";

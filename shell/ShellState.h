@@ -3,16 +3,18 @@
 // when the world is created (message 1048) and destroyed at shutdown, the
 // active file and title, and the editing modes. The window handles and the
 // settings that lower parts of the editor read live in records/
-// (BrowserWindows.h, EditorSettingValues.h).
+// (BrowserWindows.h, EditorSettingValues.h), the selection and clipboard
+// collections with their class (records/ObjectCollection.h) and the undo list
+// with its (render/UndoList.h).
 #include "platform/ui/Windows.h"
+#include "records/ObjectCollection.h"
+#include "render/UndoList.h"
 
 #include <cstddef>
 #include <string>
 
 class DataHandler;
-class ObjectCollection;
 class ScriptCompiler;
-class UndoList;
 class VRK;
 struct EditorSceneRoots;
 
@@ -28,9 +30,6 @@ extern VRK* TheWorld;
 extern DataHandler* TheDataHandler;
 extern EditorSceneRoots* TheSceneRoots;
 extern void* TheGameSettings;
-extern UndoList* TheUndoList;
-extern ObjectCollection* objectCollection;
-extern ObjectCollection* clipboardCollection;
 
 // The data-file name of the command line or of a second start; empty for none.
 extern char CommandLineFileName[kShellPathSize];

@@ -6,11 +6,11 @@
 #include "records/EditorMessages.h"
 #include "records/ObjectCollection.h"
 #include "records/ScratchBuffers.h"
+#include "render/SceneRoots.h"
 #include "shell/DocumentState.h"
 #include "shell/EditorSettings.h"
 #include "shell/MainCommands.h"
 #include "shell/MainFrame.h"
-#include "shell/SceneRoots.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
 

@@ -28,6 +28,7 @@
 #include "shell/FileDetailsDialog.h"
 #include "shell/MainBars.h"
 #include "shell/MainFrame.h"
+#include "shell/RenderServices.h"
 #include "shell/ScriptCommands.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
@@ -315,6 +316,7 @@ void InstallEditorServices() {
     InstallStatusBarHooks();
     InstallModifiedMark();
     RegisterShellCommands();
+    InstallRenderServices();
 }
 
 int EditorMain(int argc, char** argv) {

@@ -24,6 +24,9 @@ struct AdapterInfo {
     int driverVersion[4] = {0, 0, 0, 0};
     bool hardware = false; // false on a software rasteriser
     std::vector<DisplayMode> modes; // what a window can use (see WindowModes)
+    // The screens' own modes, the primary screen first: what full screen can use,
+    // and the first one is the desktop's.
+    std::vector<DisplayMode> screenModes;
     std::vector<int> multisampleCounts; // always holds 0 (none)
 };
 

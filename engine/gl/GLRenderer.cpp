@@ -59,9 +59,9 @@ AdapterInfo ReadAdapter(QOpenGLContext* ctx) {
         DisplayMode mode{static_cast<unsigned>(size.width()), static_cast<unsigned>(size.height()),
                          static_cast<unsigned>(screen->depth() >= 24 ? 32 : screen->depth()),
                          static_cast<int>(screen->refreshRate() + 0.5)};
-        info.modes.push_back(mode);
+        info.screenModes.push_back(mode);
     }
-    info.modes = WindowModes(info.modes);
+    info.modes = WindowModes(info.screenModes);
     return info;
 }
 

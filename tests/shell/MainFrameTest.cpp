@@ -15,6 +15,8 @@
 #include "records/EditorSettingValues.h"
 #include "records/ObjectList.h"
 #include "records/VRK3File.h"
+#include "records/VRK3Object.h"
+#include "render/UndoList.h"
 #include "shell/DataFilesDialog.h"
 #include "shell/DocumentState.h"
 #include "shell/MainBars.h"
@@ -344,3 +346,27 @@ TEST(MainFrame, TheBuiltInObjectsAreKnownByKindAndId) {
 }
 
 } // namespace
+
+TEST(MainFrame, EditUndoAndRedoAndTheirButtonsRunTheUndoList) {
+    test::SampleGame game;
+    test::RunEditor("", [&] {
+        ASSERT_NE(TheUndoList, nullptr);
+        VRK3Object first, second;
+        const std::vector<VRK3Object*> one = {&first}, two = {&second};
+        TheUndoList->RecordObjects(UndoList::Created, &one);
+        TheUndoList->RecordObjects(UndoList::Created, &two);
+        SendMessageA(MainWindow, WM_COMMAND, 40097, 0); // Edit > Undo
+        EXPECT_TRUE(second.IsDeleted());
+        EXPECT_FALSE(first.IsDeleted());
+        SendMessageA(MainWindow, WM_COMMAND, 40143, 0); // its button
+        EXPECT_TRUE(first.IsDeleted());
+        EXPECT_EQ(TheUndoList->GetCurrent(), 0u);
+        SendMessageA(MainWindow, WM_COMMAND, 40162, 0); // Edit > Redo
+        EXPECT_FALSE(first.IsDeleted());
+        SendMessageA(MainWindow, WM_COMMAND, 40164, 0); // its button
+        EXPECT_FALSE(second.IsDeleted());
+        EXPECT_EQ(TheUndoList->GetCurrent(), 2u);
+        TheUndoList->Clear(); // the records are the test's own
+        test::CloseEditor();
+    });
+}

@@ -2,6 +2,7 @@
 // a start with a file to open, and a second start handing its file over.
 #include "shell/Startup.h"
 
+#include "dialogs/DialogHooks.h"
 #include "engine/NiDirectionalLight.h"
 #include "engine/NiFogProperty.h"
 #include "engine/NiNode.h"
@@ -14,7 +15,9 @@
 #include "platform/ui/WinUser.h"
 #include "records/BrowserWindows.h"
 #include "records/DataHandler.h"
-#include "shell/SceneRoots.h"
+#include "render/ContentUseCounts.h"
+#include "render/SceneRoots.h"
+#include "render/UndoList.h"
 #include "shell/ShellState.h"
 #include "tests/shell/EditorSession.h"
 
@@ -132,6 +135,8 @@ TEST(Startup, AFirstStartShowsTheMaximisedEditorAndRegistersTheFileTypes) {
         EXPECT_EQ(test::MainTitle(), "VRK Kostrel");
         EXPECT_NE(TheDataHandler, nullptr);
         EXPECT_NE(TheSceneRoots, nullptr);
+        EXPECT_NE(TheUndoList, nullptr) << "made with the world";
+        EXPECT_EQ(GetDialogHooks().adjustContentUseCounts, &AdjustContentUseCounts);
         // The splash is gone before the loop starts; only the frame remains.
         EnumWindows(
             [](HWND, LPARAM count) {

@@ -1,4 +1,4 @@
-#include "shell/SceneRoots.h"
+#include "render/SceneRoots.h"
 
 #include "engine/Matrix3.h"
 #include "engine/NiDirectionalLight.h"
