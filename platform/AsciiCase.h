@@ -20,6 +20,10 @@ inline bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+inline bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
 // <0, 0, >0 like strcmp, on the lower-cased bytes (unsigned).
 inline int CompareNoCase(std::string_view a, std::string_view b) {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();

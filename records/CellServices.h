@@ -8,6 +8,7 @@
 class DataHandler;
 class NiAVObject;
 class ObjectList;
+struct Point3;
 class VRK3File;
 class VRK3Form;
 class VRK3Object;
@@ -26,6 +27,24 @@ struct CellServices {
     int (*referenceExtras)(DataHandler* handler, int kind) = nullptr;
     // Whether the cell holds a moved-reference record for the reference.
     bool (*findMovedReference)(VRK3Form* cell, VRK3Object* reference) = nullptr;
+    // The cell of the file's last CELL record while the file loads (the LAND
+    // and PGRD records that follow belong to it), or null.
+    VRK3Form* (*currentCell)(VRK3File* file) = nullptr;
+    // The interior the world shows, or null while it shows the exterior.
+    VRK3Form* (*currentInterior)() = nullptr;
+    // Places a reference of the object (DataHandler::CreateReference).
+    VRK3Object* (*createReference)(DataHandler* handler, VRK3Object* object, Point3* position, Point3* vector,
+                                   bool* cellCreated, VRK3Object* reference, VRK3Form* cell) = nullptr;
+    // Marks deleted the cell's duplicate references; their number.
+    std::uint32_t (*removeDuplicateReferences)(VRK3Form* cell) = nullptr;
+    // The highest local number a reference of the cell already carries that
+    // a save into the file keeps, so that new numbers never repeat one.
+    std::uint32_t (*highestReferenceNumber)(VRK3Form* cell, VRK3File* file) = nullptr;
+    // Writes one reference's sub-records in the plain form (the player's
+    // save-game reference); false when it is not to be written.
+    bool (*saveReference)(VRK3Object* reference, VRK3File* file) = nullptr;
+    // The destination marker of a door reference, or null.
+    VRK3Object* (*doorMarker)(VRK3Object* reference) = nullptr;
     // What unloading a cell that leaves the view does to its land, path grid
     // and scene nodes beyond the references (data of the active file and
     // modified data stay in memory).
@@ -35,6 +54,8 @@ struct CellServices {
     VRK3Form* (*getLand)(VRK3Form* cell) = nullptr;
     // The scene node of a land, null while its scene is not built.
     NiAVObject* (*landSceneNode)(VRK3Form* land) = nullptr;
+    // Gives the cell a land read from a file; a previous land is destroyed.
+    void (*setLand)(VRK3Form* cell, VRK3Form* land) = nullptr;
     bool (*isLandLoaded)(VRK3Form* land) = nullptr;
     void (*loadLandData)(VRK3Form* land) = nullptr;
     void (*unloadLandData)(VRK3Form* land) = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/NiWireframeProperty.h"
 #include "platform/AsciiCase.h"
 #include "records/BuiltInTables.h"
+#include "records/CellServices.h"
 #include "records/EditorHooks.h"
 #include "records/ModelLoader.h"
 #include "records/ObjectTypes.h"
@@ -178,6 +179,7 @@ bool DataHandler::ClearData() {
     spells_->DeleteAll();
     objectIDMap_->RemoveAll();
     objects_->DeleteAll();
+    unreadCellParts_.clear();
     unreadRecords_.clear();
     recordMemory_->Release();
     loadOrder_.fill(nullptr);
@@ -204,7 +206,11 @@ void DataHandler::FinishLoadForm(VRK3Form* form, VRK3File* file, bool wasFromMas
     if (file && file->IsActive()) form->SetModified(true);
 }
 
-void DataHandler::KeepUnread(UnreadRecordPtr record) {
+void DataHandler::KeepUnread(UnreadRecordPtr record, VRK3File* file) {
+    const std::uint32_t tag = record->GetTag();
+    const CellServices& cells = GetCellServices();
+    if ((tag == MakeTag("LAND") || tag == MakeTag("PGRD")) && cells.currentCell)
+        if (VRK3Form* cell = cells.currentCell(file)) unreadCellParts_[cell].push_back(record.get());
     unreadRecords_.push_back(std::move(record));
 }
 

@@ -8,7 +8,8 @@
 // Topic files: DataHandler.cpp (building, clearing, objects, lookups),
 // DataHandler_FileList.cpp (the data-file list and master selection),
 // DataHandler_Load.cpp (loading the selected files and ConstructObject),
-// DataHandler_Save.cpp (saving), DataHandler_Cells.cpp (cells and references).
+// DataHandler_Save.cpp (saving), DataHandler_Cells.cpp (cells and references),
+// DataHandler_Land.cpp (land records on file).
 #include "engine/RefPtr.h"
 #include "records/LinkList.h"
 #include "records/ObjectIDMap.h"
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 class BuiltInTables;
@@ -36,6 +38,7 @@ class VRK3Form;
 class VRK3MagicEffect;
 class VRK3Object;
 class VRK3Skill;
+struct Point3;
 
 // Points in the store's work where the libraries above it (world, actors,
 // scripting, shell) add what belongs to their kinds. Steps run in the order
@@ -61,6 +64,10 @@ struct DataHandlerServices {
     bool (*isBuiltInObject)(VRK3Object* object) = nullptr;
     // The current text of a game setting, or null when there is none.
     const char* (*gameSettingText)(const char* name) = nullptr;
+    // Finds or makes the built-in objects (DataHandler::CreateBuiltInObjects).
+    void (*createBuiltInObjects)(DataHandler* handler) = nullptr;
+    // Takes the topic hyperlinks out of the dialogue texts before a save.
+    void (*stripAllHyperlinks)(DataHandler* handler) = nullptr;
 };
 void SetDataHandlerServices(const DataHandlerServices& services);
 const DataHandlerServices& GetDataHandlerServices();
@@ -194,6 +201,11 @@ public:
     VRK3File* GetLoadedFile(std::int32_t index) const;
     const char* GetActiveFileName() const;
     VRK3File* GetActiveFile() const { return activeFile_; }
+    // From the file's current record to its end, notes in the land of each
+    // LAND record's cell where the record lies and the file's last-write time
+    // (the lands read their data from there later). False when a LAND names a
+    // grid position without a cell or land (the walk goes on past it).
+    bool IndexLandRecords(VRK3File* file);
     void SetActiveFile(VRK3File* file) { activeFile_ = file; }
     // How many threads a load reads records with: 0 (the default) as many as
     // the machine has cores, 1 every record in turn on the calling thread
@@ -259,6 +271,21 @@ public:
     // The Land Test: the exterior cells whose land edges do not meet their
     // neighbours'; empty when every cell passed.
     std::vector<VRK3Form*> FindCellsWithBadLand();
+    // World services (DataHandler_World.cpp).
+    // The exterior cell under a point, made (created true) when missing; the
+    // current interior while the world shows one. z is not used.
+    VRK3Form* GetOrCreateExteriorCell(float x, float y, float z, bool* created);
+    // A placed reference of the object (or `reference` placed anew) in the
+    // cell, or under the position; null when it cannot be placed. See
+    // world/WorldPlacement.h.
+    VRK3Object* CreateReference(VRK3Object* object, Point3* position, Point3* vector, bool* cellCreated,
+                                VRK3Object* reference, VRK3Form* cell);
+    // Finds or makes the markers, gold, soul gems, default effects and loot bag.
+    void CreateBuiltInObjects();
+    // Every cell's duplicates marked deleted; the number, reported when not 0.
+    std::uint32_t RemoveDuplicateReferences();
+    // Reports every object whose model file is missing.
+    void VerifyObjectModels();
     // The users of an object (DataHandler_Users.cpp).
     VRK3Object* FindPersistentReference(const char* id);
     void MarkObjectUsersModified(VRK3Object* object);
@@ -276,6 +303,7 @@ private:
     bool SaveUnreadRecord(UnreadRecord* record, bool merging);
     VRK3File* PrepareSaveTarget(const char* name, bool merging);
     bool SaveRecords(VRK3File* target, bool merging);
+    std::uint32_t HighestReferenceNumber(VRK3File* file) const;
     void DeleteFile(VRK3File* file);
     void ReleaseRetiredFiles();
     bool AppendToLoadOrder(VRK3File* file);
@@ -287,7 +315,9 @@ private:
     // what LoadForm does after the Load. Gives what the Load gave.
     static bool LoadOrFinish(VRK3Form* form, VRK3File* file, PreparedRecord* prepared);
     static void FinishLoadForm(VRK3Form* form, VRK3File* file, bool wasFromMaster);
-    void KeepUnread(UnreadRecordPtr record);
+    // A kept LAND or PGRD belongs to the file's current cell: it is written
+    // with that cell.
+    void KeepUnread(UnreadRecordPtr record, VRK3File* file);
     bool KeepUnreadRecord(VRK3File* file);
     bool ConstructObjectRecord(VRK3File* file, bool firstFile, std::uint32_t tag);
     bool ConstructListRecord(VRK3File* file, std::uint32_t tag);
@@ -318,6 +348,8 @@ private:
     std::recursive_mutex soundLock_;
 
     std::vector<UnreadRecordPtr> unreadRecords_;
+    // The lands and path grids kept as read, by the cell they followed.
+    std::unordered_map<VRK3Form*, std::vector<UnreadRecord*>> unreadCellParts_;
     // Files dropped from the list while the store could still point at them;
     // deleted once it cannot.
     std::vector<VRK3File*> retiredFiles_;
@@ -339,6 +371,10 @@ bool SelectMastersOf(VRK3File* file, PtrList* files, LinkList* visited);
 // file or from a plug-in (door and travel markers excepted) and marks them
 // modified; the count of those.
 std::uint32_t TransferCellReferences(VRK3Form* cell, VRK3File* file);
+
+// Warns about a model file that carries its textures inside; a file that
+// cannot be read is passed over.
+void CheckEmbeddedTextures(const char* path);
 
 // 3: "DataHandler: unrecognized form" (look in "Warnings.txt"); any other code:
 // "DataHandler: internal error".

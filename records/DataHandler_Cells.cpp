@@ -23,6 +23,7 @@ CellServices services;
 constexpr uint32_t TagLEVI = MakeTag("LEVI");
 constexpr uint32_t TagSPEL = MakeTag("SPEL");
 constexpr uint32_t TagENCH = MakeTag("ENCH");
+constexpr uint32_t TagDOOR = MakeTag("DOOR");
 constexpr const char* DoorMarkerID = "DoorMarker";
 constexpr const char* TravelMarkerID = "TravelMarker";
 
@@ -214,20 +215,31 @@ void DataHandler::MarkReferencesModified(VRK3Object* object) {
         });
 }
 
+// A door's destination marker goes and comes back with the door.
 bool DataHandler::DeleteReferencesOf(VRK3Object* object) {
+    const bool door = object && object->GetTag() == TagDOOR;
     for (PtrListNode* node = cells_->Head(); node; node = node->next)
-        ForEachReference(node->As<VRK3Form>(), [object](VRK3Object* reference) {
+        ForEachReference(node->As<VRK3Form>(), [object, door](VRK3Object* reference) {
             if (reference->GetBaseObject() != object) return;
             reference->SetDeleted(true);
             reference->SetSceneNode(nullptr);
+            VRK3Object* marker = door && services.doorMarker ? services.doorMarker(reference) : nullptr;
+            if (!marker) return;
+            marker->SetDeleted(true);
+            marker->SetSceneNode(nullptr);
+            marker->SetModified(true);
         });
     return true;
 }
 
 bool DataHandler::UndeleteReferencesOf(VRK3Object* object) {
+    const bool door = object && object->GetTag() == TagDOOR;
     for (PtrListNode* node = cells_->Head(); node; node = node->next)
-        ForEachReference(node->As<VRK3Form>(), [object](VRK3Object* reference) {
-            if (reference->GetBaseObject() == object) reference->SetDeleted(false);
+        ForEachReference(node->As<VRK3Form>(), [object, door](VRK3Object* reference) {
+            if (reference->GetBaseObject() != object) return;
+            reference->SetDeleted(false);
+            if (VRK3Object* marker = door && services.doorMarker ? services.doorMarker(reference) : nullptr)
+                marker->SetDeleted(false);
         });
     return true;
 }

@@ -404,7 +404,7 @@ bool DataHandler::LoadOrFinish(VRK3Form* form, VRK3File* file, PreparedRecord* p
 bool DataHandler::KeepUnreadRecord(VRK3File* file) {
     UnreadRecordPtr record(UnreadRecord::Make(file->GetRecordMemory()));
     LoadForm(record.get(), file);
-    KeepUnread(std::move(record));
+    KeepUnread(std::move(record), file);
     return true;
 }
 
@@ -432,7 +432,7 @@ bool DataHandler::ConstructObject(VRK3File* file, bool firstFile) {
         // The plan's make function gives only records kept as read.
         UnreadRecordPtr record(static_cast<UnreadRecord*>(prepared.form));
         LoadOrFinish(record.get(), file, &prepared);
-        KeepUnread(std::move(record));
+        KeepUnread(std::move(record), file);
         return false;
     }
     const bool quiet = WarningsQuiet;

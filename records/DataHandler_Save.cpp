@@ -8,6 +8,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "records/BuiltInTables.h"
+#include "records/CellServices.h"
+#include "records/LandServices.h"
 #include "records/LinkList.h"
 #include "records/ObjectList.h"
 #include "records/PtrList.h"
@@ -17,10 +19,12 @@
 #include "records/VRK3Object.h"
 #include "records/Warnings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <strings.h>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 using namespace win;
@@ -114,10 +118,27 @@ void Phase(const char* text) {
     ShowStatusText(PhasePart, text);
 }
 
+// The land a cell writes after itself: an exterior cell's that is not deleted.
+VRK3Form* ExteriorLandOf(VRK3Form* cell) {
+    const CellServices& services = GetCellServices();
+    if (!cell || cell->IsDeleted() || !services.getLand || !services.isInterior || services.isInterior(cell))
+        return nullptr;
+    return services.getLand(cell);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
 // One record
+
+std::uint32_t DataHandler::HighestReferenceNumber(VRK3File* file) const {
+    const CellServices& services = GetCellServices();
+    std::uint32_t highest = 0;
+    if (services.highestReferenceNumber)
+        for (PtrListNode* node = cells_->Head(); node; node = node->next)
+            highest = std::max(highest, services.highestReferenceNumber(node->As<VRK3Form>(), file));
+    return highest;
+}
 
 bool DataHandler::SaveForm(VRK3Form* form, bool merging) {
     VRK3File* target = activeFile_;
@@ -351,6 +372,10 @@ bool DataHandler::SaveRecords(VRK3File* target, bool merging) {
     saveUnread(GroupBirthsignsStartScripts);
     LogProgramFlow("...SAVE Land Textures");
     if (LinkList* textures = GetRecordList(LandTextures)) {
+        // Lands write the file index each texture gets now (+ 1), so the
+        // textures are numbered afresh for this file.
+        if (textures->Count() && GetLandServices().prepareTextureSave)
+            GetLandServices().prepareTextureSave(this);
         for (LinkListNode* node = textures->Head(); node && !failed; node = node->next) {
             VRK3Form* texture = node->As<VRK3Form>();
             if (!texture->GetSourceFile()) texture->SetSourceFile(target);
@@ -396,19 +421,50 @@ bool DataHandler::SaveRecords(VRK3File* target, bool merging) {
         LogProgramFlow("...Sort Cell List");
         SortCellList();
     } else {
-        target->SetHighestReference(0);
+        // The cells number the references they write afresh, above every
+        // number a reference already carries (an earlier save of this run
+        // gave it), so that no two references of the file share one.
+        target->SetHighestReference(HighestReferenceNumber(target));
     }
     LogProgramFlow("...SAVE all Cells and Refs");
     Phase("Saving...Cells...");
+    // The lands and path grids kept as read go with their cells, as they were
+    // read; those of a deleted cell go with it.
+    std::unordered_set<const UnreadRecord*> cellParts;
     for (PtrListNode* node = cells_->Head(); node && !failed; node = node->next) {
         VRK3Form* cell = node->As<VRK3Form>();
         if (!cell->IsModified() && CellHasChanges(cell)) cell->SetModified(true);
         SaveForm(cell, merging);
         check();
+        if (VRK3Form* land = ExteriorLandOf(cell)) {
+            SaveForm(land, merging);
+            check();
+        }
+        const auto parts = unreadCellParts_.find(cell);
+        if (parts == unreadCellParts_.end()) continue;
+        for (UnreadRecord* part : parts->second) {
+            cellParts.insert(part);
+            if (cell->IsDeleted() || failed) continue;
+            SaveUnreadRecord(part, merging);
+            check();
+        }
     }
+    std::erase_if(unread[GroupCells],
+                  [&cellParts](const UnreadRecord* record) { return cellParts.count(record); });
     saveUnread(GroupCells);
 
-    if (!merging) LogProgramFlow("...Remove hyperlinks in dialogue");
+    if (playerReference_ && GetCellServices().saveReference && !failed) {
+        playerReference_->WriteHeader(target);
+        GetCellServices().saveReference(playerReference_, target);
+        playerReference_->SetSourceFile(nullptr);
+        target->CloseForm();
+        check();
+    }
+
+    if (!merging) {
+        LogProgramFlow("...Remove hyperlinks in dialogue");
+        if (GetDataHandlerServices().stripAllHyperlinks) GetDataHandlerServices().stripAllHyperlinks(this);
+    }
     LogProgramFlow("...SAVE sound gens");
     {
         std::lock_guard<std::recursive_mutex> lock(soundLock_);
@@ -530,6 +586,14 @@ bool DataHandler::ExportPlugin(const char* name) {
         if (TransferCellReferences(cell, target) > 0 || !cell->IsFromMaster() ||
             (source && !source->IsMaster()))
             cell->SetModified(true);
+        VRK3Form* land = ExteriorLandOf(cell);
+        VRK3File* landSource = land ? land->GetSourceFile() : nullptr;
+        if (land && (!landSource || !landSource->IsMaster())) {
+            // Read before it changes hands: a land of a plug-in keeps its data on disk.
+            if (GetLandServices().loadData) GetLandServices().loadData(land);
+            transfer(land);
+            cell->SetModified(true);
+        }
     }
     transferUnread(GroupCells);
     LogProgramFlow("...sound gens");

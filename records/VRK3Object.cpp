@@ -332,7 +332,9 @@ void VRK3Object::ReplaceSceneNode(NiAVObject* node) {
 }
 
 float VRK3Object::GetScale() {
-    if (StoredScale() != 0 && !IsEditorMarker()) return static_cast<float>(StoredScale()) * 0.001f;
+    // Divided, not multiplied by 0.001: the nearest float to the stored
+    // thousandths, so a scale of 1.5 is written back as exactly 1.5.
+    if (StoredScale() != 0 && !IsEditorMarker()) return static_cast<float>(StoredScale()) / 1000.0f;
     return 1.0f;
 }
 
@@ -349,7 +351,9 @@ void VRK3Object::SetScale(float scale, bool clamp) {
     SetFlags((GetFlags() & 0xFFFFu) | (stored << 16));
     const float newScale = GetScale();
     if (GetTag() == TagREFR) {
-        NiAVObject* node = GetSceneNode();
+        // A placed reference's node as it is: a new scale builds none (not
+        // while a file is read, when references have none yet).
+        NiAVObject* node = IsDeleted() ? nullptr : GetHeldSceneNode();
         VRK3Object* base = GetBaseObject();
         if (node && base) {
             node->SetScale(base->GetScale() * newScale);

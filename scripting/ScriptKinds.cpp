@@ -5,6 +5,8 @@
 #include "records/VRK3File.h"
 #include "scripting/RecordHandles.h"
 #include "scripting/Script.h"
+#include "scripting/ScriptLocals.h"
+#include "world/VRK3ItemData.h"
 
 namespace {
 VRK3Form* MakeScript() {
@@ -23,4 +25,6 @@ void RegisterScriptKinds() {
     RegisterRecordKind(script);
     RemoveDataHandlerStep(DataHandlerStep::ClearKinds, &ForgetHandles);
     AddDataHandlerStep(DataHandlerStep::ClearKinds, &ForgetHandles);
+    // The variables of a placed item's script go with the item's data.
+    SetScriptLocalsDeleter([](ScriptLocals* locals) { delete locals; });
 }

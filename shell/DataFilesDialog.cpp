@@ -245,6 +245,7 @@ void MergeToMasters(HWND dialog, DataFilesState& state) {
     DataHandler& handler = *state.handler;
     handler.SetMerging(true);
     handler.LoadSelectedFiles();
+    handler.RemoveDuplicateReferences();
     const bool saved = handler.saveActiveData(target.c_str(), true);
     if (VRK3File* active = handler.FindFile(handler.GetActiveFileName())) active->SetActive(false);
     handler.SetActiveFile(nullptr);

@@ -153,6 +153,7 @@ void RunLoadPath(HWND frame, INT_PTR dialogResult) {
     ForgetEditingState();
 
     TheDataHandler->LoadSelectedFiles();
+    TheDataHandler->RemoveDuplicateReferences();
     RenderControl(RenderControlCode::RefreshCell, 0);
     const WorldHooks& world = GetWorldHooks();
     TheGameSettings = world.gameSettings ? world.gameSettings(TheDataHandler) : nullptr;

@@ -32,6 +32,7 @@
 #include "shell/ScriptCommands.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
+#include "shell/WorldCommands.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -308,6 +309,7 @@ void InstallEditorServices() {
     platform::ui::SetProgramIcon(LoadIconA(nullptr, MAKEINTRESOURCEA(kEditorIcon)));
     RegisterObjectKinds();
     RegisterActorKinds();
+    InstallWorldWindows();
     InstallScriptWindows();
     SetAnimationGroupNamer([](int group) -> std::string {
         return group >= 0 && group < AnimGroupCount ? AnimGroupNames[group] : "";

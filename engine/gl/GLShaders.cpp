@@ -42,6 +42,7 @@ out vec4 vColor;
 out vec3 vSpecular;
 out vec2 vBaseUV;
 out vec2 vDecalUV;
+out float vDecalWeight;
 out float vDepth;
 out float vRange;
 
@@ -103,6 +104,9 @@ void main() {
     vSpecular = highlight;
     vBaseUV = uBaseUV == 1 ? aUV1 : aUV0;
     vDecalUV = uDecalUV == 1 ? aUV1 : aUV0;
+    // Vertex alpha weighs the decal map: the landscape blends a neighbouring
+    // texture in this way; geometry without colours shows the decal by its own alpha.
+    vDecalWeight = uHasColors ? aColor.a : 1.0;
     vDepth = dot(world.xyz - uEye, uViewDir);
     vRange = length(world.xyz - uEye);
 }
@@ -113,6 +117,7 @@ in vec4 vColor;
 in vec3 vSpecular;
 in vec2 vBaseUV;
 in vec2 vDecalUV;
+in float vDecalWeight;
 in float vDepth;
 in float vRange;
 
@@ -157,7 +162,7 @@ void main() {
     }
     if (uHasDecal) {
         vec4 d = texture(uDecal, vDecalUV);
-        c.rgb = mix(c.rgb, d.rgb, d.a);
+        c.rgb = mix(c.rgb, d.rgb, d.a * vDecalWeight);
     }
     c.rgb += vSpecular;
     if (uAlphaTest && !passes(uAlphaFunc, c.a, uAlphaRef)) discard;

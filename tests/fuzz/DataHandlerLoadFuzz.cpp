@@ -1,7 +1,8 @@
-// fuzz: kostrel_actors seeds=tests/data/fuzz/store
+// fuzz: kostrel_world seeds=tests/data/fuzz/store
 // Loads arbitrary bytes as the one selected data file through the store's
-// loader, with the object and actor kinds registered: every record dispatched, merged,
-// renamed or kept as read, then every ID resolved.
+// loader, with the object, actor and world kinds registered: every record
+// dispatched, merged, renamed or kept as read (cells with their references and
+// moved references among them), then every ID resolved.
 #include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
 #include "platform/MessageBox.h"
@@ -9,6 +10,7 @@
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "world/WorldKinds.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -41,6 +43,7 @@ void Prepare() {
         });
         RegisterObjectKinds();
         RegisterActorKinds();
+        RegisterWorldKinds();
         return true;
     }();
     (void)prepared;

@@ -6,6 +6,7 @@
 // status texts and progress shown while loading.
 #include "DataFileBytes.h"
 #include "records/DataHandler.h"
+#include "records/LandServices.h"
 #include "records/LinkList.h"
 #include "records/ObjectList.h"
 #include "records/StatusHooks.h"
@@ -84,6 +85,8 @@ inline StoreDump LoadAndDump(DataHandler& handler, std::uint32_t threads) {
         VRK3File out("", "StoreDump.bin", 1);
         out.Create(1);
         out.WriteHeader();
+        // Land textures number themselves as they are saved, from 0 in each save.
+        if (GetLandServices().prepareTextureSave) GetLandServices().prepareTextureSave(&handler);
         for (VRK3Object* object = handler.GetSpells()->First(); object; object = object->GetNext())
             dump_detail::Describe(object, out, lines);
         for (VRK3Object* object = handler.GetObjects()->First(); object; object = object->GetNext()) {

@@ -4,11 +4,13 @@
 #include "SampleRecords.h"
 
 #include "objects/ObjectKinds.h"
+#include "platform/MessageBox.h"
 #include "records/DataHandler.h"
 #include "records/ParallelRecordReader.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "tests/records/StoreDump.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +35,13 @@ protected:
     }
 
     // The large plug-in (active) and the sample plug-in on the large master.
+    // The sample plug-in's moved reference is not in the large master: the
+    // question whether to make a new one is answered No.
     StoreDump Load(std::uint32_t threads) {
+        test::ModalAnswers answers;
+        answers.AnswerWith([](const platform::ModalRequest&) {
+            return platform::ModalAnswer{win::IDNO, {}, 0};
+        });
         DataHandler handler;
         handler.buildFileList("Data Files\\");
         handler.FindFile("Large.qvp")->SetSelected(true);
@@ -57,7 +65,7 @@ TEST_F(LargeLoad, ReadingAheadOnThreadsGivesTheStoreOfASequentialLoad) {
     // Classes, records kept as read, redefinitions and warnings are all there.
     EXPECT_NE(sequential.records.find(" Large.qvp large_activator_0000003\n"), std::string::npos);
     EXPECT_NE(sequential.records.find("INFO "), std::string::npos);
-    EXPECT_NE(sequential.warnings.find("Unknown CELL_ID in ConstructObject."), std::string::npos);
+    EXPECT_NE(sequential.warnings.find("Unknown PGRD_ID in ConstructObject."), std::string::npos);
     EXPECT_GT(sequential.bytes.size(), 10u << 20);
 
     const StoreDump parallel = Load(0);

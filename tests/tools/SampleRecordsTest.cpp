@@ -18,6 +18,7 @@
 #include "scripting/ScriptKinds.h"
 #include "tests/records/DataFileBytes.h"
 #include "tests/support/TempDir.h"
+#include "world/WorldKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -115,14 +116,19 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
         EXPECT_EQ(count(item), 1) << item;
     EXPECT_EQ(count("WEAP"), 2);
     EXPECT_EQ(count("LEVC"), 2);
-    EXPECT_EQ(records.size(), 1742u);
-    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1742u);
-    // A plug-in of a master that defines every game setting carries only the one it changed.
+    EXPECT_EQ(count("CELL"), 10); // the hall and the 3 x 3 block around the origin
+    EXPECT_EQ(count("LAND"), 9);  // each of the block's cells has its land
+    EXPECT_EQ(count("LTEX"), 2);
+    EXPECT_EQ(records.size(), 1763u);
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1763u);
+    // A plug-in of a master that defines every game setting carries only the
+    // one it changed, and only the cells whose references it changed.
     EXPECT_EQ(RecordsOf(plugin),
               (std::vector<std::string>{"GMST:sWitchhunter", "STAT:sample_star", "ACTI:sample_sign",
                                         "PROB:sample_probe", "WEAP:sample_sword", "LEVI:sample_loot",
                                         "STAT:sample_well", "ACTI:sample_bell", "STAT:sample_shed",
-                                        "BOOK:sample_scroll"}));
+                                        "BOOK:sample_scroll", "CELL:", "CELL:Sample Crossing", "CELL:",
+                                        "CELL:"}));
     EXPECT_NE(plugin.find("Quenlith.qvm"), std::string::npos);
     EXPECT_NE(plugin.find("DELE"), std::string::npos);
 }
@@ -136,6 +142,7 @@ TEST(SampleRecords, SavingTheLoadedPluginGivesItsBytesBack) {
     QuietReports quiet;
     RegisterObjectKinds();
     RegisterActorKinds();
+    RegisterWorldKinds();
     DataHandler handler;
     ASSERT_TRUE(LoadSample(handler));
     ASSERT_NE(handler.FindObject("sample_bell"), nullptr);

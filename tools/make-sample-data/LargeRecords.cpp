@@ -30,6 +30,7 @@
 #include "objects/VRK3SoundGen.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "world/LandEncoding.h"
 
 #include <algorithm>
 #include <array>
@@ -102,6 +103,31 @@ private:
     VRK3File& file_;
     std::vector<unsigned char> filler_;
 };
+
+// A land as the editor writes one: flat at the default height (so its normals
+// and edges agree with every neighbour), with colours from the record's
+// number, and its DATA word with the loaded bit the editor keeps in memory.
+void WriteFlatLand(RecordWriter& out, std::uint32_t n) {
+    using namespace LandEncoding;
+    out.Value("DATA", static_cast<std::uint32_t>(0x1 | 0x2 | 0x8));
+    std::vector<std::int8_t> normals(Vertices * 3);
+    for (int i = 0; i < Vertices; ++i) {
+        Point3 up(0.0f, 0.0f, 1.0f);
+        EncodeNormal(up, &normals[static_cast<std::size_t>(i) * 3]);
+    }
+    out.Bytes("VNML", normals.data(), normals.size());
+    const std::vector<float> z(Vertices, -2048.0f);
+    std::vector<std::int8_t> heights(4 + Vertices + 3, 0);
+    float offset = 0.0f;
+    EncodeHeights(z.data(), offset, &heights[4]);
+    std::memcpy(heights.data(), &offset, 4);
+    out.Bytes("VHGT", heights.data(), heights.size());
+    const std::vector<std::int32_t> stored(Vertices, StoredHeight(-2048.0f));
+    std::int8_t map[MapSide * MapSide];
+    EncodeWorldMap(stored.data(), map);
+    out.Bytes("WNAM", map, sizeof map);
+    out.Filler("VCLR", Vertices * 3, n);
+}
 
 std::string Id(const char* stem, std::uint32_t n) {
     char text[32];
@@ -367,22 +393,40 @@ bool WriteCell(RecordWriter& out, std::uint32_t n, bool land, bool pathGrid, std
     out.Text("NAME", name.c_str());
     const std::int32_t data[3] = {exterior ? 0x2 : 0x1, exterior ? x : 0, exterior ? y : 0};
     out.Bytes("DATA", data, sizeof data);
-    for (std::uint32_t r = 0; r < 6; ++r) {
-        out.Value("FRMR", static_cast<std::uint32_t>(n * 6 + r + 1));
-        out.Text("NAME", Id("large_static", (n * 7 + r * 13) % (statics ? statics : 1)).c_str());
+    // As the editor writes a cell: an interior's water and light, the
+    // references of persistent statics (every tenth), then the number of the
+    // others and those.
+    if (!exterior) {
+        const float water = 0.0f;
+        const std::uint32_t light[4] = {0, 0, 0, 0};
+        out.Bytes("WHGT", &water, sizeof water);
+        out.Bytes("AMBI", light, sizeof light);
+    }
+    constexpr std::uint32_t References = 6;
+    const auto staticOf = [&](std::uint32_t r) { return (n * 7 + r * 13) % (statics ? statics : 1); };
+    std::uint32_t number = n * References;
+    const auto writeReference = [&](std::uint32_t r) {
+        out.Value("FRMR", ++number);
+        out.Text("NAME", Id("large_static", staticOf(r)).c_str());
         float placement[6] = {float(x * 8192 + r * 100), float(y * 8192 + r * 50), 12.0f, 0.0f, 0.0f, 1.5f};
         out.Bytes("DATA", placement, sizeof placement);
+    };
+    std::uint32_t temporary = 0;
+    for (std::uint32_t r = 0; r < References; ++r) {
+        if (staticOf(r) % 10 == 0)
+            writeReference(r);
+        else
+            ++temporary;
     }
+    if (temporary) out.Value("NAM0", temporary);
+    for (std::uint32_t r = 0; r < References; ++r)
+        if (staticOf(r) % 10 != 0) writeReference(r);
     if (!out.End()) return false;
     if (land && exterior) {
         const std::int32_t grid[2] = {x, y};
         out.Begin("LAND");
         out.Bytes("INTV", grid, sizeof grid);
-        out.Value("DATA", static_cast<std::uint32_t>(0x7));
-        out.Filler("VHGT", 4232, n);
-        out.Filler("WNAM", 81, n);
-        out.Filler("VCLR", 12675 / 7, n);
-        out.Filler("VTEX", 512, n);
+        WriteFlatLand(out, n);
         if (!out.End()) return false;
     }
     if (pathGrid) {

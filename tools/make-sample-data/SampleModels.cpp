@@ -1,5 +1,6 @@
 #include "SampleModels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -43,9 +44,8 @@ RefPtr<NiTriShape> MakeBox(const char* name, Box b, NiColorA color) {
             data->m_colors.push_back(color);
             data->m_textures.push_back({(su[k] + 1) * 0.5f, (sv[k] + 1) * 0.5f});
         }
-        data->m_triangles.insert(data->m_triangles.end(),
-                                 {first, uint16_t(first + 1), uint16_t(first + 2), first, uint16_t(first + 2),
-                                  uint16_t(first + 3)});
+        data->m_triangles.insert(data->m_triangles.end(), {first, uint16_t(first + 1), uint16_t(first + 2),
+                                                           first, uint16_t(first + 2), uint16_t(first + 3)});
     }
     data->m_textureSets = 1;
     data->m_bound.ComputeFromData(data->m_vertices.size(), data->m_vertices.data());
@@ -96,8 +96,7 @@ RefPtr<NiNode> Root(RefPtr<NiAVObject> a, RefPtr<NiAVObject> b = nullptr) {
     root->AttachProperty(colors);
     root->AttachProperty(new NiMaterialProperty);
     root->AttachChild(a);
-    if (b)
-        root->AttachChild(b);
+    if (b) root->AttachChild(b);
     return root;
 }
 
@@ -106,15 +105,16 @@ bool Save(const std::filesystem::path& file, NiObject* root) {
     NiStream stream;
     stream.InsertObject(root);
     std::vector<uint8_t> bytes;
-    if (!stream.Save(bytes))
-        return false;
+    if (!stream.Save(bytes)) return false;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return bool(out);
 }
 
-// An uncompressed 24-bit TGA of size x size with a two-colour check pattern.
-bool SaveCheckTexture(const std::filesystem::path& file, uint8_t r, uint8_t g, uint8_t b) {
+// An uncompressed 24-bit TGA of 32 x 32 texels, each the colour scaled by
+// shade(x, y) percent.
+template <class Shade>
+bool SaveTexture(const std::filesystem::path& file, uint8_t r, uint8_t g, uint8_t b, Shade shade) {
     constexpr int kSize = 32;
     std::vector<uint8_t> bytes(18, 0);
     bytes[2] = 2;
@@ -123,11 +123,9 @@ bool SaveCheckTexture(const std::filesystem::path& file, uint8_t r, uint8_t g, u
     bytes[16] = 24;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            const bool dark = ((x / 8) + (y / 8)) % 2 != 0;
-            const int f = dark ? 2 : 1;
-            bytes.push_back(uint8_t(b / f));
-            bytes.push_back(uint8_t(g / f));
-            bytes.push_back(uint8_t(r / f));
+            const int percent = shade(x, y);
+            for (const uint8_t channel : {b, g, r})
+                bytes.push_back(uint8_t(std::clamp(channel * percent / 100, 0, 255)));
         }
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -247,6 +245,15 @@ bool WriteSampleBodyModels(const std::filesystem::path& meshes) {
     ok &= Save(meshes / "l" / "Sample_Lantern.NIF",
                Root(MakeBox("Lantern", {{-6, -6, 0}, {6, 6, 24}}, brass), hook));
     return ok;
+// A two-colour check pattern: the colour and its half.
+bool SaveCheckTexture(const std::filesystem::path& file, uint8_t r, uint8_t g, uint8_t b) {
+    return SaveTexture(file, r, g, b, [](int x, int y) { return ((x / 8) + (y / 8)) % 2 != 0 ? 50 : 100; });
+}
+
+// One colour with a faint grain, so the texture is seen to repeat (the land
+// textures and the water).
+bool SaveSolidTexture(const std::filesystem::path& file, uint8_t r, uint8_t g, uint8_t b) {
+    return SaveTexture(file, r, g, b, [](int x, int y) { return 100 + 3 * (((x * 7 + y * 13) % 5) - 2); });
 }
 
 } // namespace
@@ -260,6 +267,12 @@ bool WriteSampleModels(const std::filesystem::path& dir) {
     ok &= SaveCheckTexture(textures / "tx_soulgem.tga", 120, 160, 255);
     ok &= SaveCheckTexture(textures / "tx_stone.tga", 150, 150, 140);
     ok &= SaveCheckTexture(textures / "tx_wood.tga", 140, 90, 50);
+    // The landscape: two land textures, the one squares without a texture
+    // show, and the water surface.
+    ok &= SaveSolidTexture(textures / "tx_grass.tga", 60, 150, 50);
+    ok &= SaveSolidTexture(textures / "tx_dirt.tga", 150, 105, 60);
+    ok &= SaveSolidTexture(textures / "_land_default.tga", 128, 128, 128);
+    ok &= SaveSolidTexture(textures / "water" / "CAUST00.tga", 40, 90, 210);
 
     const NiColorA magenta{1, 0, 1, 1}, red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0.3f, 1, 1},
         yellow{1, 1, 0, 1}, white{1, 1, 1, 1}, orange{1, 0.5f, 0, 1};
@@ -284,7 +297,8 @@ bool WriteSampleModels(const std::filesystem::path& dir) {
     }
     ok &= Save(meshes / "marker_light.nif", Root(MakeArrow("Light", 24, 12, yellow)));
     ok &= Save(meshes / "marker_creature.nif", Root(MakeBox("Creature", {{-24, -24, 0}, {24, 24, 96}}, red)));
-    for (const char* vfx : {"VFX_DefaultCast.NIF", "VFX_DefaultBolt.NIF", "VFX_DefaultHit.NIF", "VFX_DefaultArea.NIF"})
+    for (const char* vfx :
+         {"VFX_DefaultCast.NIF", "VFX_DefaultBolt.NIF", "VFX_DefaultHit.NIF", "VFX_DefaultArea.NIF"})
         ok &= Save(meshes / vfx, Root(MakeBox("Effect", {{-8, -8, -8}, {8, 8, 8}}, orange)));
     {
         auto bag = MakeBox("Bag", {{-12, -12, 0}, {12, 12, 20}}, white);
@@ -325,7 +339,8 @@ bool WriteSampleModels(const std::filesystem::path& dir) {
         roof->AttachProperty(Texture("tx_wood.tga"));
         ok &= Save(meshes / "x" / "Sample_House.NIF", Root(walls, roof));
         auto sword = MakeBox("Blade", {{-1, -0.2f, 0}, {1, 0.2f, 40}}, white);
-        ok &= Save(meshes / "w" / "Sample_Sword.NIF", Root(sword, MakeBox("Hilt", {{-4, -1, -2}, {4, 1, 0}}, orange)));
+        ok &= Save(meshes / "w" / "Sample_Sword.NIF",
+                   Root(sword, MakeBox("Hilt", {{-4, -1, -2}, {4, 1, 0}}, orange)));
     }
     // The item kinds' own models, and the icons their inventories show.
     {

@@ -3,7 +3,9 @@
 #include "SampleDefinitions.h"
 #include "SampleGameData.h"
 #include "SampleItems.h"
+#include "SampleLand.h"
 #include "SampleScripts.h"
+#include "SampleWorld.h"
 
 #include "actors/ActorKinds.h"
 #include "objects/GameSettingTable.h"
@@ -16,6 +18,7 @@
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "scripting/ScriptKinds.h"
+#include "world/WorldKinds.h"
 
 #include <cstdio>
 #include <fstream>
@@ -116,6 +119,7 @@ bool WriteMaster(DataHandler& handler) {
     ok = ok && AddSampleGameData(handler, fs::current_path()) && AddSampleScripts(handler);
     ok &= AddSampleItems(handler);
     ok = ok && AddSampleDefinitions(handler);
+    ok = ok && AddSampleWorld(handler) && AddSampleLand(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
     return Save(handler, MasterName);
@@ -140,6 +144,7 @@ bool WritePlugin(DataHandler& handler) {
     blocked->SetBlocked(true);
     ok &= Add(handler, blocked);
     ok &= Add(handler, Static("sample_shed", "x\\Sample_House.NIF"));
+    ok = ok && ChangeSampleWorld(handler);
     // A changed game setting: the plug-in carries it, and only it of the 1,521.
     VRK3GameSetting* setting =
         handler.GetGameSettings() ? handler.GetGameSettings()->Find("sWitchhunter") : nullptr;
@@ -159,6 +164,7 @@ bool WriteSampleRecords(const fs::path& dir) {
     InFolder folder(dir);
     RegisterObjectKinds();
     RegisterActorKinds();
+    RegisterWorldKinds();
     RegisterScriptKinds();
     const bool quiet = WarningsQuiet;
     WarningsQuiet = true;

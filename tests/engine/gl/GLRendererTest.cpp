@@ -92,7 +92,8 @@ TEST(GLRenderer, DrawsATexturedQuadWithTheImageTopRowAtTheTop) {
     auto r = MakeRenderer();
     ASSERT_TRUE(r);
     // 2 x 2: red, green / blue, white.
-    static const std::uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    static const std::uint8_t texels[16] = {255, 0, 0,   255, 0,   255, 0,   255,
+                                            0,   0, 255, 255, 255, 255, 255, 255};
     ImageView image = RgbaImage(texels, 2, 2, texels);
     OwnedMesh quad = Quad(-4, -4, 4, 4, 0);
     RenderState s;
@@ -187,7 +188,8 @@ TEST(GLRenderer, DrawsAWireframeCubeAsEdgesOnly) {
     const Picture p = Render(*r, FrontCamera(10), list, {}, kGrey);
     // The front face spans x = -2..2 at distance 8: pixels 16..48. Its left edge:
     bool edge = false;
-    for (int x = 14; x <= 18; ++x) edge = edge || PixelNear(p, x, 40, 0xFFFF00, 40);
+    for (int x = 14; x <= 18; ++x)
+        edge = edge || PixelNear(p, x, 40, 0xFFFF00, 40);
     EXPECT_TRUE(edge);
     // Inside the face, away from both diagonals: background.
     EXPECT_TRUE(PixelNear(p, 38, 30, kGreyPixel, kTol));
@@ -252,7 +254,7 @@ TEST(GLRenderer, AttenuatesAPointLightWithDistance) {
 TEST(GLRenderer, FadesDistantGeometryIntoTheFog) {
     auto r = MakeRenderer();
     ASSERT_TRUE(r);
-    OwnedMesh nearQuad = Quad(-4, -4, 0, 4, -5); // distance 5, left half of the view
+    OwnedMesh nearQuad = Quad(-4, -4, 0, 4, -5);  // distance 5, left half of the view
     OwnedMesh farQuad = Quad(0, -40, 80, 40, 80); // distance 90, right half
     RenderState s = Flat();
     s.fog = true;
@@ -282,8 +284,10 @@ TEST(GLRenderer, DrawsLinesWithTheirVertexColours) {
     Add(list, line, Flat());
     const Picture p = Render(*r, FrontCamera(10), list, {}, kGrey);
     bool green = false, magenta = false;
-    for (int y = 30; y <= 34; ++y) green = green || PixelNear(p, 10, y, 0x00FF00, 8);
-    for (int x = 30; x <= 34; ++x) magenta = magenta || PixelNear(p, x, 10, 0xFF00FF, 8);
+    for (int y = 30; y <= 34; ++y)
+        green = green || PixelNear(p, 10, y, 0x00FF00, 8);
+    for (int x = 30; x <= 34; ++x)
+        magenta = magenta || PixelNear(p, x, 10, 0xFF00FF, 8);
     EXPECT_TRUE(green);
     EXPECT_TRUE(magenta);
 }
@@ -399,13 +403,39 @@ TEST(GLRenderer, LaysTheDecalMapOverTheBaseMapByItsAlpha) {
     EXPECT_TRUE(PixelNear(p, 44, 32, 0x0000FF, kTol));
 }
 
+TEST(GLRenderer, WeighsTheDecalMapByTheVertexAlpha) {
+    static const std::uint8_t blue[4] = {0, 0, 255, 255};
+    static const std::uint8_t red[4] = {255, 0, 0, 255};
+    ImageView base = RgbaImage(blue, 1, 1, blue);
+    ImageView decal = RgbaImage(red, 1, 1, red);
+    for (const float weight : {0.0f, 0.5f, 1.0f}) {
+        auto r = MakeRenderer(); // a renderer of its own: each quad is a new mesh at the same place
+        ASSERT_TRUE(r);
+        OwnedMesh quad = Quad(-4, -4, 4, 4, 0);
+        SetColor(quad, 1, 1, 1, weight);
+        RenderState s;
+        s.lightingMode = 0;
+        s.vertexMode = 1; // the vertex colour is the emissive white
+        s.base.image = &base;
+        s.base.filterMode = 0;
+        s.decal.image = &decal;
+        s.decal.filterMode = 0;
+        DrawList list;
+        Add(list, quad, s);
+        const Picture p = Render(*r, FrontCamera(10), list, {}, kGrey);
+        const auto level = static_cast<std::uint32_t>(weight * 255.0f + 0.5f);
+        EXPECT_TRUE(PixelNear(p, 32, 32, level << 16 | (255 - level), kTol)) << "weight " << weight;
+    }
+}
+
 TEST(GLRenderer, WrapsOrClampsTextureCoordinatesAsTheSlotSays) {
     auto r = MakeRenderer();
     ASSERT_TRUE(r);
     static const std::uint8_t texels[8] = {255, 0, 0, 255, 0, 255, 0, 255}; // red | green
     ImageView image = RgbaImage(texels, 2, 1, texels);
     OwnedMesh quad = Quad(-4, -4, 4, 4, 0);
-    for (float& t : quad.uv) t *= 2; // u and v from 0 to 2
+    for (float& t : quad.uv)
+        t *= 2; // u and v from 0 to 2
     for (const bool wrap : {true, false}) {
         RenderState s;
         s.lightingMode = 0;
@@ -475,15 +505,18 @@ TEST(GLRenderer, SamplesOnlyTheLargestLevelWithMipmappingOff) {
     ASSERT_TRUE(r);
     // 16 x 16 red, then 8 x 8, 4 x 4, 2 x 2, 1 x 1 all green: a small quad shows the smaller levels.
     std::vector<std::uint8_t> red(16 * 16 * 4), green(8 * 8 * 4);
-    for (std::size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
-    for (std::size_t i = 0; i < green.size(); i += 4) green[i + 1] = green[i + 3] = 255;
+    for (std::size_t i = 0; i < red.size(); i += 4)
+        red[i] = red[i + 3] = 255;
+    for (std::size_t i = 0; i < green.size(); i += 4)
+        green[i + 1] = green[i + 3] = 255;
     ImageView image;
     image.key = red.data();
     image.width = image.height = 16;
     image.rgba = red.data();
     image.levelCount = 5;
     image.levels[0] = {16, 16, red.data(), red.size()};
-    for (int l = 1; l < 5; ++l) image.levels[l] = {16 >> l, 16 >> l, green.data(), green.size()};
+    for (int l = 1; l < 5; ++l)
+        image.levels[l] = {16 >> l, 16 >> l, green.data(), green.size()};
     OwnedMesh quad = Quad(-0.3f, -0.3f, 0.3f, 0.3f, 0); // about 4 pixels across
     RenderState s;
     s.lightingMode = 0;
@@ -533,8 +566,8 @@ TEST(GLRenderer, DrawsParticlesAsSquaresOfTheirRadiusFacingTheCamera) {
     DrawList list;
     list.Add(view, Mat4::Identity(), 1, list.States().Add(Flat()), 0);
     const Picture p = Render(*r, FrontCamera(10), list, {}, kGrey);
-    EXPECT_TRUE(PixelNear(p, 19, 32, 0xFFFF00, kTol)); // the big one's centre
-    EXPECT_TRUE(PixelNear(p, 14, 32, 0xFFFF00, kTol)); // 5 pixels out: inside its 6.4
-    EXPECT_TRUE(PixelNear(p, 45, 32, 0xFFFF00, kTol)); // the small one
+    EXPECT_TRUE(PixelNear(p, 19, 32, 0xFFFF00, kTol));   // the big one's centre
+    EXPECT_TRUE(PixelNear(p, 14, 32, 0xFFFF00, kTol));   // 5 pixels out: inside its 6.4
+    EXPECT_TRUE(PixelNear(p, 45, 32, 0xFFFF00, kTol));   // the small one
     EXPECT_TRUE(PixelNear(p, 40, 32, kGreyPixel, kTol)); // 5 pixels out: past its 1.6
 }

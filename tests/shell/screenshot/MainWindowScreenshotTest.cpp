@@ -23,6 +23,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -214,9 +218,17 @@ TEST(MainWindowScreenshot, FileDetailsListsTheRecordsOfTheChosenFile) {
         ui::SetDialogDriver(nullptr);
         test::CloseEditor();
     });
+    // One row per record, one more per placed reference (FRMR) of a cell and
+    // one per cell's mark of its temporary references (NAM0).
     VRK3File master("Data Files\\", "Quenlith.qvm");
-    EXPECT_EQ(rows, static_cast<int>(master.GetRecordCount()));
-    EXPECT_GT(rows, 0);
+    std::ifstream in("Data Files/Quenlith.qvm", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    int references = 0;
+    for (const char* tag : {"FRMR", "NAM0"})
+        for (size_t at = bytes.find(tag); at != std::string::npos; at = bytes.find(tag, at + 4))
+            ++references;
+    EXPECT_GT(references, 0);
+    EXPECT_EQ(rows, static_cast<int>(master.GetRecordCount()) + references);
 }
 
 TEST(MainWindowScreenshot, TheSplashAndEnterAStringAreLaidOut) {

@@ -1,0 +1,21 @@
+#pragma once
+// What the store needs of the land and land-texture records, whose classes
+// live in the world library above it: the world installs these at start-up
+// (RegisterLandKinds). Without them the store leaves lands and land textures
+// to their own Load and Save.
+#include <cstdint>
+
+class DataHandler;
+class VRK3Form;
+
+struct LandServices {
+    // Notes in the land where its record lies in its file and the file's
+    // last-write time then (IndexLandRecords).
+    void (*noteRecord)(VRK3Form* land, std::uint32_t offset, std::int64_t fileTime) = nullptr;
+    // Before the land textures are saved: every file index -1, the numbering from 0.
+    void (*prepareTextureSave)(DataHandler* handler) = nullptr;
+    // Makes sure the land's vertex data is in memory; false when it could not be read.
+    bool (*loadData)(VRK3Form* land) = nullptr;
+};
+void SetLandServices(const LandServices& services);
+const LandServices& GetLandServices();

@@ -1,0 +1,136 @@
+#include "world/CellLoader.h"
+
+#include "records/DataHandler.h"
+#include "records/EnterString.h"
+#include "records/PtrList.h"
+#include "records/ScratchBuffers.h"
+#include "records/StatusHooks.h"
+#include "records/VRK3File.h"
+#include "records/Warnings.h"
+#include "world/VRK3Cell.h"
+#include "world/WorldSubrecords.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr uint32_t TagNAME = MakeTag("NAME");
+constexpr uint32_t TagDELE = MakeTag("DELE");
+constexpr uint32_t TagDATA = MakeTag("DATA");
+constexpr uint32_t NameBytes = 64;
+
+const VRK3File* currentFile = nullptr;
+VRK3Cell* currentCell = nullptr;
+
+// What the loader reads of a CELL before the cell reads the rest.
+struct CellHeading {
+    std::string name;
+    bool deleted = false;
+    uint32_t flags = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+CellHeading ReadHeading(VRK3File* file) {
+    CellHeading heading;
+    file->RestartForm();
+    for (WorldSubrecords::Cursor cursor(file); cursor.Valid(); cursor.Next()) {
+        if (cursor.Tag() == TagNAME) {
+            heading.name = WorldSubrecords::ReadText(file, NameBytes);
+        } else if (cursor.Tag() == TagDELE) {
+            heading.deleted = true;
+        } else if (cursor.Tag() == TagDATA) {
+            // 12 bytes, or 24 of which the first 12 count.
+            uint32_t data[6] = {};
+            WorldSubrecords::ReadBlock(file, data, cursor.Size() == 24 ? 24 : 12, true);
+            heading.flags = data[0];
+            heading.x = static_cast<int32_t>(data[1]);
+            heading.y = static_cast<int32_t>(data[2]);
+            break;
+        }
+    }
+    return heading;
+}
+
+// An interior named like an exterior cell must take another name; refusing
+// ends the program.
+std::string RenameClashingInterior(DataHandler* handler, const std::string& name) {
+    for (;;) {
+        EnterStringLimit = 63;
+        std::snprintf(ScratchBuffers::Buffer1(), ScratchBuffers::kSize, "%s", name.c_str());
+        if (!RunEnterStringDialog(nullptr, "New ID") && ScratchBuffers::Buffer1()[0] != 0)
+            FatalError("You didn't rename the cell \"%s\" so we are going to exit.\r\n", name.c_str());
+        const std::string entered = ScratchBuffers::Buffer1();
+        if (!entered.empty() && !handler->FindCell(entered.c_str())) return entered;
+    }
+}
+
+} // namespace
+
+void ForgetCurrentCell() {
+    currentFile = nullptr;
+    currentCell = nullptr;
+}
+
+VRK3Cell* GetCurrentCell(const VRK3File* file) {
+    return file && file == currentFile ? currentCell : nullptr;
+}
+
+bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
+    if (!handler || !file) return false;
+    CellHeading heading = ReadHeading(file);
+    if (heading.flags > 0xFF) {
+        ReportWarning("File '%s' contains corrupt data for cell '%s'.", file->GetName(),
+                      heading.name.c_str());
+        heading.flags |= VRK3Cell::Interior;
+    }
+    auto flags = static_cast<uint8_t>(heading.flags);
+    const bool interior = flags & VRK3Cell::Interior;
+    if (!interior || (flags & VRK3Cell::LikeExterior)) flags |= VRK3Cell::HasWater;
+
+    char status[160];
+    if (interior)
+        std::snprintf(status, sizeof status, "CELL '%s'", heading.name.c_str());
+    else
+        std::snprintf(status, sizeof status, "CELL '%s' (%i, %i)", heading.name.c_str(), heading.x,
+                      heading.y);
+    ShowStatusText(2, status);
+
+    VRK3Cell* cell = nullptr;
+    std::string renamed;
+    if (!firstFile) {
+        if (!interior) {
+            cell = static_cast<VRK3Cell*>(handler->FindExteriorCell(heading.x, heading.y));
+        } else {
+            cell = static_cast<VRK3Cell*>(handler->FindCell(heading.name.c_str()));
+            if (cell && !cell->IsInterior()) {
+                ReportWarning(
+                    "Interior Cell '%s' trying to become Exterior Cell (%d, %d)!\n\nContinue to rename "
+                    "Interior Cell.\n",
+                    heading.name.c_str(), cell->GetGridX(), cell->GetGridY());
+                renamed = RenameClashingInterior(handler, cell->GetName());
+                heading.name = renamed;
+                cell = nullptr;
+            }
+        }
+    }
+    if (!cell) {
+        cell = new VRK3Cell();
+        handler->GetCells()->Append(cell);
+    }
+    cell->SetName(heading.name.c_str());
+    if (heading.deleted) cell->SetDeleted(true);
+    const bool likeExterior = (flags & VRK3Cell::Interior) && (flags & VRK3Cell::LikeExterior);
+    if (!cell->BehavesLikeExterior() && likeExterior) cell->SetWaterHeight(0.0f);
+    cell->SetCellFlags(flags);
+    cell->SetGridWords(heading.x, heading.y);
+    DataHandler::LoadForm(cell, file);
+    if (!renamed.empty()) {
+        cell->SetName(renamed.c_str());
+        cell->SetModified(true);
+    }
+    currentFile = file;
+    currentCell = cell;
+    return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The loader's CELL branch: finds the cell a CELL record describes (or makes
+// it), gives it the record's name, flags and grid position and lets it read
+// the rest, its references with it. The LAND and PGRD records that follow a
+// CELL are matched against the file's current cell first.
+class DataHandler;
+class VRK3Cell;
+class VRK3File;
+
+bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile);
+
+// The cell of the last CELL record read from the file; null before the
+// file's first one.
+VRK3Cell* GetCurrentCell(const VRK3File* file);
+
+// The store is cleared: no cell is current.
+void ForgetCurrentCell();
+
+// Player references whose object is missing sit in no cell; they are kept
+// until the store is cleared.
+void ForgetOrphanPlayerReferences();

@@ -1,0 +1,44 @@
+#pragma once
+// How a land's 65 x 65 vertex grid is stored in a data file (row-major, row 0
+// at the cell's south edge): heights in steps of 8 units as deltas from the
+// west neighbour (the first vertex of a row from the first of the row below),
+// normals as three signed bytes, colours as three bytes, and the 9 x 9
+// world-map heights taken from it.
+#include "engine/PackedColor.h"
+#include "engine/Point3.h"
+
+#include <cstdint>
+
+namespace LandEncoding {
+
+constexpr int Side = 65;
+constexpr int Vertices = Side * Side;
+constexpr int MapSide = 9;
+
+// The height a file stores for a vertex z: rounded, then in steps of 8 (toward
+// minus infinity).
+std::int32_t StoredHeight(float z);
+
+// z (Vertices values) to the VHGT offset and deltas. A vertex more than 127
+// steps from its reference is written as +-127 and later deltas of its row are
+// taken from what was written, so the row catches up; false when that happened.
+bool EncodeHeights(const float* z, float& offset, std::int8_t* deltas);
+// The VHGT offset and deltas back to z values (multiples of 8).
+void DecodeHeights(float offset, const std::int8_t* deltas, float* z);
+
+// Normalises the normal in place (a vector shorter than 1e-6 becomes zero),
+// then each component times 127, truncated.
+void EncodeNormal(Point3& normal, std::int8_t* bytes);
+// Each byte / 127, normalised; a vector shorter than 1e-6 gives (0, 0, 0).
+Point3 DecodeNormal(const std::int8_t* bytes);
+
+void EncodeColor(PackedColor color, std::uint8_t* bytes);
+// Red, green, blue with alpha 255.
+PackedColor DecodeColor(const std::uint8_t* bytes);
+
+// The WNAM bytes (MapSide x MapSide, row-major) of the stored heights (Vertices
+// values): grid rows and columns 0, 7, ..., 56; h / 2, and / 8 more when
+// positive, clamped to a signed byte.
+void EncodeWorldMap(const std::int32_t* stored, std::int8_t* map);
+
+} // namespace LandEncoding

@@ -1,0 +1,174 @@
+#include "world/LandKinds.h"
+
+#include "records/CellServices.h"
+#include "records/DataHandler.h"
+#include "records/LandServices.h"
+#include "records/LinkList.h"
+#include "records/PtrList.h"
+#include "records/RecordKinds.h"
+#include "records/StatusHooks.h"
+#include "records/VRK3File.h"
+#include "world/LandTexture.h"
+#include "world/VRK3Cell.h"
+#include "world/VRK3Land.h"
+#include "world/WorldServices.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t TagLTEX = MakeTag("LTEX");
+constexpr std::uint32_t TagLAND = MakeTag("LAND");
+constexpr std::uint32_t TagINTV = MakeTag("INTV");
+
+template <class Visit> void ForEachLandTexture(DataHandler* handler, Visit visit) {
+    LinkList* list = handler->GetRecordList(DataHandler::LandTextures);
+    for (LinkListNode* node = list->Head(); node; node = node->next)
+        if (auto* texture = node->As<LandTexture>()) visit(texture);
+}
+
+VRK3Form* MakeLandTexture() {
+    return new LandTexture();
+}
+
+// A land texture that a later file redefines keeps its place in the list, so
+// the lands loaded before still name it.
+bool ConstructLandTexture(DataHandler* handler, VRK3File* file, bool) {
+    auto texture = std::make_unique<LandTexture>();
+    DataHandler::LoadForm(texture.get(), file);
+    ShowStatusText(2, texture->GetID());
+    LinkList* list = handler->GetRecordList(DataHandler::LandTextures);
+    auto* existing = static_cast<LandTexture*>(handler->FindLandTexture(texture->GetID()));
+    if (!existing) {
+        texture->SetListPosition(static_cast<std::int32_t>(list->Count()));
+        list->Append(texture.release());
+        return true;
+    }
+    if (texture->IsDeleted()) existing->SetDeleted(true);
+    const std::int32_t position = existing->GetListPosition();
+    existing->CopyFrom(texture.get());
+    existing->SetListPosition(position);
+    existing->SetSourceFile(file);
+    if (file->IsActive()) existing->SetModified(true);
+    return true;
+}
+
+// The grid position of the file's current LAND record (its INTV); the
+// record's sub-records are read again by the land's Load.
+bool ScanLandGrid(VRK3File* file, std::int32_t& x, std::int32_t& y) {
+    if (file->GetFormSize() < DataFileLayout::SubrecordHeaderSize) return false;
+    bool found = false;
+    do {
+        if (file->GetChunkTag() != TagINTV || file->GetChunkSize() < 8 || !file->CheckChunkFits()) continue;
+        std::vector<char> bytes(file->GetChunkSize());
+        if (!file->GetChunkData(bytes.data(), 0)) break;
+        std::memcpy(&x, bytes.data(), 4);
+        std::memcpy(&y, bytes.data() + 4, 4);
+        found = true;
+        break;
+    } while (file->NextChunk());
+    file->RestartForm();
+    return found;
+}
+
+// A LAND record belongs to the cell read just before it when the grid
+// positions agree (an interior counts as (0, 0)), else to the exterior at its
+// grid. Without a cell the record is passed over.
+bool ConstructLand(DataHandler* handler, VRK3File* file, bool) {
+    std::int32_t x = 0, y = 0;
+    ScanLandGrid(file, x, y);
+    const CellServices& cells = GetCellServices();
+    if (!cells.setLand || !cells.isInterior || !cells.getGrid) return true;
+    VRK3Form* cell = cells.currentCell ? cells.currentCell(file) : nullptr;
+    if (cell) {
+        std::int32_t cx = 0, cy = 0;
+        if (!cells.isInterior(cell)) cells.getGrid(cell, &cx, &cy);
+        if (cx != x || cy != y) cell = nullptr;
+    }
+    if (!cell) cell = handler->FindExteriorCell(x, y);
+    if (!cell) return true;
+    char text[160];
+    std::snprintf(text, sizeof text, "LAND '%s' (%i, %i)", cell->GetID(), x, y);
+    ShowStatusText(2, text);
+    auto land = std::make_unique<VRK3Land>();
+    land->SetGrid(x, y);
+    DataHandler::LoadForm(land.get(), file);
+    if (land->HasData()) cells.setLand(cell, land.release());
+    return true;
+}
+
+// A cell leaving the world's buffers gives back its land's vertex data and
+// mesh, unless the land was edited or belongs to the active file (it could
+// not be read back from there as it is).
+void ReleaseCellContents(VRK3Cell* cell, VRK3File* activeFile) {
+    auto* land = static_cast<VRK3Land*>(cell ? cell->GetLandIfAny() : nullptr);
+    if (land && !land->IsModified() && land->GetSourceFile() != activeFile) land->UnloadData();
+}
+
+void InstallLandWorldServices() {
+    WorldServices services = GetWorldServices();
+    services.makeLand = [](std::int32_t x, std::int32_t y) -> VRK3Form* {
+        auto* land = new VRK3Land();
+        land->SetGrid(x, y);
+        return land;
+    };
+    services.landHasData = [](VRK3Form* land) { return land && static_cast<VRK3Land*>(land)->HasData(); };
+    services.releaseCellContents = &ReleaseCellContents;
+    SetWorldServices(services);
+}
+
+// After each file: the next file's lands find only the textures it numbers.
+void ForgetFileIndices(DataHandler* handler) {
+    ForEachLandTexture(handler, [](LandTexture* texture) { texture->SetFileIndex(-1); });
+}
+
+void PrepareTextureSave(DataHandler* handler) {
+    ForgetFileIndices(handler);
+    LandTexture::ResetSaveCounter();
+}
+
+// After the last file: each exterior land joins the users of its textures.
+void RegisterLandUsers(DataHandler* handler) {
+    if (handler->IsMerging()) return;
+    const CellServices& cells = GetCellServices();
+    if (!cells.getLand || !cells.isInterior) return;
+    for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next) {
+        VRK3Form* cell = node->As<VRK3Form>();
+        if (cells.isInterior(cell)) continue;
+        if (auto* land = static_cast<VRK3Land*>(cells.getLand(cell))) land->RegisterTextureUsers();
+    }
+}
+
+} // namespace
+
+void RegisterLandKinds() {
+    RecordKind texture;
+    texture.tag = TagLTEX;
+    texture.make = &MakeLandTexture;
+    texture.construct = &ConstructLandTexture;
+    RegisterRecordKind(texture);
+
+    RecordKind landKind;
+    landKind.tag = TagLAND;
+    landKind.make = [] { return static_cast<VRK3Form*>(new VRK3Land()); };
+    landKind.construct = &ConstructLand;
+    RegisterRecordKind(landKind);
+    InstallLandWorldServices();
+
+    LandServices services;
+    services.noteRecord = [](VRK3Form* land, std::uint32_t offset, std::int64_t fileTime) {
+        static_cast<VRK3Land*>(land)->SetRecordPosition(offset, fileTime);
+    };
+    services.prepareTextureSave = &PrepareTextureSave;
+    services.loadData = [](VRK3Form* land) { return static_cast<VRK3Land*>(land)->LoadData(); };
+    SetLandServices(services);
+
+    // Once each, however often this runs.
+    RemoveDataHandlerStep(DataHandlerStep::AfterFile, &ForgetFileIndices);
+    AddDataHandlerStep(DataHandlerStep::AfterFile, &ForgetFileIndices);
+    RemoveDataHandlerStep(DataHandlerStep::InitializeReferences, &RegisterLandUsers);
+    AddDataHandlerStep(DataHandlerStep::InitializeReferences, &RegisterLandUsers);
+}

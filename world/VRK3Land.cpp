@@ -1,0 +1,506 @@
+#include "world/VRK3Land.h"
+
+#include "engine/NiLines.h"
+#include "records/CellServices.h"
+#include "records/DataHandler.h"
+#include "records/LinkList.h"
+#include "records/StatusHooks.h"
+#include "records/VRK3File.h"
+#include "records/Warnings.h"
+#include "world/LandEncoding.h"
+#include "world/LandTexture.h"
+#include "world/RecordChunks.h"
+#include "world/VRK.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+using namespace LandGrid;
+
+namespace {
+
+constexpr std::uint32_t TagLAND = MakeTag("LAND");
+constexpr std::uint32_t TagINTV = MakeTag("INTV");
+constexpr std::uint32_t TagDATA = MakeTag("DATA");
+constexpr std::uint32_t TagVNML = MakeTag("VNML");
+constexpr std::uint32_t TagVHGT = MakeTag("VHGT");
+constexpr std::uint32_t TagWNAM = MakeTag("WNAM");
+constexpr std::uint32_t TagVCLR = MakeTag("VCLR");
+constexpr std::uint32_t TagVTEX = MakeTag("VTEX");
+
+constexpr std::uint32_t NormalBytes = GridVertices * 3;     // 12675
+constexpr std::uint32_t HeightBytes = 4 + GridVertices + 3; // 4232
+constexpr std::uint32_t ColorBytes = GridVertices * 3;      // 12675
+constexpr std::uint32_t TextureBytes = TextureEntries * 2;  // 512
+constexpr std::uint32_t WorldMapBytes = LandEncoding::MapSide * LandEncoding::MapSide;
+// Texture positions below this are visited once through a seen table.
+constexpr int SeenTableSize = 500;
+
+bool InBatchMode() {
+    DataHandler* handler = DataHandler::Current();
+    return handler && handler->IsMerging();
+}
+
+// The block and block vertex that a file writes for grid vertex (row, column):
+// the shared copy of a block border is the one in the block north or east of it.
+std::pair<int, int> BlockVertexOfGrid(int row, int column) {
+    const int blockRow = std::min(row / 16, 3), blockColumn = std::min(column / 16, 3);
+    return {blockRow * 4 + blockColumn, (row - blockRow * 16) * BlockSide + column - blockColumn * 16};
+}
+
+} // namespace
+
+VRK3Land::VRK3Land() {
+    SetTag(TagLAND);
+    textures_.fill(NoTexture);
+    if (AcquireLandMeshTables()) {
+        // The first land: squares without a texture of their own show the default one.
+        LandTexture* fallback = LandTexture::GetDefault();
+        fallback->LoadTexture();
+        if (NiNode* root = VRK::Current() ? VRK::Current()->GetLandscapeRoot() : nullptr) {
+            root->AttachProperty(fallback->GetTexturingProperty(nullptr));
+            root->UpdateProperties();
+        }
+    }
+}
+
+VRK3Land::~VRK3Land() {
+    UnloadData();
+    landNode_ = nullptr;
+    if (DataHandler* handler = DataHandler::Current()) {
+        LinkList* list = handler->GetRecordList(DataHandler::LandTextures);
+        for (LinkListNode* node = list->Head(); node; node = node->next)
+            if (auto* texture = node->As<LandTexture>()) texture->RemoveUser(this);
+    }
+    if (ReleaseLandMeshTables()) {
+        if (NiNode* root = VRK::Current() ? VRK::Current()->GetLandscapeRoot() : nullptr) {
+            root->RemoveProperty(NiProperty::TEXTURING);
+            root->UpdateProperties();
+        }
+    }
+}
+
+void VRK3Land::SetGrid(std::int32_t x, std::int32_t y) {
+    gridX_ = x;
+    gridY_ = y;
+}
+
+Point3 VRK3Land::GetOrigin() const {
+    return {static_cast<float>(gridX_) * CellSize, static_cast<float>(gridY_) * CellSize, 0.0f};
+}
+
+void VRK3Land::SetDataLoaded(bool loaded) {
+    if (loaded)
+        dataFlags_ |= DataLoaded;
+    else
+        dataFlags_ &= ~std::uint32_t(RuntimeBits);
+}
+
+void VRK3Land::SetRecordPosition(std::uint32_t offset, std::int64_t fileTime) {
+    recordOffset_ = offset;
+    sourceTime_ = fileTime;
+    hasRecordOffset_ = true;
+}
+
+Point3* VRK3Land::GetBlockPositions(int block) {
+    return arrays_ ? arrays_->positions[static_cast<std::size_t>(block)].data() : nullptr;
+}
+Point3* VRK3Land::GetBlockNormals(int block) {
+    return arrays_ ? arrays_->normals[static_cast<std::size_t>(block)].data() : nullptr;
+}
+PackedColor* VRK3Land::GetBlockColors(int block) {
+    return arrays_ ? arrays_->colors[static_cast<std::size_t>(block)].data() : nullptr;
+}
+std::uint8_t* VRK3Land::GetBlockMarks(int block) {
+    return arrays_ ? arrays_->marks[static_cast<std::size_t>(block)].data() : nullptr;
+}
+bool VRK3Land::IsBlockSplit(int block) const {
+    return arrays_ && arrays_->split[static_cast<std::size_t>(block)] != 0;
+}
+
+Point3 VRK3Land::GetBlockVertexPosition(int block, int vertex) const {
+    if (arrays_) return arrays_->positions[static_cast<std::size_t>(block)][static_cast<std::size_t>(vertex)];
+    return {0.0f, 0.0f, DefaultHeight};
+}
+Point3 VRK3Land::GetBlockVertexNormal(int block, int vertex) const {
+    if (arrays_) return arrays_->normals[static_cast<std::size_t>(block)][static_cast<std::size_t>(vertex)];
+    return {0.0f, 0.0f, 1.0f};
+}
+PackedColor VRK3Land::GetBlockVertexColor(int block, int vertex) const {
+    if (arrays_) return arrays_->colors[static_cast<std::size_t>(block)][static_cast<std::size_t>(vertex)];
+    return PackedColor();
+}
+
+NiNode* VRK3Land::GetBlockNode(int block) const {
+    return block >= 0 && block < BlockCount ? blockNodes_[static_cast<std::size_t>(block)].Get() : nullptr;
+}
+
+VRK3Land* VRK3Land::FindLandAt(std::int32_t x, std::int32_t y) {
+    DataHandler* handler = DataHandler::Current();
+    const CellServices& services = GetCellServices();
+    if (!handler || !services.getLand) return nullptr;
+    VRK3Form* cell = handler->FindExteriorCell(x, y);
+    return cell ? static_cast<VRK3Land*>(services.getLand(cell)) : nullptr;
+}
+
+LandTexture* VRK3Land::FindTextureAt(std::uint16_t position) {
+    DataHandler* handler = DataHandler::Current();
+    if (!handler || position == NoTexture) return nullptr;
+    std::uint32_t at = 0;
+    for (LinkListNode* node = handler->GetRecordList(DataHandler::LandTextures)->Head(); node;
+         node = node->next, ++at)
+        if (at == position) return node->As<LandTexture>();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+// The vertex sub-records of one LAND record, decoded into the block arrays.
+class VRK3Land::DataReader {
+public:
+    explicit DataReader(VRK3Land& land) : land_(land) {}
+
+    void Normals(VRK3File* file) {
+        std::vector<std::uint8_t> bytes;
+        if (!Read(file, bytes, NormalBytes)) return;
+        ForEachVertex([&](int grid, Point3& position, Point3& normal, PackedColor&) {
+            (void)position;
+            normal = LandEncoding::DecodeNormal(reinterpret_cast<const std::int8_t*>(&bytes[grid * 3]));
+        });
+    }
+
+    void Heights(VRK3File* file) {
+        std::vector<std::uint8_t> bytes;
+        if (!Read(file, bytes, 4 + GridVertices)) return;
+        float offset = 0;
+        std::memcpy(&offset, bytes.data(), 4);
+        std::vector<float> z(GridVertices);
+        LandEncoding::DecodeHeights(offset, reinterpret_cast<const std::int8_t*>(&bytes[4]), z.data());
+        ForEachVertex([&](int grid, Point3& position, Point3&, PackedColor&) { position.z = z[grid]; });
+    }
+
+    void Colors(VRK3File* file) {
+        std::vector<std::uint8_t> bytes;
+        if (!Read(file, bytes, ColorBytes)) return;
+        ForEachVertex([&](int grid, Point3&, Point3&, PackedColor& color) {
+            color = LandEncoding::DecodeColor(&bytes[grid * 3]);
+        });
+    }
+
+private:
+    // The sub-record's data when it holds at least `size` bytes; a short one is
+    // reported and its vertices keep what they had.
+    bool Read(VRK3File* file, std::vector<std::uint8_t>& bytes, std::size_t size) {
+        if (!ReadChunkBytes(file, bytes)) return false;
+        if (bytes.size() >= size) return true;
+        const auto tag = TagText(file->GetChunkTag());
+        ReportWarning("Land (%i, %i) has a %s sub-record of %u bytes; %u are needed. It is ignored.",
+                      land_.gridX_, land_.gridY_, tag.data(), static_cast<unsigned>(bytes.size()),
+                      static_cast<unsigned>(size));
+        return false;
+    }
+
+    template <class Visit> void ForEachVertex(Visit visit) {
+        Arrays& arrays = *land_.arrays_;
+        for (int block = 0; block < BlockCount; ++block)
+            for (int vertex = 0; vertex < BlockVertices; ++vertex) {
+                const std::size_t b = static_cast<std::size_t>(block), v = static_cast<std::size_t>(vertex);
+                visit(GridIndex(block, vertex), arrays.positions[b][v], arrays.normals[b][v],
+                      arrays.colors[b][v]);
+            }
+    }
+
+    VRK3Land& land_;
+};
+
+bool VRK3Land::Load(VRK3File* file) {
+    if (!file) return false;
+    SetFlags(file->GetFormFlags());
+    SetRecordPosition(file->GetFormOffset(), file->GetDirectoryEntry().lastWriteTime);
+    const bool batch = InBatchMode();
+    const bool takeData = file->IsActive() || batch;
+    if (takeData) CreateMesh();
+    ReadVertexData(file, takeData);
+    NameLandNode();
+    if (takeData && batch) SetDataLoaded(true);
+    if (takeData && !batch && landNode_) {
+        SetDataLoaded(true);
+        RecalculateNormals();
+        FinishMesh();
+    }
+    return true;
+}
+
+void VRK3Land::ReadVertexData(VRK3File* file, bool takeData) {
+    if (file->GetFormSize() < DataFileLayout::SubrecordHeaderSize) return;
+    DataReader reader(*this);
+    // The land textures of this record, by file index (its value - 1).
+    std::unordered_map<int, std::uint16_t> textureCache;
+    do {
+        const std::uint32_t tag = file->GetChunkTag();
+        if (tag == TagINTV) {
+            std::int32_t grid[2] = {gridX_, gridY_};
+            if (ReadChunkValue(file, grid)) SetGrid(grid[0], grid[1]);
+        } else if (tag == TagDATA) {
+            std::uint32_t flags = 0;
+            if (ReadChunkValue(file, flags)) dataFlags_ = flags & ~std::uint32_t(RuntimeBits);
+        } else if (tag == TagVNML && takeData && arrays_ && (dataFlags_ & DataHeights)) {
+            reader.Normals(file);
+        } else if (tag == TagVHGT && takeData && arrays_ && (dataFlags_ & DataHeights)) {
+            reader.Heights(file);
+        } else if (tag == TagVCLR && takeData && arrays_ && (dataFlags_ & DataColors)) {
+            reader.Colors(file);
+        } else if (tag == TagVTEX && (dataFlags_ & DataTextures)) {
+            std::vector<std::uint8_t> bytes;
+            if (!ReadChunkBytes(file, bytes)) continue;
+            const std::size_t entries = std::min<std::size_t>(bytes.size() / 2, TextureEntries);
+            for (std::size_t i = 0; i < entries; ++i) {
+                std::uint16_t value = 0;
+                std::memcpy(&value, &bytes[i * 2], 2);
+                if (value == 0) {
+                    textures_[i] = NoTexture;
+                    continue;
+                }
+                const int index = value - 1;
+                auto cached = textureCache.find(index);
+                if (cached == textureCache.end()) {
+                    // The land texture this file numbered so: each file numbers its
+                    // own from 0, so one of another file with the same number is not it.
+                    std::uint16_t position = NoTexture;
+                    if (DataHandler* handler = DataHandler::Current()) {
+                        std::uint16_t at = 0;
+                        for (LinkListNode* node = handler->GetRecordList(DataHandler::LandTextures)->Head();
+                             node; node = node->next, ++at) {
+                            auto* texture = node->As<LandTexture>();
+                            if (texture && texture->GetFileIndex() == index &&
+                                texture->GetSourceFile() == file) {
+                                position = at;
+                                break;
+                            }
+                        }
+                    }
+                    cached = textureCache.emplace(index, position).first;
+                    if (position == NoTexture)
+                        ReportWarning("Land (%i, %i) unable to load texture idx %i.", gridX_, gridY_, index);
+                }
+                if (cached->second != NoTexture) textures_[i] = cached->second;
+            }
+        }
+    } while (file->NextChunk());
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+bool VRK3Land::Save(VRK3File* file) {
+    if (!file || !HasData()) return false;
+    if (!arrays_ && (dataFlags_ & (DataHeights | DataColors)) && !LoadData()) {
+        ReportWarning("Land (%i, %i) could not be read from its file; it is not saved.", gridX_, gridY_);
+        return false;
+    }
+    if (dataReadFailed_) {
+        // What memory holds is not this land: writing it would replace the
+        // heights on disk by a flat land.
+        ReportWarning("Land (%i, %i) could not be read from its file; it is not saved.", gridX_, gridY_);
+        return false;
+    }
+    WriteHeader(file);
+    const std::int32_t grid[2] = {gridX_, gridY_};
+    file->WriteChunk(TagINTV, grid, sizeof grid);
+    file->WriteChunk(TagDATA, &dataFlags_, sizeof dataFlags_);
+
+    if (dataFlags_ & DataHeights) {
+        if (!InBatchMode()) RecalculateEdgeNormals(nullptr);
+        std::vector<std::int8_t> normals(NormalBytes);
+        std::vector<float> z(GridVertices);
+        for (int row = 0; row < GridSide; ++row)
+            for (int column = 0; column < GridSide; ++column) {
+                const auto [block, vertex] = BlockVertexOfGrid(row, column);
+                const int at = row * GridSide + column;
+                Point3& normal =
+                    arrays_->normals[static_cast<std::size_t>(block)][static_cast<std::size_t>(vertex)];
+                LandEncoding::EncodeNormal(normal, &normals[static_cast<std::size_t>(at) * 3]);
+                z[static_cast<std::size_t>(at)] =
+                    arrays_->positions[static_cast<std::size_t>(block)][static_cast<std::size_t>(vertex)].z;
+            }
+        file->WriteChunk(TagVNML, normals.data(), NormalBytes);
+
+        std::vector<std::uint8_t> heights(HeightBytes, 0);
+        float offset = 0;
+        const bool exact =
+            LandEncoding::EncodeHeights(z.data(), offset, reinterpret_cast<std::int8_t*>(&heights[4]));
+        std::memcpy(heights.data(), &offset, 4);
+        file->WriteChunk(TagVHGT, heights.data(), HeightBytes);
+
+        std::vector<std::int32_t> stored(GridVertices);
+        for (int i = 0; i < GridVertices; ++i)
+            stored[static_cast<std::size_t>(i)] = LandEncoding::StoredHeight(z[static_cast<std::size_t>(i)]);
+        std::int8_t map[WorldMapBytes];
+        LandEncoding::EncodeWorldMap(stored.data(), map);
+        file->WriteChunk(TagWNAM, map, WorldMapBytes);
+        if (!exact)
+            ReportWarning("Error saving land height data for cell (%i, %i). Error correction attempted.\r\n",
+                          gridX_, gridY_);
+    }
+    if (dataFlags_ & DataColors) {
+        std::vector<std::uint8_t> colors(ColorBytes);
+        for (int row = 0; row < GridSide; ++row)
+            for (int column = 0; column < GridSide; ++column) {
+                const auto [block, vertex] = BlockVertexOfGrid(row, column);
+                LandEncoding::EncodeColor(
+                    arrays_->colors[static_cast<std::size_t>(block)][static_cast<std::size_t>(vertex)],
+                    &colors[static_cast<std::size_t>(row * GridSide + column) * 3]);
+            }
+        file->WriteChunk(TagVCLR, colors.data(), ColorBytes);
+    }
+    if (dataFlags_ & DataTextures) {
+        std::array<std::uint16_t, TextureEntries> values{};
+        bool any = false;
+        for (int i = 0; i < TextureEntries; ++i) {
+            LandTexture* texture = FindTextureAt(textures_[static_cast<std::size_t>(i)]);
+            if (!texture) continue;
+            any = true;
+            // A texture not saved into this file has file index -1 and writes 0 (none).
+            values[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(texture->GetFileIndex() + 1);
+        }
+        if (any) file->WriteChunk(TagVTEX, values.data(), TextureBytes);
+    }
+    return file->CloseForm() == VRK3File::StatusOk;
+}
+
+// ---------------------------------------------------------------------------
+// Vertex data on demand
+
+bool VRK3Land::LoadData() {
+    if (IsDataLoaded()) return true;
+    if (!hasRecordOffset_) return false;
+    if (!HasData()) {
+        CreateMesh();
+        FinishMesh();
+        SetDataLoaded(true);
+        return true;
+    }
+    CreateMesh();
+    VRK3File* file = GetSourceFile();
+    const bool read = file && ReadOnDemand(file);
+    if (!read) dataReadFailed_ = true;
+    // Whatever was read, the land is finished from what its arrays hold.
+    FinishMesh();
+    SetDataLoaded(true);
+    char text[64];
+    std::snprintf(text, sizeof text, "LAND (%i, %i)", gridX_, gridY_);
+    ShowStatusText(2, text);
+    return read;
+}
+
+bool VRK3Land::ReadOnDemand(VRK3File* file) {
+    if (!file->Open(0, false)) {
+        ReportWarning("Land (%i, %i): its file '%s' could not be opened.", gridX_, gridY_, file->GetName());
+        return false;
+    }
+    if (file->GetDirectoryEntry().lastWriteTime != sourceTime_) {
+        // The file changed on disk since it was loaded: every land of it is
+        // found anew, and this one is read from where it now lies.
+        ReportWarning(
+            "Land (%i, %i): the file '%s' changed on disk since it was loaded. The land is read from "
+            "the changed file.",
+            gridX_, gridY_, file->GetName());
+        file->Rewind(true);
+        DataHandler* handler = DataHandler::Current();
+        if (handler) handler->IndexLandRecords(file);
+        if (file->GetDirectoryEntry().lastWriteTime != sourceTime_) {
+            ReportWarning("Land (%i, %i) is not in the file '%s' any more.", gridX_, gridY_, file->GetName());
+            return false;
+        }
+    }
+    if (!file->SetOffset(recordOffset_) || file->GetFormTag() != TagLAND) {
+        ReportWarning("Land (%i, %i): no LAND record at its place in the file '%s'.", gridX_, gridY_,
+                      file->GetName());
+        return false;
+    }
+    if (file->GetFormSize() < DataFileLayout::SubrecordHeaderSize) return true;
+    DataReader reader(*this);
+    do {
+        const std::uint32_t tag = file->GetChunkTag();
+        if (tag == TagVNML && (dataFlags_ & DataHeights))
+            reader.Normals(file);
+        else if (tag == TagVHGT && (dataFlags_ & DataHeights))
+            reader.Heights(file);
+        else if (tag == TagVCLR && (dataFlags_ & DataColors))
+            reader.Colors(file);
+    } while (file->NextChunk());
+    return true;
+}
+
+void VRK3Land::UnloadData() {
+    SetDataLoaded(false);
+    // The next load reads the file again.
+    dataReadFailed_ = false;
+    for (int block = 0; block < BlockCount; ++block) {
+        RefPtr<NiNode>& node = blockNodes_[static_cast<std::size_t>(block)];
+        if (!node) continue;
+        node->RemoveAllChildren();
+        if (landNode_) landNode_->DetachChild(node);
+        node = nullptr;
+    }
+    arrays_.reset();
+    ReleaseTextures();
+    if (boundLines_) {
+        if (landNode_) landNode_->DetachChild(boundLines_);
+        boundLines_ = nullptr;
+    }
+    if (landNode_) {
+        if (NiNode* parent = landNode_->GetParent()) parent->DetachChild(landNode_);
+        landNode_ = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The textures a land shows
+
+template <class Visit> void VRK3Land::ForEachUsedTexture(bool skipUnsplit, Visit visit) const {
+    bool seen[SeenTableSize] = {};
+    for (int block = 0; block < BlockCount; ++block) {
+        if (skipUnsplit && IsDataLoaded() && !IsBlockSplit(block)) continue;
+        for (int square = 0; square < SquaresPerBlock; ++square) {
+            const std::uint16_t position =
+                textures_[static_cast<std::size_t>(block * SquaresPerBlock + square)];
+            if (position == NoTexture) continue;
+            if (position < SeenTableSize) {
+                if (seen[position]) continue;
+                seen[position] = true;
+            }
+            if (LandTexture* texture = FindTextureAt(position)) visit(texture);
+        }
+    }
+}
+
+void VRK3Land::RegisterTextureUsers() {
+    ForEachUsedTexture(true, [this](LandTexture* texture) { texture->AddUser(this); });
+}
+
+void VRK3Land::MarkModified() {
+    const bool wasModified = IsModified();
+    SetModified(true);
+    if (wasModified) return;
+    if (DataHandler* handler = DataHandler::Current())
+        if (VRK3Form* cell = handler->FindExteriorCell(gridX_, gridY_)) cell->SetModified(true);
+    SetFromMaster(false);
+    ForEachUsedTexture(true, [](LandTexture* texture) { texture->SetModified(true); });
+}
+
+void VRK3Land::ReleaseTextures() {
+    if (!(dataFlags_ & DataTextures)) return;
+    std::vector<LandTexture*> used;
+    ForEachUsedTexture(false, [&used](LandTexture* texture) { used.push_back(texture); });
+    LandTexture* fallback = LandTexture::GetDefault();
+    for (LandTexture* texture : used)
+        texture->PurgeUnusedProperties();
+    if (fallback) fallback->PurgeUnusedProperties();
+    for (LandTexture* texture : used)
+        texture->ReleaseTexture();
+    if (fallback) fallback->ReleaseTexture();
+}

@@ -1,0 +1,214 @@
+#pragma once
+// The land of one exterior cell ("LAND"): 8192 x 8192 units covered by 65 x 65
+// vertices 128 units apart, each with a height, a normal and a colour, and
+// 16 x 16 texture squares of 512 units, each naming one land texture.
+//
+// In memory the vertices are kept per block: 4 x 4 blocks of 2048 units with
+// 17 x 17 vertices each (border vertices are held by every block that touches
+// them, also across lands). Block b lies in block row b / 4 (from the south)
+// and block column b % 4 (from the west); its vertex v in row v / 17 and
+// column v % 17. Texture entry b * 16 + s names square s of block b.
+//
+// Only lands of the active file (and every land while the store merges files)
+// read their vertex data at load; the others note where their record lies and
+// read it when the world shows them (LoadData), until it drops them again.
+//
+// Topic files: VRK3Land.cpp (the record, on-demand data, textures used),
+// VRK3Land_Mesh.cpp (scene geometry, normals, bound lines),
+// VRK3Land_Location.cpp (locating points, queries, vertex writes),
+// VRK3Land_Blend.cpp (the textures of the squares and their blends).
+#include "engine/NiNode.h"
+#include "engine/NiTriShape.h"
+#include "engine/PackedColor.h"
+#include "engine/Point3.h"
+#include "engine/RefPtr.h"
+#include "records/VRK3Form.h"
+#include "world/LandMeshTables.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class LandTexture;
+class NiLines;
+
+// Where a world point falls on a land (all positions in world units).
+struct LandLocation {
+    float landX = 0, landY = 0;   // from the land's origin, 0 to 8192
+    float blockX = 0, blockY = 0; // from the block's south-west corner, 0 to 2048
+    std::int32_t blockColumn = 0, blockRow = 0;
+    std::int32_t block = 0;     // blockRow * 4 + blockColumn
+    float quadX = 0, quadY = 0; // from the quad's south-west corner, 0 to 128
+    std::int32_t quadColumn = 0, quadRow = 0;
+    std::int32_t square = 0; // texture square within the block
+    Point3 vertexPosition;   // world position of the nearest vertex
+    std::int32_t vertex = 0; // its index in the block
+    // The vertex off the quad's diagonal, then the diagonal's two ends.
+    std::array<std::int32_t, 3> triangle{};
+    // 0: the diagonal runs south-west to north-east; 1: south-east to north-west.
+    std::uint8_t diagonal = 0;
+    // Which of the quad's two triangles holds the point.
+    std::uint8_t side = 0;
+};
+
+class VRK3Land : public VRK3Form {
+public:
+    // The DATA word.
+    enum DataFlag : std::uint32_t {
+        DataHeights = 0x1,  // heights and normals (VHGT, VNML, WNAM)
+        DataColors = 0x2,   // vertex colours (VCLR)
+        DataTextures = 0x4, // texture indices (VTEX)
+        DataLoaded = 0x8,   // run time: the vertex data is in memory
+        DataContent = DataHeights | DataColors | DataTextures,
+        RuntimeBits = 0x3F8, // 0x8 to 0x200: cleared on reading and unloading
+    };
+    // The order of the eight neighbour lands everywhere: NW, N, NE, W, E, SW, S, SE.
+    enum Neighbour { NorthWest, North, NorthEast, West, East, SouthWest, South, SouthEast, NeighbourCount };
+    using Neighbours = std::array<VRK3Land*, NeighbourCount>;
+
+    VRK3Land();
+    ~VRK3Land() override;
+
+    bool Load(VRK3File* file) override;
+    bool Save(VRK3File* file) override;
+
+    std::int32_t GetGridX() const { return gridX_; }
+    std::int32_t GetGridY() const { return gridY_; }
+    void SetGrid(std::int32_t x, std::int32_t y);
+    Point3 GetOrigin() const;
+
+    std::uint32_t GetDataFlags() const { return dataFlags_; }
+    void SetDataFlags(std::uint32_t flags) { dataFlags_ = flags; }
+    bool HasData() const { return (dataFlags_ & DataContent) != 0; }
+    bool IsDataLoaded() const { return (dataFlags_ & DataLoaded) != 0; }
+    void SetDataLoaded(bool loaded);
+    // True once an on-demand read of this land failed (its file changed or is
+    // damaged): what is shown is not the land on disk, so it is never saved.
+    bool IsDataReadFailed() const { return dataReadFailed_; }
+
+    // Makes sure the vertex data is in memory; false when it could not be read.
+    bool LoadData();
+    // Frees the vertex data and the scene nodes (they stay on file).
+    void UnloadData();
+    // Where the record lies in its source file, and the file's last-write time then.
+    void SetRecordPosition(std::uint32_t offset, std::int64_t fileTime);
+    std::uint32_t GetRecordOffset() const { return recordOffset_; }
+    std::int64_t GetSourceTime() const { return sourceTime_; }
+
+    // After an edit: the land, its cell and the textures it shows are modified.
+    void MarkModified();
+    // Joins the users of every land texture the land shows.
+    void RegisterTextureUsers();
+
+    std::uint16_t GetTextureIndex(int entry) const { return textures_[static_cast<std::size_t>(entry)]; }
+    void SetTextureIndex(int entry, std::uint16_t index) {
+        textures_[static_cast<std::size_t>(entry)] = index;
+    }
+
+    // The vertex arrays of a block (null while the data is not in memory).
+    Point3* GetBlockPositions(int block);
+    Point3* GetBlockNormals(int block);
+    PackedColor* GetBlockColors(int block);
+    std::uint8_t* GetBlockMarks(int block);
+    bool HasArrays() const { return arrays_ != nullptr; }
+    bool IsBlockSplit(int block) const;
+    // A block vertex, or the engine's default when the land has no data.
+    Point3 GetBlockVertexPosition(int block, int vertex) const;
+    Point3 GetBlockVertexNormal(int block, int vertex) const;
+    PackedColor GetBlockVertexColor(int block, int vertex) const;
+
+    // The scene: the land node "LAND (x, y)" with one node per block under it.
+    NiNode* GetLandNode() const { return landNode_; }
+    NiNode* GetBlockNode(int block) const;
+    NiLines* GetBoundLines() const { return boundLines_; }
+
+    // --- The mesh (VRK3Land_Mesh.cpp) ---
+    // Makes the vertex arrays with their defaults and (outside batch mode) the
+    // nodes; false when the arrays exist already.
+    bool CreateMesh();
+    // Places the blocks, splits the textured ones, builds the geometry against
+    // the neighbours, marks the data loaded and textures the squares; false
+    // without nodes.
+    bool FinishMesh();
+    // Refreshes the geometry from the arrays (making it first when missing).
+    void RebuildMesh(bool updateAll, const Neighbours* neighbours);
+    // Replaces a block's one shape by its 16 texture squares.
+    void SplitBlock(int block);
+    // Copies the block arrays into its squares (keeping their blend alphas).
+    void UpdateSplitBlock(int block, bool bounds);
+    // The lands of the eight neighbouring cells; null where there is none.
+    Neighbours GetNeighbourLands() const;
+    // Every normal from the heights; clears every vertex mark.
+    void RecalculateNormals();
+    // Averages the normals that block and land borders share.
+    void RecalculateEdgeNormals(const Neighbours* neighbours);
+    void UpdateBoundLines(bool show);
+
+    // --- Points on the land (VRK3Land_Location.cpp) ---
+    bool LocatePoint(LandLocation& location, const Point3& point, bool snap) const;
+    float InterpolateHeight(const LandLocation& location) const;
+    bool GetLandHeight(const Point3& point, float& height) const;
+    bool GetNormalAt(const Point3& point, Point3& normal) const;
+    bool GetVertexColor(const Point3& point, PackedColor& color) const;
+    // Null for a square without a texture and for a deleted texture.
+    LandTexture* GetTextureAt(const LandLocation& location) const;
+    LandTexture* GetTextureAtPoint(const Point3& point) const;
+    NiTriShape* GetShapeAt(const Point3& point) const;
+    std::uint8_t GetVertexFlagAt(const Point3& point) const;
+    // Write the vertex nearest the point, and (unless told not to) every copy
+    // of it in the other blocks and lands that hold the same point.
+    bool SetHeightAt(bool add, const Point3& point, float value, bool noPropagate);
+    bool SetColorAt(const Point3& point, PackedColor color, bool noPropagate);
+    void SetLocatedHeight(bool add, const LandLocation& location, float value, bool noPropagate);
+    void SetLocatedColor(const LandLocation& location, PackedColor color, bool noPropagate);
+    void SetBlockVertexHeight(bool add, int block, int vertex, float value);
+    void SetBlockVertexColor(int block, int vertex, PackedColor color);
+
+    // --- Textures of the squares (VRK3Land_Blend.cpp) ---
+    void ApplyTextures(const Neighbours* neighbours);
+    void UpdateSquareBlend(const LandLocation& location, const Neighbours* neighbours);
+    void UpdateSquareBlendAt(const Point3& point, const Neighbours* neighbours);
+    // Re-blends the squares of the north and west edges after a neighbour came in.
+    void RefreshEdgeBlends(const Neighbours* neighbours);
+    // The shape of a square of a split block (null otherwise).
+    NiTriShape* GetSquareShape(int block, int square) const;
+
+    // The land of the exterior cell at the grid position, or null.
+    static VRK3Land* FindLandAt(std::int32_t x, std::int32_t y);
+    // The land texture at a list position, or null.
+    static LandTexture* FindTextureAt(std::uint16_t position);
+
+private:
+    struct Arrays {
+        std::array<std::array<Point3, LandGrid::BlockVertices>, LandGrid::BlockCount> positions;
+        std::array<std::array<Point3, LandGrid::BlockVertices>, LandGrid::BlockCount> normals;
+        std::array<std::array<PackedColor, LandGrid::BlockVertices>, LandGrid::BlockCount> colors;
+        std::array<std::array<std::uint8_t, LandGrid::BlockVertices>, LandGrid::BlockCount> marks;
+        std::array<std::uint8_t, LandGrid::BlockCount> split{};
+    };
+    class DataReader;
+
+    void ReadVertexData(VRK3File* file, bool takeData);
+    bool ReadOnDemand(VRK3File* file);
+    void ReleaseTextures();
+    // Visits each used list position once (below 500 by a seen table, as the
+    // editor always did); with `loadedOnly`, unsplit blocks are skipped.
+    template <class Visit> void ForEachUsedTexture(bool skipUnsplit, Visit visit) const;
+    void NameLandNode();
+    void FillBlockShape(int block);
+    void ComputeBlockNormals(int block);
+    NiTriShape* BlockShape(int block) const;
+
+    RefPtr<NiNode> landNode_;
+    std::uint32_t dataFlags_ = 0;
+    std::uint32_t recordOffset_ = 0;
+    bool hasRecordOffset_ = false;
+    std::int64_t sourceTime_ = 0;
+    std::array<RefPtr<NiNode>, LandGrid::BlockCount> blockNodes_;
+    std::unique_ptr<Arrays> arrays_;
+    std::array<std::uint16_t, LandGrid::TextureEntries> textures_{};
+    RefPtr<NiLines> boundLines_;
+    std::int32_t gridX_ = 0;
+    std::int32_t gridY_ = 0;
+    bool dataReadFailed_ = false;
+};

@@ -1,0 +1,170 @@
+#include "world/WorldKinds.h"
+
+#include "world/LandKinds.h"
+
+#include "records/CellServices.h"
+#include "records/DataHandler.h"
+#include "records/PtrList.h"
+#include "records/RecordKinds.h"
+#include "records/VRK3File.h"
+#include "world/BuiltInObjects.h"
+#include "world/CellLoader.h"
+#include "world/VRK3Cell.h"
+#include "world/VRK3Reference.h"
+#include "world/VRK3StartScript.h"
+#include "world/WorldPlacement.h"
+#include "world/WorldServices.h"
+
+#include <algorithm>
+
+namespace {
+
+template <class Record> VRK3Form* Make() {
+    return new Record();
+}
+
+VRK3Cell* CellOf(VRK3Form* cell) {
+    return static_cast<VRK3Cell*>(cell);
+}
+
+VRK3Reference* ReferenceOf(VRK3Object* reference) {
+    return reference && reference->GetTag() == MakeTag("REFR") ? static_cast<VRK3Reference*>(reference)
+                                                               : nullptr;
+}
+
+// Added once however often the kinds are registered.
+void AddStep(DataHandlerStep step, DataHandlerStepFunction function) {
+    RemoveDataHandlerStep(step, function);
+    AddDataHandlerStep(step, function);
+}
+
+void ForgetLoadState(DataHandler*) {
+    ForgetCurrentCell();
+    ForgetOrphanPlayerReferences();
+}
+
+void ForgetBuiltIns(DataHandler*) {
+    ForgetBuiltInObjects();
+}
+
+void MakeBuiltIns(DataHandler* handler) {
+    CreateBuiltInObjects(handler);
+}
+
+void ResolveCellReferences(DataHandler* handler) {
+    for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next)
+        CellOf(node->As<VRK3Form>())->ResolveReferences(handler);
+}
+
+int CountReferenceExtras(DataHandler* handler, int kind) {
+    int count = 0;
+    for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next) {
+        ObjectList& list = CellOf(node->As<VRK3Form>())->GetOtherReferences();
+        for (VRK3Object* object = list.First(); object; object = object->GetNext()) {
+            auto* reference = static_cast<VRK3Reference*>(object);
+            if ((kind == 0 && reference->GetItemData()) || (kind == 1 && reference->GetLockData()) ||
+                (kind == 2 && reference->GetDoorDestination()))
+                ++count;
+        }
+    }
+    return count;
+}
+
+// The numbers a save keeps: those of references of no master (an earlier
+// save of this run numbered them) and, for a master, its own references.
+uint32_t HighestKeptNumber(VRK3Form* form, VRK3File* file) {
+    uint32_t highest = 0;
+    VRK3Cell* cell = CellOf(form);
+    for (ObjectList* list : {&cell->GetMobileReferences(), &cell->GetOtherReferences()})
+        for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
+            auto* reference = static_cast<VRK3Reference*>(object);
+            if (!reference->IsFromMaster() || (file->IsMaster() && reference->GetSourceFile() == file))
+                highest = std::max(highest, reference->GetLocalNumber() & 0xFFFFFF);
+        }
+    return highest;
+}
+
+void InstallCellServices() {
+    CellServices services = GetCellServices();
+    services.isInterior = [](VRK3Form* cell) { return CellOf(cell)->IsInterior(); };
+    services.getGrid = [](VRK3Form* cell, int32_t* x, int32_t* y) {
+        *x = CellOf(cell)->GetGridX();
+        *y = CellOf(cell)->GetGridY();
+    };
+    services.makeCell = [](const char* name, bool interior, int32_t x, int32_t y) -> VRK3Form* {
+        auto* cell = new VRK3Cell();
+        cell->SetCellFlags(interior ? VRK3Cell::Interior : VRK3Cell::HasWater);
+        cell->SetGridWords(interior ? 0 : x, interior ? 0 : y);
+        cell->SetName(name);
+        return cell;
+    };
+    services.references = [](VRK3Form* cell, int list) { return &CellOf(cell)->GetReferenceList(list); };
+    services.hasMovedReferences = [](VRK3Form* cell) { return CellOf(cell)->GetMovedRefCount() != 0; };
+    services.referenceExtras = &CountReferenceExtras;
+    services.findMovedReference = [](VRK3Form* cell, VRK3Object* reference) {
+        auto* placed = ReferenceOf(reference);
+        return placed && CellOf(cell)->FindMovedRef(placed) != nullptr;
+    };
+    services.releaseCell = [](VRK3Form* form, VRK3File* activeFile) {
+        VRK3Cell* cell = CellOf(form);
+        if (GetWorldServices().releaseCellContents) GetWorldServices().releaseCellContents(cell, activeFile);
+        cell->Unload3D(nullptr);
+    };
+    services.getLand = [](VRK3Form* cell) { return CellOf(cell)->GetLand(); };
+    services.setLand = [](VRK3Form* cell, VRK3Form* land) { CellOf(cell)->SetLand(land); };
+    services.currentCell = [](VRK3File* file) -> VRK3Form* { return GetCurrentCell(file); };
+    services.currentInterior = []() -> VRK3Form* {
+        return GetWorldServices().currentInterior ? GetWorldServices().currentInterior() : nullptr;
+    };
+    services.createReference = [](DataHandler* handler, VRK3Object* object, Point3* position, Point3* vector,
+                                  bool* cellCreated, VRK3Object* reference, VRK3Form* cell) -> VRK3Object* {
+        return CreateReference(handler, object, position, vector, cellCreated, ReferenceOf(reference),
+                               cell ? CellOf(cell) : nullptr);
+    };
+    services.removeDuplicateReferences = [](VRK3Form* cell) {
+        return CellOf(cell)->RemoveDuplicateReferences();
+    };
+    services.highestReferenceNumber = &HighestKeptNumber;
+    services.saveReference = [](VRK3Object* reference, VRK3File* file) {
+        VRK3Reference* placed = ReferenceOf(reference);
+        return placed && VRK3Cell::SaveReferences(false, placed, file, false);
+    };
+    services.doorMarker = [](VRK3Object* reference) -> VRK3Object* {
+        VRK3Reference* placed = ReferenceOf(reference);
+        VRK3DoorDestination* door = placed ? placed->GetDoorDestination() : nullptr;
+        return door ? door->marker : nullptr;
+    };
+    SetCellServices(services);
+}
+
+} // namespace
+
+void RegisterWorldKinds() {
+    RecordKind cell;
+    cell.tag = MakeTag("CELL");
+    cell.make = &Make<VRK3Cell>;
+    cell.construct = &ConstructCell;
+    RegisterRecordKind(cell);
+    RecordKind startScript;
+    startScript.tag = MakeTag("SSCR");
+    startScript.make = &Make<VRK3StartScript>;
+    startScript.copy = &CopyStartScript;
+    // A start script reads nothing but its own record. Cells stay on the
+    // store's thread: their references look up objects and other cells,
+    // number the file's references and may ask the user.
+    startScript.loadsInParallel = true;
+    RegisterRecordKind(startScript);
+
+    InstallCellServices();
+    RegisterLandKinds();
+    DataHandlerServices services = GetDataHandlerServices();
+    services.isBuiltInObject = &IsBuiltInObject;
+    services.createBuiltInObjects = &MakeBuiltIns;
+    SetDataHandlerServices(services);
+
+    AddStep(DataHandlerStep::ClearWorld, &ForgetLoadState);
+    AddStep(DataHandlerStep::ClearKinds, &ForgetBuiltIns);
+    AddStep(DataHandlerStep::BeforeRecords, &MakeBuiltIns);
+    AddStep(DataHandlerStep::Initialize, &ResolveStartScripts);
+    AddStep(DataHandlerStep::InitializeReferences, &ResolveCellReferences);
+}
