@@ -245,6 +245,8 @@ bool WriteSampleBodyModels(const std::filesystem::path& meshes) {
     ok &= Save(meshes / "l" / "Sample_Lantern.NIF",
                Root(MakeBox("Lantern", {{-6, -6, 0}, {6, 6, 24}}, brass), hook));
     return ok;
+}
+
 // A two-colour check pattern: the colour and its half.
 bool SaveCheckTexture(const std::filesystem::path& file, uint8_t r, uint8_t g, uint8_t b) {
     return SaveTexture(file, r, g, b, [](int x, int y) { return ((x / 8) + (y / 8)) % 2 != 0 ? 50 : 100; });
