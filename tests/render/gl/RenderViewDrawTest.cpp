@@ -2,7 +2,9 @@
 // the settings are checked against it, the frame counter rises, what the
 // camera sees reaches the window, and a pick where a placed object shows
 // names that object.
+#include "SampleModels.h"
 #include "engine/NiMaterialProperty.h"
+#include "engine/NiStream.h"
 #include "engine/NiTriShape.h"
 #include "engine/NiTriShapeData.h"
 #include "engine/gl/NiGLRenderer.h"
@@ -121,6 +123,60 @@ TEST(RenderViewDraw, TheDisplaysAdapterOffersAWindowModeAndTheViewDrawsThroughIt
     ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
     EXPECT_TRUE(Green(pixels[(h / 2) * w + w / 2]));
     EXPECT_EQ(pixels[1] & 0xFFFFFF, 0xFF0000u) << "the background colour survives the new renderer";
+
+    ReleaseRenderView(&view);
+    ReleaseSceneRootParts(&roots);
+    ReleaseSceneRoots(&roots);
+    DestroyWindow(window);
+    DestroyWindow(frame);
+}
+
+TEST(RenderViewDraw, AModelOfTheSampleGameIsDrawnAndPickedWhereItShows) {
+    rendertest::RegistryScope registry;
+    ASSERT_TRUE(WriteSampleModels(registry.dir().path()));
+    NiStream stream;
+    ASSERT_TRUE(stream.Load(registry.dir().Path("Data Files/Meshes/marker_creature.nif").c_str()));
+    ASSERT_GT(stream.GetObjectCount(), 0u);
+    RefPtr<NiAVObject> model = NiDynamicCast<NiAVObject>(stream.GetObjectAt(0));
+    ASSERT_NE(model, nullptr);
+
+    SetEditorSettingDefaults();
+    HWND frame = rendertest::MakeWindow(400, 300);
+    HWND window = rendertest::MakeWindow(160, 120);
+    EditorSceneRoots roots;
+    CreateEditorSceneRoots(&roots);
+    RenderView view;
+    ASSERT_TRUE(CreateRenderView(&roots, &view, frame, window));
+    ASSERT_NE(view.renderer->GetRenderer(), nullptr) << RendererErrorText;
+    // Placed 400 units ahead and to the left, as a reference's node holds its model.
+    VRK3Object placed;
+    RefPtr<NiNode> node = new NiNode;
+    node->AddExtraData(new VRK3ObjectExtraData(&placed));
+    node->SetTranslate(-60, 400, -48);
+    node->AttachChild(model);
+    roots.objectRoot->AttachChild(node);
+    roots.sceneRoot->UpdateProperties();
+    roots.sceneRoot->UpdateEffects();
+    roots.sceneRoot->Update(0.0f);
+
+    NiGLRenderer* renderer = view.renderer->GetRenderer();
+    ASSERT_TRUE(platform::ui::test::WaitUntil([&] { return renderer->BeginFrame(); }, 5000));
+    view.renderer->SetBackgroundColor(0, 0, 1);
+    view.renderer->DrawFrame(view.camera);
+    std::vector<std::uint32_t> pixels;
+    unsigned w = 0, h = 0;
+    ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
+
+    float px = 0, py = 0;
+    ASSERT_TRUE(view.camera->WorldPtToScreenPt(node->GetWorldBound().center, px, py));
+    const int x = static_cast<int>(std::lround(px)), y = static_cast<int>(std::lround(py));
+    ASSERT_TRUE(x >= 0 && x < static_cast<int>(w) / 2 && y >= 0 && y < static_cast<int>(h)) << x << "," << y;
+    EXPECT_NE(pixels[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)] & 0xFFFFFF, 0x0000FFu)
+        << "the model shows at its centre";
+    EXPECT_EQ(pixels[1] & 0xFFFFFF, 0x0000FFu) << "the background";
+    EXPECT_EQ(PickVRK3Object(&roots, &view, x, y), &placed);
+    EXPECT_EQ(PickVRK3Object(&roots, &view, static_cast<int>(w) - 2, y), nullptr)
+        << "right of it lies nothing";
 
     ReleaseRenderView(&view);
     ReleaseSceneRootParts(&roots);
