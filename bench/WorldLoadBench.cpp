@@ -5,6 +5,7 @@
 // around the origin built (each reference's model cloned, placed and tied to
 // its reference) and released again, as the world does when it loads a grid.
 #include "SampleModels.h"
+#include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
 #include "records/Archives.h"
 #include "records/DataHandler.h"
@@ -98,6 +99,7 @@ struct GeneratedWorld {
         WarningsQuiet = true;
         if (!WriteSampleModels(folder) || !WriteMaster()) std::abort();
         RegisterObjectKinds();
+        RegisterActorKinds();
         RegisterWorldKinds();
         InitArchives(); // the engine finds the models below "Data Files\"
     }

@@ -52,10 +52,10 @@ struct CellServices {
 
     // The land of an exterior cell (null for none) and its height data.
     VRK3Form* (*getLand)(VRK3Form* cell) = nullptr;
-    // The scene node of a land, null while its scene is not built.
-    NiAVObject* (*landSceneNode)(VRK3Form* land) = nullptr;
     // Gives the cell a land read from a file; a previous land is destroyed.
     void (*setLand)(VRK3Form* cell, VRK3Form* land) = nullptr;
+    // The scene node of a land, null while its scene is not built.
+    NiAVObject* (*landSceneNode)(VRK3Form* land) = nullptr;
     bool (*isLandLoaded)(VRK3Form* land) = nullptr;
     void (*loadLandData)(VRK3Form* land) = nullptr;
     void (*unloadLandData)(VRK3Form* land) = nullptr;

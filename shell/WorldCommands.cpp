@@ -3,6 +3,8 @@
 #include "scripting/ScriptServices.h"
 #include "scripting/ui/StartScriptsWindow.h"
 #include "shell/MainCommands.h"
+#include "shell/TextExchangeCommands.h"
+#include "world/CellText.h"
 #include "world/VRK3Reference.h"
 #include "world/WorldKinds.h"
 
@@ -38,4 +40,8 @@ void InstallWorldWindows() {
     RegisterWorldKinds();
     InstallReferenceScripts();
     RegisterMainCommand(kCmdEditStartScripts, &EditStartScriptsCommand);
+    RegisterTextExchange(
+        {40334, 40337, 40343, "Interior Cell", &ImportInteriorCellData, &ExportInteriorCellData});
+    RegisterTextExchange(
+        {40335, 40336, 40342, "Exterior Cell", &ImportExteriorCellData, &ExportExteriorCellData});
 }

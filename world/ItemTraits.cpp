@@ -1,6 +1,8 @@
 #include "world/ItemTraits.h"
 
+#include "objects/SceneLightAttachment.h"
 #include "objects/VRK3ObjectENCH.h"
+#include "objects/VRK3ObjectLIGH.h"
 #include "objects/VRK3ObjectSPEL.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
@@ -42,12 +44,20 @@ int32_t Condition(VRK3Object* object) {
     return object ? object->GetHealth() : 0;
 }
 
-float LightTime(VRK3Object*) {
-    return 0.0f;
+namespace {
+VRK3ObjectLIGH* LightOf(VRK3Object* object) {
+    return HasTag(object, "LIGH") ? dynamic_cast<VRK3ObjectLIGH*>(object) : nullptr;
+}
+} // namespace
+
+float LightTime(VRK3Object* object) {
+    VRK3ObjectLIGH* light = LightOf(object);
+    return light ? static_cast<float>(light->GetLightData().time) : 0.0f;
 }
 
-bool IsCarriedLight(VRK3Object*) {
-    return false;
+bool IsCarriedLight(VRK3Object* object) {
+    VRK3ObjectLIGH* light = LightOf(object);
+    return light && (light->GetLightData().flags & LightFlag::Carried);
 }
 
 bool EnchantmentCharge(VRK3Object* object, float* charge) {
@@ -69,6 +79,8 @@ bool IsValidTrap(VRK3Object* spell) {
 
 void MarkAsKey(VRK3Object*) {}
 
-void DetachLight(NiPointLight*) {}
+void DetachLight(NiPointLight* light) {
+    if (light) DetachAllLights(light);
+}
 
 } // namespace ItemTraits

@@ -146,6 +146,9 @@ public:
     void ReleaseLight();
     // Takes the light off every node it lights and keeps it.
     void DetachLights();
+    // A light reference's scene light lights the references (and land) of the
+    // cell, unless the reference is deleted or flagged 0x800.
+    void AttachLightTo(VRK3Form* cell, bool priority = false);
 
     VRK3LockData* GetLockData() const { return lock_.get(); }
     // Null (and nothing attached) for leveled creatures, creatures and NPCs.

@@ -6,6 +6,7 @@
 #include "engine/NiAlphaProperty.h"
 #include "engine/NiStringExtraData.h"
 #include "engine/NiVertexColorProperty.h"
+#include "objects/VRK3ObjectLIGH.h"
 #include "records/CloneList.h"
 #include "records/DataHandler.h"
 #include "records/ModelCollision.h"
@@ -200,6 +201,13 @@ void VRK3Reference::SetupAnimation() {
 }
 
 void VRK3Reference::UpdateAnimation() {}
+
+void VRK3Reference::AttachLightTo(VRK3Form* cell, bool priority) {
+    if (!cell || IsDeleted() || HasFlag(Flag800) || !light_ || !light_->light) return;
+    BoundObject* base = placement_.baseObject;
+    auto* light = base && base->GetTag() == MakeTag("LIGH") ? dynamic_cast<VRK3ObjectLIGH*>(base) : nullptr;
+    if (light) light->AttachToCell(light_->light, cell, priority);
+}
 
 VRK3Reference* ReferenceOfNode(NiAVObject* node) {
     for (NiAVObject* at = node; at; at = at->GetParent())

@@ -1,7 +1,6 @@
 #include "world/WorldKinds.h"
 
-#include "world/LandKinds.h"
-
+#include "objects/SceneLightServices.h"
 #include "records/CellServices.h"
 #include "records/DataHandler.h"
 #include "records/PtrList.h"
@@ -9,7 +8,9 @@
 #include "records/VRK3File.h"
 #include "world/BuiltInObjects.h"
 #include "world/CellLoader.h"
+#include "world/LandKinds.h"
 #include "world/VRK3Cell.h"
+#include "world/VRK3Land.h"
 #include "world/VRK3Reference.h"
 #include "world/VRK3StartScript.h"
 #include "world/WorldPlacement.h"
@@ -112,6 +113,9 @@ void InstallCellServices() {
     };
     services.getLand = [](VRK3Form* cell) { return CellOf(cell)->GetLand(); };
     services.setLand = [](VRK3Form* cell, VRK3Form* land) { CellOf(cell)->SetLand(land); };
+    services.landSceneNode = [](VRK3Form* land) -> NiAVObject* {
+        return land ? static_cast<VRK3Land*>(land)->GetLandNode() : nullptr;
+    };
     services.currentCell = [](VRK3File* file) -> VRK3Form* { return GetCurrentCell(file); };
     services.currentInterior = []() -> VRK3Form* {
         return GetWorldServices().currentInterior ? GetWorldServices().currentInterior() : nullptr;
@@ -137,6 +141,32 @@ void InstallCellServices() {
     SetCellServices(services);
 }
 
+// The light records' scene lights live on the placed references.
+void InstallSceneLights() {
+    SceneLightServices services = GetSceneLightServices();
+    services.isIndoors = [] {
+        const WorldServices& world = GetWorldServices();
+        return world.currentInterior && world.currentInterior() != nullptr;
+    };
+    services.getLight = [](VRK3Object* object) -> NiPointLight* {
+        VRK3Reference* reference = ReferenceOf(object);
+        VRK3ReferenceLight* block = reference ? reference->GetLight() : nullptr;
+        return block ? block->light.Get() : nullptr;
+    };
+    services.replaceLight = [](VRK3Object* object, NiPointLight* light) {
+        VRK3Reference* reference = ReferenceOf(object);
+        if (!reference) return;
+        if (!light) {
+            reference->ReleaseLight();
+            return;
+        }
+        VRK3ReferenceLight* block = reference->GetLight();
+        if (block && block->light.Get() != light) reference->DetachLights();
+        reference->ReplaceLight(light);
+    };
+    SetSceneLightServices(services);
+}
+
 } // namespace
 
 void RegisterWorldKinds() {
@@ -157,6 +187,7 @@ void RegisterWorldKinds() {
 
     InstallCellServices();
     RegisterLandKinds();
+    InstallSceneLights();
     DataHandlerServices services = GetDataHandlerServices();
     services.isBuiltInObject = &IsBuiltInObject;
     services.createBuiltInObjects = &MakeBuiltIns;

@@ -162,7 +162,10 @@ void main() {
     }
     if (uHasDecal) {
         vec4 d = texture(uDecal, vDecalUV);
-        c.rgb = mix(c.rgb, d.rgb, d.a * vDecalWeight);
+        // Under a modulated base the decal is lit as the base is, so a blended
+        // texture shows in the same light as the texture beneath it.
+        vec3 decal = uHasBase && uApply == 2 ? d.rgb * vColor.rgb : d.rgb;
+        c.rgb = mix(c.rgb, decal, d.a * vDecalWeight);
     }
     c.rgb += vSpecular;
     if (uAlphaTest && !passes(uAlphaFunc, c.a, uAlphaRef)) discard;

@@ -225,7 +225,8 @@ INT_PTR StartScriptsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 HWND OpenStartScriptsWindow(HWND owner) {
-    HWND window = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(TemplateId), owner, &StartScriptsDlgProc, 0);
+    HWND window = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(TemplateId), owner,
+                                     &StartScriptsDlgProc, 0);
     if (window) ShowWindow(window, SW_SHOW);
     return window;
 }

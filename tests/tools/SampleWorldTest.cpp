@@ -3,6 +3,7 @@
 // saved and loaded again.
 #include "SampleRecords.h"
 
+#include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
 #include "records/DataHandler.h"
 #include "records/PtrList.h"
@@ -78,6 +79,7 @@ TEST(SampleWorld, APluginsMovedDeletedAndAddedReferencesComeBackAsSaved) {
     std::filesystem::current_path(dir.path());
     QuietReports quiet;
     RegisterObjectKinds();
+    RegisterActorKinds();
     RegisterWorldKinds();
     {
         DataHandler handler;
@@ -107,7 +109,26 @@ TEST(SampleWorld, APluginsMovedDeletedAndAddedReferencesComeBackAsSaved) {
         // The hall's references as the master made them.
         auto* hall = static_cast<VRK3Cell*>(handler.FindCell("Sample Hall"));
         ASSERT_NE(hall, nullptr);
-        EXPECT_EQ(hall->GetReferenceCount(), 5u);
+        // Five of its own, one of every item kind and light, and the door's marker.
+        EXPECT_EQ(hall->GetReferenceCount(), 21u);
+        for (const char* item :
+             {"sample_chest", "sample_retort", "sample_root", "sample_pick", "sample_probe", "sample_tongs",
+              "sample_key", "sample_helm", "sample_robe", "sample_book", "sample_sword", "sample_arrow",
+              "sample_pack", "sample_lantern", "sample_glow"})
+            EXPECT_NE(Find(hall, item), nullptr) << item;
+        VRK3Reference* chest = Find(hall, "sample_chest");
+        ASSERT_NE(chest->GetLockData(), nullptr);
+        EXPECT_TRUE(chest->GetLockData()->IsLocked());
+        EXPECT_EQ(chest->GetLockData()->level, 25);
+        EXPECT_EQ(chest->GetLockData()->key, handler.FindObject("sample_key"));
+        // The crossing's door leads into the hall, to its marker there.
+        VRK3Reference* door = Find(crossing, "sample_door");
+        ASSERT_NE(door, nullptr);
+        ASSERT_NE(door->GetDoorDestination(), nullptr);
+        EXPECT_EQ(door->GetDoorDestination()->cell, hall);
+        ASSERT_NE(door->GetDoorDestination()->marker, nullptr);
+        EXPECT_EQ(door->GetDoorDestination()->marker->GetCell(), hall);
+        EXPECT_FLOAT_EQ(door->GetDoorDestination()->marker->GetStoredPosition().y, -200.0f);
         EXPECT_FLOAT_EQ(Find(hall, "sample_crate")->GetScale(), 1.25f);
         EXPECT_TRUE(Find(hall, "sample_lever")->IsBlocked());
         EXPECT_EQ(Find(hall, "sample_potion_heal")->GetItemData()->count, 3);

@@ -373,3 +373,40 @@ TEST_F(ReferencesTest, ALockKeepsOnlyASpellThatCanBeATrap) {
 }
 
 } // namespace
+
+namespace {
+
+// The "PlayerSaveGame" group of a cell is the store's player reference: not
+// one of the cell's references, and written by the store after every cell as
+// a record of its own.
+TEST_F(ReferencesTest, ThePlayersSaveGameReferenceIsWrittenAfterTheCells) {
+    WriteMaster(Record("CELL", Subrecord("NAME", Z("")) + CellData(2, 0, 0) + Subrecord("NAM0", U32(2)) +
+                                   Group(7, "PlayerSaveGame", "", {1, 2, 3, 0, 0, 0.5f}) +
+                                   Group(8, "crate")));
+    ASSERT_TRUE(LoadPlugin());
+    auto* player = static_cast<VRK3Reference*>(handler_.GetPlayerReference());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(FindByID(Exterior(0, 0), "PlayerSaveGame"), nullptr);
+    EXPECT_NE(FindByID(Exterior(0, 0), "crate"), nullptr);
+    EXPECT_EQ(player->GetStoredPosition(), Point3(1, 2, 3));
+    Exterior(0, 0)->SetModified(true);
+    const std::vector<std::string> records = RecordsOf(Save("P.qvp"));
+    ASSERT_FALSE(records.empty());
+    const std::string last = records.back();
+    EXPECT_EQ(last.substr(0, 4), "REFR") << last;
+    const std::string saved = AfterHeader(ReadFileBytes(game_.Data("P.qvp")));
+    const size_t at = saved.rfind(Subrecord("NAME", Z("PlayerSaveGame")));
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(at, saved.rfind("CELL")) << "after every cell";
+    EXPECT_NE(saved.find(Floats({1, 2, 3, 0, 0, 0.5f}), at), std::string::npos);
+    EXPECT_EQ(player->GetSourceFile(), nullptr);
+    // A record of its own outside a cell is no cell's reference when read
+    // again: it is kept as read and written back as it was.
+    const std::string first = ReadFileBytes(game_.Data("P.qvp"));
+    ASSERT_TRUE(LoadPlugin());
+    EXPECT_EQ(handler_.GetPlayerReference(), nullptr);
+    EXPECT_EQ(FindByID(Exterior(0, 0), "PlayerSaveGame"), nullptr);
+    EXPECT_EQ(AfterHeader(Save("P.qvp")), AfterHeader(first));
+}
+
+} // namespace

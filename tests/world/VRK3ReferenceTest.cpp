@@ -1,7 +1,11 @@
 #include "world/VRK3Reference.h"
 
 #include "WorldTestSupport.h"
+#include "objects/SceneLightServices.h"
+#include "tests/objects/SceneLightTestSupport.h"
+#include "objects/VRK3ObjectLIGH.h"
 #include "world/BuiltInObjects.h"
+#include "world/ItemTraits.h"
 #include "world/VRK3ItemData.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +256,62 @@ TEST_F(ReferenceTest, ADoorAndItsMarkerForgetEachOther) {
     VRK3Reference* third = Place(cell, door);
     third->LoadDoorDestination(Point3(30, 30, 0), Point3());
     delete third;
+}
+
+// A light reference keeps the scene light its record makes, lights the
+// references of a cell with it, and its item data takes the light's burn time.
+TEST_F(ReferenceTest, ALightReferenceHoldsItsSceneLightAndLightsACell) {
+    auto* lamp = new VRK3ObjectLIGH();
+    lamp->SetID("lamp");
+    LightData data;
+    data.time = 300;
+    data.radius = 500;
+    data.flags = LightFlag::Carried;
+    lamp->SetLightData(data);
+    handler_.StoreObject(lamp);
+    auto* brazier = new VRK3ObjectLIGH();
+    brazier->SetID("brazier");
+    handler_.StoreObject(brazier);
+    EXPECT_TRUE(ItemTraits::IsCarriedLight(lamp));
+    EXPECT_FALSE(ItemTraits::IsCarriedLight(brazier));
+    EXPECT_FLOAT_EQ(ItemTraits::LightTime(lamp), 300.0f);
+    std::unique_ptr<VRK3ItemData> item(MakeDefaultItemData(lamp));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FLOAT_EQ(item->GetTime(), 300.0f);
+
+    VRK3Cell* hall = Interior("Hall");
+    TestObject* crateObject = Add("STAT", "crate");
+    crateObject->build = [] { return light_test::GeometryAt({0, 0, 0}); };
+    VRK3Reference* crate = Place(hall, crateObject, Point3(100, 0, 0));
+    auto* crateNode = dynamic_cast<NiNode*>(crate->GetSceneNode());
+    ASSERT_NE(crateNode, nullptr);
+    std::unique_ptr<VRK3Reference> held(Place(nullptr, lamp));
+    RefPtr<NiPointLight> light = light_test::LightAt({0, 0, 0});
+    ReplaceReferenceLight(held.get(), light);
+    EXPECT_EQ(GetReferenceLight(held.get()), light.Get());
+    const auto lit = [&](NiPointLight* by) {
+        for (const auto& effect : crateNode->GetEffectList())
+            if (effect.Get() == by) return true;
+        return false;
+    };
+    // Neither a deleted light nor one flagged 0x800 lights anything.
+    held->SetDeleted(true);
+    held->AttachLightTo(hall);
+    EXPECT_FALSE(lit(light));
+    held->SetDeleted(false);
+    held->SetFlag800(true);
+    held->AttachLightTo(hall);
+    EXPECT_FALSE(lit(light));
+    held->SetFlag800(false);
+    held->AttachLightTo(hall);
+    EXPECT_TRUE(lit(light));
+    // A new light takes the old one off what it lit; none releases the slot.
+    RefPtr<NiPointLight> brighter = light_test::LightAt({0, 0, 0});
+    ReplaceReferenceLight(held.get(), brighter);
+    EXPECT_FALSE(lit(light));
+    EXPECT_EQ(GetReferenceLight(held.get()), brighter.Get());
+    ReplaceReferenceLight(held.get(), nullptr);
+    EXPECT_EQ(held->GetLight(), nullptr);
 }
 
 } // namespace

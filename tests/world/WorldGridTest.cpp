@@ -4,7 +4,11 @@
 
 #include "engine/NiDirectionalLight.h"
 #include "engine/NiFogProperty.h"
+#include "engine/NiWireframeProperty.h"
 #include "records/DataHandler.h"
+#include "records/PtrList.h"
+#include "records/RootCollisionNode.h"
+#include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "tests/records/DataFileBytes.h"
 #include "tests/records/DataHandlerFixtures.h"
@@ -172,6 +176,24 @@ TEST_F(WorldGridTest, EmptyPositionsGetNewCellsExceptAtTheWorldsLimit) {
     EXPECT_EQ(Store().FindExteriorCell(32767, 0), nullptr);
 }
 
+// The empty cells the grid makes where it finds none are not changes of the
+// user's: a plug-in saved afterwards holds none of them.
+TEST_F(WorldGridTest, CellsTheGridMadeAreNotWrittenIntoAPlugin) {
+    Make();
+    world_->JumpToExteriorPosition(Middle(10, 10), false);
+    ASSERT_NE(Store().FindExteriorCell(8, 8), nullptr);
+    auto* file = new VRK3File("Data Files\\", "P.qvp", 1);
+    file->SetSelected(true);
+    file->SetActive(true);
+    Store().GetFileList()->Append(file);
+    Store().SetActiveFile(file);
+    ASSERT_TRUE(Store().saveActiveData("P.qvp", false));
+    const std::string saved = datafile_test::ReadFileBytes(game_.Data("P.qvp"));
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.find("CELL"), std::string::npos);
+    EXPECT_EQ(saved.find("LAND"), std::string::npos);
+}
+
 TEST_F(WorldGridTest, EnteringAnInteriorAndLeavingItRestoresTheGridWithoutReloadingIt) {
     Make();
     Block(-3, -3, 3, 3);
@@ -223,6 +245,30 @@ TEST_F(WorldGridTest, TheGridsLandsHangUnderTheLandscapeRootAndAnswerHeights) {
     EXPECT_FALSE(world_->HasLandAt({100.0f, 100.0f, 0.0f}));
     world_->SetShowLandBounds(true);
     EXPECT_TRUE(world_->IsShowingLandBounds());
+}
+
+TEST_F(WorldGridTest, TheCollisionViewShowsCollisionRootsWithTheWireframeOnce) {
+    Make();
+    RefPtr<NiNode> model = new NiNode();
+    RefPtr<RootCollisionNode> collision = new RootCollisionNode();
+    model->AttachChild(collision);
+    objectRoot_->AttachChild(model);
+    NiWireframeProperty* wireframe = Store().GetCollisionWireframe();
+    ASSERT_NE(wireframe, nullptr);
+
+    world_->SetShowCollision(false, true);
+    EXPECT_TRUE(collision->GetAppCulled());
+    EXPECT_EQ(collision->GetPropertyList().size(), 0u);
+    world_->SetShowCollision(true, true);
+    world_->SetShowCollision(true, false);
+    EXPECT_TRUE(world_->IsShowingCollision());
+    EXPECT_FALSE(collision->GetAppCulled());
+    EXPECT_EQ(collision->GetPropertyList().size(), 1u);
+    EXPECT_EQ(collision->GetPropertyList().FindType(NiProperty::WIREFRAME), wireframe);
+    EXPECT_FALSE(wireframe->GetWireframe());
+    world_->SetShowCollision(false, true);
+    EXPECT_TRUE(collision->GetAppCulled());
+    EXPECT_TRUE(wireframe->GetWireframe());
 }
 
 TEST_F(WorldGridTest, TheCellTestVisitsCellsAndLogsTheirTimes) {

@@ -2,6 +2,7 @@
 // Data files with cells and references built byte by byte, a store with the
 // object and world kinds registered in a scratch game folder, and ways to
 // load, save and compare what the store writes.
+#include "actors/ActorKinds.h"
 #include "engine/NiNode.h"
 #include "objects/ObjectKinds.h"
 #include "platform/AsciiCase.h"
@@ -200,6 +201,7 @@ class WorldTest : public ::testing::Test {
 protected:
     WorldTest() {
         RegisterObjectKinds();
+        RegisterActorKinds();
         RegisterWorldKinds();
     }
     ~WorldTest() override { handler_.ClearData(); }

@@ -133,6 +133,17 @@ bool SaveTexture(const std::filesystem::path& file, uint8_t r, uint8_t g, uint8_
     return bool(out);
 }
 
+// A two-colour check pattern: the colour and its half.
+bool SaveCheckTexture(const std::filesystem::path& file, uint8_t r, uint8_t g, uint8_t b) {
+    return SaveTexture(file, r, g, b, [](int x, int y) { return ((x / 8) + (y / 8)) % 2 != 0 ? 50 : 100; });
+}
+
+// One colour with a faint grain, so the texture is seen to repeat (the land
+// textures and the water).
+bool SaveSolidTexture(const std::filesystem::path& file, uint8_t r, uint8_t g, uint8_t b) {
+    return SaveTexture(file, r, g, b, [](int x, int y) { return 100 + 3 * (((x * 7 + y * 13) % 5) - 2); });
+}
+
 // The bones of the sample skeleton: name, parent (by index, -1 for the root)
 // and place relative to the parent.
 struct Bone {
@@ -245,17 +256,6 @@ bool WriteSampleBodyModels(const std::filesystem::path& meshes) {
     ok &= Save(meshes / "l" / "Sample_Lantern.NIF",
                Root(MakeBox("Lantern", {{-6, -6, 0}, {6, 6, 24}}, brass), hook));
     return ok;
-}
-
-// A two-colour check pattern: the colour and its half.
-bool SaveCheckTexture(const std::filesystem::path& file, uint8_t r, uint8_t g, uint8_t b) {
-    return SaveTexture(file, r, g, b, [](int x, int y) { return ((x / 8) + (y / 8)) % 2 != 0 ? 50 : 100; });
-}
-
-// One colour with a faint grain, so the texture is seen to repeat (the land
-// textures and the water).
-bool SaveSolidTexture(const std::filesystem::path& file, uint8_t r, uint8_t g, uint8_t b) {
-    return SaveTexture(file, r, g, b, [](int x, int y) { return 100 + 3 * (((x * 7 + y * 13) % 5) - 2); });
 }
 
 } // namespace

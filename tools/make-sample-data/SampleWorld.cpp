@@ -37,6 +37,17 @@ constexpr Placed HallReferences[] = {
     {"sample_sign", 300, 0, 120, 1.5707964f}, {"sample_potion_heal", 50, 60, 90, 0},
     {"sample_nameless", -300, -300, 0, 0},
 };
+// One reference of every item kind stands in the hall, along its north wall.
+constexpr Placed HallItems[] = {
+    {"sample_chest", -400, 600, 0, 0},   {"sample_retort", -300, 600, 40, 0},
+    {"sample_root", -250, 600, 40, 0},   {"sample_pick", -200, 600, 40, 0},
+    {"sample_probe", -150, 600, 40, 0},  {"sample_tongs", -100, 600, 40, 0},
+    {"sample_key", -50, 600, 40, 0},     {"sample_helm", 0, 600, 40, 0},
+    {"sample_robe", 50, 600, 40, 0},     {"sample_book", 100, 600, 40, 0},
+    {"sample_sword", 200, 600, 40, 0},   {"sample_arrow", 250, 600, 40, 0},
+    {"sample_pack", 400, 400, 0, 3.14f}, {"sample_lantern", 350, 600, 40, 0},
+    {"sample_glow", 0, 300, 200, 0},
+};
 
 VRK3Reference* Place(DataHandler& handler, VRK3Cell* cell, const Placed& placed, float originX,
                      float originY) {
@@ -45,8 +56,10 @@ VRK3Reference* Place(DataHandler& handler, VRK3Cell* cell, const Placed& placed,
         std::fprintf(stderr, "make-sample-data: no object '%s' to place\n", placed.id);
         return nullptr;
     }
-    return PlaceReference(cell, object, Point3(originX + placed.x, originY + placed.y, placed.z),
-                          Point3(0, 0, placed.turn));
+    VRK3Reference* reference = PlaceReference(
+        cell, object, Point3(originX + placed.x, originY + placed.y, placed.z), Point3(0, 0, placed.turn));
+    if (!reference) std::fprintf(stderr, "make-sample-data: '%s' cannot be placed\n", placed.id);
+    return reference;
 }
 
 VRK3Reference* FindReference(VRK3Cell* cell, const char* id) {
@@ -60,6 +73,8 @@ VRK3Reference* FindReference(VRK3Cell* cell, const char* id) {
 } // namespace
 
 bool AddSampleWorld(DataHandler& handler) {
+    // A load makes them; the door's marker is one.
+    handler.CreateBuiltInObjects();
     auto* hall = static_cast<VRK3Cell*>(handler.CreateInteriorCell(HallName));
     if (!hall) return false;
     hall->SetAmbientColor(0x00302820);
@@ -77,6 +92,15 @@ bool AddSampleWorld(DataHandler& handler) {
     crate->SetScale(1.25f, true);
     lever->SetBlocked(true);
     potion->GetOrCreateItemData()->count = 3;
+    for (const Placed& placed : HallItems)
+        if (!Place(handler, hall, placed, 0, 0)) return false;
+    // The chest is locked; the hall's key opens it.
+    VRK3Reference* chest = FindReference(hall, "sample_chest");
+    if (!chest) return false;
+    VRK3LockData* lock = chest->GetOrCreateLockData();
+    lock->level = 25;
+    lock->key = handler.FindObject("sample_key");
+    lock->SetLocked(true);
 
     for (int x = -1; x <= 1; ++x)
         for (int y = -1; y <= 1; ++y) {
@@ -93,6 +117,15 @@ bool AddSampleWorld(DataHandler& handler) {
                 cell->SetMapColor(0x00406080);
                 for (const Placed& placed : CrossingReferences)
                     if (!Place(handler, cell, placed, originX, originY)) return false;
+                // The crossing's door leads into the hall.
+                VRK3Reference* door =
+                    Place(handler, cell, {"sample_door", 3500, 3500, 0, 0}, originX, originY);
+                const Point3 arrival(0, -200, 0), facing(0, 0, 0);
+                VRK3DoorDestination* inside = door ? door->LoadDoorDestination(arrival, facing) : nullptr;
+                if (!inside || !inside->marker) return false;
+                inside->cellName = HallName;
+                inside->hasCellName = true;
+                if (!inside->ResolveCell(&handler)) return false;
             }
         }
     return true;

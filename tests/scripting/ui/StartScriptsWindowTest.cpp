@@ -118,6 +118,11 @@ TEST_F(StartScriptsTest, AddPicksAScriptAndMakesAModifiedRecordWithAnUnusedID) {
     PickNext("GuardScript");
     SendMessageA(window_, WM_COMMAND, NewCommand, 0);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"GuardScript *", "LeverScript *", "QuestScript"}));
+    // So does the Insert key in the list.
+    PickNext("QuestScript");
+    ui::Focus(ListControl());
+    ui::PressKey(ListControl(), VK_INSERT);
+    EXPECT_EQ(StartScripts()->Count(), 4u);
 }
 
 TEST_F(StartScriptsTest, RemoveSwitchesAMastersRecordAndDestroysOneAddedSince) {
