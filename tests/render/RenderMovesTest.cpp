@@ -231,6 +231,7 @@ TEST(CameraMoves, MovesAreClampedAndFollowTheNodesAxes) {
 }
 
 TEST(CameraMoves, AnOrbitAroundAPivotKeepsItsDistanceAndNoMotionLeavesItAlone) {
+    SetEditorSettingDefaults(); // "Camera Rotate" 1
     RefPtr<NiNode> node = new NiNode;
     node->SetTranslate(100, 0, 50);
     node->Update(0.0f);

@@ -137,7 +137,10 @@ TEST(Startup, AFirstStartShowsTheMaximisedEditorAndRegistersTheFileTypes) {
         EXPECT_NE(TheSceneRoots, nullptr);
         EXPECT_NE(TheUndoList, nullptr) << "made with the world";
         EXPECT_EQ(GetDialogHooks().adjustContentUseCounts, &AdjustContentUseCounts);
-        // The splash is gone before the loop starts; only the frame remains.
+        // The splash is gone before the loop starts; the frame and the
+        // render window, the one default window built so far, remain.
+        EXPECT_TRUE(RenderWindowOpen);
+        EXPECT_TRUE(IsWindowVisible(RenderWindow));
         EnumWindows(
             [](HWND, LPARAM count) {
                 ++*reinterpret_cast<int*>(count);
@@ -147,7 +150,8 @@ TEST(Startup, AFirstStartShowsTheMaximisedEditorAndRegistersTheFileTypes) {
         test::CloseEditor();
     });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(windows, 2);
+    EXPECT_FALSE(RenderWindowOpen) << "destroyed at shutdown";
     EXPECT_EQ(MainWindow, nullptr);
     EXPECT_EQ(TheDataHandler, nullptr);
     EXPECT_EQ(TheSceneRoots, nullptr);
