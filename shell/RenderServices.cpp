@@ -3,7 +3,14 @@
 #include "dialogs/DialogHooks.h"
 #include "render/ContentUseCounts.h"
 #include "render/RenderView.h"
+#include "render/RenderWindow.h"
+#include "render/RenderWindowHost.h"
+#include "render/RenderWorldServices.h"
 #include "render/UndoList.h"
+#include "platform/ui/Dialogs.h"
+#include "records/BrowserWindows.h"
+#include "shell/EditorSettings.h"
+#include "shell/MainBars.h"
 #include "shell/MainCommands.h"
 #include "shell/ShellHooks.h"
 
@@ -20,6 +27,47 @@ bool UndoCommand(win::HWND, win::WPARAM, win::LPARAM) {
 bool RedoCommand(win::HWND, win::WPARAM, win::LPARAM) {
     if (TheUndoList) TheUndoList->Redo();
     return false;
+}
+
+bool OpenRenderWindowCommand(win::HWND frame, win::WPARAM, win::LPARAM) {
+    OpenRenderWindow(frame);
+    return false;
+}
+
+bool ToggleRenderWindowCommand(win::HWND frame, win::WPARAM, win::LPARAM) {
+    ToggleRenderWindow(frame);
+    return false;
+}
+
+// The menu commands the render window carries, sent on as messages of the
+// same number while it is present.
+bool ForwardToRenderWindow(win::HWND, win::WPARAM wParam, win::LPARAM lParam) {
+    if (RenderWindowOpen && RenderWindow) win::SendMessageA(RenderWindow, win::LOWORD(wParam), 0, lParam);
+    return false;
+}
+
+// The frame's client area between its toolbar and status bar, on the screen.
+void MainClientArea(win::RECT* area) {
+    using namespace win;
+    RECT client{};
+    GetClientRect(MainWindow, &client);
+    client.left += GetSystemMetrics(SM_CXBORDER);
+    client.right -= GetSystemMetrics(SM_CXBORDER);
+    client.top += GetSystemMetrics(SM_CYBORDER);
+    client.bottom -= GetSystemMetrics(SM_CYBORDER);
+    RECT bar{};
+    if (HWND toolbar = GetDlgItem(MainWindow, kToolbarId); toolbar && GetWindowRect(toolbar, &bar))
+        client.top += bar.bottom - bar.top;
+    if (HWND status = GetDlgItem(MainWindow, kStatusBarId); status && GetWindowRect(status, &bar))
+        client.bottom -= bar.bottom - bar.top;
+    POINT corners[2] = {{client.left, client.top}, {client.right, client.bottom}};
+    ClientToScreen(MainWindow, &corners[0]);
+    ClientToScreen(MainWindow, &corners[1]);
+    *area = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+void UpdateCellViewAt(const float position[3], bool refresh) {
+    if (auto update = GetCellViewHooks().updateForPosition) update(position, refresh);
 }
 
 } // namespace
@@ -41,5 +89,19 @@ void InstallRenderServices() {
     RegisterMainCommand(kCmdUndo, &UndoCommand);
     RegisterMainCommand(kCmdToolbarUndo, &UndoCommand);
     RegisterMainCommand(kCmdRedo, &RedoCommand);
+    // The render window: opened at start and by its toolbar button, shown or
+    // minimised from the View menu; its own menu commands go on to it.
+    InstallRenderWorldServices();
+    RenderWindowHost host = GetRenderWindowHost();
+    host.loadPlacement = &LoadWindowPlacement;
+    host.savePlacement = &SaveWindowPlacement;
+    host.mainClientArea = &MainClientArea;
+    host.updateCellViewForPosition = &UpdateCellViewAt;
+    SetRenderWindowHost(host);
+    RegisterMainCommand(kCmdRenderWindow, &OpenRenderWindowCommand);
+    RegisterMainCommand(kCmdViewRenderWindow, &ToggleRenderWindowCommand);
+    for (int id : {kCmdShowMarkers, kCmdLightRadius, kCmdWireframe, kCmdCopyRender, kCmdCutRender, kCmdPasteRender,
+                   kCmdPasteInPlace})
+        RegisterMainCommand(id, &ForwardToRenderWindow);
     RegisterMainCommand(kCmdToolbarRedo, &RedoCommand);
 }

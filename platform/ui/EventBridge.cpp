@@ -20,6 +20,18 @@ using namespace platform::ui::detail;
 namespace platform::ui::detail {
 
 bool keyDown[256] = {};
+// The modifiers of the key or mouse event being handled: a test's synthetic
+// events carry them without the window system knowing.
+Qt::KeyboardModifiers eventModifiers;
+
+// Holds an event's modifiers while the event is handled.
+struct ModifierScope {
+    explicit ModifierScope(Qt::KeyboardModifiers m) : previous(eventModifiers) { eventModifiers = m; }
+    ~ModifierScope() { eventModifiers = previous; }
+    ModifierScope(const ModifierScope&) = delete;
+    ModifierScope& operator=(const ModifierScope&) = delete;
+    Qt::KeyboardModifiers previous;
+};
 
 namespace {
 Qt::KeyboardModifiers deliveredKeyModifiers;
@@ -213,6 +225,7 @@ private:
     bool Mouse(Window& w, QWidget* source, QMouseEvent* e) {
         UINT msg = 0;
         Qt::MouseButton b = e->button();
+        ModifierScope modifiers(e->modifiers());
         bool dbl = e->type() == QEvent::MouseButtonDblClick && (w.cls->wc.style & CS_DBLCLKS || w.isDialog);
         switch (e->type()) {
         case QEvent::MouseButtonPress:
@@ -256,6 +269,7 @@ private:
         KeyEventModifiers modifiers(e->modifiers());
         int vk = VirtualKey(e);
         bool press = e->type() == QEvent::KeyPress;
+        ModifierScope modifiers(e->modifiers());
         if (vk > 0 && vk < 256)
             keyDown[vk] = press;
         QWidget* focus = QApplication::focusWidget();

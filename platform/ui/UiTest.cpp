@@ -135,6 +135,31 @@ void ClickAt(HWND hwnd, int x, int y, int button) {
         SendMouse(target, QEvent::MouseButtonRelease, p, b, Qt::NoButton);
 }
 
+namespace {
+void MouseAt(HWND hwnd, QEvent::Type type, int x, int y, int button, bool held, bool control) {
+    QWidget* w = WidgetOf(hwnd);
+    if (!w)
+        return;
+    QWidget* target = MouseTarget(w);
+    const Qt::MouseButton b = button ? ButtonOf(button) : Qt::NoButton;
+    SendMouse(target, type, target->mapFrom(w, QPoint(x, y)), type == QEvent::MouseMove ? Qt::NoButton : b,
+              held ? Qt::MouseButtons(b) : Qt::MouseButtons(Qt::NoButton),
+              control ? Qt::ControlModifier : Qt::NoModifier);
+}
+} // namespace
+
+void PressAt(HWND hwnd, int x, int y, int button, bool control) {
+    MouseAt(hwnd, QEvent::MouseButtonPress, x, y, button, true, control);
+}
+
+void MoveTo(HWND hwnd, int x, int y, int button, bool control) {
+    MouseAt(hwnd, QEvent::MouseMove, x, y, button, button != 0, control);
+}
+
+void ReleaseAt(HWND hwnd, int x, int y, int button, bool control) {
+    MouseAt(hwnd, QEvent::MouseButtonRelease, x, y, button, false, control);
+}
+
 void DoubleClick(HWND control) {
     QWidget* w = WidgetOf(control);
     if (!w)

@@ -404,13 +404,15 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) { return reinterpret_cast<HICON>(const_c
 
 namespace platform::ui::detail {
 extern bool keyDown[256];
+extern Qt::KeyboardModifiers eventModifiers;
 }
 
 namespace win {
 
 SHORT GetKeyState(int vk) {
-    Qt::KeyboardModifiers m =
-        QApplication::queryKeyboardModifiers() | platform::ui::detail::KeyEventModifiers::Current();
+    Qt::KeyboardModifiers m = QApplication::queryKeyboardModifiers() |
+                              platform::ui::detail::KeyEventModifiers::Current() |
+                              platform::ui::detail::eventModifiers;
     Qt::MouseButtons b = QApplication::mouseButtons();
     bool down = false;
     switch (vk) {

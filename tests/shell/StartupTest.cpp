@@ -138,9 +138,11 @@ TEST(Startup, AFirstStartShowsTheMaximisedEditorAndRegistersTheFileTypes) {
         EXPECT_NE(TheUndoList, nullptr) << "made with the world";
         EXPECT_EQ(GetDialogHooks().adjustContentUseCounts, &AdjustContentUseCounts);
         // The splash is gone before the loop starts; the frame and the
-        // browser windows of the first start remain.
+        // browser windows and the render window of the first start remain.
         EXPECT_TRUE(ObjectWindowOpen);
         EXPECT_TRUE(CellViewOpen);
+        EXPECT_TRUE(RenderWindowOpen);
+        EXPECT_TRUE(IsWindowVisible(RenderWindow));
         EnumWindows(
             [](HWND window, LPARAM count) {
                 if (window != ObjectWindow && window != CellViewWindow && window != RenderWindow)
@@ -151,7 +153,8 @@ TEST(Startup, AFirstStartShowsTheMaximisedEditorAndRegistersTheFileTypes) {
         test::CloseEditor();
     });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(windows, 2);
+    EXPECT_FALSE(RenderWindowOpen) << "destroyed at shutdown";
     EXPECT_EQ(MainWindow, nullptr);
     EXPECT_EQ(TheDataHandler, nullptr);
     EXPECT_EQ(TheSceneRoots, nullptr);
