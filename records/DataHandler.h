@@ -61,6 +61,12 @@ struct DataHandlerServices {
     bool (*isBuiltInObject)(VRK3Object* object) = nullptr;
     // The current text of a game setting, or null when there is none.
     const char* (*gameSettingText)(const char* name) = nullptr;
+    // Dialogue on save: topics ordered by name length (merging), hyperlink
+    // marks taken out of responses (a plain save), and the export's transfer
+    // of a topic's responses (how many became the target's).
+    void (*sortTopics)(DataHandler* handler) = nullptr;
+    void (*stripHyperlinks)(DataHandler* handler) = nullptr;
+    std::uint32_t (*transferTopic)(VRK3Form* topic, VRK3File* target) = nullptr;
 };
 void SetDataHandlerServices(const DataHandlerServices& services);
 const DataHandlerServices& GetDataHandlerServices();

@@ -3,6 +3,7 @@
 #include "records/DataHandler.h"
 #include "records/RecordKinds.h"
 #include "records/VRK3File.h"
+#include "scripting/DialogueTopics.h"
 #include "scripting/RecordHandles.h"
 #include "scripting/Script.h"
 
@@ -21,6 +22,7 @@ void RegisterScriptKinds() {
     script.tag = MakeTag("SCPT");
     script.make = &MakeScript;
     RegisterRecordKind(script);
+    RegisterDialogueKinds();
     RemoveDataHandlerStep(DataHandlerStep::ClearKinds, &ForgetHandles);
     AddDataHandlerStep(DataHandlerStep::ClearKinds, &ForgetHandles);
 }

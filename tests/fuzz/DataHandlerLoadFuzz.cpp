@@ -1,6 +1,6 @@
-// fuzz: kostrel_actors seeds=tests/data/fuzz/store
+// fuzz: kostrel_scripting seeds=tests/data/fuzz/store
 // Loads arbitrary bytes as the one selected data file through the store's
-// loader, with the object and actor kinds registered: every record dispatched, merged,
+// loader, with the object, actor, script and dialogue kinds registered: every record dispatched, merged,
 // renamed or kept as read, then every ID resolved.
 #include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
@@ -9,6 +9,7 @@
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "scripting/ScriptKinds.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -41,6 +42,7 @@ void Prepare() {
         });
         RegisterObjectKinds();
         RegisterActorKinds();
+        RegisterScriptKinds();
         return true;
     }();
     (void)prepared;

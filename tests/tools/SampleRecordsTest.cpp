@@ -115,8 +115,11 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
         EXPECT_EQ(count(item), 1) << item;
     EXPECT_EQ(count("WEAP"), 2);
     EXPECT_EQ(count("LEVC"), 2);
-    EXPECT_EQ(records.size(), 1742u);
-    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1742u);
+    // Two topics of its own and the three fixed topics it gives responses.
+    EXPECT_EQ(count("DIAL"), 5);
+    EXPECT_EQ(count("INFO"), 11);
+    EXPECT_EQ(records.size(), 1758u);
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1758u);
     // A plug-in of a master that defines every game setting carries only the one it changed.
     EXPECT_EQ(RecordsOf(plugin),
               (std::vector<std::string>{"GMST:sWitchhunter", "STAT:sample_star", "ACTI:sample_sign",

@@ -3,6 +3,7 @@
 #include "SampleDefinitions.h"
 #include "SampleGameData.h"
 #include "SampleItems.h"
+#include "SampleDialogue.h"
 #include "SampleScripts.h"
 
 #include "actors/ActorKinds.h"
@@ -115,7 +116,7 @@ bool WriteMaster(DataHandler& handler) {
     ok &= Add(handler, Activator("sample_nameless", "x\\Sample_Crate.NIF", ""));
     ok = ok && AddSampleGameData(handler, fs::current_path()) && AddSampleScripts(handler);
     ok &= AddSampleItems(handler);
-    ok = ok && AddSampleDefinitions(handler);
+    ok = ok && AddSampleDefinitions(handler) && AddSampleDialogue(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
     return Save(handler, MasterName);
