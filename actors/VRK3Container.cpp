@@ -85,7 +85,8 @@ void VRK3Container::Resolve(DataHandler* handler, VRK3Object* owner) {
     std::list<ContainerObject> raw;
     raw.swap(entries_);
     for (const ContainerObject& entry : raw) {
-        VRK3Object* found = handler && !entry.id.empty() ? handler->FindObject(entry.id.c_str()) : nullptr;
+        VRK3Object* found =
+            handler && !entry.id.empty() ? handler->FindObjectOrUnread(entry.id.c_str()) : nullptr;
         if (!found) {
             if (owner)
                 ReportWarning("Item \"%s\" not found on \"%s\".\r\n", entry.id.c_str(), owner->GetID());

@@ -17,12 +17,13 @@ void Forget(std::vector<NiNode*>& nodes, const NiNode* node) {
     if (it != nodes.end()) nodes.erase(it);
 }
 
-}  // namespace
+} // namespace
 
 NiNode::~NiNode() {
     for (auto& c : m_children)
         if (c && c->m_parent == this) c->m_parent = nullptr;
-    for (auto& e : m_effects) Forget(e->m_affectedNodes, this);
+    for (auto& e : m_effects)
+        Forget(e->m_affectedNodes, this);
 }
 
 unsigned NiNode::GetChildCount() const {
@@ -105,7 +106,8 @@ bool NiNode::DetachEffect(NiDynamicEffect* effect) {
 }
 
 void NiNode::DetachAllEffects() {
-    for (auto& e : m_effects) Forget(e->m_affectedNodes, this);
+    for (auto& e : m_effects)
+        Forget(e->m_affectedNodes, this);
     m_effects.clear();
 }
 
@@ -212,7 +214,8 @@ void NiNode::CopyMembers(NiNode* dest) const {
         dest->SetAt(i, child);
     }
     // Redirected to the copies in FinishClone when the effects were copied too.
-    for (auto& e : m_effects) dest->AttachEffect(e);
+    for (auto& e : m_effects)
+        dest->AttachEffect(e);
 }
 
 void NiNode::FinishClone() const {

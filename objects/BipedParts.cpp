@@ -38,7 +38,7 @@ constexpr const char* SlotNames[BipedParts::SlotCount] = {
 void ResolvePart(ObjectLinkField& part, DataHandler* handler) {
     if (part.IsResolved()) return;
     const std::string id = part.GetPendingID();
-    part.SetRecord(handler && !id.empty() ? handler->FindObject(id.c_str()) : nullptr);
+    part.SetRecord(handler && !id.empty() ? handler->FindObjectOrUnread(id.c_str()) : nullptr);
 }
 
 void FillPart(win::HWND dialog, int id, const BipedPartEntry& entry, const ObjectLinkField& part,

@@ -113,7 +113,8 @@ void LeveledList::Resolve(DataHandler* handler, const char* owner) {
     if (resolved_) return;
     entries_.clear();
     for (const RawLeveledEntry& raw : raw_) {
-        VRK3Object* found = handler && !raw.id.empty() ? handler->FindObject(raw.id.c_str()) : nullptr;
+        VRK3Object* found =
+            handler && !raw.id.empty() ? handler->FindObjectOrUnread(raw.id.c_str()) : nullptr;
         if (!found) {
             ReportWarning(kind_.missing, raw.id.c_str(), owner);
             continue;

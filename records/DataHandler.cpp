@@ -10,6 +10,7 @@
 #include "records/RecordArena.h"
 #include "records/RecordKinds.h"
 #include "records/ScratchBuffers.h"
+#include "records/UnreadObject.h"
 #include "records/UnreadRecord.h"
 #include "records/Utilities.h"
 #include "records/VRK3File.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr std::uint32_t TagSPEL = MakeTag("SPEL");
 constexpr std::uint32_t TagLIGH = MakeTag("LIGH");
 constexpr std::uint32_t TagDIAL = MakeTag("DIAL");
+// Object records kept as read are few while most kinds have classes.
+constexpr std::uint32_t UnreadObjectMapBuckets = 64;
 
 struct ListTag {
     DataHandler::RecordListKind kind;
@@ -124,6 +127,7 @@ DataHandler::DataHandler()
       spells_(std::make_unique<ObjectList>()), lights_(std::make_unique<PtrList>()),
       modelLoader_(std::make_unique<ModelLoader>()), fileList_(std::make_unique<PtrList>()),
       cells_(std::make_unique<PtrList>()), objectIDMap_(std::make_unique<ObjectIDMap>(ObjectMapBuckets)),
+      unreadObjectIDs_(std::make_unique<ObjectIDMap>(UnreadObjectMapBuckets)),
       recordMemory_(std::make_unique<RecordArena>()) {
     for (auto& list : recordLists_)
         list = std::make_unique<LinkList>();
@@ -178,6 +182,8 @@ bool DataHandler::ClearData() {
     spells_->DeleteAll();
     objectIDMap_->RemoveAll();
     objects_->DeleteAll();
+    unreadObjectIDs_->RemoveAll();
+    unreadObjects_.clear();
     unreadRecords_.clear();
     recordMemory_->Release();
     loadOrder_.fill(nullptr);
@@ -205,6 +211,15 @@ void DataHandler::FinishLoadForm(VRK3Form* form, VRK3File* file, bool wasFromMas
 }
 
 void DataHandler::KeepUnread(UnreadRecordPtr record) {
+    const char* id = record->GetID();
+    if (*id && GetObjectTypeIndex(record->GetTag()) >= 0) {
+        if (auto* known = static_cast<UnreadObject*>(unreadObjectIDs_->Find(id))) {
+            known->TakeStateOf(*record);
+        } else {
+            unreadObjects_.push_back(std::make_unique<UnreadObject>(*record));
+            unreadObjectIDs_->Set(id, unreadObjects_.back().get());
+        }
+    }
     unreadRecords_.push_back(std::move(record));
 }
 
@@ -251,6 +266,12 @@ void DataHandler::StoreObject(VRK3Object* object) {
 
 VRK3Object* DataHandler::FindObject(const char* id) const {
     return id ? objectIDMap_->Find(id) : nullptr;
+}
+
+VRK3Object* DataHandler::FindObjectOrUnread(const char* id) const {
+    if (!id) return nullptr;
+    VRK3Object* object = objectIDMap_->Find(id);
+    return object ? object : unreadObjectIDs_->Find(id);
 }
 
 void DataHandler::RemoveObject(VRK3Object* object) {

@@ -29,6 +29,7 @@ class ModelLoader;
 class NiWireframeProperty;
 class ParallelRecordReader;
 class RecordArena;
+class UnreadObject;
 enum class RecordRoute;
 struct PreparedRecord;
 class VRK3File;
@@ -112,6 +113,10 @@ public:
     // Objects. AddNewObject takes ownership when it gives true.
     bool AddNewObject(VRK3Object* object);
     VRK3Object* FindObject(const char* id) const;
+    // FindObject, or else the stand-in of an object record kept as read under
+    // that ID (records/UnreadObject.h): for the records that name objects by
+    // ID and write the ID back, so a kind without a class loses no user.
+    VRK3Object* FindObjectOrUnread(const char* id) const;
     // Takes the object out of the object list and the map; it is not deleted.
     void RemoveObject(VRK3Object* object);
     static const char* FindObjectTypeName(std::uint32_t tag);
@@ -324,6 +329,9 @@ private:
     std::recursive_mutex soundLock_;
 
     std::vector<UnreadRecordPtr> unreadRecords_;
+    // The stand-ins of the object records among them, one per ID.
+    std::vector<std::unique_ptr<UnreadObject>> unreadObjects_;
+    std::unique_ptr<ObjectIDMap> unreadObjectIDs_;
     // Files dropped from the list while the store could still point at them;
     // deleted once it cannot.
     std::vector<VRK3File*> retiredFiles_;

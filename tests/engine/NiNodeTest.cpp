@@ -4,8 +4,8 @@
 
 #include "EngineTestScenes.h"
 #include "engine/NiDirectionalLight.h"
-#include "engine/NiPointLight.h"
 #include "engine/NiMaterialProperty.h"
+#include "engine/NiPointLight.h"
 #include "engine/NiWireframeProperty.h"
 
 using enginetest::MakeSquare;
@@ -119,10 +119,10 @@ TEST(NiNode, AnEffectKnowsTheNodesWhoseListsHoldIt) {
     RefPtr<NiNode> a = new NiNode, b = new NiNode;
     RefPtr<NiPointLight> lamp = new NiPointLight, torch = new NiPointLight, candle = new NiPointLight;
     a->AttachEffect(lamp);
-    a->AttachEffect(lamp);  // listed once
+    a->AttachEffect(lamp); // listed once
     a->InsertEffect(0, torch);
     a->InsertEffect(1, candle);
-    a->InsertEffect(99, candle);  // already there: stays where it is
+    a->InsertEffect(99, candle); // already there: stays where it is
     b->AttachEffect(lamp);
     ASSERT_EQ(a->GetEffectList().size(), 3u);
     EXPECT_EQ(a->GetEffectList()[0].Get(), torch.Get());
@@ -145,7 +145,7 @@ TEST(NiNode, AnEffectKnowsTheNodesWhoseListsHoldIt) {
 TEST(NiNode, AClonedNodeListsItsLightsOnBothSides) {
     RefPtr<NiNode> room = new NiNode, lit = new NiNode;
     room->AttachChild(lit);
-    RefPtr<NiPointLight> outside = new NiPointLight;  // not part of the cloned tree
+    RefPtr<NiPointLight> outside = new NiPointLight; // not part of the cloned tree
     lit->AttachEffect(outside);
     RefPtr<NiPointLight> inside = new NiPointLight;
     room->AttachChild(inside);

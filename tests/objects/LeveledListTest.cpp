@@ -63,12 +63,27 @@ TEST_F(LeveledLists, DropsAnEntryThatNamesNothingWithOneWarning) {
                                                     Pair("C", "wolf", 2) + Pair("C", "nothing", 4))));
     pack.Resolve(&handler_);
     EXPECT_EQ(reports.Count(), 1);
+    EXPECT_NE(
+        ReadFileBytes("Warnings.txt").find("Unable to locate creature 'nothing' in Leveled Creature 'pack'."),
+        std::string::npos);
     EXPECT_EQ(Entries(pack.GetList()), (std::vector<std::pair<std::string, int>>{{"wolf", 2}}));
     EXPECT_EQ(wolf_->GetUseCount(), 1);
     EXPECT_TRUE(pack.Contains(wolf_));
     EXPECT_FALSE(pack.Contains(bear_));
     EXPECT_EQ(SaveRecord(pack),
               Record("LEVC", Head("pack") + Subrecord("INDX", U32(1)) + Pair("C", "wolf", 2)));
+}
+
+TEST_F(LeveledLists, AnItemListNamesTheObjectItCannotFind) {
+    QuietReports reports;
+    VRK3ObjectLEVI loot;
+    ASSERT_TRUE(LoadRecord(loot, Record("LEVI", Head("loot") + Subrecord("INDX", U32(2)) +
+                                                    Pair("I", "lost", 1) + Pair("I", "bear", 3))));
+    loot.Resolve(&handler_);
+    EXPECT_EQ(reports.Count(), 1);
+    EXPECT_NE(ReadFileBytes("Warnings.txt").find("Unable to locate object 'lost' in Leveled Item 'loot'."),
+              std::string::npos);
+    EXPECT_EQ(Entries(loot.GetList()), (std::vector<std::pair<std::string, int>>{{"bear", 3}}));
 }
 
 TEST_F(LeveledLists, KeepsOnlyThePairsThatAFileHoldsWithinItsCount) {

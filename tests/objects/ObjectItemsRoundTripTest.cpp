@@ -207,4 +207,53 @@ TEST_F(ObjectItemsRoundTrip, ACopyWritesTheSameBytes) {
     }
 }
 
+// What the items name is saved with them, whether the store reads it into a
+// class (body parts, lights) or keeps it as read (creatures and NPCs, while
+// they have no class here).
+TEST(ObjectItemsNamingRecordsKeptAsRead, AreSavedWithEverythingTheyName) {
+    GameFolder game;
+    QuietReports reports;
+    RegisterObjectKinds();
+    RegisterActorKinds();
+    DataHandler handler;
+    const auto other = [](const char(&tag)[5], const char* id, uint32_t flags = 0) {
+        return Record(tag, Subrecord("NAME", Text(id)) + Subrecord("MODL", Text("x\\kept.nif")), flags);
+    };
+    const std::string items[] = {
+        Record("ARMO", Head("helm", "Helm") + Subrecord("AODT", std::string(24, '\0')) +
+                           Subrecord("INDX", std::string(1, '\0')) + Subrecord("BNAM", "headM") +
+                           Subrecord("CNAM", "headF")),
+        Record("LEVC", Subrecord("NAME", Text("pack")) + Subrecord("DATA", U32(0)) +
+                           Subrecord("NNAM", std::string(1, '\0')) + Subrecord("INDX", U32(2)) +
+                           Subrecord("CNAM", Text("wolf")) + Subrecord("INTV", U16(1)) +
+                           Subrecord("CNAM", Text("hunter")) + Subrecord("INTV", U16(4))),
+        Record("LEVI", Subrecord("NAME", Text("loot")) + Subrecord("DATA", U32(0)) +
+                           Subrecord("NNAM", std::string(1, '\0')) + Subrecord("INDX", U32(1)) +
+                           Subrecord("INAM", Text("torch")) + Subrecord("INTV", U16(2))),
+        Record("CONT", Subrecord("NAME", Text("chest")) + Subrecord("MODL", Text("c\\chest.nif")) +
+                           Subrecord("CNDT", Bytes(50.0f)) + Subrecord("FLAG", U32(0x8)) + Npco(3, "torch")),
+    };
+    std::string plugin = other("BODY", "headM") + other("BODY", "headF") + other("CREA", "wolf") +
+                         other("NPC_", "hunter") + other("LIGH", "torch") + other("LIGH", "candle", 0x20);
+    for (const std::string& item : items)
+        plugin += item;
+    // A deleted record is no item to hold: the chest drops its candles.
+    const std::string chestHead = Subrecord("NAME", Text("chest2")) +
+                                  Subrecord("MODL", Text("c\\chest.nif")) + Subrecord("CNDT", Bytes(50.0f)) +
+                                  Subrecord("FLAG", U32(0x8));
+    plugin += Record("CONT", chestHead + Npco(2, "candle"));
+    ASSERT_TRUE(LoadPlugin(handler, plugin));
+    ASSERT_NE(handler.FindObject("loot"), nullptr);
+    EXPECT_EQ(handler.FindObject("wolf"), nullptr); // kept as read, not an object of the store
+    ASSERT_NE(handler.FindObjectOrUnread("wolf"), nullptr);
+    EXPECT_EQ(handler.FindObjectOrUnread("wolf")->GetTag(), MakeTag("CREA"));
+    EXPECT_EQ(handler.FindObjectOrUnread("wolf")->GetUseCount(), 1); // the pack list's
+    ASSERT_TRUE(handler.saveActiveData("Test.qvp", false));
+    const std::string saved = RecordsOf("Data Files/Test.qvp");
+    for (const std::string& item : items)
+        EXPECT_NE(saved.find(item), std::string::npos) << item.substr(0, 4);
+    EXPECT_NE(saved.find(Record("CONT", chestHead)), std::string::npos);
+    handler.ClearData();
+}
+
 } // namespace
