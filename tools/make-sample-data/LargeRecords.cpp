@@ -444,7 +444,8 @@ bool WriteTopic(RecordWriter& out, std::uint32_t n, std::uint32_t responses, std
         out.Text("PNAM", previous.c_str());
         out.Text("NNAM", next.c_str());
         // Type, disposition, no rank, gender or player rank.
-        const std::uint8_t data[12] = {0, 0, 0, 0, static_cast<std::uint8_t>(info % 100), 0, 0, 0, 0xFF, 0xFF, 0xFF, 0};
+        const std::uint8_t disposition = static_cast<std::uint8_t>(info % 100);
+        const std::uint8_t data[12] = {0, 0, 0, 0, disposition, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0};
         out.Bytes("DATA", data, sizeof data);
         char text[160];
         std::snprintf(
