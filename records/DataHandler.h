@@ -67,8 +67,12 @@ struct DataHandlerServices {
     const char* (*gameSettingText)(const char* name) = nullptr;
     // Finds or makes the built-in objects (DataHandler::CreateBuiltInObjects).
     void (*createBuiltInObjects)(DataHandler* handler) = nullptr;
-    // Takes the topic hyperlinks out of the dialogue texts before a save.
-    void (*stripAllHyperlinks)(DataHandler* handler) = nullptr;
+    // Dialogue on save: topics ordered by name length (merging), hyperlink
+    // marks taken out of responses (a plain save), and the export's transfer
+    // of a topic's responses (how many became the target's).
+    void (*sortTopics)(DataHandler* handler) = nullptr;
+    void (*stripHyperlinks)(DataHandler* handler) = nullptr;
+    std::uint32_t (*transferTopic)(VRK3Form* topic, VRK3File* target) = nullptr;
 };
 void SetDataHandlerServices(const DataHandlerServices& services);
 const DataHandlerServices& GetDataHandlerServices();

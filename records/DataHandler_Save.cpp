@@ -32,6 +32,7 @@ using namespace win;
 namespace {
 
 constexpr const char* IniFile = ".\\Quenlith.ini";
+constexpr uint32_t JournalTopicType = 4;
 constexpr const char* DataFolder = "Data Files\\";
 constexpr const char* AutoSaveName = "AutoSave.bak";
 constexpr int PhasePart = 3;
@@ -463,7 +464,7 @@ bool DataHandler::SaveRecords(VRK3File* target, bool merging) {
 
     if (!merging) {
         LogProgramFlow("...Remove hyperlinks in dialogue");
-        if (GetDataHandlerServices().stripAllHyperlinks) GetDataHandlerServices().stripAllHyperlinks(this);
+        if (GetDataHandlerServices().stripHyperlinks) GetDataHandlerServices().stripHyperlinks(this);
     }
     LogProgramFlow("...SAVE sound gens");
     {
@@ -472,7 +473,18 @@ bool DataHandler::SaveRecords(VRK3File* target, bool merging) {
     }
     saveUnread(GroupSoundGens);
     LogProgramFlow("...SAVE dialogue");
-    saveList(Dialogues);
+    if (merging && GetDataHandlerServices().sortTopics) GetDataHandlerServices().sortTopics(this);
+    // Journals first: the game knows the quests before the topics that name them.
+    if (LinkList* topics = GetRecordList(Dialogues))
+        for (const bool journals : {true, false})
+            for (LinkListNode* node = topics->Head(); node && !failed; node = node->next) {
+                VRK3Form* topic = node->As<VRK3Form>();
+                if ((topic->GetIdentityIndex() == JournalTopicType) != journals) continue;
+                // A fixed topic the store made itself and nobody changed is made again on load.
+                if (!topic->GetSourceFile() && !topic->IsModified()) continue;
+                SaveForm(topic, merging);
+                check();
+            }
     saveUnread(GroupDialogue);
     saveUnread(GroupOther);
     return !failed;
@@ -600,7 +612,15 @@ bool DataHandler::ExportPlugin(const char* name) {
     transferList(SoundGens);
     transferUnread(GroupSoundGens);
     LogProgramFlow("...dialogue");
-    transferList(Dialogues);
+    if (LinkList* topics = GetRecordList(Dialogues))
+        for (LinkListNode* node = topics->Head(); node; node = node->next) {
+            VRK3Form* topic = node->As<VRK3Form>();
+            if (GetDataHandlerServices().transferTopic) {
+                if (GetDataHandlerServices().transferTopic(topic, target) > 0) topic->SetModified(true);
+            } else {
+                transfer(topic);
+            }
+        }
     transferUnread(GroupDialogue);
     transferUnread(GroupOther);
 

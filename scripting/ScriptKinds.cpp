@@ -3,6 +3,7 @@
 #include "records/DataHandler.h"
 #include "records/RecordKinds.h"
 #include "records/VRK3File.h"
+#include "scripting/DialogueTopics.h"
 #include "scripting/RecordHandles.h"
 #include "scripting/Script.h"
 #include "scripting/ScriptLocals.h"
@@ -23,6 +24,7 @@ void RegisterScriptKinds() {
     script.tag = MakeTag("SCPT");
     script.make = &MakeScript;
     RegisterRecordKind(script);
+    RegisterDialogueKinds();
     RemoveDataHandlerStep(DataHandlerStep::ClearKinds, &ForgetHandles);
     AddDataHandlerStep(DataHandlerStep::ClearKinds, &ForgetHandles);
     // The variables of a placed item's script go with the item's data.

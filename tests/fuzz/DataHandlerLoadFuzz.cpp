@@ -1,8 +1,8 @@
-// fuzz: kostrel_world seeds=tests/data/fuzz/store
+// fuzz: kostrel_scripting seeds=tests/data/fuzz/store
 // Loads arbitrary bytes as the one selected data file through the store's
-// loader, with the object, actor and world kinds registered: every record
-// dispatched, merged, renamed or kept as read (cells with their references and
-// moved references among them), then every ID resolved.
+// loader, with the object, actor, world, script and dialogue kinds registered:
+// every record dispatched, merged, renamed or kept as read (cells with their
+// references and moved references among them), then every ID resolved.
 #include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
 #include "platform/MessageBox.h"
@@ -10,6 +10,7 @@
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "scripting/ScriptKinds.h"
 #include "world/WorldKinds.h"
 
 #include <cstdint>
@@ -44,6 +45,7 @@ void Prepare() {
         RegisterObjectKinds();
         RegisterActorKinds();
         RegisterWorldKinds();
+        RegisterScriptKinds();
         return true;
     }();
     (void)prepared;

@@ -64,7 +64,7 @@ TEST_F(LargeLoad, ReadingAheadOnThreadsGivesTheStoreOfASequentialLoad) {
     ASSERT_TRUE(sequential.loaded);
     // Classes, records kept as read, redefinitions and warnings are all there.
     EXPECT_NE(sequential.records.find(" Large.qvp large_activator_0000003\n"), std::string::npos);
-    EXPECT_NE(sequential.records.find("INFO "), std::string::npos);
+    EXPECT_NE(sequential.records.find("DIAL "), std::string::npos);
     EXPECT_NE(sequential.warnings.find("Unknown PGRD_ID in ConstructObject."), std::string::npos);
     EXPECT_GT(sequential.bytes.size(), 10u << 20);
 

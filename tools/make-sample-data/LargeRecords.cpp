@@ -442,7 +442,7 @@ bool WriteCell(RecordWriter& out, std::uint32_t n, bool land, bool pathGrid, std
 bool WriteTopic(RecordWriter& out, std::uint32_t n, std::uint32_t responses, std::uint32_t& info) {
     out.Begin("DIAL");
     out.Text("NAME", Id("large topic", n).c_str());
-    out.Value("DATA", static_cast<std::uint8_t>(n % 5 == 4 ? 4 : 0));
+    out.Value("DATA", static_cast<std::uint8_t>(0));
     if (!out.End()) return false;
     std::string previous;
     for (std::uint32_t r = 0; r < responses; ++r, ++info) {
@@ -453,15 +453,21 @@ bool WriteTopic(RecordWriter& out, std::uint32_t n, std::uint32_t responses, std
         out.Text("INAM", id.c_str());
         out.Text("PNAM", previous.c_str());
         out.Text("NNAM", next.c_str());
-        out.Filler("DATA", 12, info);
-        out.Text("ONAM", Id("large_npc", info % 1000).c_str());
+        // Type, disposition, no rank, gender or player rank.
+        const std::uint8_t disposition = static_cast<std::uint8_t>(info % 100);
+        const std::uint8_t data[12] = {0, 0, 0, 0, disposition, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0};
+        out.Bytes("DATA", data, sizeof data);
         char text[160];
         std::snprintf(
             text, sizeof text,
             "Response %u of the large topic %u: words enough for a line of dialogue as the game shows it.", r,
             n);
-        out.Text("NAME", text);
-        if (info % 4 == 0) out.Filler("SCVR", 14, info);
+        out.Bytes("NAME", text, std::strlen(text)); // a response's text has no zero byte
+        if (info % 4 == 0) {
+            const std::int32_t value = static_cast<std::int32_t>(info % 50);
+            out.Bytes("SCVR", "01053", 5); // Reaction Low <= value
+            out.Bytes("INTV", &value, 4);
+        }
         if (!out.End()) return false;
         previous = id;
     }

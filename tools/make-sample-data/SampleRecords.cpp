@@ -4,6 +4,7 @@
 #include "SampleDefinitions.h"
 #include "SampleGameData.h"
 #include "SampleItems.h"
+#include "SampleDialogue.h"
 #include "SampleLand.h"
 #include "SampleScripts.h"
 #include "SampleWorld.h"
@@ -119,7 +120,7 @@ bool WriteMaster(DataHandler& handler) {
     ok &= Add(handler, Activator("sample_nameless", "x\\Sample_Crate.NIF", ""));
     ok = ok && AddSampleGameData(handler, fs::current_path()) && AddSampleScripts(handler);
     ok &= AddSampleItems(handler);
-    ok = ok && AddSampleDefinitions(handler) && AddSampleActors(handler);
+    ok = ok && AddSampleDefinitions(handler) && AddSampleActors(handler) && AddSampleDialogue(handler);
     ok = ok && AddSampleWorld(handler) && AddSampleLand(handler) && AddSampleTravel(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");

@@ -1,0 +1,264 @@
+#include "scripting/DialogueTopics.h"
+
+#include "records/DataHandler.h"
+#include "records/LinkList.h"
+#include "records/RecordKinds.h"
+#include "records/VRK3File.h"
+#include "scripting/VRK3Dialogue.h"
+#include "scripting/VRK3TopicInfo.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+#include <utility>
+#include <vector>
+
+namespace {
+constexpr std::uint32_t TagDIAL = MakeTag("DIAL");
+constexpr std::uint32_t TagINFO = MakeTag("INFO");
+
+const char* const kVoiceNames[] = {"Hello", "Idle", "Intruder", "Thief", "Hit", "Attack", "Flee"};
+const char* const kGreetingNames[] = {"Greeting 0", "Greeting 1", "Greeting 2", "Greeting 3", "Greeting 4",
+                                      "Greeting 5", "Greeting 6", "Greeting 7", "Greeting 8", "Greeting 9"};
+const char* const kPersuasionNames[] = {
+    "Info Refusal",  "Admire Success", "Admire Fail",     "Intimidate Success", "Intimidate Fail",
+    "Taunt Success", "Taunt Fail",     "Service Refusal", "Bribe Success",      "Bribe Fail"};
+const char* const* const kFixedNames[] = {nullptr, kVoiceNames, kGreetingNames, kPersuasionNames};
+VRK3Dialogue* fixedTopics[4][10] = {};
+
+// The topic the latest DIAL record of the file being read named: the INFO
+// records after it are its responses.
+struct CurrentTopic {
+    VRK3File* file = nullptr;
+    VRK3Dialogue* topic = nullptr;
+} current;
+
+LinkList* TopicList() {
+    DataHandler* handler = DataHandler::Current();
+    return handler ? handler->GetRecordList(DataHandler::Dialogues) : nullptr;
+}
+
+bool ValidFixed(int type, int index) {
+    return type >= 1 && type <= 3 && index >= 0 && index < FixedTopicCounts[type];
+}
+
+void ForgetTopics(DataHandler*) {
+    ClearFixedTopics();
+    current = CurrentTopic();
+}
+
+void BeforeRecords(DataHandler*) {
+    current = CurrentTopic();
+    CreateMissingFixedTopics();
+}
+
+void InitializeDialogue(DataHandler* handler) {
+    current = CurrentTopic();
+    if (handler->GetLoadedFileCount() != 1) SortTopicsByIDLength();
+    if (LinkList* list = handler->GetRecordList(DataHandler::Dialogues))
+        for (LinkListNode* node = list->Head(); node; node = node->next)
+            if (auto* topic = dynamic_cast<VRK3Dialogue*>(node->As<VRK3Form>())) topic->VerifyInfoChain();
+}
+
+std::uint32_t TransferTopic(VRK3Form* topic, VRK3File* target) {
+    auto* dialogue = dynamic_cast<VRK3Dialogue*>(topic);
+    return dialogue ? TransferTopicInfos(dialogue, target) : 0;
+}
+
+VRK3Form* MakeDialogue() {
+    return new VRK3Dialogue();
+}
+VRK3Form* MakeTopicInfo() {
+    return new VRK3TopicInfo();
+}
+} // namespace
+
+void CreateMissingFixedTopics() {
+    DataHandler* handler = DataHandler::Current();
+    if (!handler) return;
+    for (int type = 1; type <= 3; ++type)
+        for (int index = 0; index < FixedTopicCounts[type]; ++index) {
+            if (fixedTopics[type][index]) continue;
+            auto* topic = new VRK3Dialogue(type);
+            topic->SetID(kFixedNames[type][index]);
+            fixedTopics[type][index] = topic;
+            handler->AddDialogue(topic);
+        }
+}
+
+void ClearFixedTopics() {
+    std::memset(fixedTopics, 0, sizeof fixedTopics);
+}
+
+VRK3Dialogue* GetFixedTopic(int type, int index) {
+    return ValidFixed(type, index) ? fixedTopics[type][index] : nullptr;
+}
+
+const char* GetFixedTopicName(int type, int index) {
+    return ValidFixed(type, index) ? kFixedNames[type][index] : nullptr;
+}
+
+VRK3Dialogue* FindTopicOfInfo(const VRK3TopicInfo* info) {
+    LinkList* list = TopicList();
+    if (!list || !info) return nullptr;
+    for (LinkListNode* node = list->Head(); node; node = node->next) {
+        auto* topic = dynamic_cast<VRK3Dialogue*>(node->As<VRK3Form>());
+        if (topic && topic->FindNodeOfInfo(info)) return topic;
+    }
+    return nullptr;
+}
+
+VRK3Dialogue* FindTopicInList(LinkList* list, const char* name) {
+    if (!list || !name) return nullptr;
+    for (LinkListNode* node = list->Head(); node; node = node->next) {
+        auto* topic = dynamic_cast<VRK3Dialogue*>(node->As<VRK3Form>());
+        if (topic && strcasecmp(topic->GetID(), name) == 0) return topic;
+    }
+    return nullptr;
+}
+
+void SetTopicOfInfoModified(const VRK3TopicInfo* info) {
+    if (VRK3Dialogue* topic = FindTopicOfInfo(info)) topic->SetModified(true);
+}
+
+VRK3TopicInfo* FindInfoByID(const char* id, VRK3Dialogue** topicOut) {
+    if (topicOut) *topicOut = nullptr;
+    LinkList* list = TopicList();
+    if (!list || !id) return nullptr;
+    for (LinkListNode* node = list->Head(); node; node = node->next) {
+        auto* topic = dynamic_cast<VRK3Dialogue*>(node->As<VRK3Form>());
+        if (!topic || topic->IsDeleted()) continue;
+        if (VRK3TopicInfo* info = topic->FindInfo(id)) {
+            if (topicOut) *topicOut = topic;
+            return info;
+        }
+    }
+    return nullptr;
+}
+
+void SortTopicsByIDLength() {
+    LinkList* list = TopicList();
+    if (!list || list->Count() < 2) return;
+    // A stable sort: names of one length keep their order, as a bubble sort leaves them.
+    std::vector<VRK3Form*> topics;
+    topics.reserve(list->Count());
+    for (LinkListNode* node = list->Head(); node; node = node->next)
+        topics.push_back(node->As<VRK3Form>());
+    std::stable_sort(topics.begin(), topics.end(), [](VRK3Form* a, VRK3Form* b) {
+        return std::strlen(a ? a->GetID() : "") > std::strlen(b ? b->GetID() : "");
+    });
+    std::size_t i = 0;
+    for (LinkListNode* node = list->Head(); node; node = node->next)
+        node->item = topics[i++];
+}
+
+void MarkInfosBetweenModified(VRK3Dialogue* topic, VRK3TopicInfo* a, VRK3TopicInfo* b) {
+    if (!topic || !a || !b) return;
+    LinkList& infos = topic->Infos();
+    const std::int32_t indexA = infos.IndexOf(a);
+    const std::int32_t indexB = infos.IndexOf(b);
+    if (indexA < 0 || indexB < 0) return;
+    LinkListNode* first = infos.NodeAt(static_cast<std::uint32_t>(std::min(indexA, indexB)));
+    LinkListNode* last = infos.NodeAt(static_cast<std::uint32_t>(std::max(indexA, indexB)));
+    if (first->prev) first = first->prev;
+    if (last->next) last = last->next;
+    for (LinkListNode* node = first;; node = node->next) {
+        if (auto* info = node->As<VRK3TopicInfo>()) info->SetModified(true);
+        if (node == last) break;
+    }
+}
+
+std::uint32_t TransferTopicInfos(VRK3Dialogue* topic, VRK3File* target) {
+    if (!topic) return 0;
+    std::uint32_t moved = 0;
+    for (LinkListNode* node = topic->Infos().Head(); node; node = node->next) {
+        auto* info = node->As<VRK3TopicInfo>();
+        VRK3File* source = info ? info->GetSourceFile() : nullptr;
+        if (!info || (source && source->IsMaster())) continue;
+        info->SetSourceFile(target);
+        info->SetModified(true);
+        ++moved;
+    }
+    return moved;
+}
+
+void CompileAllResults() {
+    LinkList* list = TopicList();
+    if (!list) return;
+    for (LinkListNode* node = list->Head(); node; node = node->next) {
+        auto* topic = dynamic_cast<VRK3Dialogue*>(node->As<VRK3Form>());
+        if (topic && !topic->IsDeleted()) topic->CompileResults();
+    }
+}
+
+bool ConstructDialogue(DataHandler* handler, VRK3File* file, bool firstFile) {
+    if (!handler || !file) return true;
+    auto* topic = new VRK3Dialogue();
+    DataHandler::LoadForm(topic, file);
+    const int type = topic->GetType();
+    VRK3Dialogue* existing = nullptr;
+    if (!(firstFile && (type == DialogueTopic || type == DialogueJournal)))
+        existing = dynamic_cast<VRK3Dialogue*>(handler->FindDialogue(topic->GetID()));
+    if (!existing) {
+        handler->AddDialogue(topic);
+        current = {file, topic};
+        return true;
+    }
+    existing->MergeFrom(topic);
+    if (topic->IsFromMaster()) existing->SetFromMaster(true);
+    existing->SetSourceFile(file);
+    delete topic;
+    if (file->IsActive()) existing->SetModified(true);
+    current = {file, existing};
+    return true;
+}
+
+bool ConstructTopicInfo(DataHandler*, VRK3File* file, bool firstFile) {
+    if (!file || current.file != file || !current.topic) return true;
+    VRK3Dialogue* topic = current.topic;
+    auto* info = new VRK3TopicInfo();
+    info->SetType(topic->GetType());
+    DataHandler::LoadForm(info, file);
+    info->SetType(topic->GetType());
+    if (firstFile) {
+        topic->InsertInfo(info, true);
+        return true;
+    }
+    VRK3TopicInfo* existing = topic->FindInfo(info->GetID());
+    if (!existing) {
+        topic->InsertInfo(info, false);
+        return true;
+    }
+    topic->PlaceRedefinedInfo(existing, info);
+    delete info;
+    existing->SetSourceFile(file);
+    if (file->IsActive()) existing->SetModified(true);
+    return true;
+}
+
+void RegisterDialogueKinds() {
+    RecordKind dialogue;
+    dialogue.tag = TagDIAL;
+    dialogue.make = &MakeDialogue;
+    dialogue.construct = &ConstructDialogue;
+    RegisterRecordKind(dialogue);
+    RecordKind info;
+    info.tag = TagINFO;
+    info.make = &MakeTopicInfo;
+    info.construct = &ConstructTopicInfo;
+    RegisterRecordKind(info);
+    const std::pair<DataHandlerStep, DataHandlerStepFunction> steps[] = {
+        {DataHandlerStep::ClearKinds, &ForgetTopics},
+        {DataHandlerStep::BeforeRecords, &BeforeRecords},
+        {DataHandlerStep::InitializeDialogue, &InitializeDialogue},
+    };
+    for (const auto& [step, function] : steps) {
+        RemoveDataHandlerStep(step, function);
+        AddDataHandlerStep(step, function);
+    }
+    DataHandlerServices services = GetDataHandlerServices();
+    services.sortTopics = [](DataHandler*) { SortTopicsByIDLength(); };
+    services.stripHyperlinks = [](DataHandler*) { StripAllHyperlinks(); };
+    services.transferTopic = &TransferTopic;
+    SetDataHandlerServices(services);
+}

@@ -1,0 +1,102 @@
+#pragma once
+// A dialogue response (INFO): one line a speaker may say under a topic, with
+// who may say it (actor, race, class, faction, cell, the player's faction,
+// rank, gender, disposition), six further conditions, a result script, a voice
+// sound and, for journal topics, the journal index and quest flags. Its own ID
+// and the IDs of its neighbours give its place in the topic (VRK3Dialogue).
+#include "records/VRK3Form.h"
+#include "scripting/DialogueCondition.h"
+
+#include <cstdint>
+
+class VRK3Dialogue;
+
+// The DATA sub-record (12 bytes).
+struct TopicInfoData {
+    std::int8_t type = 0;
+    std::uint8_t reserved[3] = {};
+    std::int32_t disposition = 0; // the journal index of a "Journal" response
+    std::int8_t rank = -1;
+    std::int8_t gender = -1; // -1 none, 0 "Male", 1 "Female"
+    std::int8_t pcRank = -1;
+    std::uint8_t reserved2 = 0;
+};
+static_assert(sizeof(TopicInfoData) == 12);
+
+// The faction filter that means "belongs to no faction" ("FFFF" in a file).
+VRK3Form* const NoFactionFilter = reinterpret_cast<VRK3Form*>(~std::uintptr_t(0));
+
+class VRK3TopicInfo : public VRK3Form {
+public:
+    static constexpr std::uint32_t IDSize = 32;
+    static constexpr std::uint32_t MaxResponseLength = 512;
+    enum QuestFlag : std::uint32_t { QuestName = 0x40, QuestFinished = 0x100, QuestRestart = 0x200 };
+
+    VRK3TopicInfo();
+    ~VRK3TopicInfo() override;
+
+    bool Load(VRK3File* file) override;
+    bool Save(VRK3File* file) override;
+    const char* GetID() override { return id_; }
+
+    void CopyFrom(const VRK3TopicInfo* other, bool withIDs);
+    bool Differs(const VRK3TopicInfo* other) const;
+    // Checks the result script against the loaded data; problems go to the log.
+    void CompileResult(VRK3Dialogue* topic);
+
+    // Hyperlinks: a topic name in the text enclosed in '@' and '#'. Marks
+    // every occurrence that starts a word and lies in no link yet.
+    void AddHyperlink(const char* name);
+    // '@' before the old position start, '#' before the old position end.
+    void InsertLinkMarks(std::size_t start, std::size_t end);
+    // Takes every '@' and '#' out of the text.
+    void StripHyperlinks();
+
+    const char* GetPreviousID() const { return previous_; }
+    const char* GetNextID() const { return next_; }
+    void SetID(const char* id);
+    void SetPreviousID(const char* id);
+    void SetNextID(const char* id);
+
+    TopicInfoData& Data() { return data_; }
+    const TopicInfoData& Data() const { return data_; }
+    int GetType() const { return data_.type; }
+    void SetType(int type) { data_.type = static_cast<std::int8_t>(type); }
+
+    DialogueCondition& Condition(int slot) { return conditions_[slot]; }
+    const DialogueCondition& Condition(int slot) const { return conditions_[slot]; }
+
+    const char* GetText() const { return text_ ? text_ : EmptyRecordText; }
+    void SetText(const char* text);
+    const char* GetResultText() const { return result_ ? result_ : EmptyRecordText; }
+    void SetResultText(const char* text);
+    const char* GetSoundFile() const { return sound_ ? sound_ : EmptyRecordText; }
+    void SetSoundFile(const char* name);
+
+    VRK3Form* actor = nullptr;
+    VRK3Form* race = nullptr;
+    VRK3Form* speakerClass = nullptr;
+    VRK3Form* faction = nullptr; // or NoFactionFilter
+    VRK3Form* cell = nullptr;
+    VRK3Form* pcFaction = nullptr;
+
+private:
+    void LoadCondition(VRK3File* file, int& currentSlot);
+    void LoadOlderCondition(VRK3File* file, int slot, int kind, int& currentSlot);
+    void WriteConditions(VRK3File* file);
+    void ReportMissing(const char* what, const char* name) const;
+
+    char id_[IDSize] = {};
+    char previous_[IDSize] = {};
+    char next_[IDSize] = {};
+    TopicInfoData data_;
+    DialogueCondition conditions_[ConditionSlotCount];
+    char* text_ = nullptr;
+    char* result_ = nullptr;
+    char* sound_ = nullptr;
+};
+
+// Removes CR, LF and spaces from the end in place; gives the new length.
+std::size_t TrimTrailingBlanks(char* text, std::size_t length);
+// True for no text, and for a text with nothing but blanks outside ';' comments.
+bool IsOnlyComment(const char* text, std::size_t length);
