@@ -9,10 +9,14 @@
 #include "render/UndoList.h"
 #include "platform/ui/Dialogs.h"
 #include "records/BrowserWindows.h"
+#include "records/EditDialogHooks.h"
+#include "records/EditorMessages.h"
+#include "records/VRK3File.h"
 #include "shell/EditorSettings.h"
 #include "shell/MainBars.h"
 #include "shell/MainCommands.h"
 #include "shell/ShellHooks.h"
+#include "world/VRK3Reference.h"
 
 namespace {
 
@@ -70,6 +74,24 @@ void UpdateCellViewAt(const float position[3], bool refresh) {
     if (auto update = GetCellViewHooks().updateForPosition) update(position, refresh);
 }
 
+// The camera frames the reference and selects it; without one it goes above the point.
+void JumpRenderViewTo(const float position[3], VRK3Object* reference) {
+    if (!RenderWindowOpen || !RenderWindow || !position) return;
+    Point3 at{position[0], position[1], position[2]};
+    win::SendMessageA(RenderWindow, EditorMessage::MoveCamera, reinterpret_cast<win::WPARAM>(reference),
+                      reinterpret_cast<win::LPARAM>(&at));
+}
+
+// A double-click on a placed reference: its base object's dialog, with the
+// reference panel on the reference's placement.
+void OpenReferenceDialog(win::HWND owner, VRK3Object* object) {
+    if (!object || object->GetTag() != MakeTag("REFR")) return;
+    auto* reference = static_cast<VRK3Reference*>(object);
+    VRK3Object* base = reference->GetBase();
+    if (!base) return;
+    OpenEditDialog(owner, base->GetTag(), base, reference, reference->GetPlacement());
+}
+
 } // namespace
 
 void InstallRenderServices() {
@@ -81,6 +103,7 @@ void InstallRenderServices() {
     RenderViewHooks view;
     view.getCamera = &GetRenderViewCamera;
     view.setCameraRotation = &SetRenderViewCameraRotation;
+    view.jumpTo = &JumpRenderViewTo;
     SetRenderViewHooks(view);
     DialogHooks dialogs = GetDialogHooks();
     dialogs.adjustContentUseCounts = &AdjustContentUseCounts;
@@ -97,6 +120,7 @@ void InstallRenderServices() {
     host.savePlacement = &SaveWindowPlacement;
     host.mainClientArea = &MainClientArea;
     host.updateCellViewForPosition = &UpdateCellViewAt;
+    host.openReferenceDialog = &OpenReferenceDialog;
     SetRenderWindowHost(host);
     RegisterMainCommand(kCmdRenderWindow, &OpenRenderWindowCommand);
     RegisterMainCommand(kCmdViewRenderWindow, &ToggleRenderWindowCommand);
