@@ -1,6 +1,7 @@
 #include "shell/RenderServices.h"
 
 #include "dialogs/DialogHooks.h"
+#include "render/CameraMoves.h"
 #include "render/ContentUseCounts.h"
 #include "render/RenderView.h"
 #include "render/RenderWindow.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/Dialogs.h"
 #include "records/BrowserWindows.h"
 #include "records/EditDialogHooks.h"
-#include "records/EditorMessages.h"
 #include "records/VRK3File.h"
 #include "shell/EditorSettings.h"
 #include "shell/MainBars.h"
@@ -74,12 +74,8 @@ void UpdateCellViewAt(const float position[3], bool refresh) {
     if (auto update = GetCellViewHooks().updateForPosition) update(position, refresh);
 }
 
-// The camera frames the reference and selects it; without one it goes above the point.
-void JumpRenderViewTo(const float position[3], VRK3Object* reference) {
-    if (!RenderWindowOpen || !RenderWindow || !position) return;
-    Point3 at{position[0], position[1], position[2]};
-    win::SendMessageA(RenderWindow, EditorMessage::MoveCamera, reinterpret_cast<win::WPARAM>(reference),
-                      reinterpret_cast<win::LPARAM>(&at));
+void JumpTo(const float position[3], VRK3Object* reference) {
+    if (position) JumpRenderViewTo(Point3{position[0], position[1], position[2]}, reference);
 }
 
 // A double-click on a placed reference: its base object's dialog, with the
@@ -103,7 +99,7 @@ void InstallRenderServices() {
     RenderViewHooks view;
     view.getCamera = &GetRenderViewCamera;
     view.setCameraRotation = &SetRenderViewCameraRotation;
-    view.jumpTo = &JumpRenderViewTo;
+    view.jumpTo = &JumpTo;
     SetRenderViewHooks(view);
     DialogHooks dialogs = GetDialogHooks();
     dialogs.adjustContentUseCounts = &AdjustContentUseCounts;
