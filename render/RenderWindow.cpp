@@ -260,6 +260,8 @@ void OnInit(HWND window) {
     PlaceWindow(window, s);
 
     s.view = new RenderView;
+    // The camera the start position is read from and stored to.
+    TheRenderView = s.view;
     HWND owner = MainWindow ? MainWindow : s.frame;
     s.roots = reinterpret_cast<EditorSceneRoots*>(SendMessageA(owner, EditorMessage::GetSceneRoots, 0, 0));
     if (s.roots) CreateRenderView(s.roots, s.view, s.frame, window);
@@ -297,6 +299,7 @@ void OnClose(HWND window) {
     s.band.reset();
     if (s.view) {
         if (s.rendererLive) ReleaseRenderView(s.view);
+        if (TheRenderView == s.view) TheRenderView = nullptr;
         delete s.view;
         s.view = nullptr;
     }

@@ -1,6 +1,7 @@
 #include "shell/RenderServices.h"
 
 #include "dialogs/DialogHooks.h"
+#include "render/CameraMoves.h"
 #include "render/ContentUseCounts.h"
 #include "render/RenderView.h"
 #include "render/RenderWindow.h"
@@ -9,10 +10,13 @@
 #include "render/UndoList.h"
 #include "platform/ui/Dialogs.h"
 #include "records/BrowserWindows.h"
+#include "records/EditDialogHooks.h"
+#include "records/VRK3File.h"
 #include "shell/EditorSettings.h"
 #include "shell/MainBars.h"
 #include "shell/MainCommands.h"
 #include "shell/ShellHooks.h"
+#include "world/VRK3Reference.h"
 
 namespace {
 
@@ -70,6 +74,20 @@ void UpdateCellViewAt(const float position[3], bool refresh) {
     if (auto update = GetCellViewHooks().updateForPosition) update(position, refresh);
 }
 
+void JumpTo(const float position[3], VRK3Object* reference) {
+    if (position) JumpRenderViewTo(Point3{position[0], position[1], position[2]}, reference);
+}
+
+// A double-click on a placed reference: its base object's dialog, with the
+// reference panel on the reference's placement.
+void OpenReferenceDialog(win::HWND owner, VRK3Object* object) {
+    if (!object || object->GetTag() != MakeTag("REFR")) return;
+    auto* reference = static_cast<VRK3Reference*>(object);
+    VRK3Object* base = reference->GetBase();
+    if (!base) return;
+    OpenEditDialog(owner, base->GetTag(), base, reference, reference->GetPlacement());
+}
+
 } // namespace
 
 void InstallRenderServices() {
@@ -81,6 +99,7 @@ void InstallRenderServices() {
     RenderViewHooks view;
     view.getCamera = &GetRenderViewCamera;
     view.setCameraRotation = &SetRenderViewCameraRotation;
+    view.jumpTo = &JumpTo;
     SetRenderViewHooks(view);
     DialogHooks dialogs = GetDialogHooks();
     dialogs.adjustContentUseCounts = &AdjustContentUseCounts;
@@ -97,6 +116,7 @@ void InstallRenderServices() {
     host.savePlacement = &SaveWindowPlacement;
     host.mainClientArea = &MainClientArea;
     host.updateCellViewForPosition = &UpdateCellViewAt;
+    host.openReferenceDialog = &OpenReferenceDialog;
     SetRenderWindowHost(host);
     RegisterMainCommand(kCmdRenderWindow, &OpenRenderWindowCommand);
     RegisterMainCommand(kCmdViewRenderWindow, &ToggleRenderWindowCommand);

@@ -34,6 +34,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
 #include "shell/WorldCommands.h"
+#include "shell/WorldObject.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -310,6 +311,7 @@ void InstallEditorServices() {
     platform::ui::SetProgramIcon(LoadIconA(nullptr, MAKEINTRESOURCEA(kEditorIcon)));
     RegisterObjectKinds();
     RegisterActorKinds();
+    InstallWorldObject();
     InstallWorldWindows();
     InstallScriptWindows();
     InstallObjectDialogs();

@@ -30,9 +30,17 @@ void UpdateObjectRoot() {
     }
 }
 
-// The store forgets every cell when it clears its data: so does the land-query cache.
-void ForgetLandQuery(DataHandler*) {
-    if (VRK::Current()) VRK::Current()->ClearLandQueryCache();
+// The store deletes every cell when it clears its data: the world's own store
+// first takes its cells out of the scene and out of the grid and buffers, so
+// nothing keeps pointing at them, and the land-query cache forgets them too.
+void ForgetShownCells(DataHandler* handler) {
+    VRK* world = VRK::Current();
+    if (!world) return;
+    if (handler && handler == world->GetDataHandler()) {
+        world->UnloadAll(false);
+        world->ResetGridPosition();
+    }
+    world->ClearLandQueryCache();
 }
 
 WorldServices previousServices;
@@ -56,7 +64,7 @@ VRK::VRK(const char* dataFolder, NiNode* objectRoot, NiNode* nullNode, NiNode* l
         return found;
     };
     SetWorldServices(services);
-    AddDataHandlerStep(DataHandlerStep::ClearWorld, &ForgetLandQuery);
+    AddDataHandlerStep(DataHandlerStep::ClearWorld, &ForgetShownCells);
 
     dataHandler_ = std::make_unique<DataHandler>();
     if (dataFolder) dataHandler_->buildFileList(dataFolder);
@@ -101,7 +109,7 @@ VRK::~VRK() {
         services.currentInterior = previousServices.currentInterior;
         services.landHeightAt = previousServices.landHeightAt;
         SetWorldServices(services);
-        RemoveDataHandlerStep(DataHandlerStep::ClearWorld, &ForgetLandQuery);
+        RemoveDataHandlerStep(DataHandlerStep::ClearWorld, &ForgetShownCells);
     }
 }
 

@@ -269,6 +269,7 @@ private:
         KeyEventModifiers modifiers(e->modifiers());
         int vk = VirtualKey(e);
         bool press = e->type() == QEvent::KeyPress;
+        ModifierScope eventScope(e->modifiers());
         if (vk > 0 && vk < 256)
             keyDown[vk] = press;
         QWidget* focus = QApplication::focusWidget();

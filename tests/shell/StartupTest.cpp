@@ -153,7 +153,7 @@ TEST(Startup, AFirstStartShowsTheMaximisedEditorAndRegistersTheFileTypes) {
         test::CloseEditor();
     });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(windows, 1); // the frame
+    EXPECT_EQ(windows, 1) << "the frame only";
     EXPECT_FALSE(RenderWindowOpen) << "destroyed at shutdown";
     EXPECT_EQ(MainWindow, nullptr);
     EXPECT_EQ(TheDataHandler, nullptr);

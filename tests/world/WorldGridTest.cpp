@@ -160,6 +160,26 @@ TEST_F(WorldGridTest, AJumpKeepsTheCellsThatStayInTheWindowLoaded) {
     EXPECT_EQ(left->Get3DNodeIfAny()->GetParent(), nullptr);
 }
 
+TEST_F(WorldGridTest, ClearingTheStoreEmptiesTheGridAndTheBuffersFirst) {
+    Make();
+    Block(-2, -2, 2, 2);
+    world_->JumpToExteriorPosition(Middle(0, 0), false);
+    ExpectGridAround(0, 0);
+    // A new load clears the store, which deletes its cells: the world keeps none of them.
+    Store().ClearData();
+    EXPECT_EQ(world_->GetCurrentCell(), nullptr);
+    EXPECT_EQ(world_->GetGridX(), VRK::NoGrid);
+    for (VRK3Cell* cell : Slots())
+        EXPECT_EQ(cell, nullptr);
+    for (std::size_t i = 0; i < world_->GetExteriorBufferSize(); ++i)
+        EXPECT_EQ(world_->GetExteriorBufferEntry(i), nullptr) << i;
+    EXPECT_EQ(objectRoot_->GetChildCount(), 0u);
+    // The next jump loads the new cells, and the world is destroyed cleanly.
+    Block(-2, -2, 2, 2);
+    world_->JumpToExteriorPosition(Middle(0, 0), false);
+    ExpectGridAround(0, 0);
+}
+
 TEST_F(WorldGridTest, EmptyPositionsGetNewCellsExceptAtTheWorldsLimit) {
     Make();
     EXPECT_EQ(Store().FindExteriorCell(10, 10), nullptr);

@@ -1,0 +1,143 @@
+// The world in the running editor on a real X server, over the sample master
+// and plug-in: the main window makes it and the render window shows its cells;
+// a double-click on a placed reference opens its base object's dialog, and the
+// Cell View's jump moves the camera.
+#include "dialogs/ObjectDialogState.h"
+#include "engine/NiNode.h"
+#include "platform/Registry.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/WinUser.h"
+#include "records/BrowserWindows.h"
+#include "records/DataHandler.h"
+#include "records/EditDialogHooks.h"
+#include "records/EditorMessages.h"
+#include "records/EditorSettingValues.h"
+#include "render/RenderView.h"
+#include "render/RenderWindowHost.h"
+#include "render/SceneRoots.h"
+#include "shell/ShellHooks.h"
+#include "shell/ShellState.h"
+#include "tests/shell/EditorSession.h"
+#include "world/VRK.h"
+#include "world/VRK3Cell.h"
+#include "world/VRK3Reference.h"
+
+#include <gtest/gtest.h>
+
+using namespace win;
+namespace ui = platform::ui::test;
+
+namespace {
+
+// What the edit-dialog opener was last asked for, and the dialog it gave.
+struct OpenedDialog {
+    std::uint32_t tag = 0;
+    VRK3Object* object = nullptr;
+    VRK3Object* reference = nullptr;
+    void* placement = nullptr;
+    HWND dialog = nullptr;
+};
+OpenedDialog opened;
+EditDialogOpener realOpener = nullptr;
+
+HWND RecordingOpener(HWND owner, std::uint32_t tag, VRK3Object* object, VRK3Object* reference,
+                     void* placement) {
+    opened = {tag, object, reference, placement, nullptr};
+    opened.dialog = realOpener ? realOpener(owner, tag, object, reference, placement) : nullptr;
+    return opened.dialog;
+}
+
+void SetMovementFlags(DWORD flags) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Orvane Ludrix\\VRK3 Editor\\Movement", 0,
+                              nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "Flags", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&flags), sizeof flags);
+    RegCloseKey(key);
+}
+
+bool IsUnder(NiAVObject* node, NiNode* root) {
+    for (NiAVObject* at = node; at; at = at->GetParent())
+        if (at == root) return true;
+    return false;
+}
+
+VRK3Cell* RenderWindowCell() {
+    VRK3Cell* cell = nullptr;
+    if (RenderWindow)
+        SendMessageA(RenderWindow, EditorMessage::GetCurrentCell, 0, reinterpret_cast<LPARAM>(&cell));
+    return cell;
+}
+
+void CheckWorldAndDialogs() {
+    ASSERT_TRUE(ui::WaitUntil([] { return ui::IsShown(MainWindow); }, 5000));
+    // The main window made the world, and the loaded data is the world's.
+    ASSERT_NE(TheWorld, nullptr);
+    EXPECT_EQ(VRK::Current(), TheWorld);
+    EXPECT_EQ(TheDataHandler, TheWorld->GetDataHandler());
+    EXPECT_NE(TheGameSettings, nullptr);
+    DataHandler* handler = DataHandler::Current();
+    ASSERT_EQ(handler, TheDataHandler);
+    auto* crossing = static_cast<VRK3Cell*>(handler->FindExteriorCell(0, 0));
+    ASSERT_NE(crossing, nullptr);
+
+    // The render window shows the cell the world is in: the start position's.
+    ASSERT_TRUE(RenderWindowOpen);
+    ASSERT_TRUE(ui::WaitUntil([] { return RenderWindowCell() != nullptr; }, 5000));
+    EXPECT_EQ(RenderWindowCell(), TheWorld->GetCurrentCell());
+    EXPECT_EQ(RenderWindowCell(), crossing);
+    EXPECT_TRUE(TheWorld->IsCellLoaded(crossing, true));
+    VRK3Reference* sign = crossing->FindReferenceByObjectID("sample_sign", true);
+    ASSERT_NE(sign, nullptr);
+    EXPECT_TRUE(IsUnder(crossing->Get3DNodeIfAny(), TheSceneRoots->objectRoot.Get()))
+        << "the cell hangs in the scene";
+
+    // A double-click on the reference: its base object's dialog with the
+    // reference panel on its placement.
+    VRK3Object* base = sign->GetBase();
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(GetRenderWindowHost().openReferenceDialog, nullptr);
+    realOpener = SetEditDialogOpener(&RecordingOpener);
+    GetRenderWindowHost().openReferenceDialog(MainWindow, sign);
+    SetEditDialogOpener(realOpener);
+    ui::ProcessEvents(50);
+    EXPECT_EQ(opened.tag, base->GetTag());
+    EXPECT_EQ(opened.object, base);
+    EXPECT_EQ(opened.reference, sign);
+    EXPECT_EQ(opened.placement, sign->GetPlacement());
+    ASSERT_NE(opened.dialog, nullptr);
+    EXPECT_TRUE(ui::IsShown(opened.dialog));
+    ObjectDialogState* state = ObjectDialogStateOf(opened.dialog);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->params.object, base);
+    EXPECT_NE(state->referencePanel, nullptr);
+    DestroyWindow(opened.dialog);
+    ui::ProcessEvents(50);
+
+    // The Cell View's jump to a point: the camera goes above it.
+    ASSERT_NE(GetRenderViewHooks().jumpTo, nullptr);
+    const float position[3] = {1000.0f, 2000.0f, 0.0f};
+    GetRenderViewHooks().jumpTo(position, nullptr);
+    ui::ProcessEvents(50);
+    float translation[3], rotation[9];
+    ASSERT_TRUE(GetRenderViewCamera(translation, rotation));
+    EXPECT_FLOAT_EQ(translation[0], 1000.0f);
+    EXPECT_FLOAT_EQ(translation[1], 2000.0f);
+    EXPECT_GT(translation[2], 0.0f) << "looking down from above";
+}
+
+} // namespace
+
+TEST(WorldSession, TheEditorMakesTheWorldAndTheRenderWindowOpensAReferencesDialog) {
+    test::SampleGame game;
+    // The load shows the start cell (by default the editor leaves that to the
+    // first jump): cells load as the camera moves, markers shown.
+    SetMovementFlags(ViewFlag::RenderWindowCellLoads | ViewFlag::ShowMarkers);
+    test::RunEditor("Data Files\\Sample.qvp", [&] {
+        CheckWorldAndDialogs();
+        // Whatever failed above, the editor ends.
+        test::CloseEditor();
+    });
+    EXPECT_EQ(TheWorld, nullptr);
+    EXPECT_EQ(VRK::Current(), nullptr) << "destroyed at shutdown";
+}
