@@ -7,8 +7,11 @@
 #include "render/RenderWorld.h"
 #include "world/VRK.h"
 #include "world/VRK3Cell.h"
+#include "world/VRK3Land.h"
 #include "world/VRK3Reference.h"
 #include "world/WorldPlacement.h"
+
+#include <cmath>
 
 namespace {
 
@@ -84,6 +87,66 @@ VRK3Object* DoorMarker(VRK3Object* object) {
     return destination ? destination->marker : nullptr;
 }
 
+VRK3Land* ExteriorLand(std::int32_t gridX, std::int32_t gridY) {
+    return VRK3Land::FindLandAt(gridX, gridY);
+}
+
+bool LocatePoint(VRK3Land* land, const Point3& point, Point3* vertex) {
+    LandLocation location;
+    if (!land || !land->LocatePoint(location, point, false)) return false;
+    if (vertex) *vertex = location.vertexPosition;
+    return true;
+}
+
+float HeightAt(float x, float y) {
+    float height = 0.0f;
+    if (VRK* world = VRK::Current()) world->GetLandHeightAt(Point3(x, y, 0.0f), height);
+    return height;
+}
+
+std::uint32_t ColorAt(float x, float y) {
+    PackedColor color;
+    if (VRK* world = VRK::Current()) world->GetLandColorAt(Point3(x, y, 0.0f), color);
+    return color.argb;
+}
+
+// A vertex on a land border is held by every land that meets there: all of
+// them are written, so they are all saved.
+void MarkLandsAt(float x, float y) {
+    for (float dx : {-1.0f, 1.0f})
+        for (float dy : {-1.0f, 1.0f})
+            if (VRK3Land* land = VRK3Land::FindLandAt(static_cast<std::int32_t>(std::floor((x + dx) / 8192.0f)),
+                                                      static_cast<std::int32_t>(std::floor((y + dy) / 8192.0f))))
+                land->MarkModified();
+}
+
+// Every copy of a border vertex in the neighbouring blocks and lands is
+// written too, so the lands stay joined.
+void SetHeightAt(VRK3Land* land, float x, float y, float height) {
+    if (land && land->SetHeightAt(false, Point3(x, y, 0.0f), height, false)) MarkLandsAt(x, y);
+}
+
+void SetColorAt(VRK3Land* land, float x, float y, std::uint32_t color) {
+    if (land && land->SetColorAt(Point3(x, y, 0.0f), PackedColor(color), false)) MarkLandsAt(x, y);
+}
+
+void RecalculateNormals(VRK3Land* land) {
+    if (land) land->RecalculateNormals();
+}
+
+void RebuildMesh(VRK3Land* land) {
+    if (!land || !land->HasArrays()) return;
+    const VRK3Land::Neighbours neighbours = land->GetNeighbourLands();
+    land->RebuildMesh(true, &neighbours);
+}
+
+std::int32_t TextureIndexAt(VRK3Land* land, const Point3& vertex) {
+    LandLocation location;
+    if (!land || !land->LocatePoint(location, vertex, false)) return -1;
+    const std::uint16_t position = land->GetTextureIndex(location.block * LandGrid::SquaresPerBlock + location.square);
+    return VRK3Land::FindTextureAt(position) ? static_cast<std::int32_t>(position) : -1;
+}
+
 } // namespace
 
 void InstallRenderWorldServices() {
@@ -96,5 +159,14 @@ void InstallRenderWorldServices() {
     world.attachToCell = &AttachToCell;
     world.release3D = &Release3D;
     world.doorMarker = &DoorMarker;
+    world.exteriorLand = &ExteriorLand;
+    world.locatePoint = &LocatePoint;
+    world.heightAt = &HeightAt;
+    world.colorAt = &ColorAt;
+    world.setHeightAt = &SetHeightAt;
+    world.setColorAt = &SetColorAt;
+    world.recalculateNormals = &RecalculateNormals;
+    world.rebuildMesh = &RebuildMesh;
+    world.textureIndexAt = &TextureIndexAt;
     SetRenderWorld(world);
 }
