@@ -18,6 +18,7 @@
 #include "shell/MainBars.h"
 #include "shell/MainCommands.h"
 #include "shell/PreferencesDialog.h"
+#include "shell/UseReportDialog.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
 #include "shell/Shutdown.h"
@@ -137,6 +138,7 @@ void RegisterShellCommands() {
     RegisterMainCommand(kCmdSnapToGrid, &SnapCommand);
     RegisterMainCommand(kCmdSnapToAngle, &SnapCommand);
     RegisterPreferencesCommands();
+    RegisterUseReport();
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
 }
