@@ -19,6 +19,7 @@
 #include "shell/MainCommands.h"
 #include "shell/PreferencesDialog.h"
 #include "shell/UseReportDialog.h"
+#include "shell/WorldTestReports.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
 #include "shell/Shutdown.h"
@@ -139,6 +140,7 @@ void RegisterShellCommands() {
     RegisterMainCommand(kCmdSnapToAngle, &SnapCommand);
     RegisterPreferencesCommands();
     RegisterUseReport();
+    RegisterWorldTestCommands();
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
 }
