@@ -16,6 +16,7 @@
 #include "shell/BrowserCommands.h"
 #include "shell/DocumentState.h"
 #include "shell/MainBars.h"
+#include "shell/DataExchangeCommands.h"
 #include "shell/FindObject.h"
 #include "shell/GameDataCommands.h"
 #include "shell/MainCommands.h"
@@ -149,6 +150,7 @@ void RegisterShellCommands() {
     RegisterTextSearchCommands();
     RegisterGameDataCommands();
     RegisterWorldMenuCommands();
+    RegisterDataExchangeCommands();
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
 }
