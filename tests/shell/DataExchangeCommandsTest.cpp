@@ -75,3 +75,46 @@ TEST(DataExchangeCommands, AKindExportsThroughItsPickerAndExportAllWritesEveryFi
 }
 
 } // namespace
+
+namespace {
+
+TEST(DataExchangeCommands, CombineLoadedPluginsWritesANewFileAndTheHintGuideExports) {
+    test::SampleGame game;
+    test::RunEditor("Data Files\\Sample.qvp", [&] {
+        {
+            test::ModalAnswers answers;
+            answers.Answer(IDNO);
+            SendMessageA(MainWindow, WM_COMMAND, 40339, 0);
+            ASSERT_EQ(answers.asked().size(), 1u);
+            EXPECT_EQ(answers.asked()[0].caption, "Combine Plugins?");
+        }
+        {
+            test::ModalAnswers answers;
+            answers.AnswerWith([&](const platform::ModalRequest& request) {
+                if (request.caption == "Combine Plugins?") {
+                    platform::ModalAnswer yes;
+                    yes.result = IDYES;
+                    return yes;
+                }
+                if (request.kind == platform::ModalRequest::Kind::SaveFile)
+                    return Chosen(game.Path("Data Files/Combined.qvp"));
+                platform::ModalAnswer answer;
+                answer.result = request.defaultResult;
+                return answer;
+            });
+            SendMessageA(MainWindow, WM_COMMAND, 40339, 0);
+        }
+        EXPECT_TRUE(std::filesystem::exists(game.Path("Data Files/Combined.qvp")));
+        {
+            test::ModalAnswers answers;
+            answers.Answer(Chosen(game.Path("hints.txt")));
+            SendMessageA(MainWindow, WM_COMMAND, 40338, 0);
+            ASSERT_EQ(answers.asked().size(), 1u);
+            EXPECT_EQ(answers.asked()[0].caption, "Select Hint Guide Export File");
+        }
+        EXPECT_TRUE(std::filesystem::exists(game.Path("hints.txt")));
+        test::CloseEditor();
+    });
+}
+
+} // namespace
