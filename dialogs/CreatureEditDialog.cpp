@@ -3,6 +3,7 @@
 #include "dialogs/ActorDialogs.h"
 
 #include "actors/AIPackages.h"
+#include "actors/TravelDestinations.h"
 #include "actors/VRK3ObjectCONT.h"
 #include "actors/VRK3ObjectCREA.h"
 #include "dialogs/DialogHooks.h"
@@ -293,6 +294,13 @@ LRESULT OnNotify(HWND dialog, State* state, NMHDR* header) {
     }
 }
 
+// The edited creature's travel markers are shown in the world while its dialog is open.
+void ShowTravelMarkersOf(VRK3ObjectCREA* creature, bool show) {
+    LinkList* destinations =
+        creature && creature->GetAIData() ? creature->GetAIData()->destinations : nullptr;
+    if (destinations) ShowTravelMarkers(destinations, !show);
+}
+
 void OnInit(HWND dialog, const OBJECT_DIALOG_PARAMS* params) {
     auto* state = new State();
     if (params) state->params = *params;
@@ -304,6 +312,7 @@ void OnInit(HWND dialog, const OBJECT_DIALOG_PARAMS* params) {
         SetDlgItemTextA(dialog, IDOK, "Save");
         state->working->CopyFrom(state->edited, false);
         if (*state->working->GetModel()) state->working->LoadModel();
+        ShowTravelMarkersOf(state->edited, true);
     } else {
         AddDefaultWanderPack(state->working->GetAIPackList());
     }
@@ -477,6 +486,7 @@ INT_PTR CreatureDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         DestroyWindow(dialog);
         return TRUE;
     case WM_DESTROY:
+        ShowTravelMarkersOf(state->edited, false);
         if (state->working) state->working->ReleaseClones(nullptr);
         if (state->images) ImageList_Destroy(state->images);
         SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);

@@ -209,4 +209,21 @@ TEST_F(CreatureDialog, DroppedObjectsJoinTheInventoryOrTheSpellsAndCountsKeepThe
     }
 }
 
+TEST_F(CreatureDialog, ACancelledModelPickKeepsTheModel) {
+    VRK3ObjectCREA* rat = AddCreature("rat");
+    rat->SetModel("r\\rat.nif");
+    rat->SetModified(false);
+    ASSERT_NE(Open(rat), nullptr);
+    EXPECT_EQ(Shown(DialogControl::ArtFile), "r\\rat.nif");
+    test::ModalAnswers answers;
+    platform::ModalAnswer cancel;
+    cancel.result = IDCANCEL;
+    answers.Answer(cancel);
+    ui::Click(Item(DialogControl::ArtFile));
+    ASSERT_EQ(answers.asked().size(), 1u);
+    EXPECT_EQ(Shown(DialogControl::ArtFile), "r\\rat.nif");
+    ui::Click(Item(IDOK));
+    EXPECT_STREQ(rat->GetModel(), "r\\rat.nif");
+}
+
 } // namespace

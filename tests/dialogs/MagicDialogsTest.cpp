@@ -19,6 +19,7 @@
 #include "objects/VRK3Sound.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/UiTest.h"
+#include "platform/ui/WinKeys.h"
 #include "platform/ui/WinUser.h"
 #include "records/DataHandler.h"
 #include "records/DialogControls.h"
@@ -313,6 +314,24 @@ TEST_F(MagicDialogs, CancelledPickersKeepTheTextureAndGiveTheSchoolsSound) {
     ui::SetDialogDriver(driver);
     EXPECT_EQ(Shown(HitSound), "Destruction Hit");
     EXPECT_EQ(Shown(SchoolCombo), GetSchoolName(2));
+}
+
+TEST_F(MagicDialogs, F1OnTheEffectListReportsWhereTheShownEffectIsUsed) {
+    static std::vector<VRK3Form*> reported;
+    reported.clear();
+    DialogHooks hooks;
+    hooks.openUseReport = [](VRK3Form* record) { reported.push_back(record); };
+    const DialogHooks previous = SetDialogHooks(hooks);
+    window_ = OpenMagicEffectsDialog(nullptr);
+    ASSERT_NE(window_, nullptr);
+    const std::string second = DialogGetEntryText(window_, EffectList, 1);
+    const auto index = static_cast<std::int32_t>(DialogGetEntryData(window_, EffectList, 1));
+    ASSERT_TRUE(ui::PickEntry(Item(EffectList), second));
+    ui::Focus(Item(EffectList));
+    ui::PressKey(Item(EffectList), VK_F1);
+    SetDialogHooks(previous);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], handler_->GetMagicEffect(index));
 }
 
 } // namespace
