@@ -16,6 +16,7 @@
 #include "shell/BrowserCommands.h"
 #include "shell/DocumentState.h"
 #include "shell/MainBars.h"
+#include "shell/FindObject.h"
 #include "shell/MainCommands.h"
 #include "shell/PreferencesDialog.h"
 #include "shell/UseReportDialog.h"
@@ -141,6 +142,7 @@ void RegisterShellCommands() {
     RegisterPreferencesCommands();
     RegisterUseReport();
     RegisterWorldTestCommands();
+    RegisterFindObjectCommands();
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
 }
