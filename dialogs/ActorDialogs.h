@@ -7,5 +7,13 @@
 #include "platform/WinTypes.h"
 
 constexpr int CreatureTemplate = 152;
+constexpr int NPCTemplate = 148;
 
 win::INT_PTR CreatureDlgProc(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+// The "NPC" dialog (template 148): as the Creature dialog, with race, class,
+// faction and rank, the skills list and the automatic calculation.
+win::INT_PTR NPCDlgProc(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+
+// The skills list's order, shared by every NPC dialog: 0 value (smallest
+// first), 1 value (largest first), 2 name (A to Z), 3 name (Z to A).
+extern int SkillSortCode;

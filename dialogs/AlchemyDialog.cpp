@@ -145,6 +145,7 @@ void OnInit(HWND dialog, const OBJECT_DIALOG_PARAMS* params) {
     SendDlgItemMessageA(dialog, DialogControl::Name, EM_LIMITTEXT, 31, 0);
     ClampEditField(GetDlgItem(dialog, DialogControl::Weight), 0, FLT_MAX, false);
     MagicDialog::ClampWhole(dialog, PotionValue);
+    ShowWindow(dialog, SW_SHOW);
     MagicDialog::ClampRowFields(dialog, true);
     state->filling = false;
 }

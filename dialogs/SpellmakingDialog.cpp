@@ -173,6 +173,7 @@ void OnInit(HWND dialog, Kind kind, const OBJECT_DIALOG_PARAMS* params) {
     MagicDialog::ClampRowFields(dialog, false);
     for (int id : {SpellCost, EnchantmentCost, Charge})
         MagicDialog::ClampWhole(dialog, id);
+    ShowWindow(dialog, SW_SHOW);
     state->filling = false;
 }
 

@@ -100,6 +100,7 @@ void InstallObjectDialogs() {
     RegisterDialogProcedure(EnchantingTemplate, &EnchantingDlgProc);
     RegisterDialogProcedure(AlchemyTemplate, &AlchemyDlgProc);
     RegisterDialogProcedure(CreatureTemplate, &CreatureDlgProc);
+    RegisterDialogProcedure(NPCTemplate, &NPCDlgProc);
     // The object dialog serves the other kinds it has a template for.
     for (int index = 0; index < ObjectTypeCount; ++index) {
         const int templateId = GetObjectDialogTemplate(ObjectTypeTags[index]);

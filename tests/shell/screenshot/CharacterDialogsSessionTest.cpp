@@ -1,7 +1,9 @@
 // The character and magic dialogs in the running editor on a real X server,
 // over the sample master and plug-in, opened as the menu and the Object
 // Window open them.
+#include "actors/VRK3Container.h"
 #include "actors/VRK3ObjectCREA.h"
+#include "actors/VRK3ObjectNPC.h"
 #include "dialogs/ClassDialog.h"
 #include "dialogs/FactionDialog.h"
 #include "dialogs/RaceDialog.h"
@@ -126,11 +128,69 @@ TEST(CharacterDialogsSession, TheDefinitionAndMagicDialogsEditTheSampleData) {
         EXPECT_EQ(SendDlgItemMessageA(effects, 1088, LB_GETCOUNT, 0, 0), MagicEffectCount);
         PressOK(effects);
 
+        // The sample NPC: level, a skill and an inventory count typed, calculation
+        // turned on and off again; OK writes them and the Object Window hears of it.
+        auto* odrin = dynamic_cast<VRK3ObjectNPC*>(handler->FindObject("sample_odrin"));
+        ASSERT_NE(odrin, nullptr);
+        // The actors' travel markers are shown while their dialogs are open; the
+        // sample has no model for them, which the world reports.
+        test::ModalAnswers warnings;
+        warnings.AnswerWith([](const platform::ModalRequest& request) {
+            platform::ModalAnswer answer;
+            answer.result = request.caption == "Warning" ? IDYES : request.defaultResult;
+            return answer;
+        });
+        HWND npc = OpenEditDialog(MainWindow, MakeTag("NPC_"), odrin);
+        ASSERT_NE(npc, nullptr);
+        EXPECT_TRUE(ui::IsShown(npc));
+        EXPECT_EQ(Shown(npc, 1083), "Sample_Orvan");
+        TypeInto(npc, 1063, "9");
+        const auto labelEdit = [npc](int list, int row, const char* text) {
+            NMLVDISPINFOA info{};
+            info.hdr.hwndFrom = GetDlgItem(npc, list);
+            info.hdr.idFrom = static_cast<UINT_PTR>(list);
+            info.hdr.code = LVN_ENDLABELEDITA;
+            info.item.iItem = row;
+            info.item.pszText = const_cast<char*>(text);
+            SendMessageA(npc, WM_NOTIFY, static_cast<WPARAM>(list), reinterpret_cast<LPARAM>(&info));
+            ui::ProcessEvents();
+        };
+        LVITEMA skillRow;
+        skillRow.mask = LVIF_PARAM;
+        skillRow.iItem = 0;
+        SendDlgItemMessageA(npc, 1087, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&skillRow));
+        const auto skill = static_cast<int>(skillRow.lParam);
+        labelEdit(1087, 0, "77");
+        LVITEMA itemRow;
+        itemRow.mask = LVIF_PARAM;
+        itemRow.iItem = 0;
+        ASSERT_TRUE(SendDlgItemMessageA(npc, 1018, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&itemRow)));
+        const auto* entry = reinterpret_cast<const ContainerObject*>(itemRow.lParam);
+        ASSERT_NE(entry, nullptr);
+        VRK3Object* carried = entry->object;
+        labelEdit(1018, 0, "6");
+        ui::Click(GetDlgItem(npc, 1215));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(npc, 1600)));
+        ui::Click(GetDlgItem(npc, 1215));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(npc, 1600)));
+        labelEdit(1087, 0, "77"); // calculation replaced the typed skill: typed again
+        PressOK(npc);
+        EXPECT_FALSE(IsWindow(npc));
+        EXPECT_EQ(odrin->GetData().level, 9);
+        EXPECT_EQ(odrin->GetData().skills[skill], 77);
+        EXPECT_FALSE(odrin->IsAutoCalc());
+        int count = 0;
+        for (const ContainerObject& held : odrin->GetInventoryList())
+            if (held.object == carried) count = held.count;
+        EXPECT_EQ(count, 6);
+        EXPECT_TRUE(odrin->IsModified());
+
         // The sample creature: an attack typed, OK writes it.
         auto* rat = dynamic_cast<VRK3ObjectCREA*>(handler->FindObject("sample_rat"));
         ASSERT_NE(rat, nullptr);
         HWND creature = OpenEditDialog(MainWindow, MakeTag("CREA"), rat);
         ASSERT_NE(creature, nullptr);
+        EXPECT_TRUE(ui::IsShown(creature));
         EXPECT_EQ(Shown(creature, IDOK), "Save");
         TypeInto(creature, 1202, "40");
         TypeInto(creature, 1199, "12");
@@ -145,6 +205,7 @@ TEST(CharacterDialogsSession, TheDefinitionAndMagicDialogsEditTheSampleData) {
         ASSERT_GE(effect, 0);
         HWND spellmaking = OpenEditDialog(MainWindow, MakeTag("SPEL"), nullptr);
         ASSERT_NE(spellmaking, nullptr);
+        EXPECT_TRUE(ui::IsShown(spellmaking));
         ASSERT_TRUE(ui::PickEntry(GetDlgItem(spellmaking, EffectRow::Effect), GetMagicEffectName(effect)));
         TypeInto(spellmaking, EffectRow::Duration, "10");
         TypeInto(spellmaking, EffectRow::MagnitudeMax, "10");
@@ -161,6 +222,7 @@ TEST(CharacterDialogsSession, TheDefinitionAndMagicDialogsEditTheSampleData) {
         // Alchemy: a new potion.
         HWND alchemy = OpenEditDialog(MainWindow, MakeTag("ALCH"), nullptr);
         ASSERT_NE(alchemy, nullptr);
+        EXPECT_TRUE(ui::IsShown(alchemy));
         ASSERT_TRUE(ui::PickEntry(GetDlgItem(alchemy, EffectRow::Effect), GetMagicEffectName(effect)));
         TypeInto(alchemy, EffectRow::PotionMagnitude, "5");
         TypeInto(alchemy, DialogControl::ID, "session_potion");
