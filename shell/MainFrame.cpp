@@ -19,6 +19,7 @@
 #include "shell/FindObject.h"
 #include "shell/MainCommands.h"
 #include "shell/PreferencesDialog.h"
+#include "shell/TextSearchDialog.h"
 #include "shell/UseReportDialog.h"
 #include "shell/WorldTestReports.h"
 #include "shell/ShellHooks.h"
@@ -143,6 +144,7 @@ void RegisterShellCommands() {
     RegisterUseReport();
     RegisterWorldTestCommands();
     RegisterFindObjectCommands();
+    RegisterTextSearchCommands();
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
 }
