@@ -17,10 +17,12 @@
 #include "shell/DocumentState.h"
 #include "shell/MainBars.h"
 #include "shell/FindObject.h"
+#include "shell/GameDataCommands.h"
 #include "shell/MainCommands.h"
 #include "shell/PreferencesDialog.h"
 #include "shell/TextSearchDialog.h"
 #include "shell/UseReportDialog.h"
+#include "shell/WorldMenuCommands.h"
 #include "shell/WorldTestReports.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
@@ -145,6 +147,8 @@ void RegisterShellCommands() {
     RegisterWorldTestCommands();
     RegisterFindObjectCommands();
     RegisterTextSearchCommands();
+    RegisterGameDataCommands();
+    RegisterWorldMenuCommands();
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
 }
