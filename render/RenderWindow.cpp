@@ -311,12 +311,10 @@ void OnClose(HWND window) {
 }
 
 void LightRadiusCommand(RenderWindowState& s) {
-    LightRadiusShown = !LightRadiusShown;
+    const bool shown = !LightRadiusShown;
     if (HMENU menu = s.frame ? GetMenu(s.frame) : nullptr)
-        CheckMenuItem(menu, kCmdLightRadius, MF_BYCOMMAND | (LightRadiusShown ? MF_CHECKED : MF_UNCHECKED));
-    if (host.showLightRadius) host.showLightRadius(LightRadiusShown);
-    UpdateSceneRoot(s);
-    if (s.roots && s.roots->sceneRoot) s.roots->sceneRoot->Update(0.0f, true, true);
+        CheckMenuItem(menu, kCmdLightRadius, MF_BYCOMMAND | (shown ? MF_CHECKED : MF_UNCHECKED));
+    renderwindow::ShowLightRadius(s, shown);
 }
 
 void SetMenuCheck(RenderWindowState& s, int item, bool on) {
@@ -392,7 +390,7 @@ INT_PTR RenderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (auto* out = reinterpret_cast<VRK3Cell**>(lParam)) *out = s.currentCell;
         return Handled(window, 0);
     case EditorMessage::DropObjects:
-        if (host.dropObjects) host.dropObjects(window, reinterpret_cast<const POINT*>(lParam));
+        renderwindow::DropObjects(window, s, reinterpret_cast<const POINT*>(lParam));
         return Handled(window, 0);
     case EditorMessage::Redraw:
         renderwindow::Redraw(s);
