@@ -20,7 +20,13 @@
 #include "records/EditorMessages.h"
 #include "records/EditorSettingValues.h"
 #include "records/ObjectCollection.h"
+#include "platform/MessageBox.h"
+#include "records/Warnings.h"
+#include "render/DropToSurface.h"
 #include "render/PickObject.h"
+#include "render/VirtualIndexCheck.h"
+#include "world/BuiltInObjects.h"
+#include "world/WorldPlacement.h"
 #include "render/RenderView.h"
 #include "render/RenderWorldServices.h"
 #include "render/SceneRoots.h"
@@ -49,6 +55,39 @@ LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COMMAND && LOWORD(wParam) == 40143 && TheUndoList) TheUndoList->Undo();
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
+
+VRK3Object* NorthMarker() {
+    return frameHandler->FindObject("NorthMarker");
+}
+
+// The bottom of a crate: a square that faces down only.
+RefPtr<NiNode> CrateBottom(float half) {
+    RefPtr<NiTriShapeData> data = new NiTriShapeData;
+    const Point3 v[4] = {{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
+    data->Replace(4, v);
+    data->m_triangles = {0, 2, 1, 0, 3, 2};
+    data->MarkAsChanged();
+    RefPtr<NiNode> root = new NiNode;
+    root->AttachChild(new NiTriShape(data));
+    return root;
+}
+
+// Answers every box with OK and keeps its caption (and text).
+struct BoxRecorder {
+    std::vector<std::string> captions, texts;
+    int answer = IDOK;
+    platform::ModalHandler previous;
+    BoxRecorder() {
+        previous = platform::SetModalHandler([this](const platform::ModalRequest& request) {
+            captions.push_back(request.caption);
+            texts.push_back(request.text);
+            platform::ModalAnswer reply;
+            reply.result = answer;
+            return reply;
+        });
+    }
+    ~BoxRecorder() { platform::SetModalHandler(previous); }
+};
 
 // A flat square on the ground, seen from above, glowing in one colour.
 RefPtr<NiNode> GroundSquare(float half, const NiColor& colour) {
@@ -366,6 +405,143 @@ TEST_F(RenderWindowTest, PastingTwiceGivesIndependentCopiesAndProtectedReference
     EXPECT_EQ(boxes, std::vector<std::string>{"Blocked Reference Warning"});
     EXPECT_FALSE(references_[3]->IsDeleted());
     EXPECT_EQ(undo_.GetEntries().size(), entries);
+}
+
+TEST_F(RenderWindowTest, DroppedObjectsBecomeSelectedReferencesExceptTheProtectedOnes) {
+    frameHandler->CreateBuiltInObjects();
+    auto* crate = new world_test::TestObject("STAT", "sample_crate");
+    crate->build = [] { return GroundSquare(20, {0, 1, 0}); };
+    crate->SetBounds(Point3(-20, -20, 0), Point3(20, 20, 40));
+    auto* player = new world_test::TestObject("NPC_", "Player");
+    auto* lowerPlayer = new world_test::TestObject("NPC_", "player");
+    auto* gone = new world_test::TestObject("STAT", "sample_gone");
+    gone->SetDeleted(true);
+    for (VRK3Object* object : std::initializer_list<VRK3Object*>{crate, player, lowerPlayer, gone})
+        frameHandler->StoreObject(object);
+    // Dropped in this order: only the crate is placed.
+    for (VRK3Object* object : std::initializer_list<VRK3Object*>{gone, player, lowerPlayer, GetDoorMarker(),
+                                                                  GetTravelMarker(), NorthMarker(), crate})
+        selection_.Add(object, false);
+    POINT at{210, 170};
+    ClientToScreen(window_, &at);
+    BoxRecorder boxes;
+    SendMessageA(window_, EditorMessage::DropObjects, 0, reinterpret_cast<LPARAM>(&at));
+    EXPECT_EQ(boxes.captions, std::vector<std::string>{"Object Deleted"});
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Object sample_gone has been deleted."});
+    ASSERT_EQ(selection_.GetObjects().size(), 1u);
+    auto* placed = static_cast<VRK3Reference*>(selection_.GetObjects().front());
+    EXPECT_EQ(placed->GetBaseObject(), crate);
+    EXPECT_EQ(placed->GetCell(), cell_);
+    EXPECT_TRUE(placed->IsModified());
+    ASSERT_NE(placed->GetSceneNodeIfAny(), nullptr);
+    EXPECT_EQ(cell_->FindReferenceToObject(NorthMarker(), false), nullptr) << "no north marker outdoors";
+    // On the camera ray through the drop point: below the camera, 2.5 x 40 + 60 away.
+    EXPECT_NEAR(placed->GetStoredPosition().z, 3000.0f - 160.0f, 1.0f);
+    ASSERT_EQ(undo_.GetEntries().size(), 1u) << "one creation group";
+    SendMessageA(frame_, WM_COMMAND, 40143, 0);
+    EXPECT_TRUE(placed->IsDeleted()) << "undo takes it away";
+
+    // A selection of references is not dropped; nor is anything while busy.
+    selection_.Clear(true);
+    selection_.Add(references_[0], true);
+    SendMessageA(window_, EditorMessage::DropObjects, 0, reinterpret_cast<LPARAM>(&at));
+    EXPECT_EQ(cell_->GetReferenceCount(), 5u);
+    selection_.Clear(true);
+    selection_.Add(crate, false);
+    state_->busy = true;
+    SendMessageA(window_, EditorMessage::DropObjects, 0, reinterpret_cast<LPARAM>(&at));
+    state_->busy = false;
+    EXPECT_EQ(cell_->GetReferenceCount(), 5u);
+}
+
+TEST_F(RenderWindowTest, DropToSurfaceTable) {
+    auto* crate = new world_test::TestObject("STAT", "sample_crate");
+    crate->build = [] { return CrateBottom(30); };
+    crate->SetBounds(Point3(-30, -30, 0), Point3(30, 30, 0));
+    frameHandler->StoreObject(crate);
+    const struct {
+        const char* name;
+        bool doubleSided; // the tile model: its own top lies under its vertices
+        float gap;        // above the tile at (2000, 2000, 0), or elsewhere with nothing below
+        bool overTile, hidden;
+        bool moved;
+        float z;
+    } rows[] = {
+        {"50 above an object drops by 50", false, 50.0f, true, false, true, 0.0f},
+        // Without a land record an exterior cell's ground lies at -2048.
+        {"0.05 above is contact: the land decides", false, 0.05f, true, false, true, -2048.0f},
+        {"nothing below: down to the land", false, 50.0f, false, false, true, -2048.0f},
+        {"hidden geometry has no lowest point", false, 50.0f, true, true, false, 50.0f},
+        {"rays that meet the reference itself first find nothing: the land decides", true, 50.0f, true, false,
+         true, -2048.0f},
+    };
+    for (const auto& row : rows) {
+        const Point3 at(row.overTile ? 2000.0f : 5000.0f, row.overTile ? 2000.0f : 5000.0f, row.gap);
+        VRK3Reference* reference = PlaceReference(cell_, row.doubleSided ? object_ : crate, at, Point3());
+        ASSERT_NE(reference, nullptr);
+        world_->AttachReference3D(reference, cell_->Get3DNode(), nullptr, 0);
+        auto* node = NiDynamicCast<NiNode>(reference->GetSceneNodeIfAny());
+        ASSERT_NE(node, nullptr) << row.name;
+        if (row.hidden) node->GetAt(0)->SetAppCulled(true);
+        node->Update(0.0f, true, true);
+        reference->SetModified(false);
+        EXPECT_EQ(DropToSurface(state_->pick.get(), reference), row.moved) << row.name;
+        EXPECT_NEAR(reference->GetStoredPosition().z, row.z, 0.01f) << row.name;
+        EXPECT_NEAR(node->GetTranslate().z, row.z, 0.01f) << row.name;
+        EXPECT_EQ(reference->IsModified(), row.moved) << row.name;
+        node->SetAppCulled(true); // out of the picks of the next rows
+    }
+}
+
+TEST_F(RenderWindowTest, TheFKeyDropsTheSelectionAsOneUndoableMove) {
+    auto* crate = new world_test::TestObject("STAT", "sample_crate");
+    crate->build = [] { return CrateBottom(30); };
+    frameHandler->StoreObject(crate);
+    VRK3Reference* reference = PlaceReference(cell_, crate, Point3(2600, 2000, 80), Point3());
+    world_->AttachReference3D(reference, cell_->Get3DNode(), nullptr, 0);
+    reference->GetSceneNodeIfAny()->Update(0.0f, true, true);
+    selection_.Add(reference, true);
+    ui::PressKey(window_, 'F');
+    EXPECT_NEAR(reference->GetStoredPosition().z, 0.0f, 0.01f);
+    EXPECT_EQ(undo_.GetEntries().size(), 2u) << "before and after";
+    ui::PressKey(window_, 'Z', false, true);
+    EXPECT_NEAR(reference->GetStoredPosition().z, 80.0f, 0.01f);
+}
+
+TEST_F(RenderWindowTest, TheReferenceNumberCheckReportsEachSharedNumber) {
+    const struct {
+        std::uint32_t numbers[4];
+        int answer;
+        int reports;
+    } rows[] = {
+        {{1, 2, 3, 4}, IDYES, 0},
+        {{7, 7, 3, 4}, IDYES, 2},    // each of the two finds the other
+        {{7, 7, 7, 4}, IDYES, 3},    // once per reference
+        {{0, 0, 5, 6}, IDYES, 0},    // no number: not checked
+        {{7, 7, 3, 4}, IDNO, 0},     // not asked to
+    };
+    const char* id = object_->GetID();
+    object_->SetID("tile_100%d");
+    for (const auto& row : rows) {
+        for (int i = 0; i < 4; ++i)
+            references_[i]->SetReferenceNumber(row.numbers[i]);
+        // Each report is a warning box (answered OK).
+        BoxRecorder boxes;
+        boxes.answer = row.answer;
+        CheckVirtualIndexes();
+        ASSERT_EQ(boxes.captions.size(), 2u + static_cast<std::size_t>(row.reports));
+        EXPECT_EQ(boxes.captions.front(), "Check indexes?");
+        EXPECT_EQ(boxes.texts.back(), "Done") << "in every case";
+        EXPECT_EQ(boxes.captions.back(), "Finished Checking");
+        if (row.reports) {
+            EXPECT_EQ(boxes.texts[1].rfind("Virtual Index 7 is not unique. It is shared by at least:\n\n'tile_100%d' "
+                                           "in cell 'Wilderness' (0, 0)\n\n'tile_100%d' in cell 'Wilderness' (0, 0)",
+                                           0),
+                      0u)
+                << boxes.texts[1];
+        }
+    }
+    object_->SetID(id);
 }
 
 } // namespace
