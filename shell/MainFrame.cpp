@@ -17,6 +17,7 @@
 #include "shell/DocumentState.h"
 #include "shell/MainBars.h"
 #include "shell/MainCommands.h"
+#include "shell/PreferencesDialog.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
 #include "shell/Shutdown.h"
@@ -135,6 +136,7 @@ void RegisterShellCommands() {
     RegisterMainCommand(kCmdCloseOwnedWindows, &CloseOwnedWindowsCommand);
     RegisterMainCommand(kCmdSnapToGrid, &SnapCommand);
     RegisterMainCommand(kCmdSnapToAngle, &SnapCommand);
+    RegisterPreferencesCommands();
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
 }
