@@ -11,6 +11,7 @@
 #include "records/EditorMessages.h"
 #include "records/EditorSettingValues.h"
 #include "records/ObjectCollection.h"
+#include "records/VRK3File.h"
 #include "render/RenderHelpers.h"
 #include "render/RenderView.h"
 #include "render/RenderWindowHost.h"
@@ -348,6 +349,15 @@ namespace renderwindow {
 
 void Redraw(RenderWindowState& s) {
     s.dirty = true;
+}
+
+std::vector<VRK3Reference*> ReferencesOf(const ObjectCollection* collection) {
+    std::vector<VRK3Reference*> references;
+    if (collection)
+        for (VRK3Object* object : collection->GetObjects())
+            if (object && object->GetTag() == MakeTag("REFR"))
+                references.push_back(static_cast<VRK3Reference*>(object));
+    return references;
 }
 
 VRK3Cell* ExteriorCellAt(const Point3& position) {

@@ -16,11 +16,13 @@
 #include "platform/WinTypes.h"
 
 #include <memory>
+#include <vector>
 
 class NiPick;
 class VRK3Band;
 class VRK3Cell;
 class VRK3Reference;
+class ObjectCollection;
 class DataHandler;
 struct EditorSceneRoots;
 struct RenderView;
@@ -117,6 +119,8 @@ void ShowLightRadius(RenderWindowState& s, bool shown);
 void DropSelectionToSurface(RenderWindowState& s);
 // Print Screen: animations in place toggled, the animated references put back.
 void ToggleAnimationsInPlace(RenderWindowState& s);
+// The placed references among the collection's objects, in its order.
+std::vector<VRK3Reference*> ReferencesOf(const ObjectCollection* collection);
 // The exterior cell at a position (rounded, shifted by 13), through the world.
 VRK3Cell* ExteriorCellAt(const Point3& position);
 void SetTitle(win::HWND window, VRK3Cell* cell);

@@ -36,6 +36,8 @@ using namespace win;
 
 namespace {
 
+using renderwindow::ReferencesOf;
+
 constexpr std::uint32_t TagREFR = MakeTag("REFR");
 constexpr std::uint32_t TagLIGH = MakeTag("LIGH");
 
@@ -45,14 +47,6 @@ VRK3Reference* AsReference(VRK3Object* object) {
 
 bool FirstIsReference(ObjectCollection* collection) {
     return collection && !collection->IsEmpty() && AsReference(collection->GetObjects().front());
-}
-
-std::vector<VRK3Reference*> ReferencesOf(ObjectCollection* collection) {
-    std::vector<VRK3Reference*> references;
-    if (collection)
-        for (VRK3Object* object : *collection)
-            if (VRK3Reference* reference = AsReference(object)) references.push_back(reference);
-    return references;
 }
 
 bool NormalMode(const RenderWindowState& s) {

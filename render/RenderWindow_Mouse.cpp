@@ -47,11 +47,7 @@ bool FirstIsReference() {
 }
 
 std::vector<VRK3Reference*> SelectedReferences() {
-    std::vector<VRK3Reference*> references;
-    if (objectCollection)
-        for (VRK3Object* object : *objectCollection)
-            if (IsReference(object)) references.push_back(static_cast<VRK3Reference*>(object));
-    return references;
+    return renderwindow::ReferencesOf(objectCollection);
 }
 
 void RecordSelection() {

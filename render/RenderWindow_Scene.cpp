@@ -32,15 +32,6 @@ void UpdateSceneRoot(RenderWindowState& s) {
     s.roots->sceneRoot->Update(0.0f, true, true);
 }
 
-std::vector<VRK3Reference*> SelectedReferences() {
-    std::vector<VRK3Reference*> references;
-    if (objectCollection)
-        for (VRK3Object* object : *objectCollection)
-            if (object && object->GetTag() == TagREFR)
-                references.push_back(static_cast<VRK3Reference*>(object));
-    return references;
-}
-
 } // namespace
 
 namespace renderwindow {
@@ -85,7 +76,7 @@ void DropSelectionToSurface(RenderWindowState& s) {
     // The state before and after make one undoable move.
     if (TheUndoList) TheUndoList->RecordObjects(UndoList::State, objectCollection);
     VRK* world = VRK::Current();
-    for (VRK3Reference* reference : SelectedReferences()) {
+    for (VRK3Reference* reference : ReferencesOf(objectCollection)) {
         if (DropToSurface(s.pick.get(), reference) && world) {
             VRK3Object* base = reference->GetBaseObject();
             VRK3ReferenceLight* light = reference->GetLight();
