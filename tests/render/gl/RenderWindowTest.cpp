@@ -23,7 +23,9 @@
 #include "platform/MessageBox.h"
 #include "records/Warnings.h"
 #include "render/DropToSurface.h"
+#include "objects/VRK3ObjectLIGH.h"
 #include "render/PickObject.h"
+#include "render/RenderHelpers.h"
 #include "render/VirtualIndexCheck.h"
 #include "world/BuiltInObjects.h"
 #include "world/WorldPlacement.h"
@@ -491,6 +493,17 @@ TEST_F(RenderWindowTest, DropToSurfaceTable) {
         EXPECT_EQ(reference->IsModified(), row.moved) << row.name;
         node->SetAppCulled(true); // out of the picks of the next rows
     }
+
+    // Indoors there is no land to fall back on: nothing below, nothing moves.
+    auto* room = static_cast<VRK3Cell*>(frameHandler->CreateInteriorCell("sample_room"));
+    world_->SetInteriorCell(room, Point3());
+    ASSERT_EQ(world_->GetCurrentInterior(), room);
+    VRK3Reference* indoors = PlaceReference(room, crate, Point3(0, 0, 50), Point3());
+    world_->AttachReference3D(indoors, room->Get3DNode(), nullptr, 0);
+    ASSERT_NE(indoors->GetSceneNodeIfAny(), nullptr);
+    indoors->GetSceneNodeIfAny()->Update(0.0f, true, true);
+    EXPECT_FALSE(DropToSurface(state_->pick.get(), indoors));
+    EXPECT_FLOAT_EQ(indoors->GetStoredPosition().z, 50.0f);
 }
 
 TEST_F(RenderWindowTest, TheFKeyDropsTheSelectionAsOneUndoableMove) {
@@ -542,6 +555,128 @@ TEST_F(RenderWindowTest, TheReferenceNumberCheckReportsEachSharedNumber) {
         }
     }
     object_->SetID(id);
+}
+
+TEST_F(RenderWindowTest, TheSelectionHighlightShowsInTheFrame) {
+    VRK3Reference* tile = references_[1];
+    // A point on the highlight box's top edge along x, near its strong end
+    // (the edge is red and fades out towards +x).
+    const Point3 corner = tile->GetSceneNodeIfAny()->GetWorldTranslate() + Point3(-50, -60, 1);
+    float sx = 0, sy = 0;
+    state_->view->camera->WorldPtToScreenPt(corner, sx, sy);
+    const POINT edge{static_cast<LONG>(std::lround(sx)), static_cast<LONG>(std::lround(sy))};
+    const auto redNear = [&] {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const std::uint32_t pixel = PixelAt({edge.x + dx, edge.y + dy});
+                if ((pixel & 0xFF) < 100 && ((pixel >> 16) & 0xFF) > 150) return true;
+            }
+        return false;
+    };
+    DrawNow();
+    EXPECT_FALSE(redNear()) << "not selected: no highlight";
+    const POINT at = ScreenOf(tile);
+    ui::PressAt(window_, at.x, at.y);
+    ui::ReleaseAt(window_, at.x, at.y);
+    ASSERT_TRUE(selection_.Contains(tile));
+    DrawNow();
+    EXPECT_TRUE(redNear()) << "the highlight box's edge at " << edge.x << "," << edge.y;
+    EXPECT_TRUE(Blue(PixelAt(at))) << "the tile itself still shows";
+}
+
+TEST_F(RenderWindowTest, CutAndDeleteLeaveDoorAndTravelMarkersToTheirOwners) {
+    frameHandler->CreateBuiltInObjects();
+    VRK3Reference* door = PlaceReference(cell_, GetDoorMarker(), Point3(100, 100, 0), Point3());
+    VRK3Reference* travel = PlaceReference(cell_, GetTravelMarker(), Point3(200, 100, 0), Point3());
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(travel, nullptr);
+    selection_.Add(references_[0], true);
+    selection_.Add(door, false);
+    selection_.Add(travel, false);
+    {
+        BoxRecorder boxes;
+        SendMessageA(window_, 40150, 0, 0); // cut
+        EXPECT_EQ(boxes.captions, (std::vector<std::string>{"Door Marker Warning", "Travel Marker Warning"}));
+    }
+    EXPECT_TRUE(references_[0]->IsDeleted());
+    EXPECT_FALSE(door->IsDeleted());
+    EXPECT_FALSE(travel->IsDeleted());
+    ASSERT_EQ(clipboard_.GetObjects().size(), 1u);
+    EXPECT_EQ(clipboard_.GetObjects().front(), references_[0]);
+    // Only what was cut is in the undo group, so undoing it places no marker again.
+    ASSERT_EQ(undo_.GetEntries().size(), 1u);
+    EXPECT_EQ(undo_.GetEntries().front().object, references_[0]);
+    EXPECT_TRUE(selection_.IsEmpty());
+
+    // Pasting copies what was cut, never a marker.
+    SendMessageA(window_, 40188, 0, 0);
+    ASSERT_EQ(selection_.GetObjects().size(), 1u);
+    EXPECT_EQ(static_cast<VRK3Reference*>(selection_.GetObjects().front())->GetBaseObject(), object_);
+
+    // Delete refuses the markers with their boxes and records nothing.
+    selection_.Clear(true);
+    selection_.Add(door, false);
+    selection_.Add(travel, false);
+    const std::size_t entries = undo_.GetEntries().size();
+    {
+        BoxRecorder boxes;
+        ui::PressKey(window_, VK_DELETE);
+        EXPECT_EQ(boxes.captions, (std::vector<std::string>{"Door Marker Warning", "Travel Marker Warning"}));
+    }
+    EXPECT_FALSE(door->IsDeleted());
+    EXPECT_FALSE(travel->IsDeleted());
+    EXPECT_EQ(undo_.GetEntries().size(), entries);
+
+    // Ctrl+D keeps the originals selected; the copies stay behind.
+    selection_.Clear(true);
+    selection_.Add(references_[2], true);
+    const std::uint32_t before = cell_->GetReferenceCount();
+    ui::PressKey(window_, 'D', false, true);
+    EXPECT_EQ(cell_->GetReferenceCount(), before + 1);
+    ASSERT_EQ(selection_.GetObjects().size(), 1u);
+    EXPECT_EQ(selection_.GetObjects().front(), references_[2]);
+}
+
+std::vector<VRK3Reference*> posed;
+
+TEST_F(RenderWindowTest, PrintScreenPutsAnimatedReferencesBackInPlace) {
+    // Stands in for an actor's animation state: only its presence matters here.
+    static int animationState = 0;
+    VRK3Reference* actor = references_[3];
+    actor->SetAnimation(reinterpret_cast<Animation*>(&animationState));
+    actor->GetSceneNodeIfAny()->SetTranslate(Point3(2400, 2800, 35)); // walked off
+    references_[0]->GetSceneNodeIfAny()->SetTranslate(Point3(1, 2, 3)); // not animated: left alone
+    posed.clear();
+    const AnimationRestHook previous =
+        SetAnimationRestHook([](VRK3Reference* reference) { posed.push_back(reference); });
+    const bool inPlace = AnimationsInPlace;
+    SendMessageA(window_, WM_KEYUP, VK_SNAPSHOT, 0); // only its release comes
+    EXPECT_NE(AnimationsInPlace, inPlace);
+    EXPECT_EQ(actor->GetSceneNodeIfAny()->GetTranslate(), actor->GetStoredPosition());
+    EXPECT_EQ(references_[0]->GetSceneNodeIfAny()->GetTranslate(), Point3(1, 2, 3));
+    EXPECT_EQ(posed, std::vector<VRK3Reference*>{actor});
+    SendMessageA(window_, WM_KEYDOWN, VK_SNAPSHOT, 0);
+    EXPECT_NE(AnimationsInPlace, inPlace) << "a press does nothing";
+    SendMessageA(window_, WM_KEYUP, VK_SNAPSHOT, 0);
+    EXPECT_EQ(AnimationsInPlace, inPlace);
+    SetAnimationRestHook(previous);
+    actor->SetAnimation(nullptr);
+}
+
+TEST_F(RenderWindowTest, LightRadiusSwitchesEveryLightsRadiusDisplay) {
+    auto* lamp = new VRK3ObjectLIGH;
+    lamp->SetID("sample_lamp");
+    frameHandler->StoreObject(lamp);
+    auto* torch = new VRK3ObjectLIGH;
+    torch->SetID("sample_torch");
+    frameHandler->StoreObject(torch);
+    const bool shown = LightRadiusShown;
+    for (bool expected : {!shown, shown}) {
+        ui::PressKey(window_, 'L'); // View > Light Radius
+        EXPECT_EQ(LightRadiusShown, expected);
+        for (VRK3ObjectLIGH* light : {lamp, torch})
+            EXPECT_EQ((light->GetLightData().flags & LightFlag::RadiusShown) != 0, expected) << light->GetID();
+    }
 }
 
 } // namespace
