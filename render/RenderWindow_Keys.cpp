@@ -92,6 +92,11 @@ void KeyDown(HWND window, RenderWindowState& s, WPARAM key) {
         if (!s.shiftOrbit) {
             s.shiftOrbit = true;
             SetCapture(window);
+            // In an editing mode the orbit turns about the point being edited.
+            if (!NormalMode(s)) {
+                FindAnchor(s);
+                s.orbitAnchorFixed = true;
+            }
         }
         return;
     case VK_CONTROL:

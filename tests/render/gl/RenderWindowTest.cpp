@@ -55,6 +55,8 @@ LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == EditorMessage::GetSceneRoots) return reinterpret_cast<LRESULT>(frameRoots);
     if (msg == EditorMessage::GetDataHandler) return reinterpret_cast<LRESULT>(frameHandler);
     if (msg == WM_COMMAND && LOWORD(wParam) == 40143 && TheUndoList) TheUndoList->Undo();
+    // As an AI package dialog answers: the point it is placing.
+    if (msg == EditorMessage::PositionRequest && lParam) *reinterpret_cast<Point3*>(lParam) = Point3(111, 222, 0);
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
@@ -677,6 +679,56 @@ TEST_F(RenderWindowTest, LightRadiusSwitchesEveryLightsRadiusDisplay) {
         for (VRK3ObjectLIGH* light : {lamp, torch})
             EXPECT_EQ((light->GetLightData().flags & LightFlag::RadiusShown) != 0, expected) << light->GetID();
     }
+}
+
+TEST_F(RenderWindowTest, CAndTFrameTheSelectionOrTheEditedPoint) {
+    VRK3Reference* tile = references_[1];
+    selection_.Add(tile, true);
+    const Point3 at = tile->GetSceneNodeIfAny()->GetTranslate();
+    const float r = tile->GetSceneNodeIfAny()->GetWorldBound().radius;
+    const float brush = static_cast<float>(LandscapeBrushRadius) * 128.0f;
+    const struct {
+        const char* name;
+        int key;
+        bool landscape, aiMarker;
+        Point3 camera;
+        float angle;
+    } rows[] = {
+        {"C: the selection from the side", 'C', false, false, at + Point3(0, -3 * r, 1.25f * r), 0.39269908f},
+        {"T: the selection from above", 'T', false, false, at + Point3(0, 0, 3.25f * r), 1.5707964f},
+        // (the camera point is added to the land point under the mouse below)
+        {"C in landscape mode: the land under the mouse, by the brush", 'C', true, false,
+         Point3(0, -3 * brush, 1.25f * brush), 0.39269908f},
+        {"T in AI-marker mode: the marker's point from above", 'T', false, true, Point3(111, 222, 3.25f * 180),
+         1.5707964f},
+    };
+    for (const auto& row : rows) {
+        state_->landscapeMode = row.landscape;
+        state_->aiMarkerMode = row.aiMarker;
+        state_->aiMarkerOwner = row.aiMarker ? frame_ : nullptr;
+        Point3 expected = row.camera;
+        if (row.landscape) {
+            Point3 land;
+            ASSERT_EQ(PickLandPoint(roots_.landscapePick.get(), state_->view->camera, state_->mouseX,
+                                    state_->mouseY, &land, false),
+                      nullptr);
+            expected = expected + land;
+        }
+        ui::PressKey(window_, row.key);
+        EXPECT_EQ(state_->view->cameraNode->GetTranslate(), expected) << row.name;
+        EXPECT_EQ(state_->view->cameraNode->GetRotate(), Matrix3::XRotation(row.angle)) << row.name;
+        EXPECT_FALSE(state_->framedView || state_->topView || state_->keepSelection) << "one-shot flags";
+        ASSERT_EQ(selection_.GetObjects().size(), 1u) << row.name << ": the selection stays";
+    }
+    // Shift in an editing mode fixes the orbit's centre at the edited point.
+    state_->orbitAnchor = Point3();
+    SendMessageA(window_, WM_KEYDOWN, VK_SHIFT, 0);
+    EXPECT_TRUE(state_->orbitAnchorFixed);
+    EXPECT_EQ(state_->orbitAnchor, Point3(111, 222, 0));
+    SendMessageA(window_, WM_KEYUP, VK_SHIFT, 0);
+    EXPECT_FALSE(state_->orbitAnchorFixed);
+    state_->aiMarkerMode = false;
+    state_->aiMarkerOwner = nullptr;
 }
 
 } // namespace
