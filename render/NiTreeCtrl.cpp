@@ -89,8 +89,11 @@ NiTreeCtrl::NiTreeCtrl(HINSTANCE instance, HWND owner, NiAVObject* sceneRoot, co
     : instance_(instance), owner_(owner), sceneRoot_(sceneRoot), title_(title ? title : "") {
     CreateWindows(x, y, width, height);
     images_ = ImageList_Create(16, 15, ILC_COLOR, 8, 1);
-    for (int id : kBitmaps)
-        ImageList_Add(images_, LoadBitmapA(instance_, MAKEINTRESOURCEA(id)), nullptr);
+    for (int id : kBitmaps) {
+        HBITMAP bitmap = LoadBitmapA(instance_, MAKEINTRESOURCEA(id));
+        ImageList_Add(images_, bitmap, nullptr); // the list keeps a copy
+        if (bitmap) DeleteObject(bitmap);
+    }
     Show(sceneRoot_, nullptr);
 }
 
