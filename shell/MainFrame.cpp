@@ -16,8 +16,12 @@
 #include "shell/BrowserCommands.h"
 #include "shell/DocumentState.h"
 #include "shell/MainBars.h"
+#include "shell/FindObject.h"
 #include "shell/MainCommands.h"
 #include "shell/PreferencesDialog.h"
+#include "shell/TextSearchDialog.h"
+#include "shell/UseReportDialog.h"
+#include "shell/WorldTestReports.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
 #include "shell/Shutdown.h"
@@ -137,6 +141,10 @@ void RegisterShellCommands() {
     RegisterMainCommand(kCmdSnapToGrid, &SnapCommand);
     RegisterMainCommand(kCmdSnapToAngle, &SnapCommand);
     RegisterPreferencesCommands();
+    RegisterUseReport();
+    RegisterWorldTestCommands();
+    RegisterFindObjectCommands();
+    RegisterTextSearchCommands();
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
 }
