@@ -82,6 +82,33 @@ RefPtr<NiTriShapeData> Box() {
     return data;
 }
 
+// The camera at a point, looking north and 0.8 radians down, on a 1024 x 768
+// target, hung under the scene root.
+void AimCamera(EditorSceneRoots& roots, NiNode* cameraNode, NiCamera* camera, const Point3& at) {
+    NiFrustum f;
+    f.m_fLeft = -0.5f;
+    f.m_fRight = 0.5f;
+    f.m_fTop = 0.375f;
+    f.m_fBottom = -0.375f;
+    f.m_fNear = 12.0f;
+    f.m_fFar = 40960.0f;
+    camera->SetViewFrustum(f);
+    camera->SetRenderTargetSize(kWidth, kHeight);
+    camera->SetScene(roots.sceneRoot);
+    const float tilt = 0.8f; // radians below the horizon
+    Matrix3 r;
+    r.SetRow(0, {0, 0, 1}); // columns: look, up, right
+    r.SetRow(1, {std::cos(tilt), std::sin(tilt), 0});
+    r.SetRow(2, {-std::sin(tilt), std::cos(tilt), 0});
+    camera->SetRotate(r);
+    cameraNode->SetTranslate(at);
+    cameraNode->AttachChild(camera);
+    roots.sceneRoot->AttachChild(cameraNode);
+    roots.sceneRoot->UpdateProperties();
+    roots.sceneRoot->UpdateEffects();
+    roots.sceneRoot->Update(0.0f);
+}
+
 // The cells' reference lists, reached by the band through the world's services.
 std::vector<std::vector<VRK3Object*>>& Cells() {
     static std::vector<std::vector<VRK3Object*>> cells(kGrid * kGrid);
@@ -124,28 +151,7 @@ struct World {
         }
 
         // High above the grid's south edge, looking north and down over it.
-        NiFrustum f;
-        f.m_fLeft = -0.5f;
-        f.m_fRight = 0.5f;
-        f.m_fTop = 0.375f;
-        f.m_fBottom = -0.375f;
-        f.m_fNear = 12.0f;
-        f.m_fFar = 40960.0f;
-        camera->SetViewFrustum(f);
-        camera->SetRenderTargetSize(kWidth, kHeight);
-        camera->SetScene(roots.sceneRoot);
-        const float tilt = 0.8f; // radians below the horizon
-        Matrix3 r;
-        r.SetRow(0, {0, 0, 1}); // columns: look, up, right
-        r.SetRow(1, {std::cos(tilt), std::sin(tilt), 0});
-        r.SetRow(2, {-std::sin(tilt), std::cos(tilt), 0});
-        camera->SetRotate(r);
-        cameraNode->SetTranslate(kCell * kGrid / 2, -6000, 16000);
-        cameraNode->AttachChild(camera);
-        roots.sceneRoot->AttachChild(cameraNode);
-        roots.sceneRoot->UpdateProperties();
-        roots.sceneRoot->UpdateEffects();
-        roots.sceneRoot->Update(0.0f);
+        AimCamera(roots, cameraNode, camera, Point3(kCell * kGrid / 2, -6000, 16000));
         // One more reference on the ground where the window's centre looks,
         // so that the pick finds one.
         Point3 origin, direction;
@@ -329,28 +335,7 @@ struct SampleExterior {
         if (!world->GetDataHandler()->LoadSelectedFiles()) return;
         world->JumpToExteriorPosition({0.0f, 0.0f, 0.0f}, true);
         world->UpdateLighting(nullptr);
-        NiFrustum f;
-        f.m_fLeft = -0.5f;
-        f.m_fRight = 0.5f;
-        f.m_fTop = 0.375f;
-        f.m_fBottom = -0.375f;
-        f.m_fNear = 12.0f;
-        f.m_fFar = 40960.0f;
-        camera->SetViewFrustum(f);
-        camera->SetRenderTargetSize(kWidth, kHeight);
-        camera->SetScene(roots.sceneRoot);
-        const float tilt = 0.8f;
-        Matrix3 r;
-        r.SetRow(0, {0, 0, 1});
-        r.SetRow(1, {std::cos(tilt), std::sin(tilt), 0});
-        r.SetRow(2, {-std::sin(tilt), std::cos(tilt), 0});
-        camera->SetRotate(r);
-        cameraNode->SetTranslate(0, -3000, 3000);
-        cameraNode->AttachChild(camera);
-        roots.sceneRoot->AttachChild(cameraNode);
-        roots.sceneRoot->UpdateProperties();
-        roots.sceneRoot->UpdateEffects();
-        roots.sceneRoot->Update(0.0f);
+        AimCamera(roots, cameraNode, camera, Point3(0, -3000, 3000));
         view.cameraNode = cameraNode;
         view.camera = camera.Get();
         loaded = true;
