@@ -17,6 +17,7 @@
 #include "shell/DocumentState.h"
 #include "shell/MainBars.h"
 #include "shell/FindObject.h"
+#include "shell/GameDataCommands.h"
 #include "shell/MainCommands.h"
 #include "shell/PreferencesDialog.h"
 #include "shell/TextSearchDialog.h"
@@ -145,6 +146,7 @@ void RegisterShellCommands() {
     RegisterWorldTestCommands();
     RegisterFindObjectCommands();
     RegisterTextSearchCommands();
+    RegisterGameDataCommands();
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
 }
