@@ -22,6 +22,7 @@
 #include "shell/PreferencesDialog.h"
 #include "shell/TextSearchDialog.h"
 #include "shell/UseReportDialog.h"
+#include "shell/WorldMenuCommands.h"
 #include "shell/WorldTestReports.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
@@ -147,6 +148,7 @@ void RegisterShellCommands() {
     RegisterFindObjectCommands();
     RegisterTextSearchCommands();
     RegisterGameDataCommands();
+    RegisterWorldMenuCommands();
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
 }
