@@ -4,6 +4,7 @@
 #include "platform/ui/WinKeys.h"
 #include "platform/ui/Windows.h"
 #include "records/BrowserWindows.h"
+#include "render/PathGridEditing.h"
 #include "render/RenderWindow.h"
 #include "render/SelectionMoves.h"
 #include "render/UndoList.h"
@@ -132,6 +133,7 @@ void KeyUp(RenderWindowState& s, WPARAM key) {
 namespace renderwindow {
 
 bool OnKey(HWND window, RenderWindowState& s, UINT message, WPARAM key) {
+    if (message == WM_KEYDOWN && OnPathGridKey(s, key)) return true;
     if (message == WM_KEYDOWN) {
         KeyDown(window, s, key);
         return true;
