@@ -39,7 +39,10 @@ void TellRenderWindow(WPARAM code, VRK3PathGrid* grid) {
         SendMessageA(RenderWindow, EditorMessage::RenderControl, code, reinterpret_cast<LPARAM>(grid));
 }
 
+// The render window lets go of the copy before it goes.
 void DropCopy(PathGridDialogState& s) {
+    if (!s.copy) return;
+    TellRenderWindow(RenderControlCode::PathGridOff, nullptr);
     delete s.copy;
     s.copy = nullptr;
 }
