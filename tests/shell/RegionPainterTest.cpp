@@ -2,14 +2,20 @@
 // their regions' colours, the cells it names under the cursor, and painting.
 #include "shell/RegionPainter.h"
 
+#include "SampleRecords.h"
+#include "actors/ActorKinds.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/WinKeys.h"
 #include "records/LinkList.h"
+#include "records/VRK3File.h"
 #include "tests/shell/ObjectWindowFixture.h"
+#include "tests/support/TempDir.h"
 #include "world/RegionMap.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Region.h"
 #include "world/WorldKinds.h"
+
+#include <filesystem>
 
 namespace object_window_test {
 namespace {
@@ -125,6 +131,42 @@ TEST_F(RegionPainterTest, WithoutAnExteriorCellThePainterStaysHidden) {
     ASSERT_NE(painter_, nullptr);
     EXPECT_TRUE(GetRegionPainterMap(painter_)->IsEmpty());
     EXPECT_FALSE(IsWindowVisible(painter_));
+}
+
+// The sample master's 3 x 3 block: its western column on the moors, the rest
+// in the vale.
+TEST_F(RegionPainterTest, TheSamplesExteriorCellsShowInTheirRegionsColours) {
+    test::TempDir dir;
+    ASSERT_TRUE(WriteSampleRecords(dir.path()));
+    test::TempDir current(test::TempDir::MakeCurrent);
+    std::filesystem::current_path(dir.path());
+    RegisterActorKinds();
+    // A store made after the sample's writer, so that it is the one its
+    // records look things up in.
+    DataHandler sample;
+    TheDataHandler = &sample;
+    sample.buildFileList("Data Files\\");
+    VRK3File* master = sample.FindFile("Quenlith.qvm");
+    ASSERT_NE(master, nullptr);
+    master->SetSelected(true);
+    ASSERT_TRUE(sample.LoadSelectedFiles());
+    painter_ = OpenRegionPainter(MainWindow);
+    ASSERT_NE(painter_, nullptr);
+    const RegionMap* map = GetRegionPainterMap(painter_);
+    ASSERT_EQ(map->GetColumns(), 3);
+    ASSERT_EQ(map->GetRows(), 3);
+    HDC image = GetRegionPainterImage(painter_);
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row) {
+            const POINT at = Middle(column, row);
+            EXPECT_EQ(GetPixel(image, at.x, at.y), column == 0 ? COLORREF(0x00306040) : COLORREF(0x0040A0C0))
+                << column << "," << row;
+        }
+    Mouse(WM_MOUSEMOVE, Middle(1, 1), 0);
+    EXPECT_EQ(TextOf(1677), "Sample Crossing ( 0, 0 )");
+    DestroyWindow(painter_);
+    TheDataHandler = handler_.get();
+    sample.ClearData();
 }
 
 } // namespace
