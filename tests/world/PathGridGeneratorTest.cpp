@@ -85,13 +85,16 @@ TEST_F(PathGridGeneratorTest, NothingIsGeneratedWithoutASpacingOrAnArea) {
 TEST_F(PathGridGeneratorTest, WalkableObjectsCarryLinkedPoints) {
     struct Case {
         const char (&tag)[5];
+        bool teleport;
         bool carries;
-    } cases[] = {{"STAT", true}, {"ACTI", true}, {"DOOR", false}, {"MISC", false}, {"WEAP", false}};
+    } cases[] = {{"STAT", false, true}, {"ACTI", false, true},  {"DOOR", false, false},
+                 {"DOOR", true, true},  {"MISC", false, false}, {"WEAP", false, false}};
     int n = 0;
     for (const Case& c : cases) {
         const std::string name = "Room" + std::to_string(n++);
         VRK3Cell* cell = Interior(name.c_str());
-        PlaceFloor(cell, c.tag, (name + "floor").c_str(), 1024, 0);
+        VRK3Reference* floor = PlaceFloor(cell, c.tag, (name + "floor").c_str(), 1024, 0);
+        if (c.teleport) floor->LoadDoorDestination(Point3(0, 0, 0), Point3(0, 0, 0));
         VRK3PathGrid grid;
         grid.SetCell(cell);
         grid.SetGranularity(256);
