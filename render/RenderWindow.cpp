@@ -11,6 +11,7 @@
 #include "records/EditorMessages.h"
 #include "records/EditorSettingValues.h"
 #include "records/ObjectCollection.h"
+#include "render/LandscapeEditing.h"
 #include "render/RenderHelpers.h"
 #include "render/RenderView.h"
 #include "render/RenderWindowHost.h"
@@ -135,6 +136,7 @@ void ResetEditing(RenderWindowState& s) {
     s.pathPoint = nullptr;
     s.lastCell = nullptr;
     s.pathPointIndex = -1;
+    landscapeedit::Reset(s);
     s.pathGridMode = s.landscapeMode = s.aiMarkerMode = false;
     s.lastGridX = s.lastGridY = 0;
     s.topView = s.framedView = false;
@@ -403,11 +405,8 @@ INT_PTR RenderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return Handled(window, 0);
     case EditorMessage::GetLandscapeEditMode:
         return Handled(window, s.landscapeMode ? 1 : 0);
-    case EditorMessage::SetLandscapeEditing: {
-        const bool previous = s.landscapeMode;
-        s.landscapeMode = wParam != 0;
-        return Handled(window, previous ? 1 : 0);
-    }
+    case EditorMessage::SetLandscapeEditing:
+        return Handled(window, landscapeedit::SetMode(s, wParam != 0) ? 1 : 0);
     case EditorMessage::ForgetLoadedData:
         ResetEditing(s);
         return Handled(window, 0);

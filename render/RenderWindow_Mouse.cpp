@@ -16,6 +16,7 @@
 #include "records/StatusHooks.h"
 #include "records/VRK3File.h"
 #include "render/CameraMoves.h"
+#include "render/LandscapeEditing.h"
 #include "render/PickObject.h"
 #include "render/RenderView.h"
 #include "render/RenderWindow.h"
@@ -360,6 +361,7 @@ bool OnMouse(HWND window, RenderWindowState& s, UINT message, WPARAM wParam, LPA
         s.mouseX = x;
         s.mouseY = y;
     }
+    if (landscapeedit::OnMouse(window, s, message, wParam, x, y)) return true;
     switch (message) {
     case WM_MOUSEMOVE:
         OnMouseMove(window, s, x, y);
