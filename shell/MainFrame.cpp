@@ -17,6 +17,9 @@
 #include "shell/DocumentState.h"
 #include "shell/MainBars.h"
 #include "shell/MainCommands.h"
+#include "shell/PreferencesDialog.h"
+#include "shell/UseReportDialog.h"
+#include "shell/WorldTestReports.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
 #include "shell/Shutdown.h"
@@ -135,6 +138,9 @@ void RegisterShellCommands() {
     RegisterMainCommand(kCmdCloseOwnedWindows, &CloseOwnedWindowsCommand);
     RegisterMainCommand(kCmdSnapToGrid, &SnapCommand);
     RegisterMainCommand(kCmdSnapToAngle, &SnapCommand);
+    RegisterPreferencesCommands();
+    RegisterUseReport();
+    RegisterWorldTestCommands();
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
 }
