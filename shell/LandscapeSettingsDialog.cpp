@@ -17,8 +17,10 @@
 #include "records/LinkList.h"
 #include "render/IconImage.h"
 #include "shell/CellDialogControls.h"
+#include "shell/DialogRegistry.h"
 #include "shell/LandscapeDialogs.h"
 #include "shell/MainCommands.h"
+#include "shell/UseReportDialog.h"
 #include "world/LandTexture.h"
 #include "world/LandTextureEdits.h"
 
@@ -356,6 +358,11 @@ LRESULT OnNotify(HWND dialog, NMHDR* header) {
         const WORD key = reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey;
         if (key == VK_INSERT) EditRow(dialog, -1);
         if (key == VK_DELETE) DeleteSelected(dialog);
+        if (key == VK_F1) {
+            const std::vector<int> rows = SelectedRows();
+            if (LandTexture* texture = rows.empty() ? nullptr : RowTexture(rows.front()))
+                CreateRegisteredDialog(kUseReportTemplate, MainWindow, reinterpret_cast<LPARAM>(texture));
+        }
         return 0;
     }
     default:

@@ -180,9 +180,10 @@ public:
     // Blends the colour into the vertex colours, fully at the centre.
     bool ColorBrushPass(const Point3& point, PackedColor color);
     // True when every edge vertex equals its copy in the neighbouring land
-    // (neighbours as GetNeighbourLands gives them; a missing one counts as
-    // -2048) and every stored height delta fits; the first fault goes to the
-    // debug trace. A land without heights counts as good.
+    // (neighbours as GetNeighbourLands gives them; an edge without a land
+    // with heights beyond it is not compared) and every stored height delta
+    // fits; the first fault goes to the debug trace. A land without heights
+    // counts as good.
     bool CheckEdgeVertices(const Neighbours& neighbours) const;
 
     // --- Textures of the squares (VRK3Land_Blend.cpp) ---

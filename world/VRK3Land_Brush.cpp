@@ -325,7 +325,7 @@ bool VRK3Land::ColorBrushPass(const Point3& point, PackedColor color) {
 bool VRK3Land::CheckEdgeVertices(const Neighbours& neighbours) const {
     if (!(dataFlags_ & DataHeights) || !arrays_) return true;
     const auto z = [](const VRK3Land* land, int row, int column) {
-        if (!land || !land->HasArrays()) return DefaultHeight;
+        if (!land->HasArrays()) return DefaultHeight;
         const auto [block, vertex] = BlockVertexOfGrid(row, column);
         return land->GetBlockVertexPosition(block, vertex).z;
     };
@@ -336,21 +336,19 @@ bool VRK3Land::CheckEdgeVertices(const Neighbours& neighbours) const {
         int stepRow, stepColumn;   // along the edge
         int count;                 // vertices compared
         int otherRow, otherColumn; // the same first vertex in the neighbour
-        bool reportsMissing;       // the trace names a missing neighbour
     };
     constexpr int Last = GridSide - 1;
     static constexpr Edge edges[] = {
-        {"N", North, Last, 0, 0, 1, GridSide, 0, 0, true},
-        {"S", South, 0, 0, 0, 1, GridSide, Last, 0, false},
-        {"W", West, 0, 0, 1, 0, GridSide, 0, Last, false},
-        {"E", East, 0, Last, 1, 0, GridSide, 0, 0, false},
-        {"NW", NorthWest, Last, 0, 0, 0, 1, 0, Last, true},
-        {"NE", NorthEast, Last, Last, 0, 0, 1, 0, 0, true},
-        {"SW", SouthWest, 0, 0, 0, 0, 1, Last, Last, false},
-        {"SE", SouthEast, 0, Last, 0, 0, 1, Last, 0, false},
+        {"N", North, Last, 0, 0, 1, GridSide, 0, 0},  {"S", South, 0, 0, 0, 1, GridSide, Last, 0},
+        {"W", West, 0, 0, 1, 0, GridSide, 0, Last},   {"E", East, 0, Last, 1, 0, GridSide, 0, 0},
+        {"NW", NorthWest, Last, 0, 0, 0, 1, 0, Last}, {"NE", NorthEast, Last, Last, 0, 0, 1, 0, 0},
+        {"SW", SouthWest, 0, 0, 0, 0, 1, Last, Last}, {"SE", SouthEast, 0, Last, 0, 0, 1, Last, 0},
     };
     for (const Edge& edge : edges) {
         const VRK3Land* other = neighbours[static_cast<std::size_t>(edge.neighbour)];
+        // Where no land with heights lies beyond an edge there is nothing to
+        // meet: a land at the edge of the world is not bad for that.
+        if (!other || !(other->GetDataFlags() & DataHeights)) continue;
         for (int i = 0; i < edge.count; ++i) {
             const float own = z(this, edge.row + i * edge.stepRow, edge.column + i * edge.stepColumn);
             const float theirs =
@@ -358,7 +356,6 @@ bool VRK3Land::CheckEdgeVertices(const Neighbours& neighbours) const {
             if (own == theirs) continue;
             DebugTrace("Land ( %i, %i ) has bad edge vertex %s. Height diff = %.4f.", gridX_, gridY_,
                        edge.name, static_cast<double>(own - theirs));
-            if (!other && edge.reportsMissing) DebugTrace("%s Land is NULL.", edge.name);
             return false;
         }
     }

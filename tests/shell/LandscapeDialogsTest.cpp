@@ -7,6 +7,7 @@
 #include "platform/ui/ListView.h"
 #include "records/EditorSettingValues.h"
 #include "records/LinkList.h"
+#include "shell/UseReportDialog.h"
 #include "tests/shell/ObjectWindowFixture.h"
 #include "tests/support/ModalAnswers.h"
 #include "world/LandTexture.h"
@@ -135,6 +136,19 @@ TEST_F(LandscapeDialogsTest, TheListShowsEveryTextureAndNoneAndItsSelectionIsThe
     SelectRow(RowOf(rock_));
     EXPECT_EQ(SelectedLandTexture, rock_);
     EXPECT_EQ(TextOf(dialog_, 1493), "rock");
+
+    // F1 on a texture's row: its Use Report.
+    RegisterUseReport();
+    ASSERT_EQ(FindWindowA(nullptr, "Use Report:"), nullptr);
+    NMLVKEYDOWN key;
+    key.hdr.hwndFrom = list_;
+    key.hdr.idFrom = 1492;
+    key.hdr.code = LVN_KEYDOWN;
+    key.wVKey = 0x70;
+    SendMessageA(dialog_, WM_NOTIFY, 1492, reinterpret_cast<LPARAM>(&key));
+    HWND report = FindWindowA(nullptr, "Use Report:");
+    EXPECT_NE(report, nullptr);
+    if (report) DestroyWindow(report);
 
     // Delete twice: deleted, then back.
     SendMessageA(dialog_, WM_COMMAND, 40184, 0);

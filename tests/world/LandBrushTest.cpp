@@ -201,8 +201,8 @@ TEST_F(LandBrushTest, AStrokeAtACellCornerEditsTheLandsThatMeetThereAndMarksEach
     EXPECT_GT(HeightAt(128, -128), 0.0f);
     EXPECT_GT(HeightAt(-128, 128), 0.0f);
     EXPECT_TRUE(lands[1][1]->CheckEdgeVertices(lands[1][1]->GetNeighbourLands()));
-    EXPECT_TRUE(lands[0][0]->CheckEdgeVertices(lands[0][0]->GetNeighbourLands()) == false)
-        << "its own south and west neighbours are missing";
+    EXPECT_TRUE(lands[0][0]->CheckEdgeVertices(lands[0][0]->GetNeighbourLands()))
+        << "no land beyond its south and west edges: nothing to meet there";
 
     // Softening and colouring across the corner keep the shared vertices joined too.
     LandscapeFlags = LandscapeFlag::Soften;
@@ -227,10 +227,17 @@ TEST_F(LandBrushTest, TheEdgeTestFindsABrokenEdgeAMissingNeighbourAndATooSteepSt
     ASSERT_TRUE(centre->SetHeightAt(false, Point3(8192, 4224, 0), 16.0f, true));
     EXPECT_FALSE(centre->CheckEdgeVertices(centre->GetNeighbourLands()));
     ASSERT_TRUE(centre->SetHeightAt(false, Point3(8192, 4224, 0), 0.0f, true));
-    // A missing neighbour counts as -2048.
+    // No land with heights beyond an edge: nothing to compare there.
     VRK3Land::Neighbours neighbours = centre->GetNeighbourLands();
     neighbours[VRK3Land::North] = nullptr;
-    EXPECT_FALSE(centre->CheckEdgeVertices(neighbours));
+    EXPECT_TRUE(centre->CheckEdgeVertices(neighbours));
+    VRK3Land bare;
+    bare.SetGrid(0, 1);
+    neighbours[VRK3Land::North] = &bare;
+    EXPECT_TRUE(centre->CheckEdgeVertices(neighbours));
+    neighbours[VRK3Land::North] = lands[1][2];
+    lands[1][2]->SetHeightAt(false, Point3(4096, 8192 + 4096, 0), 8.0f, false);
+    EXPECT_TRUE(centre->CheckEdgeVertices(neighbours)) << "only the edge counts";
     // A step of more than 127 storable units inside the land.
     ASSERT_TRUE(centre->SetHeightAt(false, Point3(4096, 4096, 0), 1100.0f, false));
     EXPECT_FALSE(centre->CheckEdgeVertices(centre->GetNeighbourLands()));
