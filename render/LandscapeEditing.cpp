@@ -74,8 +74,8 @@ void FindStrokeLand(const Point3& point) {
     }
     const std::int32_t gx = static_cast<std::int32_t>(std::lround(point.x)) >> 13;
     const std::int32_t gy = static_cast<std::int32_t>(std::lround(point.y)) >> 13;
-    if (!l.brushCell || l.brushCell->GetGridX() != gx || l.brushCell->GetGridY() != gy)
-        l.brushCell = static_cast<VRK3Cell*>(handler->FindExteriorCell(gx, gy));
+    // Looked up each time: a cell kept from an earlier pick may have gone with a load.
+    l.brushCell = static_cast<VRK3Cell*>(handler->FindExteriorCell(gx, gy));
     l.strokeLand = nullptr;
     if (!l.brushCell) return;
     for (int i = 1; i <= 3; ++i)

@@ -445,7 +445,6 @@ INT_PTR LandscapeEditSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, L
         return TRUE;
     case WM_DESTROY:
         if (settings->menu) DestroyMenu(settings->menu);
-        if (settings->lastSelected) settings->lastSelected->ReleaseTexture();
         delete settings;
         settings = nullptr;
         LandscapeSettingsOpen = false;
