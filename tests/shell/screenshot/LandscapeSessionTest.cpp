@@ -2,7 +2,9 @@
 // master and plug-in, driven by mouse events on the render window: a left
 // stroke raises the land where it began and Ctrl+Z lowers it again; a texture
 // made in the Land Texture dialog and picked in the settings dialog's list
-// paints the square under the right button and blends into the next one.
+// paints the square under the right button and blends into the next one, a
+// second click there records nothing, Ctrl picks a colour into the dialog, and
+// the dialog's turn-off ends the editing.
 #include "SampleModels.h"
 #include "engine/NiTriShape.h"
 #include "platform/Registry.h"
@@ -15,6 +17,7 @@
 #include "records/EditorMessages.h"
 #include "records/EditorSettingValues.h"
 #include "render/RenderWindow.h"
+#include "render/UndoList.h"
 #include "shell/LandscapeDialogs.h"
 #include "shell/ShellState.h"
 #include "tests/shell/EditorSession.h"
@@ -26,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 using namespace win;
@@ -159,6 +163,27 @@ void EditLand() {
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->GetModelData()->m_colors[10].a, 1.0f) << "its west column shows the new texture";
     EXPECT_EQ(shape->GetModelData()->m_colors[12].a, 0.0f) << "its middle its own";
+
+    // Over land that shows the selected texture already nothing is painted or recorded.
+    const std::size_t recorded = TheUndoList->GetEntries().size();
+    ASSERT_TRUE(ui::WaitUntil(Drawn, 3000));
+    ui::PressAt(view, cx, cy, 2);
+    ui::ReleaseAt(view, cx, cy, 2);
+    EXPECT_EQ(TheUndoList->GetEntries().size(), recorded);
+
+    // With "Edit Colors", Ctrl and the left button take the colour under the cursor.
+    CheckDlgButton(LandscapeSettingsWindow, 1008, BST_CHECKED);
+    SendMessageA(LandscapeSettingsWindow, WM_COMMAND, MAKEWPARAM(1008, BN_CLICKED), 0);
+    ASSERT_TRUE(LandscapeFlags & LandscapeFlag::EditColors);
+    LandscapePaintColorA = 0;
+    ASSERT_TRUE(ui::WaitUntil(Drawn, 3000));
+    ui::PressAt(view, cx, cy, 1, true);
+    ui::ReleaseAt(view, cx, cy, 1, true);
+    EXPECT_NE(LandscapePaintColorA, 0u) << "the sample land is light everywhere";
+    char red[8] = {};
+    GetDlgItemTextA(LandscapeSettingsWindow, 1213, red, sizeof red);
+    EXPECT_EQ(std::atoi(red), static_cast<int>(LandscapePaintColorA >> 16)) << "the dialog shows the colour";
+    EXPECT_EQ(TheUndoList->GetEntries().size(), recorded) << "a pick paints nothing";
 
     // Turning the editing off from the dialog closes it after its procedure returned.
     SendMessageA(LandscapeSettingsWindow, WM_COMMAND, IDCANCEL, 0);
