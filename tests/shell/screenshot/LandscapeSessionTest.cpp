@@ -6,6 +6,7 @@
 // second click there records nothing, Ctrl picks a colour into the dialog, and
 // the dialog's turn-off ends the editing.
 #include "SampleModels.h"
+#include "engine/NiNode.h"
 #include "engine/NiTriShape.h"
 #include "platform/Registry.h"
 #include "platform/ui/Dialogs.h"
@@ -90,12 +91,16 @@ void EditLand() {
 
     // World > Landscape Editing: the settings dialog comes up.
     LandscapeBrushRadius = 4;
-    LandscapeFlags = 0;
+    LandscapeFlags = LandscapeFlag::ShowEditRadius;
     SendMessageA(MainWindow, WM_COMMAND, kCmdLandscapeEditing, 0);
     ASSERT_TRUE(LandscapeEditMode);
     ASSERT_TRUE(LandscapeSettingsOpen);
     ASSERT_NE(LandscapeSettingsWindow, nullptr);
     ASSERT_EQ(SendMessageA(view, EditorMessage::GetLandscapeEditMode, 0, 0), 1);
+    // The brush circle hangs in the world's object root while the editing is on.
+    NiAVObject* disc = TheWorld->GetObjectRoot()->GetObjectByName("land mod rad disc");
+    ASSERT_NE(disc, nullptr);
+    EXPECT_NE(disc->GetProperty(NiProperty::ZBUFFER), nullptr);
 
     auto* land = static_cast<VRK3Land*>(VRK3Land::FindLandAt(0, 0));
     ASSERT_NE(land, nullptr);
@@ -201,6 +206,7 @@ void EditLand() {
         3000));
     EXPECT_FALSE(LandscapeEditMode);
     EXPECT_EQ(SendMessageA(view, EditorMessage::GetLandscapeEditMode, 0, 0), 0);
+    EXPECT_EQ(TheWorld->GetObjectRoot()->GetObjectByName("land mod rad disc"), nullptr) << "and goes with it";
 }
 
 } // namespace
