@@ -12,6 +12,7 @@
 #include "records/EditorSettingValues.h"
 #include "records/ObjectCollection.h"
 #include "records/VRK3File.h"
+#include "render/LandscapeEditing.h"
 #include "render/RenderHelpers.h"
 #include "render/RenderView.h"
 #include "render/RenderWindowHost.h"
@@ -136,6 +137,7 @@ void ResetEditing(RenderWindowState& s) {
     s.pathPoint = nullptr;
     s.lastCell = nullptr;
     s.pathPointIndex = -1;
+    landscapeedit::Reset(s);
     s.pathGridMode = s.landscapeMode = s.aiMarkerMode = false;
     s.lastGridX = s.lastGridY = 0;
     s.topView = s.framedView = false;
@@ -411,11 +413,8 @@ INT_PTR RenderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return Handled(window, 0);
     case EditorMessage::GetLandscapeEditMode:
         return Handled(window, s.landscapeMode ? 1 : 0);
-    case EditorMessage::SetLandscapeEditing: {
-        const bool previous = s.landscapeMode;
-        s.landscapeMode = wParam != 0;
-        return Handled(window, previous ? 1 : 0);
-    }
+    case EditorMessage::SetLandscapeEditing:
+        return Handled(window, landscapeedit::SetMode(s, wParam != 0) ? 1 : 0);
     case EditorMessage::ForgetLoadedData:
         ResetEditing(s);
         return Handled(window, 0);

@@ -16,6 +16,7 @@
 #include "records/StatusHooks.h"
 #include "records/VRK3File.h"
 #include "render/CameraMoves.h"
+#include "render/LandscapeEditing.h"
 #include "render/PathGridEditing.h"
 #include "render/PickObject.h"
 #include "render/RenderEditingHooks.h"
@@ -397,6 +398,7 @@ bool OnMouse(HWND window, RenderWindowState& s, UINT message, WPARAM wParam, LPA
         s.mouseY = y;
     }
     if (OnPathGridMouse(window, s, message, wParam, x, y)) return true;
+    if (landscapeedit::OnMouse(window, s, message, wParam, x, y)) return true;
     switch (message) {
     case WM_MOUSEMOVE:
         OnMouseMove(window, s, x, y);

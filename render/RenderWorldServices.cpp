@@ -5,8 +5,10 @@
 #include "records/ObjectList.h"
 #include "records/VRK3File.h"
 #include "render/RenderWorld.h"
+#include "render/UndoList.h"
 #include "world/VRK.h"
 #include "world/VRK3Cell.h"
+#include "world/LandTexture.h"
 #include "world/VRK3Land.h"
 #include "world/VRK3Reference.h"
 #include "world/WorldPlacement.h"
@@ -147,6 +149,18 @@ std::int32_t TextureIndexAt(VRK3Land* land, const Point3& vertex) {
     return VRK3Land::FindTextureAt(position) ? static_cast<std::int32_t>(position) : -1;
 }
 
+// Undo and redo of a texture change: the square is painted again with the
+// recorded texture, as the brush would paint it, keeping the user's choice.
+void PaintTexture(VRK3Land* land, std::int32_t textureIndex, const LandChange& change) {
+    if (!land) return;
+    LandTexture* const kept = SelectedLandTexture;
+    SelectedLandTexture = textureIndex < 0 || textureIndex > 0xFFFE
+                              ? nullptr
+                              : VRK3Land::FindTextureAt(static_cast<std::uint16_t>(textureIndex));
+    land->PaintTexture(change.centre);
+    SelectedLandTexture = kept;
+}
+
 } // namespace
 
 void InstallRenderWorldServices() {
@@ -168,5 +182,6 @@ void InstallRenderWorldServices() {
     world.recalculateNormals = &RecalculateNormals;
     world.rebuildMesh = &RebuildMesh;
     world.textureIndexAt = &TextureIndexAt;
+    world.paintTexture = &PaintTexture;
     SetRenderWorld(world);
 }

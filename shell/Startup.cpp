@@ -1,4 +1,5 @@
 #include "shell/Startup.h"
+#include "shell/LandscapeDialogs.h"
 
 #include "actors/ActorKinds.h"
 #include "dialogs/AboutDialog.h"
@@ -314,6 +315,7 @@ void InstallEditorServices() {
     RegisterActorKinds();
     InstallWorldObject();
     InstallWorldWindows();
+    InstallLandscapeCommands();
     InstallScriptWindows();
     InstallObjectDialogs();
     InstallReferencePanelServices();

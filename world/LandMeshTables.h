@@ -8,9 +8,11 @@
 #include "engine/PackedColor.h"
 #include "engine/Point3.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class LandTexture;
 
@@ -34,6 +36,12 @@ constexpr std::uint16_t NoTexture = 0xFFFF;
 // The grid vertex (row * 65 + column) of a block's vertex.
 constexpr int GridIndex(int block, int vertex) {
     return ((block / 4) * 16 + vertex / BlockSide) * GridSide + (block % 4) * 16 + vertex % BlockSide;
+}
+// The block and block vertex that a file writes for grid vertex (row, column):
+// the shared copy of a block border is the one in the block north or east of it.
+constexpr std::pair<int, int> BlockVertexOfGrid(int row, int column) {
+    const int blockRow = std::min(row / 16, 3), blockColumn = std::min(column / 16, 3);
+    return {blockRow * 4 + blockColumn, (row - blockRow * 16) * BlockSide + column - blockColumn * 16};
 }
 } // namespace LandGrid
 

@@ -43,13 +43,6 @@ bool InBatchMode() {
     return handler && handler->IsMerging();
 }
 
-// The block and block vertex that a file writes for grid vertex (row, column):
-// the shared copy of a block border is the one in the block north or east of it.
-std::pair<int, int> BlockVertexOfGrid(int row, int column) {
-    const int blockRow = std::min(row / 16, 3), blockColumn = std::min(column / 16, 3);
-    return {blockRow * 4 + blockColumn, (row - blockRow * 16) * BlockSide + column - blockColumn * 16};
-}
-
 } // namespace
 
 VRK3Land::VRK3Land() {

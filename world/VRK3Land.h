@@ -164,7 +164,37 @@ public:
     void SetBlockVertexHeight(bool add, int block, int vertex, float value);
     void SetBlockVertexColor(int block, int vertex, PackedColor color);
 
+    // --- The landscape brush (VRK3Land_Brush.cpp) ---
+    // Each pass works on the land vertex nearest the picked point, with the
+    // brush settings (records/EditorSettingValues.h), on this land and on the
+    // neighbouring lands the brush reaches; the lands it changed get their
+    // data flag, are rebuilt and marked modified. A radius of 0 does nothing.
+    // Raise or lower by `value` with the falloff; with "Flatten Vertices",
+    // flatten to the height `value`. False when refused (a step of 1024 or
+    // more, or a flatten more than 5080 from the land around) or no radius.
+    bool HeightBrushFalloffPass(const Point3& point, float value);
+    // Each vertex under the brush becomes the mean of itself and its eight neighbours.
+    bool SoftenPass(const Point3& point);
+    // Heights under the brush to the multiples of 8 a file can store.
+    void SnapHeightsPass(const Point3& point);
+    // Blends the colour into the vertex colours, fully at the centre.
+    bool ColorBrushPass(const Point3& point, PackedColor color);
+    // True when every edge vertex equals its copy in the neighbouring land
+    // (neighbours as GetNeighbourLands gives them; an edge without a land
+    // with heights beyond it is not compared) and every stored height delta
+    // fits; the first fault goes to the debug trace. A land without heights
+    // counts as good.
+    bool CheckEdgeVertices(const Neighbours& neighbours) const;
+
     // --- Textures of the squares (VRK3Land_Blend.cpp) ---
+    // Paints the square under the point with the selected land texture
+    // (SelectedLandTexture; null clears it) and re-blends it and the squares
+    // south, east and south-east of it. False when nothing was painted.
+    bool PaintTexture(const Point3& point);
+    // The centre of the square that painting at the point paints (chosen by
+    // the nearest vertex); false when that lies outside this land.
+    bool GetPaintSquareCentre(const Point3& point, Point3& centre) const;
+    bool PaintTextureSquare(const LandLocation& location);
     void ApplyTextures(const Neighbours* neighbours);
     void UpdateSquareBlend(const LandLocation& location, const Neighbours* neighbours);
     void UpdateSquareBlendAt(const Point3& point, const Neighbours* neighbours);

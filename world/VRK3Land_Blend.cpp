@@ -4,7 +4,10 @@
 // sides; the alpha of its 25 vertex colours is the weight of the blended-in
 // (decal) texture: 255 only the partner, 127 half of each, 0 only its own.
 #include "world/LandTexture.h"
+#include "world/VRK.h"
 #include "world/VRK3Land.h"
+
+#include <cmath>
 
 using namespace LandGrid;
 
@@ -218,4 +221,85 @@ void VRK3Land::RefreshEdgeBlends(const Neighbours* neighbours) {
                 textured = textured || shows(west, northWestPoint);
             if (textured) UpdateSquareBlendAt(at, neighbours);
         }
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+bool VRK3Land::GetPaintSquareCentre(const Point3& point, Point3& centre) const {
+    LandLocation at;
+    if (!LocatePoint(at, point, true)) return false;
+    const Point3 origin = GetOrigin();
+    centre = Point3(std::trunc(at.landX / SquareSize) * SquareSize + SquareSize / 2 + origin.x,
+                    std::trunc(at.landY / SquareSize) * SquareSize + SquareSize / 2 + origin.y, point.z);
+    // A vertex on the east or north edge names a square beyond this land.
+    return centre.x < origin.x + CellSize && centre.y < origin.y + CellSize;
+}
+
+bool VRK3Land::PaintTexture(const Point3& point) {
+    Point3 centre;
+    LandLocation location;
+    if (!GetPaintSquareCentre(point, centre) || !LocatePoint(location, centre, true)) return false;
+    if (!PaintTextureSquare(location)) return false;
+    if (NiNode* root = VRK::Current() ? VRK::Current()->GetLandscapeRoot() : nullptr) {
+        root->UpdateProperties();
+        root->UpdateEffects();
+    }
+    return true;
+}
+
+bool VRK3Land::PaintTextureSquare(const LandLocation& location) {
+    LandTexture* const selected = SelectedLandTexture;
+    if (selected && selected->IsDeleted()) return false;
+    const int block = location.block, square = location.square;
+    if (!landNode_ || !GetBlockNode(block) || dataReadFailed_) return false;
+    const auto entry = static_cast<std::size_t>(block * SquaresPerBlock + square);
+    if (!IsBlockSplit(block)) {
+        SplitBlock(block);
+    } else {
+        LandTexture* old = FindTextureAt(textures_[entry]);
+        textures_[entry] = NoTexture;
+        if (old) old->ReleaseTexture();
+    }
+    NiTriShape* shape = GetSquareShape(block, square);
+    NiGeometryData* data = shape ? shape->GetModelData() : nullptr;
+    if (!data) return false;
+    shape->RemoveProperty(NiProperty::TEXTURING);
+    for (NiColorA& color : data->m_colors)
+        color.a = 1.0f;
+    LandTexture* const shown = selected ? selected : LandTexture::GetDefault();
+    if (selected) {
+        textures_[entry] = static_cast<std::uint16_t>(selected->GetListPosition());
+        selected->AddUser(this);
+        selected->SetModified(true);
+    } else {
+        textures_[entry] = NoTexture;
+    }
+    if (shown) shape->AttachProperty(shown->GetTexturingProperty(nullptr));
+    shape->UpdateProperties();
+    shape->UpdateEffects();
+    data->MarkAsChanged(NiGeometryData::COLOR_MASK);
+    dataFlags_ |= DataTextures;
+    MarkModified();
+
+    // This square's blend, then those of the squares whose blends read it:
+    // south, east and south-east, which may lie in the neighbouring lands.
+    const Point3 centre = PlaceOf(*this, block, square).southWest + Point3(SquareSize / 2, SquareSize / 2, 0.0f);
+    const Point3 origin = GetOrigin();
+    UpdateSquareBlendAt(centre, nullptr);
+    for (const Point3 offset : {Point3(0.0f, -SquareSize, 0.0f), Point3(SquareSize, 0.0f, 0.0f),
+                                Point3(SquareSize, -SquareSize, 0.0f)}) {
+        const Point3 at = centre + offset;
+        const int dx = at.x > origin.x + CellSize ? 1 : 0, dy = at.y < origin.y ? -1 : 0;
+        if (dx == 0 && dy == 0) {
+            UpdateSquareBlendAt(at, nullptr);
+            continue;
+        }
+        VRK3Land* land = FindLandAt(gridX_ + dx, gridY_ + dy);
+        if (!land || !land->GetLandNode() || land->IsDataReadFailed()) continue;
+        land->UpdateSquareBlendAt(at, nullptr);
+        land->SetDataFlags(land->GetDataFlags() | DataTextures);
+        land->MarkModified();
+    }
+    return true;
 }

@@ -119,6 +119,17 @@ void InstallCellServices() {
     services.landSceneNode = [](VRK3Form* land) -> NiAVObject* {
         return land ? static_cast<VRK3Land*>(land)->GetLandNode() : nullptr;
     };
+    // The land check reads each land whole and compares its edges with its neighbours'.
+    services.isLandLoaded = [](VRK3Form* land) { return static_cast<VRK3Land*>(land)->HasArrays(); };
+    services.loadLandData = [](VRK3Form* land) { static_cast<VRK3Land*>(land)->LoadData(); };
+    services.unloadLandData = [](VRK3Form* land) { static_cast<VRK3Land*>(land)->UnloadData(); };
+    services.repairEdgeVertices = [](VRK3Form* land, VRK3Form* const neighbours[8]) {
+        if (!land) return true;
+        VRK3Land::Neighbours around{};
+        for (int i = 0; i < VRK3Land::NeighbourCount; ++i)
+            around[static_cast<std::size_t>(i)] = static_cast<VRK3Land*>(neighbours[i]);
+        return static_cast<VRK3Land*>(land)->CheckEdgeVertices(around);
+    };
     services.currentCell = [](VRK3File* file) -> VRK3Form* { return GetCurrentCell(file); };
     services.currentInterior = []() -> VRK3Form* {
         return GetWorldServices().currentInterior ? GetWorldServices().currentInterior() : nullptr;

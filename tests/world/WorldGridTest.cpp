@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -320,3 +321,29 @@ TEST_F(WorldGridTest, TheCellTestVisitsCellsAndLogsTheirTimes) {
 }
 
 } // namespace
+
+TEST_F(WorldGridTest, TheLandCheckListsCellsWhoseLandDoesNotMeetItsNeighbours) {
+    Make();
+    // A 3 x 3 block of flat land: the lands meet where they touch, and nothing
+    // lies beyond the outer edges to meet.
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y) {
+            auto* land = static_cast<VRK3Land*>(Exterior(x, y)->GetLand());
+            land->CreateMesh();
+            land->SetDataFlags(VRK3Land::DataHeights);
+            for (int b = 0; b < 16; ++b)
+                for (int v = 0; v < 289; ++v)
+                    land->GetBlockPositions(b)[v].z = 0.0f;
+        }
+    std::vector<VRK3Form*> bad = Store().FindCellsWithBadLand();
+    EXPECT_TRUE(bad.empty()) << bad.size();
+    // One copy of an edge vertex changed alone.
+    auto* middle = static_cast<VRK3Land*>(Exterior(0, 0)->GetLand());
+    ASSERT_TRUE(middle->SetHeightAt(false, Point3(4224, 8192, 0), 64.0f, true));
+    bad = Store().FindCellsWithBadLand();
+    // Both sides of that edge disagree; the other lands still meet.
+    ASSERT_EQ(bad.size(), 2u);
+    EXPECT_EQ(std::count(bad.begin(), bad.end(), Exterior(0, 0)), 1);
+    EXPECT_EQ(std::count(bad.begin(), bad.end(), Exterior(0, 1)), 1);
+    EXPECT_TRUE(middle->HasArrays()) << "a land in memory stays so";
+}
