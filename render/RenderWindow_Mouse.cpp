@@ -19,6 +19,7 @@
 #include "render/PickObject.h"
 #include "render/RenderView.h"
 #include "render/RenderWindow.h"
+#include "render/RenderWindow_AIMarker.h"
 #include "render/RenderWindowHost.h"
 #include "render/SelectionMoves.h"
 #include "render/UndoList.h"
@@ -119,6 +120,7 @@ void OnMouseMove(HWND window, RenderWindowState& s, int x, int y) {
     if (s.dirty) return;
     s.mouseX = x;
     s.mouseY = y;
+    if (renderwindow::AIMarkerMove(s, up, right, left)) return;
     if (s.selectionDrag) {
         if (!s.selectionDragMoved) {
             s.selectionDragMoved = true;
@@ -196,6 +198,8 @@ void OnMouseMove(HWND window, RenderWindowState& s, int x, int y) {
 void OnLeftDown(HWND window, RenderWindowState& s, int x, int y) {
     if (s.rotationDrag) return;
     s.leftDown = true;
+    if (!s.selectionDrag && !s.landscapeMode && !s.pathGridMode && renderwindow::AIMarkerLeftDown(window, s, x, y))
+        return;
     if (s.selectionDrag || s.landscapeMode || s.pathGridMode || s.aiMarkerMode) return;
     ClearPlaceText();
     renderwindow::Redraw(s);
@@ -253,6 +257,8 @@ void OnLeftUp(RenderWindowState& s, int x, int y) {
             RecordSelection();
         }
         s.selectionDragMoved = false;
+    } else if (s.aiMarkerMode && !s.landscapeMode) {
+        renderwindow::AIMarkerLeftUp(s);
     } else if (!s.landscapeMode && !s.pathGridMode && !s.aiMarkerMode && objectCollection) {
         if (s.bandActive && s.band) {
             SelectInBand(s);
