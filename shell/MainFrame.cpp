@@ -17,6 +17,7 @@
 #include "shell/DocumentState.h"
 #include "shell/MainBars.h"
 #include "shell/MainCommands.h"
+#include "shell/PreviewWindow.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
 #include "shell/Shutdown.h"
@@ -137,6 +138,7 @@ void RegisterShellCommands() {
     RegisterMainCommand(kCmdSnapToAngle, &SnapCommand);
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
+    RegisterPreviewWindowCommands();
 }
 
 LRESULT MainFrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
