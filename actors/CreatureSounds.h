@@ -1,0 +1,33 @@
+#pragma once
+// The sound a creature makes for a sound-generator type (left foot, right
+// foot, roar, ...): its own generator's, else the last generic one. Keyframe
+// "SoundGen:" notes and the footstep check use it.
+#include <cstdint>
+
+class DataHandler;
+class VRK3Object;
+class VRK3Sound;
+
+// A type of 8 or more gives null; a creature that borrows another's sounds
+// looks for that one's generators.
+VRK3Sound* GetCreatureSoundGen(DataHandler* handler, VRK3Object* object, int32_t type);
+// The first creature whose model is the path (without regard to case) gives
+// its sound; without one the generic generators answer.
+VRK3Sound* FindCreatureSoundByModel(const char* model, int32_t type);
+
+// The animation parts of the actor library: the parser's sound lookups, the
+// model loader's group building, and the load steps of the base animations
+// and footsteps. RegisterActorKinds calls it.
+void RegisterAnimationServices();
+
+// What the footstep check after loading found; the editor plays no footsteps.
+struct FootstepSounds {
+    float volume = 1.0f;
+    VRK3Sound* genericLeft = nullptr;
+    VRK3Sound* genericRight = nullptr;
+    VRK3Sound* named[10] = {};
+    VRK3Sound* generic[4] = {}; // types 4 to 7
+};
+const FootstepSounds& GetFootstepSounds();
+// Reads "PC Footstep Volume" and reports the footstep sounds the data lacks.
+void LoadFootstepSounds();
