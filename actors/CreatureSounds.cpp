@@ -120,6 +120,9 @@ void RegisterAnimationServices() {
     groups.build = &BuildAnimGroups;
     groups.destroy = &DeleteAnimGroupList;
     SetAnimGroupServices(groups);
+}
+
+void RegisterAnimationLoadSteps() {
     const struct {
         DataHandlerStep step;
         DataHandlerStepFunction function;

@@ -15,10 +15,13 @@ VRK3Sound* GetCreatureSoundGen(DataHandler* handler, VRK3Object* object, int32_t
 // its sound; without one the generic generators answer.
 VRK3Sound* FindCreatureSoundByModel(const char* model, int32_t type);
 
-// The animation parts of the actor library: the parser's sound lookups, the
-// model loader's group building, and the load steps of the base animations
-// and footsteps. RegisterActorKinds calls it.
+// The animation parts of the actor library: the parser's sound lookups and
+// the model loader's group building. RegisterActorKinds calls it.
 void RegisterAnimationServices();
+// The load steps of the editor: the base animations after the data files
+// (released with the store's data) and the footstep check. Apart from the
+// kinds, so that a store that is only read (tests, tools) reports neither.
+void RegisterAnimationLoadSteps();
 
 // What the footstep check after loading found; the editor plays no footsteps.
 struct FootstepSounds {

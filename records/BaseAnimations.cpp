@@ -202,6 +202,11 @@ BaseAnimations* GetBaseAnimations(DataHandler* handler) {
     return set.get();
 }
 
+BaseAnimations* FindBaseAnimations(DataHandler* handler) {
+    auto found = Sets().find(handler);
+    return found == Sets().end() ? nullptr : found->second.get();
+}
+
 void ReleaseBaseAnimations(DataHandler* handler) {
     auto found = Sets().find(handler);
     if (found == Sets().end()) return;

@@ -66,5 +66,7 @@ private:
 
 // The store's set, made on first use; null without a store.
 BaseAnimations* GetBaseAnimations(DataHandler* handler);
+// The store's set when it has one.
+BaseAnimations* FindBaseAnimations(DataHandler* handler);
 // Releases the store's set (clearing the store).
 void ReleaseBaseAnimations(DataHandler* handler);
