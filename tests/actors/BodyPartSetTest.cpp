@@ -1,7 +1,7 @@
 // The body-part set of a placed NPC: which record shows each part in which
 // layer, what worn items hide, the first-person body, and the meshes on the bones.
-#include "AnimationFixtures.h"
 #include "actors/BodyPartSet.h"
+#include "AnimationFixtures.h"
 #include "objects/VRK3ObjectBODY.h"
 #include "objects/VRK3ObjectCLOT.h"
 #include "records/DataHandler.h"
