@@ -83,6 +83,21 @@ public:
     int32_t GetGold() override { return data_.gold; }
     void SetGold(int32_t value) override { data_.gold = value; }
 
+    // The model shown (NPCModel.cpp): the first-person body for
+    // "Player1stPerson", else the NPC's own, else the beast or sex's base
+    // animation; the own model alone is saved.
+    const char* GetModel() override;
+    const char* GetOwnModel() { return ObjectRecord::GetModel(); }
+    bool IsFirstPersonBody();
+    // Puts on the best clothing, armor and weapon carried, then rebuilds the model.
+    void EquipDefaultItems();
+    void EquipBestItems() override { EquipDefaultItems(); }
+    // The scene instance of a placed NPC, with a body-part set when the model
+    // has a skeleton; null when the reference has its set already.
+    RefPtr<NiNode> Load3D(VRK3Object* reference) override;
+    // Lays the race's body, head, hair and what is worn on the reference's set.
+    bool AttachBodyParts(VRK3Object* reference);
+
     NPCData& GetData() { return data_; }
     SpellList& GetSpells() { return ai_.Spells(); }
     SpellList* GetSpellList() override { return &ai_.Spells(); }
@@ -114,6 +129,8 @@ public:
 
 private:
     void ReadNPDT(VRK3File* file);
+    // What EquipDefaultItems puts on, without the rebuild.
+    void ChooseDefaultItems();
 
     char raceId_[IDSize] = {};
     char classId_[IDSize] = {};

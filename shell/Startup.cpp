@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "actors/ActorKinds.h"
+#include "actors/CreatureSounds.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/DialogControlServices.h"
 #include "dialogs/EnterStringDialog.h"
@@ -311,6 +312,7 @@ void InstallEditorServices() {
     platform::ui::SetProgramIcon(LoadIconA(nullptr, MAKEINTRESOURCEA(kEditorIcon)));
     RegisterObjectKinds();
     RegisterActorKinds();
+    RegisterAnimationLoadSteps();
     InstallWorldObject();
     InstallWorldWindows();
     InstallScriptWindows();
