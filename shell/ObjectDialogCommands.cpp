@@ -1,5 +1,6 @@
 #include "shell/ObjectDialogCommands.h"
 
+#include "dialogs/AnimationDialog.h"
 #include "dialogs/DialogHooks.h"
 #include "dialogs/FilePickers.h"
 #include "dialogs/ObjectDialog.h"
@@ -35,6 +36,7 @@ void InstallObjectDialogs() {
     };
     hooks.selectedObjects = &SelectedObjects;
     SetDialogHooks(hooks);
+    InstallAnimationDialog();
     InstallObjectDialogOpener();
     RegisterMainCommand(kCmdSounds, &SoundsCommand);
 }
