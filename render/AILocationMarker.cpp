@@ -31,6 +31,8 @@ RefPtr<NiTriShape> CreateAILocationMarker(float x, float y, float z) {
         data->m_triangles.insert(data->m_triangles.end(), {t[0], t[1], t[2]});
     for (const auto& t : kTriangles)
         data->m_triangles.insert(data->m_triangles.end(), {t[0], t[2], t[1]});
+    // Picking and culling go by the bound.
+    data->UpdateBound();
     data->MarkAsChanged();
 
     RefPtr<NiTriShape> marker = new NiTriShape(data);

@@ -27,6 +27,8 @@ TEST(AILocationMarker, IsARedTwoSidedXAtItsPoint) {
     EXPECT_EQ(data->m_vertices[11], Point3(30, -30, 0));
     for (const Point3& v : data->m_vertices)
         EXPECT_EQ(v.z, 0.0f);
+    // The bound holds the corners, so the render window's pick can find it.
+    EXPECT_GE(data->GetBound().radius, 42.0f);
     ASSERT_EQ(data->m_colors.size(), 12u);
     for (const NiColorA& c : data->m_colors)
         EXPECT_EQ(c, (NiColorA{1.0f, 0.0f, 0.0f, 1.0f}));
