@@ -67,6 +67,29 @@ void RemoveAILocationMarker(RefPtr<NiTriShape>& marker) {
     marker = nullptr;
 }
 
+bool HandleRenderWindowPoint(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, float* x, float* y,
+                             float* z) {
+    if (message != EditorMessage::PositionRequest && message != EditorMessage::RenderControl) return false;
+    if (!x || !y || !z) return true;
+    if (message == EditorMessage::PositionRequest) {
+        if (auto* point = reinterpret_cast<float*>(lParam)) {
+            point[0] = *x;
+            point[1] = *y;
+            point[2] = *z;
+        }
+        return true;
+    }
+    if (const auto* point = reinterpret_cast<const float*>(wParam)) {
+        *x = point[0];
+        *y = point[1];
+        *z = point[2];
+        ShowFloatField(dialog, 1000, *x);
+        ShowFloatField(dialog, 1001, *y);
+        ShowFloatField(dialog, 1002, *z);
+    }
+    return true;
+}
+
 VRK3Object* FirstDroppedObject() {
     const auto select = GetDialogHooks().selectedObjects;
     if (!select) return nullptr;

@@ -32,6 +32,14 @@ void ShowAILocationMarker(RefPtr<NiTriShape>& marker, const Point3& at);
 // releases the marker.
 void RemoveAILocationMarker(RefPtr<NiTriShape>& marker);
 
+// The render window's side of a position dialog: its request for the
+// package's point (1049) and the point the user dragged the marker to (1050,
+// taken at once and shown in the fields 1000 to 1002). True when the message
+// was one of them.
+// Without a package (x null) the message is taken and nothing changes.
+bool HandleRenderWindowPoint(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
+                             float* x, float* y, float* z);
+
 // The objects dropped from the Object Window (the selection collection's
 // first object), or null when there is none.
 VRK3Object* FirstDroppedObject();

@@ -274,24 +274,10 @@ INT_PTR EscortDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         if (state) Dropped(dialog, state);
         return TRUE;
     case EditorMessage::PositionRequest:
-        if (state && lParam) {
-            auto* point = reinterpret_cast<float*>(lParam);
-            point[0] = state->pack->x;
-            point[1] = state->pack->y;
-            point[2] = state->pack->z;
-        }
-        return TRUE;
     case EditorMessage::RenderControl:
-        if (state && wParam) {
-            const auto* point = reinterpret_cast<const float*>(wParam);
-            state->pack->x = point[0];
-            state->pack->y = point[1];
-            state->pack->z = point[2];
-            ShowFloatField(dialog, XEdit, point[0]);
-            ShowFloatField(dialog, YEdit, point[1]);
-            ShowFloatField(dialog, ZEdit, point[2]);
-        }
-        return TRUE;
+        if (!state) return TRUE;
+        return HandleRenderWindowPoint(dialog, message, wParam, lParam, &state->pack->x, &state->pack->y,
+                                       &state->pack->z);
     case WM_DESTROY:
         if (state) RemoveAILocationMarker(state->marker);
         delete state;

@@ -1,5 +1,6 @@
 #include "dialogs/AIDataDialog.h"
 
+#include "dialogs/AIDataDialogState.h"
 #include "dialogs/AIPackageDialogs.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/WinKeys.h"
@@ -222,6 +223,44 @@ TEST_F(AIDataDialog, ClosesWithTheEditDialogThatOpenedIt) {
     EXPECT_FALSE(MarkerOf(Destinations(), 0)->IsDeleted());
     // Without an actor nothing opens.
     EXPECT_EQ(OpenAIDataDialog(nullptr, nullptr), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AIDataDialog, WhatSaveWritesSurvivesSavingAndReloadingThePlugin) {
+    ASSERT_TRUE(LoadWith(Actor("NPC_", "Guide", "")));
+    ASSERT_NE(Open("Guide"), nullptr);
+    Drive([](HWND package) { SendMessageA(package, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+    Add(AIPack::Wander);
+    ASSERT_EQ(RowCount(), 1);
+    ASSERT_TRUE(ui::PickEntry(Item(FirstCellChoice + 1), "Hall - Interior"));
+    // The marker is a reference in the hall: moving it there moves the arrival point.
+    auto* marker = MarkerOf(AIDataStateOf(dialog_)->destinations, 1);
+    ASSERT_NE(marker, nullptr);
+    Press(IDOK);
+    ASSERT_NE(Destinations(), nullptr);
+    ASSERT_EQ(Destinations()->Count(), 1u);
+    MarkerOf(Destinations(), 0)->SetPlacement(Point3(64, 32, 8), Point3(0, 0, 1.5f));
+    actor_->SetModified(true);
+
+    ASSERT_FALSE(Save("AI.qvp").empty());
+    ASSERT_TRUE(Load({}, "AI.qvp"));
+    auto* guide = handler_.FindObject("Guide");
+    ASSERT_NE(guide, nullptr);
+    LinkList* packages = guide->GetAIPackList();
+    ASSERT_EQ(packages->Count(), 1u);
+    const auto* wander = packages->Head()->As<WanderPack>();
+    EXPECT_EQ(wander->type, AIPack::Wander);
+    EXPECT_EQ(wander->distance, 512);
+    EXPECT_EQ(wander->duration, 5);
+    LinkList* destinations = guide->GetAIData()->destinations;
+    ASSERT_NE(destinations, nullptr);
+    ASSERT_EQ(destinations->Count(), 1u);
+    const auto* destination = destinations->Head()->As<TravelDestination>();
+    EXPECT_EQ(destination->cell, Cell("Hall"));
+    EXPECT_EQ(static_cast<VRK3Reference*>(destination->marker)->GetStoredPosition(), Point3(64, 32, 8));
 }
 
 } // namespace
