@@ -17,6 +17,8 @@
 #include "shell/DocumentState.h"
 #include "shell/MainBars.h"
 #include "shell/MainCommands.h"
+#include "shell/PreferencesDialog.h"
+#include "shell/UseReportDialog.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
 #include "shell/Shutdown.h"
@@ -135,6 +137,8 @@ void RegisterShellCommands() {
     RegisterMainCommand(kCmdCloseOwnedWindows, &CloseOwnedWindowsCommand);
     RegisterMainCommand(kCmdSnapToGrid, &SnapCommand);
     RegisterMainCommand(kCmdSnapToAngle, &SnapCommand);
+    RegisterPreferencesCommands();
+    RegisterUseReport();
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
 }
