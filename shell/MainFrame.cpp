@@ -16,9 +16,13 @@
 #include "shell/BrowserCommands.h"
 #include "shell/DocumentState.h"
 #include "shell/MainBars.h"
+#include "shell/FindObject.h"
+#include "shell/GameDataCommands.h"
 #include "shell/MainCommands.h"
 #include "shell/PreferencesDialog.h"
+#include "shell/TextSearchDialog.h"
 #include "shell/UseReportDialog.h"
+#include "shell/WorldTestReports.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
 #include "shell/Shutdown.h"
@@ -139,6 +143,10 @@ void RegisterShellCommands() {
     RegisterMainCommand(kCmdSnapToAngle, &SnapCommand);
     RegisterPreferencesCommands();
     RegisterUseReport();
+    RegisterWorldTestCommands();
+    RegisterFindObjectCommands();
+    RegisterTextSearchCommands();
+    RegisterGameDataCommands();
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
 }
