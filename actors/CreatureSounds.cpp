@@ -6,6 +6,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Profile.h"
 #include "records/AnimGroupParser.h"
+#include "records/AnimatedObject.h"
 #include "records/BaseAnimations.h"
 #include "records/DataHandler.h"
 #include "records/ModelLoader.h"
@@ -43,6 +44,16 @@ void LoadBaseAnimationsStep(DataHandler* handler) {
 
 void ReleaseBaseAnimationsStep(DataHandler* handler) {
     ReleaseBaseAnimations(handler);
+}
+
+bool IsMaleBaseAnimation(const char* model) {
+    return model && (platform::EqualsNoCase(model, "base_anim.nif") ||
+                     platform::EqualsNoCase(model, "base_anim.1st.nif"));
+}
+
+bool IsFemaleBaseAnimation(const char* model) {
+    return model && (platform::EqualsNoCase(model, "base_anim_female.nif") ||
+                     platform::EqualsNoCase(model, "base_anim_female.1st.nif"));
 }
 
 void FootstepStep(DataHandler*) {
@@ -120,6 +131,10 @@ void RegisterAnimationServices() {
     groups.build = &BuildAnimGroups;
     groups.destroy = &DeleteAnimGroupList;
     SetAnimGroupServices(groups);
+    AnimationServices models;
+    models.isMaleBaseAnimation = &IsMaleBaseAnimation;
+    models.isFemaleBaseAnimation = &IsFemaleBaseAnimation;
+    SetAnimationServices(models);
 }
 
 void RegisterAnimationLoadSteps() {

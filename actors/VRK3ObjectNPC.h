@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+struct DialogListItemRequest;
 class TextExportFile;
 class TextImportFile;
 
@@ -97,6 +98,17 @@ public:
     RefPtr<NiNode> Load3D(VRK3Object* reference) override;
     // Lays the race's body, head, hair and what is worn on the reference's set.
     bool AttachBodyParts(VRK3Object* reference);
+
+    // The NPC dialog's record side (NPCDialog.cpp). FillDialog with full
+    // false leaves ID, name and script as the dialog shows them.
+    using ObjectRecord::FillDialog;
+    void FillDialog(win::HWND dialog, bool full);
+    void ReadDialog(win::HWND dialog) override;
+    void FillRankCombo(win::HWND dialog);
+    // The inventory (tab 0) or spells (tab 1) list view and its row texts.
+    void FillItemList(win::HWND dialog, int tab);
+    void GetItemListText(DialogListItemRequest& request, int tab);
+    void GetSkillListText(DialogListItemRequest& request);
 
     NPCData& GetData() { return data_; }
     SpellList& GetSpells() { return ai_.Spells(); }

@@ -17,9 +17,11 @@
 #include "shell/DocumentState.h"
 #include "shell/MainBars.h"
 #include "shell/FindObject.h"
+#include "shell/GameDataCommands.h"
 #include "shell/MainCommands.h"
 #include "shell/PreferencesDialog.h"
 #include "shell/PreviewWindow.h"
+#include "shell/TextSearchDialog.h"
 #include "shell/UseReportDialog.h"
 #include "shell/WorldTestReports.h"
 #include "shell/ShellHooks.h"
@@ -144,6 +146,8 @@ void RegisterShellCommands() {
     RegisterUseReport();
     RegisterWorldTestCommands();
     RegisterFindObjectCommands();
+    RegisterTextSearchCommands();
+    RegisterGameDataCommands();
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
     RegisterPreviewWindowCommands();

@@ -9,6 +9,7 @@
 #include "world/BuiltInObjects.h"
 #include "world/CellLoader.h"
 #include "world/LandKinds.h"
+#include "world/ReferenceAnimation.h"
 #include "world/TravelMarkers.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Land.h"
@@ -190,6 +191,7 @@ void RegisterWorldKinds() {
     RegisterLandKinds();
     InstallTravelMarkerServices();
     InstallSceneLights();
+    InstallReferenceAnimation();
     DataHandlerServices services = GetDataHandlerServices();
     services.isBuiltInObject = &IsBuiltInObject;
     services.createBuiltInObjects = &MakeBuiltIns;

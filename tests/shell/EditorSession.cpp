@@ -1,5 +1,6 @@
 #include "tests/shell/EditorSession.h"
 
+#include "SampleModels.h"
 #include "SampleRecords.h"
 #include "platform/Registry.h"
 #include "platform/ui/UiTest.h"
@@ -17,6 +18,8 @@ namespace test {
 
 SampleGame::SampleGame() : dir_(TempDir::MakeCurrent), previousRegistry_(platform::RegistryFile()) {
     platform::SetRegistryFile(dir_.Path("registry.reg"));
+    // Models too: a game folder always has the base animations its NPCs play.
+    EXPECT_TRUE(WriteSampleModels(dir_.path()));
     EXPECT_TRUE(WriteSampleRecords(dir_.path()));
 }
 
