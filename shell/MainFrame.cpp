@@ -16,6 +16,7 @@
 #include "shell/BrowserCommands.h"
 #include "shell/DocumentState.h"
 #include "shell/MainBars.h"
+#include "shell/DataExchangeCommands.h"
 #include "shell/FindObject.h"
 #include "shell/GameDataCommands.h"
 #include "shell/MainCommands.h"
@@ -23,6 +24,7 @@
 #include "shell/PreviewWindow.h"
 #include "shell/TextSearchDialog.h"
 #include "shell/UseReportDialog.h"
+#include "shell/WorldMenuCommands.h"
 #include "shell/WorldTestReports.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
@@ -148,6 +150,8 @@ void RegisterShellCommands() {
     RegisterFindObjectCommands();
     RegisterTextSearchCommands();
     RegisterGameDataCommands();
+    RegisterWorldMenuCommands();
+    RegisterDataExchangeCommands();
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
     RegisterPreviewWindowCommands();
