@@ -7,6 +7,7 @@
 #include "dialogs/AIDataDialogState.h"
 #include "dialogs/AIDialogSupport.h"
 #include "dialogs/AIPackageDialogs.h"
+#include "dialogs/DialogHooks.h"
 #include "dialogs/DialogUtilities.h"
 #include "objects/VRK3Class.h"
 #include "platform/ui/ListView.h"
@@ -526,4 +527,12 @@ HWND OpenAIDataDialog(HWND owner, VRK3Actor* actor) {
         return nullptr;
     }
     return dialog;
+}
+
+void InstallAIDataDialog() {
+    DialogHooks hooks = GetDialogHooks();
+    hooks.openAIDataWindow = [](HWND owner, VRK3Object* actor) {
+        return OpenAIDataDialog(owner, dynamic_cast<VRK3Actor*>(actor));
+    };
+    SetDialogHooks(hooks);
 }

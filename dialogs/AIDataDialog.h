@@ -16,3 +16,6 @@ win::INT_PTR AIDataDlgProc(win::HWND dialog, win::UINT message, win::WPARAM wPar
 // Opens the dialog over the actor, owned by `owner` (the actor's edit
 // dialog). Null when the actor has no package list (the dialog is not shown).
 win::HWND OpenAIDataDialog(win::HWND owner, VRK3Actor* actor);
+
+// Installs OpenAIDataDialog as the NPC and Creature dialogs' "AI" hook.
+void InstallAIDataDialog();
