@@ -18,8 +18,9 @@ namespace test {
 
 SampleGame::SampleGame() : dir_(TempDir::MakeCurrent), previousRegistry_(platform::RegistryFile()) {
     platform::SetRegistryFile(dir_.Path("registry.reg"));
-    // Models too: a game folder always has the base animations its NPCs play.
-    EXPECT_TRUE(WriteSampleModels(dir_.path()));
+    // No models but the base animations, which every game folder has for
+    // its NPCs to play (the load reports each group they lack).
+    EXPECT_TRUE(WriteSampleBaseAnimations(dir_.path()));
     EXPECT_TRUE(WriteSampleRecords(dir_.path()));
 }
 

@@ -127,11 +127,7 @@ void CheckUseReports() {
     float camera[3], turn[9];
     ASSERT_TRUE(GetRenderViewCamera(camera, turn));
     EXPECT_FLOAT_EQ(camera[0], outside->GetPosition().x);
-    // The view backs off by three times the reference's bound (the rat is
-    // animated, so its node is posed and bounded when it is built).
-    NiAVObject* node = outside->GetSceneNodeIfAny();
-    ASSERT_NE(node, nullptr);
-    EXPECT_FLOAT_EQ(camera[1], outside->GetPosition().y - 3.0f * node->GetWorldBound().radius);
+    EXPECT_FLOAT_EQ(camera[1], outside->GetPosition().y);
     ui::Click(GetDlgItem(dialog, IDOK));
     ui::ProcessEvents(20);
     EXPECT_FALSE(IsWindow(dialog));

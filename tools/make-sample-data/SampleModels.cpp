@@ -318,11 +318,6 @@ bool WriteSampleBodyModels(const std::filesystem::path& meshes) {
     const NiColorA skin{0.85f, 0.7f, 0.55f, 1}, hair{0.3f, 0.2f, 0.1f, 1}, scales{0.3f, 0.55f, 0.3f, 1},
         brass{0.8f, 0.65f, 0.2f, 1};
     bool ok = Save(meshes / "x" / "Sample_Skeleton.NIF", Root(MakeSkeleton()[0]));
-    // The base animations of every NPC, and those of the beast races.
-    for (const char* file : {"base_anim.nif", "base_animKnA.nif"})
-        ok &= Save(meshes / file, MakeBaseAnimation(0));
-    for (const char* file : {"base_anim.1st.nif", "base_animKnA.1st.nif"})
-        ok &= Save(meshes / file, MakeBaseAnimation(1));
     ok &= Save(meshes / "c" / "C_Sample_Robe.NIF",
                Root(MakeBox("Tri Robe", {{-15, -9, -24}, {15, 9, 22}}, {0.9f, 0.1f, 0.1f, 1})));
     ok &=
@@ -345,6 +340,16 @@ bool WriteSampleBodyModels(const std::filesystem::path& meshes) {
 }
 
 } // namespace
+
+bool WriteSampleBaseAnimations(const std::filesystem::path& dir) {
+    const auto meshes = dir / "Data Files" / "Meshes";
+    bool ok = true;
+    for (const char* file : {"base_anim.nif", "base_animKnA.nif"})
+        ok &= Save(meshes / file, MakeBaseAnimation(0));
+    for (const char* file : {"base_anim.1st.nif", "base_animKnA.1st.nif"})
+        ok &= Save(meshes / file, MakeBaseAnimation(1));
+    return ok;
+}
 
 bool WriteSampleModels(const std::filesystem::path& dir) {
     const auto meshes = dir / "Data Files" / "Meshes";
@@ -469,5 +474,6 @@ bool WriteSampleModels(const std::filesystem::path& dir) {
         ok &= SaveCheckTexture(icons / "sample_helm.tga", 150, 150, 140);
     }
     ok &= WriteSampleBodyModels(meshes);
+    ok &= WriteSampleBaseAnimations(dir);
     return ok;
 }
