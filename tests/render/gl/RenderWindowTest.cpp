@@ -4,6 +4,7 @@
 // undo remove and restore them; the timer draws only when something changed.
 // The messages other windows send it are checked here too.
 #include "render/RenderWindow.h"
+#include "actors/Animation.h"
 #include "engine/NiDirectionalLight.h"
 #include "engine/NiFogProperty.h"
 #include "engine/NiMaterialProperty.h"
@@ -643,10 +644,10 @@ TEST_F(RenderWindowTest, CutAndDeleteLeaveDoorAndTravelMarkersToTheirOwners) {
 std::vector<VRK3Reference*> posed;
 
 TEST_F(RenderWindowTest, PrintScreenPutsAnimatedReferencesBackInPlace) {
-    // Stands in for an actor's animation state: only its presence matters here.
-    static int animationState = 0;
+    // An actor's animation state: only its presence matters here. The
+    // reference owns it and deletes it when it is taken away.
     VRK3Reference* actor = references_[3];
-    actor->SetAnimation(reinterpret_cast<Animation*>(&animationState));
+    actor->SetAnimation(new Animation());
     actor->GetSceneNodeIfAny()->SetTranslate(Point3(2400, 2800, 35)); // walked off
     references_[0]->GetSceneNodeIfAny()->SetTranslate(Point3(1, 2, 3)); // not animated: left alone
     posed.clear();
