@@ -1,5 +1,6 @@
 #include "actors/ActorKinds.h"
 
+#include "actors/CreatureSounds.h"
 #include "actors/VRK3Actor.h"
 #include "actors/VRK3ObjectCONT.h"
 #include "actors/VRK3ObjectCREA.h"
@@ -81,6 +82,8 @@ void RegisterActorKinds() {
     hints.aiServices = &NPCServices;
     hints.skillValues = &NPCSkills;
     SetHintGuideServices(hints);
+    // Its footstep check runs before the inventories resolve.
+    RegisterAnimationServices();
     RemoveDataHandlerStep(DataHandlerStep::InitializeObjects, &ResolveActorInventories);
     AddDataHandlerStep(DataHandlerStep::InitializeObjects, &ResolveActorInventories);
 }

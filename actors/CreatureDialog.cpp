@@ -6,6 +6,7 @@
 #include "objects/ObjectDialogFlags.h"
 #include "platform/AsciiCase.h"
 #include "records/DataHandler.h"
+#include "records/DialogControlPresence.h"
 #include "records/DialogControls.h"
 
 #include <cstdio>
@@ -106,8 +107,11 @@ void VRK3ObjectCREA::ReadDialog(win::HWND dialog) {
     for (int i = 0; i < 8; ++i)
         data_.attributes[i] = static_cast<int32_t>(DialogGetUnsigned(dialog, FirstAttributeEdit + i));
     uint32_t flags = GetActorFlags();
-    for (const FlagControl& control : FlagControls)
+    for (const FlagControl& control : FlagControls) {
+        // A template without the box leaves its flag as it is.
+        if (!DialogHasControl(dialog, control.control)) continue;
         flags = DialogIsChecked(dialog, control.control) ? flags | control.flag : flags & ~control.flag;
+    }
     if (DialogIsChecked(dialog, NoneCheck)) flags &= ~MovementAndBiped;
     SetActorFlags(flags);
     for (int i = 0; i < 7; ++i)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+struct DialogListItemRequest;
 class TextExportFile;
 class TextImportFile;
 
@@ -83,6 +84,32 @@ public:
     int32_t GetGold() override { return data_.gold; }
     void SetGold(int32_t value) override { data_.gold = value; }
 
+    // The model shown (NPCModel.cpp): the first-person body for
+    // "Player1stPerson", else the NPC's own, else the beast or sex's base
+    // animation; the own model alone is saved.
+    const char* GetModel() override;
+    const char* GetOwnModel() { return ObjectRecord::GetModel(); }
+    bool IsFirstPersonBody();
+    // Puts on the best clothing, armor and weapon carried, then rebuilds the model.
+    void EquipDefaultItems();
+    void EquipBestItems() override { EquipDefaultItems(); }
+    // The scene instance of a placed NPC, with a body-part set when the model
+    // has a skeleton; null when the reference has its set already.
+    RefPtr<NiNode> Load3D(VRK3Object* reference) override;
+    // Lays the race's body, head, hair and what is worn on the reference's set.
+    bool AttachBodyParts(VRK3Object* reference);
+
+    // The NPC dialog's record side (NPCDialog.cpp). FillDialog with full
+    // false leaves ID, name and script as the dialog shows them.
+    using ObjectRecord::FillDialog;
+    void FillDialog(win::HWND dialog, bool full);
+    void ReadDialog(win::HWND dialog) override;
+    void FillRankCombo(win::HWND dialog);
+    // The inventory (tab 0) or spells (tab 1) list view and its row texts.
+    void FillItemList(win::HWND dialog, int tab);
+    void GetItemListText(DialogListItemRequest& request, int tab);
+    void GetSkillListText(DialogListItemRequest& request);
+
     NPCData& GetData() { return data_; }
     SpellList& GetSpells() { return ai_.Spells(); }
     SpellList* GetSpellList() override { return &ai_.Spells(); }
@@ -114,6 +141,8 @@ public:
 
 private:
     void ReadNPDT(VRK3File* file);
+    // What EquipDefaultItems puts on, without the rebuild.
+    void ChooseDefaultItems();
 
     char raceId_[IDSize] = {};
     char classId_[IDSize] = {};

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ListView.h"
 #include "platform/ui/WinUser.h"
+#include "records/DialogControlPresence.h"
 #include "records/DialogControls.h"
 
 #include <algorithm>
@@ -324,4 +325,5 @@ void InstallDialogControlServices() {
     // The persistent-master question stays the message-box default.
     services.warnPersistentMaster = nullptr;
     SetDialogControlServices(services);
+    SetDialogControlQuery([](HWND dialog, int id) { return GetDlgItem(dialog, id) != nullptr; });
 }

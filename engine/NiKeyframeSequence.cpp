@@ -3,6 +3,10 @@
 #include "engine/NiSequenceStreamHelper.h"
 #include "engine/NiStream.h"
 #include "engine/NiStringExtraData.h"
+#include "engine/NiKeyframeController.h"
+#include "platform/AsciiCase.h"
+
+#include <algorithm>
 
 std::unique_ptr<NiKeyframeSequence> NiKeyframeSequence::CreateFromFile(const char* path, const char* name,
                                                                        std::string* error) {
@@ -35,4 +39,39 @@ std::unique_ptr<NiKeyframeSequence> NiKeyframeSequence::CreateFromObject(NiObjec
     for (size_t i = 0; i < controllers.size(); ++i)
         sequence->m_tracks.push_back({i < targets.size() ? targets[i] : std::string(), controllers[i]});
     return sequence;
+}
+
+std::unique_ptr<NiKeyframeSequence> NiKeyframeSequence::Clone(const char* name) const {
+    auto copy = std::make_unique<NiKeyframeSequence>(name ? std::string(name) : m_name);
+    copy->m_textKeys = m_textKeys;
+    for (const Track& track : m_tracks) {
+        RefPtr<NiTimeController> controller;
+        if (auto* keyframes = NiDynamicCast<NiKeyframeController>(track.controller.Get())) {
+            RefPtr<NiKeyframeController> own = new NiKeyframeController;
+            own->m_flags = keyframes->m_flags;
+            own->m_frequency = keyframes->m_frequency;
+            own->m_phase = keyframes->m_phase;
+            own->m_startTime = keyframes->m_startTime;
+            own->m_stopTime = keyframes->m_stopTime;
+            own->SetData(keyframes->GetData());
+            controller = own;
+        } else if (track.controller) {
+            controller = NiDynamicCast<NiTimeController>(track.controller->Clone().Get());
+        }
+        copy->m_tracks.push_back({track.target, controller});
+    }
+    return copy;
+}
+
+NiTimeController* NiKeyframeSequence::FindController(const std::string& target) const {
+    for (const Track& track : m_tracks)
+        if (platform::EqualsNoCase(track.target, target)) return track.controller.Get();
+    return nullptr;
+}
+
+float NiKeyframeSequence::GetLength() const {
+    float length = 0.0f;
+    for (const Track& track : m_tracks)
+        if (track.controller) length = std::max(length, track.controller->GetEndKeyTime());
+    return length;
 }

@@ -26,7 +26,23 @@ public:
     // From a sequence object; null for any other object.
     static std::unique_ptr<NiKeyframeSequence> CreateFromObject(NiObject* object, const char* name);
 
+    NiKeyframeSequence() = default;
+    explicit NiKeyframeSequence(std::string name) : m_name(std::move(name)) {}
+
+    // A copy with controllers of its own (keyframe data stays shared), under
+    // the given name (null: the same name).
+    std::unique_ptr<NiKeyframeSequence> Clone(const char* name = nullptr) const;
+
     const std::string& GetName() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+    void AddTrack(std::string target, NiTimeController* controller) {
+        m_tracks.push_back({std::move(target), controller});
+    }
+    void SetTextKeys(NiTextKeyExtraData* keys) { m_textKeys = keys; }
+    // The controller that drives the named object (without regard to case), or null.
+    NiTimeController* FindController(const std::string& target) const;
+    // The latest end time among the controllers; 0 without any.
+    float GetLength() const;
     const std::vector<Track>& GetTracks() const { return m_tracks; }
     // The text keys, or null when the file had none.
     NiTextKeyExtraData* GetTextKeys() const { return m_textKeys; }

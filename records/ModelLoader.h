@@ -20,7 +20,7 @@
 #include <vector>
 
 class NiTextureMap;
-struct VRK3AnimGroup;
+class VRK3AnimGroup;
 
 struct ModelEntry {
     std::string path;
@@ -40,6 +40,10 @@ struct KeyframeEntry {
     VRK3AnimGroup* groups = nullptr;              // the chain made from the text keys
     uint16_t groupCount = 0;
     uint32_t users = 0;
+    // The sequence split by body layer (lower, upper, left arm) once an
+    // actor's animation asked for it; splitFailed when it could not be.
+    std::unique_ptr<NiKeyframeSequence> layers[3];
+    bool splitFailed = false;
 };
 
 // How a keyframe entry gets its animation groups from the sequence's text

@@ -16,6 +16,7 @@
 #include "render/RenderHelpers.h"
 #include "render/RenderView.h"
 #include "render/RenderWindowHost.h"
+#include "render/RenderWindow_AIMarker.h"
 #include "render/SceneRoots.h"
 #include "render/VRK3Band.h"
 #include "render/WindowRenderer.h"
@@ -207,6 +208,7 @@ void RenderControl(HWND window, RenderWindowState& s, WPARAM code, LPARAM argume
     case RenderControlCode::RegisterDialog:
         s.aiMarkerMode = argument != 0;
         s.aiMarkerOwner = reinterpret_cast<HWND>(argument);
+        renderwindow::ReleaseAIMarker();
         break;
     case RenderControlCode::RefreshCell:
         RefreshTitle(window, s);

@@ -22,6 +22,7 @@
 #include "render/RenderEditingHooks.h"
 #include "render/RenderView.h"
 #include "render/RenderWindow.h"
+#include "render/RenderWindow_AIMarker.h"
 #include "render/RenderWindowHost.h"
 #include "render/SelectionMoves.h"
 #include "render/UndoList.h"
@@ -118,8 +119,8 @@ void OnMouseMove(HWND window, RenderWindowState& s, int x, int y) {
     if (s.dirty) return;
     s.mouseX = x;
     s.mouseY = y;
-    // The editing modes take the move first (the AI marker drag is its dialog's).
-    if (s.aiMarkerMode && s.leftDown) return;
+    // The editing modes take the move first.
+    if (renderwindow::AIMarkerMove(s, up, right, left)) return;
     if (s.pathGridMode && s.leftDown) {
         if (s.pathPoint && !s.ctrlHeld) renderwindow::PathGridEditing(window, s, WM_MOUSEMOVE, x, y);
         return;
@@ -219,7 +220,7 @@ void OnLeftDown(HWND window, RenderWindowState& s, int x, int y) {
         renderwindow::PathGridEditing(window, s, WM_LBUTTONDOWN, x, y);
         return;
     }
-    if (s.aiMarkerMode) return;
+    if (renderwindow::AIMarkerLeftDown(window, s, x, y)) return;
     ClearPlaceText();
     renderwindow::Redraw(s);
     s.downX = x;
@@ -278,7 +279,9 @@ void OnLeftUp(HWND window, RenderWindowState& s, int x, int y) {
             RecordSelection();
         }
         s.selectionDragMoved = false;
-    } else if (!s.pathGridMode && !s.aiMarkerMode && objectCollection) {
+    } else if (s.aiMarkerMode) {
+        renderwindow::AIMarkerLeftUp(s);
+    } else if (!s.pathGridMode && objectCollection) {
         if (s.bandActive && s.band) {
             SelectInBand(s);
         } else {

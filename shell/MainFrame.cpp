@@ -21,6 +21,7 @@
 #include "shell/GameDataCommands.h"
 #include "shell/MainCommands.h"
 #include "shell/PreferencesDialog.h"
+#include "shell/PreviewWindow.h"
 #include "shell/TextSearchDialog.h"
 #include "shell/UseReportDialog.h"
 #include "shell/WorldMenuCommands.h"
@@ -153,6 +154,7 @@ void RegisterShellCommands() {
     RegisterDataExchangeCommands();
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
+    RegisterPreviewWindowCommands();
 }
 
 LRESULT MainFrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

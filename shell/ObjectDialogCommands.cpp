@@ -1,6 +1,8 @@
 #include "shell/ObjectDialogCommands.h"
 
+#include "dialogs/AIDataDialog.h"
 #include "dialogs/ActorDialogs.h"
+#include "dialogs/AnimationDialog.h"
 #include "dialogs/ClassDialog.h"
 #include "dialogs/DialogHooks.h"
 #include "dialogs/FactionDialog.h"
@@ -88,6 +90,8 @@ void InstallObjectDialogs() {
             CreateRegisteredDialog(kUseReportTemplate, MainWindow, reinterpret_cast<win::LPARAM>(record));
     };
     SetDialogHooks(hooks);
+    InstallAnimationDialog();
+    InstallAIDataDialog();
     InstallObjectDialogOpener();
     RegisterMainCommand(kCmdSounds, &SoundsCommand);
     RegisterMainCommand(kCmdFaction, &OpenCommand<&OpenFactionDialog>);

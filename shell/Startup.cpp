@@ -2,6 +2,7 @@
 #include "shell/LandscapeDialogs.h"
 
 #include "actors/ActorKinds.h"
+#include "actors/CreatureSounds.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/DialogControlServices.h"
 #include "dialogs/EnterStringDialog.h"
@@ -313,6 +314,7 @@ void InstallEditorServices() {
     platform::ui::SetProgramIcon(LoadIconA(nullptr, MAKEINTRESOURCEA(kEditorIcon)));
     RegisterObjectKinds();
     RegisterActorKinds();
+    RegisterAnimationLoadSteps();
     InstallWorldObject();
     InstallWorldWindows();
     InstallLandscapeCommands();

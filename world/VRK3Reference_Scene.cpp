@@ -200,7 +200,6 @@ void VRK3Reference::SetupAnimation() {
     if (GetReferenceRuntimeServices().setupAnimation) GetReferenceRuntimeServices().setupAnimation(this);
 }
 
-void VRK3Reference::UpdateAnimation() {}
 
 void VRK3Reference::AttachLightTo(VRK3Form* cell, bool priority) {
     if (!cell || IsDeleted() || HasFlag(Flag800) || !light_ || !light_->light) return;

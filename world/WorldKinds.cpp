@@ -10,6 +10,7 @@
 #include "world/CellLoader.h"
 #include "world/LandKinds.h"
 #include "world/PathGridKinds.h"
+#include "world/ReferenceAnimation.h"
 #include "world/VRK3Region.h"
 #include "world/TravelMarkers.h"
 #include "world/VRK3Cell.h"
@@ -205,6 +206,7 @@ void RegisterWorldKinds() {
     RegisterRegionKind();
     InstallTravelMarkerServices();
     InstallSceneLights();
+    InstallReferenceAnimation();
     DataHandlerServices services = GetDataHandlerServices();
     services.isBuiltInObject = &IsBuiltInObject;
     services.createBuiltInObjects = &MakeBuiltIns;

@@ -124,7 +124,7 @@ TEST_F(ActorText, AnNPCLineKeepsItsFactionRankAndHoldsNumbersInRange) {
     EXPECT_EQ(guard->GetClass(), smith);
     EXPECT_EQ(guard->GetRace(), orvan);
     EXPECT_STREQ(guard->GetRaceID(), "Orvan");
-    EXPECT_STREQ(guard->GetModel(), ""); // a race's body shows
+    EXPECT_STREQ(guard->GetOwnModel(), ""); // a race's body shows
     EXPECT_TRUE(guard->IsAutoCalc());
     EXPECT_EQ(guard->GetAIData()->hello, 4);
     // The name and the two numbers that did not fit are reported.

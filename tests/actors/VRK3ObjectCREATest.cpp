@@ -1,4 +1,5 @@
 #include "actors/VRK3ObjectCREA.h"
+#include "records/DialogControlPresence.h"
 
 #include "actors/ActorKinds.h"
 #include "actors/TravelDestinations.h"
@@ -391,10 +392,13 @@ TEST(VRK3ObjectCREA, TheDialogShowsAndAppliesFlagsScaleAndStatistics) {
         dialog.checks[1221] = row.none;
         dialog.texts[1043] = "ADD ANIMATION FILE";
         dialog.checks.erase(1685); // the template has no control of that id
+        const DialogControlQuery previous =
+            SetDialogControlQuery([](win::HWND, int id) { return id != 1685; });
         creature.ReadDialog(nullptr);
+        SetDialogControlQuery(previous);
         EXPECT_FLOAT_EQ(creature.GetScale(), row.expectedScale);
-        // 0x200 has no box in the dialog, so applying it clears the flag.
-        EXPECT_EQ(creature.GetActorFlags(), row.expectedFlags);
+        // 0x200 has no box in the dialog: applying it keeps the flag.
+        EXPECT_EQ(creature.GetActorFlags(), row.expectedFlags | VRK3Actor::FlagBit9);
         EXPECT_STREQ(creature.GetModel(), "");
         EXPECT_TRUE(creature.IsModified());
     }

@@ -134,7 +134,7 @@ TEST(VRK3ObjectNPC, ReadsFlagsModelsAndLongIDsByTheirRules) {
     EXPECT_EQ(npc.GetActorFlags(), 0x9u);
     EXPECT_TRUE(npc.IsBlocked());
     EXPECT_TRUE(npc.IsFemale());
-    EXPECT_STREQ(npc.GetModel(), "");
+    EXPECT_STREQ(npc.GetOwnModel(), "");
     EXPECT_STREQ(npc.GetRaceID(), "Orvan");
     EXPECT_TRUE(npc.IsDeleted());
     EXPECT_FALSE(Has(SaveRecord(npc), "MODL"));

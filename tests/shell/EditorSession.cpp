@@ -1,5 +1,6 @@
 #include "tests/shell/EditorSession.h"
 
+#include "SampleModels.h"
 #include "SampleRecords.h"
 #include "platform/Registry.h"
 #include "platform/ui/UiTest.h"
@@ -17,6 +18,9 @@ namespace test {
 
 SampleGame::SampleGame() : dir_(TempDir::MakeCurrent), previousRegistry_(platform::RegistryFile()) {
     platform::SetRegistryFile(dir_.Path("registry.reg"));
+    // No models but the base animations, which every game folder has for
+    // its NPCs to play (the load reports each group they lack).
+    EXPECT_TRUE(WriteSampleBaseAnimations(dir_.path()));
     EXPECT_TRUE(WriteSampleRecords(dir_.path()));
 }
 

@@ -102,8 +102,8 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     EXPECT_EQ(count("SKIL"), 27);
     EXPECT_EQ(count("MGEF"), 143);
     EXPECT_EQ(count("GLOB"), 3);
-    EXPECT_EQ(count("SOUN"), 2);
-    EXPECT_EQ(count("SNDG"), 1);
+    EXPECT_EQ(count("SOUN"), 12);
+    EXPECT_EQ(count("SNDG"), 2);
     EXPECT_EQ(count("SPEL"), 3);
     EXPECT_EQ(count("ENCH"), 1);
     EXPECT_EQ(count("ALCH"), 1);
@@ -112,7 +112,7 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     EXPECT_EQ(count("RACE"), 2);
     EXPECT_EQ(count("CLAS"), 2);
     EXPECT_EQ(count("FACT"), 1);
-    EXPECT_EQ(count("BODY"), 6);
+    EXPECT_EQ(count("BODY"), 7);
     EXPECT_EQ(count("LIGH"), 2);
     EXPECT_EQ(count("SCPT"), 3);
     for (const char* item :
@@ -130,8 +130,8 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     // Two topics of its own and the three fixed topics it gives responses.
     EXPECT_EQ(count("DIAL"), 5);
     EXPECT_EQ(count("INFO"), 11);
-    EXPECT_EQ(records.size(), 1787u);
-    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1787u);
+    EXPECT_EQ(records.size(), 1799u);
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1799u);
     // A plug-in of a master that defines every game setting carries only the
     // one it changed, and only the cells whose references it changed.
     EXPECT_EQ(RecordsOf(plugin),

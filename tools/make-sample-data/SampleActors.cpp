@@ -51,7 +51,7 @@ void Activate(DataHandler& handler, VRK3Object* actor, const char* target) {
 bool AddSampleActors(DataHandler& handler) {
     bool ok = true;
     if (auto* rat = Actor<VRK3ObjectCREA>(handler, "sample_rat", "Cellar Rat", &ok)) {
-        rat->SetModel("x\\Sample_Crate.NIF");
+        rat->SetModel("r\\Sample_Rat.NIF");
         CreatureData& data = rat->GetData();
         data.level = 2;
         data.health = 12;
@@ -81,7 +81,9 @@ bool AddSampleActors(DataHandler& handler) {
         data.fatigue = 150;
         smith->GetAIData()->services = 0x1 | 0x2 | 0x20000;
         Carry(handler, smith, "sample_sword", 1, &ok);
-        Carry(handler, smith, "sample_helm", 1, &ok);
+        Carry(handler, smith, "sample_robe", 1, &ok);
+        smith->SetHeadId("b_sample_orvan_head");
+        smith->SetHairId("b_sample_orvan_hair");
         Carry(handler, smith, "sample_tongs", 3, &ok);
         Cast(handler, smith, "sample_firebolt", &ok);
         AddDefaultWanderPack(smith->GetAIPackList());

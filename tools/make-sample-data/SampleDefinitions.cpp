@@ -133,6 +133,11 @@ bool AddSampleDefinitions(DataHandler& handler) {
     ok &=
         Add(handler, BodyPartOf("b_sample_orvan_chest_f", "b\\B_Sample_Chest.NIF", "Sample_Orvan", 3, true));
     ok &= Add(handler, BodyPartOf("b_sample_orvan_hand", "b\\B_Sample_Hand.NIF", "Sample_Orvan", 5));
+    VRK3ObjectBODY* robe = BodyPartOf("c_sample_robe_chest", "c\\C_Sample_Robe.NIF", "", 3);
+    BodyPartData robeData = robe->GetPartData();
+    robeData.partType = BodyPart::TypeClothing;
+    robe->SetPartData(robeData);
+    ok &= Add(handler, robe);
     ok &= Add(handler,
               BodyPartOf("b_sample_heskari_tail", "b\\B_Sample_Tail.NIF", "Sample_Heskari", BodyPart::Tail));
     ok &= Add(handler, LightOf("sample_lantern", "l\\Sample_Lantern.NIF", "Lantern", 256, 255, 200, 120,

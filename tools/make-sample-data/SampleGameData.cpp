@@ -182,12 +182,22 @@ bool AddSampleGameData(DataHandler& handler, const fs::path& dir) {
         !WriteFile(soundFolder / "chime.wav", MakeToneWav(660, 250)))
         return false;
     VRK3Sound* bell = AddSound(handler, "sample_sound_bell", "sample\\bell.wav", 200);
-    AddSound(handler, "sample_sound_chime", "sample\\chime.wav", 255);
+    VRK3Sound* chime = AddSound(handler, "sample_sound_chime", "sample\\chime.wav", 255);
     auto* footstep = new VRK3SoundGen();
     footstep->SetType(0);
     footstep->SetSound(bell);
     footstep->SetSoundGenID(MakeSoundGenID(footstep, handler.GetRecordList(DataHandler::SoundGens)).c_str());
     handler.GetRecordList(DataHandler::SoundGens)->Append(footstep);
+    // The footsteps every actor makes: the generic right foot, and the named
+    // steps on bare, light, medium and heavy feet and in water.
+    auto* rightFoot = new VRK3SoundGen();
+    rightFoot->SetType(1);
+    rightFoot->SetSound(chime);
+    rightFoot->SetSoundGenID(MakeSoundGenID(rightFoot, handler.GetRecordList(DataHandler::SoundGens)).c_str());
+    handler.GetRecordList(DataHandler::SoundGens)->Append(rightFoot);
+    for (const char* foot : {"FootBareLeft", "FootBareRight", "FootLightLeft", "FootLightRight", "FootMedLeft",
+                             "FootMedRight", "FootHeavyLeft", "FootHeavyRight", "FootWaterLeft", "FootWaterRight"})
+        AddSound(handler, foot, "sample\\chime.wav", 120);
 
     constexpr std::int16_t FireDamage = 14, Shield = 3, FortifyAttribute = 79, RestoreHealth = 75;
     auto* firebolt =

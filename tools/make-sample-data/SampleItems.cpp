@@ -90,6 +90,7 @@ bool AddSampleItems(DataHandler& handler) {
         robe->GetData().weight = 2.5f;
         robe->GetData().value = 7;
         robe->GetParts()[0].slot = 3;
+        robe->GetParts()[0].male.SetID("c_sample_robe_chest");
     }
     if (auto* book =
             Item<VRK3ObjectBOOK>(handler, "sample_book", "i\\Sample_Book.NIF", "The Quiet Inn", &ok)) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/NiKeyframeController.h"
 #include "engine/NiMaterialProperty.h"
 #include "engine/NiNode.h"
 #include "engine/NiSkinData.h"
@@ -17,7 +18,9 @@
 #include "engine/NiTexturingProperty.h"
 #include "engine/NiTriShape.h"
 #include "engine/NiTriShapeData.h"
+#include "engine/NiTextKeyExtraData.h"
 #include "engine/NiVertexColorProperty.h"
+#include "records/AnimGroupParser.h"
 
 namespace {
 
@@ -234,11 +237,89 @@ RefPtr<NiNode> SkinnedPart(const char* shapeName, Box box, std::initializer_list
     return Root(skeleton[0]);
 }
 
+// A rotation of angle radians about the x axis.
+NiQuaternion AboutX(float angle) {
+    NiQuaternion q;
+    q.w = std::cos(angle / 2);
+    q.x = std::sin(angle / 2);
+    return q;
+}
+
+void AddRotationKeys(NiNode* bone, std::initializer_list<std::pair<float, float>> keys) {
+    auto data = MakeRef<NiKeyframeData>();
+    data->m_rotationType = LINKEY;
+    for (const auto& [time, angle] : keys)
+        data->m_rotationKeys.push_back({time, AboutX(angle), {}});
+    auto controller = MakeRef<NiKeyframeController>();
+    controller->SetCycleType(NiTimeController::CLAMP);
+    controller->m_startTime = keys.begin()->first;
+    controller->m_stopTime = (keys.end() - 1)->first;
+    controller->SetData(data.Get());
+    controller->SetTarget(bone);
+}
+
+// A base animation: the sample skeleton with the places its body parts hang
+// on, a sway of the spine and arms in "Idle" (0 to 2 s), a root that walks
+// 100 units a second along y over the whole time (so no moving group is
+// taken for one made in place), and text keys for every group the view needs.
+RefPtr<NiNode> MakeBaseAnimation(int view) {
+    std::vector<RefPtr<NiNode>> bones = MakeSkeleton();
+    const auto bone = [&](const char* name) { return bones[size_t(BoneIndex(name))].Get(); };
+    const struct {
+        const char* name;
+        const char* bone;
+        Point3 at;
+    } places[] = {{"Head", "Bip01 Head", {0, 0, 2}},         {"Chest", "Bip01 Spine", {0, 0, 18}},
+                  {"Groin", "Bip01 Pelvis", {0, 0, -4}},     {"Right Hand", "Bip01 R Hand", {0, 0, -2}},
+                  {"Left Hand", "Bip01 L Hand", {0, 0, -2}}, {"Weapon Bone", "Bip01 R Hand", {0, 0, -6}},
+                  {"Shield Bone", "Bip01 L Hand", {0, 0, -6}}, {"Tail", "Bip01 Tail", {0, -2, 0}}};
+    for (const auto& place : places) {
+        auto node = MakeRef<NiNode>();
+        node->SetName(place.name);
+        node->SetTranslate(place.at);
+        bone(place.bone)->AttachChild(node);
+    }
+    // The text keys: "Idle" first, then every other group in index order.
+    auto keys = MakeRef<NiTextKeyExtraData>();
+    float time = 2.5f;
+    keys->m_keys.push_back({0.0f, "Idle: Start"});
+    keys->m_keys.push_back({2.0f, "Idle: Stop"});
+    for (int group = 1; group < AnimGroupCount; ++group) {
+        if (GetAnimGroupRequirement(group, view) != 1) continue;
+        const std::string name = AnimGroupNames[group];
+        const int type = AnimGroupTypes[group];
+        std::vector<const char*> actions;
+        if (type <= 1) actions = {"Start", "Stop"};
+        else if (type == 2) actions = {"Start", "Hit", "Stop"};
+        else if (type == 4) actions = {"Block Start", "Block Hit", "Block Stop"};
+        else actions = {"Equip Start", "Equip Stop"};
+        for (size_t i = 0; i < actions.size(); ++i)
+            keys->m_keys.push_back({time + 0.2f * float(i), name + ": " + actions[i]});
+        time += 0.5f;
+    }
+    auto root = MakeRef<NiKeyframeData>();
+    root->m_translations.keys.push_back({0.0f, {0, 0, 0}, {}, {}, {}});
+    root->m_translations.keys.push_back({time, {0, 100 * time, 0}, {}, {}, {}});
+    auto walk = MakeRef<NiKeyframeController>();
+    walk->SetCycleType(NiTimeController::CLAMP);
+    walk->m_stopTime = time;
+    walk->SetData(root.Get());
+    walk->SetTarget(bones[0].Get());
+    AddRotationKeys(bone("Bip01 Spine"), {{0.0f, 0.0f}, {1.0f, 0.35f}, {2.0f, 0.0f}});
+    AddRotationKeys(bone("Bip01 R UpperArm"), {{0.0f, 0.0f}, {1.0f, -0.6f}, {2.0f, 0.0f}});
+    AddRotationKeys(bone("Bip01 L UpperArm"), {{0.0f, 0.0f}, {1.0f, 0.6f}, {2.0f, 0.0f}});
+    RefPtr<NiNode> model = Root(bones[0]);
+    model->AppendExtraData(keys.Get());
+    return model;
+}
+
 // The sample skeleton, a lantern, and the body parts of the sample races.
 bool WriteSampleBodyModels(const std::filesystem::path& meshes) {
     const NiColorA skin{0.85f, 0.7f, 0.55f, 1}, hair{0.3f, 0.2f, 0.1f, 1}, scales{0.3f, 0.55f, 0.3f, 1},
         brass{0.8f, 0.65f, 0.2f, 1};
     bool ok = Save(meshes / "x" / "Sample_Skeleton.NIF", Root(MakeSkeleton()[0]));
+    ok &= Save(meshes / "c" / "C_Sample_Robe.NIF",
+               Root(MakeBox("Tri Robe", {{-15, -9, -24}, {15, 9, 22}}, {0.9f, 0.1f, 0.1f, 1})));
     ok &=
         Save(meshes / "b" / "B_Sample_Head.NIF", Root(MakeBox("Tri Head", {{-6, -6, 0}, {6, 6, 14}}, skin)));
     ok &=
@@ -259,6 +340,16 @@ bool WriteSampleBodyModels(const std::filesystem::path& meshes) {
 }
 
 } // namespace
+
+bool WriteSampleBaseAnimations(const std::filesystem::path& dir) {
+    const auto meshes = dir / "Data Files" / "Meshes";
+    bool ok = true;
+    for (const char* file : {"base_anim.nif", "base_animKnA.nif"})
+        ok &= Save(meshes / file, MakeBaseAnimation(0));
+    for (const char* file : {"base_anim.1st.nif", "base_animKnA.1st.nif"})
+        ok &= Save(meshes / file, MakeBaseAnimation(1));
+    return ok;
+}
 
 bool WriteSampleModels(const std::filesystem::path& dir) {
     const auto meshes = dir / "Data Files" / "Meshes";
@@ -328,6 +419,18 @@ bool WriteSampleModels(const std::filesystem::path& dir) {
         auto crate = MakeBox("Crate", {{-24, -24, 0}, {24, 24, 48}}, white);
         crate->AttachProperty(Texture("tx_wood.tga"));
         ok &= Save(meshes / "x" / "Sample_Crate.NIF", Root(crate));
+        // The sample creature: the crate's shape on a body that rocks in its "Idle".
+        auto body = MakeRef<NiNode>();
+        body->SetName("Body");
+        auto rat = MakeBox("Crate", {{-24, -24, 0}, {24, 24, 48}}, white);
+        rat->AttachProperty(Texture("tx_wood.tga"));
+        body->AttachChild(rat);
+        AddRotationKeys(body.Get(), {{0.0f, 0.0f}, {1.0f, 0.1f}, {2.0f, 0.0f}});
+        RefPtr<NiNode> creature = Root(body);
+        auto idle = MakeRef<NiTextKeyExtraData>();
+        idle->m_keys = {{0.0f, "Idle: Start"}, {2.0f, "Idle: Stop"}};
+        creature->AppendExtraData(idle.Get());
+        ok &= Save(meshes / "r" / "Sample_Rat.NIF", creature);
         auto walls = MakeBox("Walls", {{-256, -256, 0}, {256, 256, 320}}, white);
         walls->AttachProperty(Texture("tx_stone.tga"));
         auto roof = MakeArrow("Roof", 160, 280, white);
@@ -371,5 +474,6 @@ bool WriteSampleModels(const std::filesystem::path& dir) {
         ok &= SaveCheckTexture(icons / "sample_helm.tga", 150, 150, 140);
     }
     ok &= WriteSampleBodyModels(meshes);
+    ok &= WriteSampleBaseAnimations(dir);
     return ok;
 }

@@ -7,3 +7,6 @@
 // Writes them under dir/"Data Files"/"Meshes" and .../"Textures"; false on a
 // write failure.
 bool WriteSampleModels(const std::filesystem::path& dir);
+// Only the base animations of "Data Files\Meshes\" (WriteSampleModels writes
+// them too): the models every game folder has for its NPCs to play.
+bool WriteSampleBaseAnimations(const std::filesystem::path& dir);

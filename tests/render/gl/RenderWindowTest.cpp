@@ -4,6 +4,7 @@
 // undo remove and restore them; the timer draws only when something changed.
 // The messages other windows send it are checked here too.
 #include "render/RenderWindow.h"
+#include "actors/Animation.h"
 #include "engine/NiDirectionalLight.h"
 #include "engine/NiFogProperty.h"
 #include "engine/NiMaterialProperty.h"
@@ -22,6 +23,7 @@
 #include "records/ObjectCollection.h"
 #include "platform/MessageBox.h"
 #include "records/Warnings.h"
+#include "render/AILocationMarker.h"
 #include "render/DropToSurface.h"
 #include "objects/VRK3ObjectLIGH.h"
 #include "render/PickObject.h"
@@ -644,10 +646,10 @@ TEST_F(RenderWindowTest, CutAndDeleteLeaveDoorAndTravelMarkersToTheirOwners) {
 std::vector<VRK3Reference*> posed;
 
 TEST_F(RenderWindowTest, PrintScreenPutsAnimatedReferencesBackInPlace) {
-    // Stands in for an actor's animation state: only its presence matters here.
-    static int animationState = 0;
+    // An actor's animation state: only its presence matters here. The
+    // reference owns it and deletes it when it is taken away.
     VRK3Reference* actor = references_[3];
-    actor->SetAnimation(reinterpret_cast<Animation*>(&animationState));
+    actor->SetAnimation(new Animation());
     actor->GetSceneNodeIfAny()->SetTranslate(Point3(2400, 2800, 35)); // walked off
     references_[0]->GetSceneNodeIfAny()->SetTranslate(Point3(1, 2, 3)); // not animated: left alone
     posed.clear();
@@ -795,3 +797,56 @@ TEST_F(RenderWindowTest, PathGridPointsAreAddedConnectedMovedAndDeleted) {
     SendMessageA(window_, EditorMessage::RenderControl, RenderControlCode::PathGridOff, 0);
     EXPECT_FALSE(state_->pathGridMode);
 }
+
+namespace {
+
+// What an AI package dialog registered with the render window hears from it.
+std::vector<Point3> droppedMarkerPoints;
+LRESULT PackageDialogStandIn(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == EditorMessage::RenderControl && wParam) {
+        const auto* point = reinterpret_cast<const float*>(wParam);
+        droppedMarkerPoints.push_back(Point3(point[0], point[1], point[2]));
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(RenderWindowTest, InAIMarkerModeTheLeftButtonDragsTheMarkerAndTellsTheDialog) {
+    WNDCLASSA wc;
+    wc.lpfnWndProc = &PackageDialogStandIn;
+    wc.lpszClassName = "AIPackageStandIn";
+    RegisterClassA(&wc);
+    HWND dialog = CreateWindowExA(0, "AIPackageStandIn", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    droppedMarkerPoints.clear();
+    RefPtr<NiTriShape> marker = CreateAILocationMarker(2300, 2300, 50);
+    AttachAILocationMarker(world_->GetObjectRoot(), marker);
+    SendMessageA(window_, EditorMessage::RenderControl, RenderControlCode::RegisterDialog,
+                 reinterpret_cast<LPARAM>(dialog));
+    ASSERT_TRUE(state_->aiMarkerMode);
+    DrawNow();
+    float x = 0, y = 0;
+    ASSERT_TRUE(state_->view->camera->WorldPtToScreenPt(marker->GetWorldTranslate(), x, y));
+    const POINT at{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))};
+    const std::size_t selected = selection_.GetObjects().size();
+
+    ui::PressAt(window_, at.x, at.y);
+    DragTo(at, {at.x + 40, at.y}, 1);
+    ASSERT_TRUE(ui::WaitUntil([&] { return !state_->dirty; }, 3000));
+    ui::ReleaseAt(window_, at.x + 40, at.y);
+    ASSERT_EQ(droppedMarkerPoints.size(), 1u);
+    EXPECT_GT(droppedMarkerPoints[0].x, 2310.0f) << "dragged right: +x under a camera looking down";
+    EXPECT_EQ(droppedMarkerPoints[0], marker->GetTranslate());
+    EXPECT_EQ(selection_.GetObjects().size(), selected) << "no selection in AI-marker mode";
+
+    // Pressing beside the marker drags nothing and tells nobody.
+    ui::PressAt(window_, 5, 5);
+    ui::ReleaseAt(window_, 5, 5);
+    EXPECT_EQ(droppedMarkerPoints.size(), 1u);
+
+    SendMessageA(window_, EditorMessage::RenderControl, RenderControlCode::RegisterDialog, 0);
+    EXPECT_FALSE(state_->aiMarkerMode);
+    DetachAILocationMarker(marker);
+    DestroyWindow(dialog);
+}
+
+} // namespace
