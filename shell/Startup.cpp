@@ -23,6 +23,7 @@
 #include "records/EditorMessages.h"
 #include "records/KeyframeExtraction.h"
 #include "records/Warnings.h"
+#include "shell/ActorCommands.h"
 #include "shell/DocumentState.h"
 #include "shell/EditorSettings.h"
 #include "shell/FileDetailsDialog.h"
@@ -313,6 +314,7 @@ void InstallEditorServices() {
     RegisterActorKinds();
     InstallWorldObject();
     InstallWorldWindows();
+    InstallActorCommands();
     InstallScriptWindows();
     InstallObjectDialogs();
     SetAnimationGroupNamer([](int group) -> std::string {
