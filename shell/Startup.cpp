@@ -33,6 +33,7 @@
 #include "shell/RenderServices.h"
 #include "shell/ScriptCommands.h"
 #include "shell/ShellHooks.h"
+#include "shell/ReferencePanelWiring.h"
 #include "shell/ShellState.h"
 #include "shell/WorldCommands.h"
 #include "shell/WorldObject.h"
@@ -317,6 +318,7 @@ void InstallEditorServices() {
     InstallActorCommands();
     InstallScriptWindows();
     InstallObjectDialogs();
+    InstallReferencePanelServices();
     SetAnimationGroupNamer([](int group) -> std::string {
         return group >= 0 && group < AnimGroupCount ? AnimGroupNames[group] : "";
     });

@@ -4,6 +4,8 @@
 #include "shell/MainFrame.h"
 
 #include "objects/VRK3ObjectSTAT.h"
+#include "platform/SoundOutput.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/Tooltip.h"
 #include "platform/ui/UiTest.h"
@@ -26,6 +28,8 @@
 #include "tests/support/ModalAnswers.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -368,5 +372,65 @@ TEST(MainFrame, EditUndoAndRedoAndTheirButtonsRunTheUndoList) {
         EXPECT_EQ(TheUndoList->GetCurrent(), 2u);
         TheUndoList->Clear(); // the records are the test's own
         test::CloseEditor();
+    });
+}
+
+// The Sounds window holds the loaded sound records: loading again must take it
+// down before they are freed, and shutting down must not leave it behind.
+TEST(MainFrame, TheSoundsWindowClosesOnReloadAndShutdown) {
+    struct SilentOutput : platform::SoundOutput {
+        bool Open() override { return true; }
+        bool Play(const std::string&) override { return true; }
+        void Close() override {}
+        void PlayShort(const std::string&) override {}
+    };
+    test::SampleGame game;
+    test::RunEditor("", [&] {
+        // The editor installs the machine's output at start-up; this one plays nothing.
+        platform::SetSoundOutput(std::make_unique<SilentOutput>());
+        SendMessageA(MainWindow, EditorMessage::OpenDataFile, 0, reinterpret_cast<LPARAM>("Quenlith.qvm"));
+        SendMessageA(MainWindow, WM_COMMAND, 40165, 0);
+        const HWND first = FindWindowA(nullptr, "Sounds");
+        ASSERT_NE(first, nullptr);
+        SendMessageA(MainWindow, EditorMessage::OpenDataFile, 0, reinterpret_cast<LPARAM>("Quenlith.qvm"));
+        EXPECT_FALSE(IsWindow(first));
+        SendMessageA(MainWindow, WM_COMMAND, 40165, 0);
+        const HWND second = FindWindowA(nullptr, "Sounds");
+        ASSERT_NE(second, nullptr);
+        test::CloseEditor();
+        EXPECT_FALSE(IsWindow(second));
+    });
+}
+
+// The game-data windows open from their menu items (the Game Settings window
+// once), and View > Toolbar and Statusbar hide and show their bars.
+TEST(MainFrame, GameDataWindowsOpenFromTheMenuAndTheBarsFollowTheirItems) {
+    test::SampleGame game;
+    test::RunEditor("", [&] {
+        SendMessageA(MainWindow, EditorMessage::OpenDataFile, 0, reinterpret_cast<LPARAM>("Quenlith.qvm"));
+        struct Window {
+            int command;
+            const char* caption;
+        };
+        for (const Window& w : {Window{40215, "Birthsigns"}, Window{40137, "Game Settings"}, Window{40235, "Sound Gen"}}) {
+            SendMessageA(MainWindow, WM_COMMAND, static_cast<WPARAM>(w.command), 0);
+            ui::ProcessEvents(20);
+            EXPECT_NE(FindWindowA(nullptr, w.caption), nullptr) << w.caption;
+        }
+        const HWND settings = FindWindowA(nullptr, "Game Settings");
+        SendMessageA(MainWindow, WM_COMMAND, 40137, 0);
+        EXPECT_EQ(FindWindowA(nullptr, "Game Settings"), settings) << "one Game Settings window";
+        HMENU menu = GetMenu(MainWindow);
+        for (const auto& bar : {std::pair{40102, MainToolbar}, std::pair{40026, MainStatusBar}}) {
+            ASSERT_TRUE(IsWindowVisible(bar.second));
+            SendMessageA(MainWindow, WM_COMMAND, static_cast<WPARAM>(bar.first), 0);
+            EXPECT_FALSE(IsWindowVisible(bar.second)) << bar.first;
+            EXPECT_FALSE(GetMenuState(menu, static_cast<UINT>(bar.first), MF_BYCOMMAND) & MF_CHECKED);
+            SendMessageA(MainWindow, WM_COMMAND, static_cast<WPARAM>(bar.first), 0);
+            EXPECT_TRUE(IsWindowVisible(bar.second)) << bar.first;
+            EXPECT_TRUE(GetMenuState(menu, static_cast<UINT>(bar.first), MF_BYCOMMAND) & MF_CHECKED);
+        }
+        test::CloseEditor();
+        EXPECT_EQ(FindWindowA(nullptr, "Game Settings"), nullptr) << "closed at shutdown";
     });
 }
