@@ -23,7 +23,6 @@
 #include "records/EditorMessages.h"
 #include "records/KeyframeExtraction.h"
 #include "records/Warnings.h"
-#include "shell/ActorCommands.h"
 #include "shell/DocumentState.h"
 #include "shell/EditorSettings.h"
 #include "shell/FileDetailsDialog.h"
@@ -315,7 +314,6 @@ void InstallEditorServices() {
     RegisterActorKinds();
     InstallWorldObject();
     InstallWorldWindows();
-    InstallActorCommands();
     InstallScriptWindows();
     InstallObjectDialogs();
     InstallReferencePanelServices();

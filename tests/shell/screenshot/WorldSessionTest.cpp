@@ -2,6 +2,7 @@
 // and plug-in: the main window makes it and the render window shows its cells;
 // a double-click on a placed reference opens its base object's dialog, and the
 // Cell View's jump moves the camera.
+#include "SampleModels.h"
 #include "dialogs/ObjectDialogState.h"
 #include "engine/NiNode.h"
 #include "platform/Registry.h"
@@ -12,12 +13,15 @@
 #include "records/EditDialogHooks.h"
 #include "records/EditorMessages.h"
 #include "records/EditorSettingValues.h"
+#include "records/ObjectCollection.h"
+#include "records/ObjectList.h"
 #include "render/RenderView.h"
 #include "render/RenderWindowHost.h"
 #include "render/SceneRoots.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
 #include "tests/shell/EditorSession.h"
+#include "tests/support/ModalAnswers.h"
 #include "world/VRK.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Reference.h"
@@ -148,6 +152,22 @@ void CheckWorldAndDialogs() {
     DestroyWindow(opened.dialog);
     ui::ProcessEvents(50);
 
+    // Edit > Duplicate copies the selection and pastes it in place: one more sign.
+    auto countSigns = [&] {
+        int count = 0;
+        for (VRK3Object* o = crossing->GetOtherReferences().First(); o; o = o->GetNext())
+            if (auto* r = dynamic_cast<VRK3Reference*>(o); r && r->GetBase() == sign->GetBase() && !r->IsDeleted())
+                ++count;
+        return count;
+    };
+    const int signs = countSigns();
+    objectCollection->Clear(true);
+    objectCollection->Add(sign, true);
+    SendMessageA(MainWindow, WM_COMMAND, 40185, 0);
+    ui::ProcessEvents(50);
+    EXPECT_EQ(countSigns(), signs + 1);
+    objectCollection->Clear(true);
+
     // The Cell View's jump to a point: the camera goes above it.
     ASSERT_NE(GetRenderViewHooks().jumpTo, nullptr);
     const float position[3] = {1000.0f, 2000.0f, 0.0f};
@@ -164,12 +184,20 @@ void CheckWorldAndDialogs() {
 
 TEST(WorldSession, TheEditorMakesTheWorldAndTheRenderWindowOpensAReferencesDialog) {
     test::SampleGame game;
+    // Pasted references are set up on their models.
+    ASSERT_TRUE(WriteSampleModels(game.dir().path()));
     // The load shows the start cell (by default the editor leaves that to the
     // first jump): cells load as the camera moves, markers shown.
     SetMovementFlags(ViewFlag::RenderWindowCellLoads | ViewFlag::ShowMarkers);
     test::RunEditor("Data Files\\Sample.qvp", [&] {
         CheckWorldAndDialogs();
-        // Whatever failed above, the editor ends.
+        // Whatever failed above, the editor ends, without saving the pasted sign.
+        test::ModalAnswers answers;
+        answers.AnswerWith([](const platform::ModalRequest& request) {
+            platform::ModalAnswer answer;
+            answer.result = request.caption == "Save Plugin?" ? IDNO : request.defaultResult;
+            return answer;
+        });
         test::CloseEditor();
     });
     EXPECT_EQ(TheWorld, nullptr);
