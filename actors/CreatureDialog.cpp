@@ -1,16 +1,24 @@
-// The Creature dialog's controls, filled from a creature and read back.
+// The Creature dialog's controls, filled from a creature and read back, and
+// its list of the creature's items or spells.
 #include "actors/VRK3ObjectCREA.h"
 
+#include "actors/VRK3ObjectCONT.h"
 #include "objects/GameSettingRows.h"
 #include "objects/GameSettingTable.h"
 #include "objects/ObjectDialogFlags.h"
+#include "objects/SpellList.h"
+#include "objects/VRK3Race.h"
 #include "platform/AsciiCase.h"
 #include "records/DataHandler.h"
 #include "records/DialogControlPresence.h"
 #include "records/DialogControls.h"
+#include "records/VRK3File.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +38,9 @@ constexpr int EssentialCheck = 1180, EncumbranceText = 1182, WeaponShieldCheck =
 constexpr int FlagBit9Check = 1685;
 constexpr int BipedCheck = 1007, SwimsCheck = 1217, FliesCheck = 1218, WalksCheck = 1219, NoneCheck = 1221;
 constexpr int BloodChoice = 1170;
+constexpr int ItemList = 1018;
+// The image of a row whose item is of no object type.
+constexpr int NoTypeImage = 23;
 constexpr const char* NoModelCaption = "Add Animation File";
 constexpr uint32_t MovementAndBiped = 0x71;
 
@@ -52,6 +63,12 @@ int32_t* Numbers(CreatureData& data, int index) {
 constexpr int NumberEdits[] = {HealthEdit, ManaEdit,  FatigueEdit, SoulEdit,
                                CombatEdit, MagicEdit, StealthEdit};
 
+// The carrying limit: Strength times fEncumbranceStrMult, cut to a whole number.
+int CarryingLimit(const CreatureData& data) {
+    return static_cast<int>(static_cast<float>(data.attributes[0]) *
+                            GetGameSettingFloat(GameSettingRow::EncumbranceStrMult));
+}
+
 } // namespace
 
 void VRK3ObjectCREA::FillDialog(win::HWND dialog) {
@@ -72,9 +89,7 @@ void VRK3ObjectCREA::FillDialog(win::HWND dialog) {
         DialogSetUnsigned(dialog, FirstAttackMaxEdit + i, static_cast<uint32_t>(data_.attacks[i].max));
     }
     char text[64];
-    const int limit = static_cast<int>(static_cast<float>(data_.attributes[0]) *
-                                       GetGameSettingFloat(GameSettingRow::EncumbranceStrMult));
-    std::snprintf(text, sizeof text, "Encumbrance ???%c%d", '/', limit);
+    std::snprintf(text, sizeof text, "Encumbrance ???%c%d", '/', CarryingLimit(data_));
     DialogSetText(dialog, EncumbranceText, text);
     const uint32_t flags = GetActorFlags();
     for (const FlagControl& control : FlagControls)
@@ -95,7 +110,9 @@ void VRK3ObjectCREA::ReadDialog(win::HWND dialog) {
     StoreName(DialogGetText(dialog, NameEdit).c_str());
     DataHandler* store = DataHandler::Current();
     const std::string sound = DialogGetText(dialog, SoundCreatureChoice);
-    SetSoundGenCreature(store && !sound.empty() ? store->FindObject(sound.c_str()) : nullptr);
+    VRK3Object* lender = store && !sound.empty() ? store->FindObject(sound.c_str()) : nullptr;
+    // Its sounds are looked up as a creature's: another kind is not taken.
+    SetSoundGenCreature(lender && lender->GetTag() == MakeTag("CREA") ? lender : nullptr);
     const std::string script = DialogGetText(dialog, ScriptChoice);
     SetScriptRecord(store && !script.empty() ? store->FindScript(script.c_str()) : nullptr);
     data_.type = static_cast<int32_t>(DialogGetSelectedData(dialog, TypeChoice, data_.type));
@@ -123,4 +140,55 @@ void VRK3ObjectCREA::ReadDialog(win::HWND dialog) {
     ObjectDialogFlags::ReadBlocked(this, dialog);
     SetPersistent(DialogIsChecked(dialog, DialogControl::Persistent));
     SetModified(true);
+}
+
+void VRK3ObjectCREA::FillItemList(win::HWND dialog, int tab) {
+    DialogListViewReset(dialog, ItemList);
+    // The list shows its rows in the reverse of their order here (each new
+    // row goes on top), so they are added from the last one.
+    std::vector<std::intptr_t> rows;
+    if (tab == 0) {
+        DialogListViewAddColumn(dialog, ItemList, "Count", 40, 0);
+        DialogListViewAddColumn(dialog, ItemList, "Object ID", 90, 0);
+        DialogListViewAddColumn(dialog, ItemList, "Type", 40, 2);
+        float total = 0.0f;
+        for (ContainerObject& entry : GetInventoryList()) {
+            if (!entry.object || entry.object->IsDeleted()) continue;
+            rows.push_back(reinterpret_cast<std::intptr_t>(&entry));
+            total += entry.object->GetWeight() * static_cast<float>(std::llabs(entry.count));
+        }
+        char text[64];
+        // A half goes to the even neighbour (the default rounding mode).
+        std::snprintf(text, sizeof text, "Encumbrance %d%c%d", static_cast<int>(std::nearbyint(total)), '/',
+                      CarryingLimit(data_));
+        DialogSetText(dialog, EncumbranceText, text);
+    } else if (tab == 1) {
+        DialogListViewAddColumn(dialog, ItemList, "Spell", 100, 2);
+        DialogListViewAddColumn(dialog, ItemList, "Type", 70, 2);
+        SpellList& spells = GetSpells();
+        if (spells.IsResolved())
+            for (LinkListNode* node = spells.GetItems().Head(); node; node = node->next)
+                if (auto* spell = node->As<VRK3Object>(); spell && !spell->IsDeleted())
+                    rows.push_back(reinterpret_cast<std::intptr_t>(spell));
+    }
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        DialogListViewAddRow(dialog, ItemList, *row);
+}
+
+void VRK3ObjectCREA::GetItemListText(DialogListItemRequest& request, int tab) {
+    if (tab == 1) {
+        // Spell rows read as the race's special powers do: ID with the spell
+        // image, then the type's name.
+        RaceSpecialsGetDispInfo(request);
+        return;
+    }
+    InventoryDisplayInfo info;
+    info.entry = reinterpret_cast<const ContainerObject*>(request.data);
+    info.column = request.column;
+    info.wantsText = request.wantsText;
+    info.wantsImage = request.wantsImage;
+    info.text = request.text;
+    info.textSize = request.textSize;
+    InventoryListGetDispInfo(info);
+    if (request.wantsImage && request.column == 1) request.image = info.image < 0 ? NoTypeImage : info.image;
 }

@@ -324,10 +324,13 @@ void VRK3Actor::RemoveItem(VRK3Object* object) {
     if (IsInstanceType()) UnequipItem(object, true);
     for (auto entry = inventory_.GetEntries().begin(); entry != inventory_.GetEntries().end(); ++entry) {
         if (entry->object != object) continue;
-        if (entry->count == 1 || entry->count == -1)
+        if (entry->count == 1 || entry->count == -1) {
             inventory_.GetEntries().erase(entry);
-        else
+        } else {
             entry->count += entry->count > 0 ? -1 : 1;
+            // The unit takes its item data with it.
+            if (entry->itemData) entry->itemData->Take(entry->itemData->First());
+        }
         return;
     }
 }

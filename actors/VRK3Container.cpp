@@ -4,6 +4,7 @@
 
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3ObjectMISC.h"
+#include "objects/VRK3ObjectWEAP.h"
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
@@ -21,7 +22,9 @@ constexpr uint32_t TagAMMO = MakeTag("AMMO");
 constexpr uint32_t TagCLOT = MakeTag("CLOT");
 constexpr uint32_t TagARMO = MakeTag("ARMO");
 constexpr uint32_t TagMISC = MakeTag("MISC");
+constexpr uint32_t TagAPPA = MakeTag("APPA");
 constexpr int32_t ShieldType = 8;
+constexpr int32_t BowType = 9, CrossbowType = 10, ArrowType = 12, BoltType = 13;
 // The most units of one line that count as uses of its item: a count from a
 // damaged file must not keep the load counting for minutes.
 constexpr int64_t MaxCountedUnits = 65535;
@@ -57,6 +60,41 @@ bool ComesBefore(const ContainerObject& a, const ContainerObject& b) {
 }
 
 } // namespace
+
+VRK3ItemData* ItemDataArray::First() const {
+    for (const ItemDataPtr& slot : slots_)
+        if (slot) return slot.get();
+    return nullptr;
+}
+
+bool ItemDataArray::Contains(const VRK3ItemData* data) const {
+    return data && std::any_of(slots_.begin(), slots_.end(),
+                               [data](const ItemDataPtr& slot) { return slot.get() == data; });
+}
+
+std::size_t ItemDataArray::Add(ItemDataPtr data) {
+    if (data) ++count_;
+    for (std::size_t index = 0; index < slots_.size(); ++index)
+        if (!slots_[index]) {
+            slots_[index] = std::move(data);
+            return index;
+        }
+    if (slots_.size() == capacity_) {
+        capacity_ += growStep_;
+        slots_.reserve(capacity_);
+    }
+    slots_.push_back(std::move(data));
+    return slots_.size() - 1;
+}
+
+ItemDataPtr ItemDataArray::Take(const VRK3ItemData* data) {
+    for (ItemDataPtr& slot : slots_)
+        if (data && slot.get() == data) {
+            --count_;
+            return std::move(slot);
+        }
+    return ItemDataPtr(nullptr, nullptr);
+}
 
 void VRK3Container::Clear() {
     entries_.clear();
@@ -127,12 +165,19 @@ void VRK3Container::Resolve(DataHandler* handler, VRK3Object* owner) {
 }
 
 int32_t VRK3Container::AddObject(VRK3Object* object, int32_t count, bool replace) {
-    if (!object) return 0;
+    const ContainerObject* entry = AddOrMerge(object, count, replace, true);
+    return entry ? entry->count : 0;
+}
+
+ContainerObject* VRK3Container::AddOrMerge(VRK3Object* object, int32_t& count, bool replace,
+                                           bool warnReference) {
+    if (!object) return nullptr;
     if (object->GetTag() == TagREFR) {
-        ReportWarning("Never call the third addobject with a reference. This item will not be added!");
-        return 0;
+        if (warnReference)
+            ReportWarning("Never call the third addobject with a reference. This item will not be added!");
+        return nullptr;
     }
-    if (!IsItemTag(object->GetTag())) return 0;
+    if (!IsItemTag(object->GetTag())) return nullptr;
     NormalizeGold(object, count);
     if (count == 0) {
         ReportWarning("Count of 0 not allowed on items. Fix the count on \"%s\".", object->GetID());
@@ -145,23 +190,21 @@ int32_t VRK3Container::AddObject(VRK3Object* object, int32_t count, bool replace
             held = &entry;
             break;
         }
-    int32_t result;
     if (held && replace) {
         held->count = count;
-        result = count;
+        held->itemData.reset();
     } else if (held) {
         held->count = MergeCounts(held->count, count);
-        result = held->count;
     } else {
         ContainerObject entry;
         entry.count = count;
         entry.object = object;
         entries_.push_back(std::move(entry));
-        result = count;
+        held = &entries_.back();
     }
     Sort();
     if ((flags_ & (HasEnchantedFlag | HasKeyFlag)) != (HasEnchantedFlag | HasKeyFlag)) UpdateFlags();
-    return result;
+    return held;
 }
 
 void VRK3Container::CopyFrom(const VRK3Container& other) {
@@ -239,4 +282,34 @@ bool VRK3Container::HasWearables(bool weaponsAndShieldsOnly) const {
         }
     }
     return false;
+}
+
+ContainerObject* VRK3Container::FindBestAmmo(VRK3Object* weapon) {
+    const int32_t weaponType = weapon ? weapon->GetTypeIndex() : -1;
+    const int32_t wanted = weaponType == BowType ? ArrowType : weaponType == CrossbowType ? BoltType : -1;
+    if (wanted < 0 || !IsResolved()) return nullptr;
+    ContainerObject* best = nullptr;
+    int bestDamage = -1;
+    for (ContainerObject& entry : entries_) {
+        const uint32_t tag = entry.object ? entry.object->GetTag() : 0;
+        auto* ammo = tag == TagWEAP || tag == TagAMMO ? dynamic_cast<VRK3ObjectWEAP*>(entry.object) : nullptr;
+        if (!ammo || ammo->GetTypeIndex() != wanted) continue;
+        const int damage = ammo->GetData().damage[5];
+        if (damage > bestDamage) {
+            best = &entry;
+            bestDamage = damage;
+        }
+    }
+    return best;
+}
+
+ContainerObject* VRK3Container::FindBestApparatus(int32_t type) {
+    if (!IsResolved()) return nullptr;
+    ContainerObject* best = nullptr;
+    for (ContainerObject& entry : entries_) {
+        VRK3Object* object = entry.object;
+        if (!object || object->GetTag() != TagAPPA || object->GetTypeIndex() != type) continue;
+        if (!best || object->GetQuality() > best->object->GetQuality()) best = &entry;
+    }
+    return best;
 }

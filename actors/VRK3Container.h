@@ -4,18 +4,88 @@
 // inventory is resolved it holds the item record. A resolved inventory is kept
 // in a fixed order: weapons, clothing, armor, then the other items. Gold is
 // always held as the one-unit coin (actors/GoldCoins.h).
+#include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
+#include <vector>
 
 class DataHandler;
 class VRK3File;
+class VRK3Form;
 class VRK3Object;
+struct Point3;
+struct VRK3ItemData;
+
+// One unit's item data, freed through the deleter it was made with: the data
+// are the world library's (above this one), which makes them.
+using ItemDataPtr = std::unique_ptr<VRK3ItemData, void (*)(VRK3ItemData*)>;
+
+// The item data of the units of one inventory entry. A slot emptied stays in
+// use and is filled first; a full array grows by its step.
+class ItemDataArray {
+public:
+    explicit ItemDataArray(std::size_t growStep = 1) : growStep_(growStep ? growStep : 1) {}
+
+    std::size_t Capacity() const { return capacity_; }
+    std::size_t Used() const { return slots_.size(); }
+    std::size_t Count() const { return count_; }
+    VRK3ItemData* At(std::size_t index) const {
+        return index < slots_.size() ? slots_[index].get() : nullptr;
+    }
+    // The first data held, or null.
+    VRK3ItemData* First() const;
+    bool Contains(const VRK3ItemData* data) const;
+    // Takes the data into the first empty slot, else after the last one; its index.
+    std::size_t Add(ItemDataPtr data);
+    // Takes the data out (its slot empties); null when the array does not hold it.
+    ItemDataPtr Take(const VRK3ItemData* data);
+
+private:
+    std::vector<ItemDataPtr> slots_;
+    std::size_t capacity_ = 0;
+    std::size_t growStep_;
+    std::size_t count_ = 0;
+};
+
+// The item data of an entry's units, made when the first unit gets some. A
+// copied entry carries none: item data belong to one unit each.
+class EntryItemData {
+public:
+    EntryItemData() = default;
+    EntryItemData(const EntryItemData&) {}
+    EntryItemData& operator=(const EntryItemData& other) {
+        if (this != &other) array_.reset();
+        return *this;
+    }
+    EntryItemData(EntryItemData&&) = default;
+    EntryItemData& operator=(EntryItemData&&) = default;
+
+    explicit operator bool() const { return array_ != nullptr; }
+    ItemDataArray* operator->() const { return array_.get(); }
+    ItemDataArray* get() const { return array_.get(); }
+    // The array, made with the growth step when there is none.
+    ItemDataArray& Make(std::size_t growStep) {
+        if (!array_) array_ = std::make_unique<ItemDataArray>(growStep);
+        return *array_;
+    }
+    void reset() { array_.reset(); }
+
+private:
+    std::unique_ptr<ItemDataArray> array_;
+};
 
 struct ContainerObject {
+    // The first unit's item data, or null.
+    VRK3ItemData* FirstItemData() const { return itemData ? itemData->First() : nullptr; }
+
     int32_t count = 0;
     VRK3Object* object = nullptr; // once resolved
     std::string id;               // before: the item's ID, at most 31 characters
+    // Per-unit item data; empty while no unit has any (loading, copying and
+    // the editor's own adding leave it so).
+    EntryItemData itemData{};
 };
 
 class VRK3Container {
@@ -67,7 +137,64 @@ public:
     void Sort();
     void UpdateFlags();
 
+    // Best of a kind: the arrows (for a bow) or bolts (for a crossbow) of the
+    // highest last damage byte; the apparatus of the type of the highest
+    // quality. Null when none is held.
+    ContainerObject* FindBestAmmo(VRK3Object* weapon);
+    ContainerObject* FindBestApparatus(int32_t type);
+
+    // The operations on per-unit item data and placed references; nothing in
+    // the editor calls them. They are defined with the item-data and
+    // reference classes, in the world library (VRK3Container_ItemData.cpp).
+    // `owner` is the holding actor, or null; it is not used.
+    //
+    // AddObject's rules (a reference refused without its warning), then the
+    // data (when given) go into the entry's first empty slot; they are then
+    // the inventory's and `itemData` becomes null. The entry's count, or 0.
+    int32_t AddObjectWithItemData(VRK3Object* owner, VRK3Object* object, int32_t count, bool replace,
+                                  VRK3ItemData*& itemData);
+    // Adds the reference's base object with the reference's item data, which
+    // the inventory takes over; data holding only defaults are freed instead.
+    // Gold comes in as that many one-unit coins as its data (or coin) is
+    // worth. `count` is the units to add (gold: set to the units added).
+    int32_t AddReference(VRK3Object* owner, VRK3Object* reference, int32_t& count);
+    // One unit with new item data whose owner is `ownerObject`.
+    int32_t AddObjectForOwner(VRK3Object* owner, VRK3Object* object, VRK3Form* ownerObject);
+    // New item data for up to `count` units of the entry that have none:
+    // condition, uses, a light's time, or an enchantment's charge; items with
+    // none of these get none. The number made.
+    int32_t CreateItemData(ContainerObject& entry, int32_t count);
+    // One unit (with that item data, when given) off the object's entry; the
+    // entry goes with its last unit, the count keeps its sign. False when the
+    // object (or the data) is not held.
+    bool RemoveOneUnit(VRK3Object* owner, VRK3Object* object, const VRK3ItemData* itemData);
+    // A count of units off the object's entry (one unit, when the item data
+    // is held and the count at most 1); an entry that reaches 0 goes. Item
+    // data beyond the units left are freed, all of them with freeArray. The
+    // units taken.
+    int32_t RemoveCount(VRK3Object* owner, VRK3Object* object, const VRK3ItemData* itemData, int32_t count,
+                        bool freeArray);
+    VRK3ItemData* GetItemDataAt(VRK3Object* object, std::size_t index);
+    bool RemoveItemData(VRK3Object* object, const VRK3ItemData* itemData);
+    // The units of the object whose item data name `ownerObject` as owner;
+    // the entry holding one; one such unit removed.
+    int32_t CountItemDataWithOwner(VRK3Object* object, VRK3Form* ownerObject);
+    ContainerObject* FindEntryByItemDataOwner(VRK3Object* object, VRK3Form* ownerObject);
+    bool RemoveByItemDataOwner(VRK3Object* object, VRK3Form* ownerObject);
+    // The entries holding a soul gem.
+    int32_t CountSoulGems() const;
+    // Takes the unit with that item data, or (without) `count` units, out
+    // and places them as a new reference pushed away from `near` along
+    // `direction` (in the cell under it, or the current interior). Gold
+    // dropped as a count shows as the coin of that value (Gold_100 above 100,
+    // else Gold_001) holding the count. The reference, or null when nothing
+    // was placed; the inventory is then unchanged.
+    VRK3Object* DropItem(VRK3Object* owner, VRK3Object* object, const VRK3ItemData* itemData, int32_t count,
+                         const Point3& near, const Point3& direction);
+
 private:
+    // AddObject's work: the entry added to or merged into (null when refused).
+    ContainerObject* AddOrMerge(VRK3Object* object, int32_t& count, bool replace, bool warnReference);
     void SetFlag(uint8_t flag, bool on) { flags_ = on ? flags_ | flag : flags_ & ~flag; }
 
     uint8_t flags_ = 0;

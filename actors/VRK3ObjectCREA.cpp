@@ -4,6 +4,7 @@
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "world/VRK3ItemData.h"
 
 #include <cstring>
 #include <string>
@@ -22,10 +23,15 @@ constexpr uint32_t TagARMO = MakeTag("ARMO");
 constexpr uint32_t TagWEAP = MakeTag("WEAP");
 constexpr int32_t ShieldType = 8;
 
-// The condition an equipped entry counts with: its object's full health (the
-// editor's inventories carry no per-unit item data).
+// The condition a unit counts with: that of its item data, else its object's
+// full health.
+int32_t ConditionOf(VRK3Object* object, const VRK3ItemData* data) {
+    if (!object) return 0;
+    return data ? data->GetCondition() : object->GetHealth();
+}
+
 int32_t ConditionOf(const WornObject* worn) {
-    return worn && worn->object ? worn->object->GetHealth() : 0;
+    return worn ? ConditionOf(worn->object, worn->itemData) : 0;
 }
 
 } // namespace
@@ -143,11 +149,12 @@ void VRK3ObjectCREA::EquipDefaultItems() {
     for (ContainerObject& entry : GetInventoryList()) {
         VRK3Object* item = entry.object;
         if (!item) continue;
-        const int32_t condition = item->GetHealth();
+        const VRK3ItemData* data = entry.FirstItemData();
+        const int32_t condition = ConditionOf(item, data);
         if (item->GetTag() == TagARMO && item->GetTypeIndex() == ShieldType) {
-            if (ConditionOf(GetWornArmor(ShieldType)) < condition) EquipItem(item, nullptr);
+            if (ConditionOf(GetWornArmor(ShieldType)) < condition) EquipItem(item, data);
         } else if (item->GetTag() == TagWEAP) {
-            if (ConditionOf(GetEquippedWeapon()) < condition) EquipItem(item, nullptr);
+            if (ConditionOf(GetEquippedWeapon()) < condition) EquipItem(item, data);
         }
     }
 }

@@ -12,6 +12,7 @@
 
 class TextExportFile;
 class TextImportFile;
+struct DialogListItemRequest;
 
 // The NPDT sub-record, held exactly as stored.
 struct CreatureData {
@@ -68,6 +69,11 @@ public:
     // The Creature dialog (CreatureDialog.cpp); its choice lists are filled first by the dialog.
     void FillDialog(win::HWND dialog) override;
     void ReadDialog(win::HWND dialog) override;
+    // The dialog's list (1018) of the items (tab 0, with the encumbrance
+    // text) or the spells (tab 1) that are not deleted, and the texts and
+    // images of its rows, whose item data are inventory entries or spells.
+    void FillItemList(win::HWND dialog, int tab);
+    void GetItemListText(DialogListItemRequest& request, int tab);
     RefPtr<NiNode> Build3D(VRK3Object* reference, bool copy) override;
 
     int32_t GetGold() override { return data_.gold; }

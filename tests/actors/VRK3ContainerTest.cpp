@@ -1,8 +1,13 @@
 #include "actors/VRK3Container.h"
 
 #include "actors/GoldCoins.h"
+#include "objects/VRK3ObjectAPPA.h"
+#include "objects/VRK3ObjectWEAP.h"
 
 #include "tests/objects/ObjectTestSupport.h"
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -164,6 +169,70 @@ TEST(VRK3Container, TellsWhichWearablesItHolds) {
             inventory.AddObject(item, 1, false);
         EXPECT_EQ(inventory.HasWearables(false), row.any);
         EXPECT_EQ(inventory.HasWearables(true), row.weaponsAndShields);
+    }
+}
+
+} // namespace
+
+namespace {
+
+using namespace object_test;
+
+VRK3ObjectWEAP* Weapon(const char* id, int8_t type, uint8_t lastDamage) {
+    auto* weapon = new VRK3ObjectWEAP();
+    weapon->SetID(id);
+    weapon->GetData().type = type;
+    weapon->GetData().damage[5] = lastDamage;
+    return weapon;
+}
+
+TEST(VRK3Container, FindsTheBestAmmunitionForABowOrACrossbow) {
+    std::vector<std::unique_ptr<VRK3Object>> items;
+    auto add = [&items](VRK3Object* item) {
+        items.emplace_back(item);
+        return item;
+    };
+    VRK3Object* bow = add(Weapon("bow", 9, 0));
+    VRK3Object* crossbow = add(Weapon("crossbow", 10, 0));
+    VRK3Object* sword = add(Weapon("sword", 1, 0));
+    VRK3Container inventory;
+    EXPECT_EQ(inventory.FindBestAmmo(bow), nullptr);
+    VRK3Object* plain = add(Weapon("plain arrow", 12, 4));
+    VRK3Object* sharp = add(Weapon("sharp arrow", 12, 9));
+    VRK3Object* bolt = add(Weapon("bolt", 13, 30));
+    VRK3Object* dart = add(Weapon("dart", 11, 50));
+    for (VRK3Object* item : {plain, sharp, bolt, dart, bow})
+        inventory.AddObject(item, 10, false);
+    const struct {
+        VRK3Object* weapon;
+        VRK3Object* best;
+    } cases[] = {{bow, sharp}, {crossbow, bolt}, {sword, nullptr}, {nullptr, nullptr}};
+    for (const auto& test : cases) {
+        const ContainerObject* found = inventory.FindBestAmmo(test.weapon);
+        EXPECT_EQ(found ? found->object : nullptr, test.best);
+    }
+}
+
+TEST(VRK3Container, FindsTheApparatusOfATypeOfTheHighestQuality) {
+    std::vector<std::unique_ptr<VRK3ObjectAPPA>> tools;
+    VRK3Container inventory;
+    const struct {
+        const char* id;
+        int32_t type;
+        float quality;
+    } made[] = {
+        {"mortar", 0, 0.5f}, {"fine mortar", 0, 1.5f}, {"alembic", 1, 2.0f}, {"worn mortar", 0, 1.0f}};
+    for (const auto& row : made) {
+        tools.push_back(std::make_unique<VRK3ObjectAPPA>());
+        tools.back()->SetID(row.id);
+        tools.back()->GetData().type = row.type;
+        tools.back()->GetData().quality = row.quality;
+        inventory.AddObject(tools.back().get(), 1, false);
+    }
+    const std::pair<int32_t, const char*> cases[] = {{0, "fine mortar"}, {1, "alembic"}, {3, nullptr}};
+    for (const auto& [type, best] : cases) {
+        const ContainerObject* found = inventory.FindBestApparatus(type);
+        EXPECT_STREQ(found ? found->object->GetID() : nullptr, best) << type;
     }
 }
 

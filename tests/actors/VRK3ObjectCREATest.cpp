@@ -3,10 +3,14 @@
 
 #include "actors/ActorKinds.h"
 #include "actors/TravelDestinations.h"
+#include "objects/VRK3ObjectSPEL.h"
+#include "records/DialogControls.h"
 #include "tests/actors/ActorTestSupport.h"
 
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <list>
 #include <string>
 
 namespace {
@@ -410,6 +414,110 @@ TEST(VRK3ObjectCREA, TheDialogShowsAndAppliesFlagsScaleAndStatistics) {
     EXPECT_FALSE(dialog.IsEnabled(1028));
     EXPECT_TRUE(dialog.IsEnabled(1684));
     EXPECT_TRUE(dialog.checks[1684]);
+}
+
+} // namespace
+
+namespace {
+
+using namespace actor_test;
+
+class CreatureItemList : public ActorWorld {
+protected:
+    CreatureItemList() {
+        RegisterObjectKinds();
+        RegisterActorKinds();
+        creature_.SetID("rat");
+        creature_.GetData().attributes[0] = 40; // Strength
+    }
+    TestItem* Item(const char* tag, const char* id, int32_t type, float weight) {
+        auto* item = new TestItem(tag, id, type, weight);
+        EXPECT_TRUE(handler_.AddNewObject(item));
+        return item;
+    }
+    std::string Cell(std::intptr_t row, int column, int tab, int* image = nullptr) {
+        char text[40] = "untouched";
+        DialogListItemRequest request;
+        request.data = row;
+        request.column = column;
+        request.wantsText = true;
+        request.text = text;
+        request.textSize = sizeof text;
+        request.wantsImage = image != nullptr;
+        creature_.GetItemListText(request, tab);
+        if (image) *image = request.image;
+        return text;
+    }
+
+    FakeDialog dialog_;
+    VRK3ObjectCREA creature_;
+};
+
+TEST_F(CreatureItemList, ListsTheItemsInReverseWithTheirWeightAgainstTheCarryingLimit) {
+    TestItem* dagger = Item("WEAP", "dagger", 0, 2.5f);
+    TestItem* robe = Item("CLOT", "robe", 4, 1.0f);
+    TestItem* gone = Item("MISC", "gone", 0, 100.0f);
+    creature_.AddItem(robe, 1, false);
+    creature_.AddItem(dagger, -3, false);
+    creature_.AddItem(gone, 1, false);
+    gone->SetDeleted(true);
+    creature_.FillItemList(nullptr, 0);
+    EXPECT_EQ(dialog_.columns[1018], (std::vector<std::string>{"Count/40/0", "Object ID/90/0", "Type/40/2"}));
+    // The inventory holds dagger, robe, gone; each row goes on top, so the list reads upwards.
+    const std::list<ContainerObject>& entries = creature_.GetInventoryList();
+    ASSERT_EQ(dialog_.rows[1018].size(), 2u);
+    EXPECT_EQ(dialog_.rows[1018][0], reinterpret_cast<std::intptr_t>(&*std::next(entries.begin())));
+    EXPECT_EQ(dialog_.rows[1018][1], reinterpret_cast<std::intptr_t>(&entries.front()));
+    // 3 x 2.5 + 1 = 8.5 goes to the even 8; 40 Strength x 5.0.
+    EXPECT_EQ(dialog_.texts[1182], "Encumbrance 8/200");
+
+    int image = 0;
+    const std::intptr_t daggerRow = dialog_.rows[1018][1];
+    EXPECT_EQ(Cell(daggerRow, 0, 0), "-3");
+    EXPECT_EQ(Cell(daggerRow, 1, 0, &image), "dagger");
+    EXPECT_EQ(image, 15); // the weapons' place among the object types
+    EXPECT_EQ(Cell(daggerRow, 2, 0), "Weapon");
+    // An item of no object type shows the last image and no type name.
+    creature_.AddItem(Item("ZZZZ", "odd", 0, 0.0f), 1, false);
+    const ContainerObject* odd = creature_.GetInventory().FindEntry(handler_.FindObject("odd"));
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(Cell(reinterpret_cast<std::intptr_t>(odd), 1, 0, &image), "odd");
+    EXPECT_EQ(image, 23);
+    EXPECT_EQ(Cell(reinterpret_cast<std::intptr_t>(odd), 2, 0), "");
+}
+
+TEST_F(CreatureItemList, ListsItsSpellsInReverseWithTheSpellImage) {
+    std::vector<VRK3ObjectSPEL*> spells;
+    for (const char* id : {"firebolt", "frost", "heal"}) {
+        auto* spell = new VRK3ObjectSPEL();
+        spell->SetID(id);
+        ASSERT_TRUE(handler_.AddNewObject(spell));
+        ASSERT_TRUE(creature_.AddSpell(spell));
+        spells.push_back(spell);
+    }
+    spells[1]->SetDeleted(true);
+    creature_.FillItemList(nullptr, 1);
+    EXPECT_EQ(dialog_.columns[1018], (std::vector<std::string>{"Spell/100/2", "Type/70/2"}));
+    ASSERT_EQ(dialog_.rows[1018].size(), 2u);
+    EXPECT_EQ(dialog_.rows[1018][0], reinterpret_cast<std::intptr_t>(spells[2]));
+    EXPECT_EQ(dialog_.rows[1018][1], reinterpret_cast<std::intptr_t>(spells[0]));
+    int image = 0;
+    EXPECT_EQ(Cell(dialog_.rows[1018][1], 0, 1, &image), "firebolt");
+    EXPECT_EQ(image, 19);
+    EXPECT_EQ(Cell(dialog_.rows[1018][1], 1, 1), GetSpellTypeName(0));
+}
+
+TEST_F(CreatureItemList, TheDialogLendsSoundsOnlyFromACreature) {
+    auto* wolf = new VRK3ObjectCREA();
+    wolf->SetID("wolf");
+    ASSERT_TRUE(handler_.AddNewObject(wolf));
+    Item("MISC", "rock", 0, 1.0f);
+    const std::pair<const char*, VRK3Form*> cases[] = {{"wolf", wolf}, {"rock", nullptr}, {"nothing", nullptr}};
+    for (const auto& [text, lender] : cases) {
+        dialog_.texts[1171] = text;
+        creature_.ReadDialog(nullptr);
+        EXPECT_EQ(creature_.GetSoundGenCreature(), lender) << text;
+    }
 }
 
 } // namespace
