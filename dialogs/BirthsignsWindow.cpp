@@ -326,7 +326,7 @@ INT_PTR BirthsignsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 HWND OpenBirthsignsWindow(HWND owner) {
-    HWND window = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(TemplateId), owner, &BirthsignsDlgProc, 0);
+    HWND window = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(TemplateId), owner, &BirthsignsDlgProc, 0);
     if (window) ShowWindow(window, SW_SHOW);
     return window;
 }

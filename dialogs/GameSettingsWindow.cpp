@@ -249,7 +249,7 @@ HWND OpenGameSettingsWindow(HWND owner) {
     AddDataHandlerStep(DataHandlerStep::InitializeReferences, &RefreshOpenList);
     RemoveDataHandlerStep(DataHandlerStep::ClearKinds, &RefreshOpenList);
     AddDataHandlerStep(DataHandlerStep::ClearKinds, &RefreshOpenList);
-    openWindow = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(TemplateId), owner, &GameSettingsDlgProc, 0);
+    openWindow = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(TemplateId), owner, &GameSettingsDlgProc, 0);
     if (openWindow) ShowWindow(openWindow, SW_SHOW);
     return openWindow;
 }

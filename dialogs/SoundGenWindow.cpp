@@ -319,7 +319,7 @@ INT_PTR SoundGenDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 HWND OpenSoundGenWindow(HWND owner) {
-    HWND window = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(TemplateId), owner, &SoundGenDlgProc, 0);
+    HWND window = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(TemplateId), owner, &SoundGenDlgProc, 0);
     if (window) ShowWindow(window, SW_SHOW);
     return window;
 }

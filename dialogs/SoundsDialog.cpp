@@ -408,5 +408,5 @@ INT_PTR SoundsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND OpenSoundsDialog(HWND owner) {
-    return CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kSoundsTemplate), owner, &SoundsDlgProc, 0);
+    return CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kSoundsTemplate), owner, &SoundsDlgProc, 0);
 }

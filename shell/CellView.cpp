@@ -296,24 +296,12 @@ void OnReferenceSelection(const NMLISTVIEW* change) {
     RedrawRenderWindow();
 }
 
-// The world shows the cell at the point: an interior becomes current, an
-// exterior brings the world back out of the interior it shows.
-void EnterCell(VRK3Cell* cell, const float position[3]) {
-    if (!cell) return;
-    const WorldHooks& world = GetWorldHooks();
-    if (cell->IsInterior()) {
-        if (world.setInteriorCell) world.setInteriorCell(TheWorld, cell, position);
-    } else if (CurrentInterior() && world.setExteriorPosition) {
-        world.setExteriorPosition(TheWorld, position);
-    }
-}
-
 void OnReferenceDoubleClick(VRK3Reference* reference) {
     ClearRenderSelection();
     if (!reference || reference->GetTag() != MakeTag("REFR")) return;
     const Point3 at = reference->GetPosition();
     const float position[3] = {at.x, at.y, at.z};
-    EnterCell(state.current, position);
+    ShowCellInWorld(state.current, position);
     JumpRenderViewTo(position, reference);
 }
 
@@ -324,7 +312,7 @@ void OnCellDoubleClick(HWND window, VRK3Cell* cell) {
     float position[3];
     CellViewCellCentre(cell, position);
     if (PathGridWindowOpen) SendMessageA(PathGridWindow, kOfferPathGridSave, 0, 0);
-    EnterCell(cell, position);
+    ShowCellInWorld(cell, position);
     JumpRenderViewTo(position, nullptr);
     if (PathGridWindowOpen) {
         const WorldHooks& world = GetWorldHooks();
@@ -506,6 +494,16 @@ void Layout(HWND window, int width, int height) {
 }
 
 } // namespace
+
+void ShowCellInWorld(VRK3Cell* cell, const float position[3]) {
+    if (!cell) return;
+    const WorldHooks& world = GetWorldHooks();
+    if (cell->IsInterior()) {
+        if (world.setInteriorCell) world.setInteriorCell(TheWorld, cell, position);
+    } else if (CurrentInterior() && world.setExteriorPosition) {
+        world.setExteriorPosition(TheWorld, position);
+    }
+}
 
 VRK3Cell* CellViewCurrentCell() {
     return state.current;

@@ -26,6 +26,11 @@ win::INT_PTR CellViewDlgProc(win::HWND dialog, win::UINT msg, win::WPARAM wParam
 // the window is closed.
 void UpdateCellViewForPosition(const float position[3], bool refresh);
 
+// The world shows the cell at the point: an interior becomes current, an
+// exterior brings the world back out of the interior it shows. The camera is
+// left to the caller.
+void ShowCellInWorld(VRK3Cell* cell, const float position[3]);
+
 // The cell whose references the window shows (null for none).
 VRK3Cell* CellViewCurrentCell();
 

@@ -32,6 +32,7 @@
 #include "shell/RenderServices.h"
 #include "shell/ScriptCommands.h"
 #include "shell/ShellHooks.h"
+#include "shell/ReferencePanelWiring.h"
 #include "shell/ShellState.h"
 #include "shell/WorldCommands.h"
 #include "shell/WorldObject.h"
@@ -315,6 +316,7 @@ void InstallEditorServices() {
     InstallWorldWindows();
     InstallScriptWindows();
     InstallObjectDialogs();
+    InstallReferencePanelServices();
     SetAnimationGroupNamer([](int group) -> std::string {
         return group >= 0 && group < AnimGroupCount ? AnimGroupNames[group] : "";
     });

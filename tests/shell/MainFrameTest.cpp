@@ -4,6 +4,7 @@
 #include "shell/MainFrame.h"
 
 #include "objects/VRK3ObjectSTAT.h"
+#include "platform/SoundOutput.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/Tooltip.h"
 #include "platform/ui/UiTest.h"
@@ -26,6 +27,8 @@
 #include "tests/support/ModalAnswers.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -368,5 +371,32 @@ TEST(MainFrame, EditUndoAndRedoAndTheirButtonsRunTheUndoList) {
         EXPECT_EQ(TheUndoList->GetCurrent(), 2u);
         TheUndoList->Clear(); // the records are the test's own
         test::CloseEditor();
+    });
+}
+
+// The Sounds window holds the loaded sound records: loading again must take it
+// down before they are freed, and shutting down must not leave it behind.
+TEST(MainFrame, TheSoundsWindowClosesOnReloadAndShutdown) {
+    struct SilentOutput : platform::SoundOutput {
+        bool Open() override { return true; }
+        bool Play(const std::string&) override { return true; }
+        void Close() override {}
+        void PlayShort(const std::string&) override {}
+    };
+    test::SampleGame game;
+    test::RunEditor("", [&] {
+        // The editor installs the machine's output at start-up; this one plays nothing.
+        platform::SetSoundOutput(std::make_unique<SilentOutput>());
+        SendMessageA(MainWindow, EditorMessage::OpenDataFile, 0, reinterpret_cast<LPARAM>("Quenlith.qvm"));
+        SendMessageA(MainWindow, WM_COMMAND, 40165, 0);
+        const HWND first = FindWindowA(nullptr, "Sounds");
+        ASSERT_NE(first, nullptr);
+        SendMessageA(MainWindow, EditorMessage::OpenDataFile, 0, reinterpret_cast<LPARAM>("Quenlith.qvm"));
+        EXPECT_FALSE(IsWindow(first));
+        SendMessageA(MainWindow, WM_COMMAND, 40165, 0);
+        const HWND second = FindWindowA(nullptr, "Sounds");
+        ASSERT_NE(second, nullptr);
+        test::CloseEditor();
+        EXPECT_FALSE(IsWindow(second));
     });
 }

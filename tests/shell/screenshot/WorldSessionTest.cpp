@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace win;
 namespace ui = platform::ui::test;
 
@@ -111,6 +113,38 @@ void CheckWorldAndDialogs() {
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->params.object, base);
     EXPECT_NE(state->referencePanel, nullptr);
+    DestroyWindow(opened.dialog);
+    ui::ProcessEvents(50);
+
+    // The door in the crossing: its panel's "Select Marker" shows the hall the
+    // door leads into, with the camera at the marker; "Select Door" comes back.
+    VRK3Reference* door = crossing->FindReferenceByObjectID("sample_door", true);
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(door->GetDoorDestination(), nullptr);
+    VRK3Reference* marker = door->GetDoorDestination()->marker;
+    VRK3Cell* hall = door->GetDoorDestination()->cell;
+    ASSERT_NE(marker, nullptr);
+    ASSERT_NE(hall, nullptr);
+    ASSERT_TRUE(hall->IsInterior());
+    realOpener = SetEditDialogOpener(&RecordingOpener);
+    GetRenderWindowHost().openReferenceDialog(MainWindow, door);
+    SetEditDialogOpener(realOpener);
+    ui::ProcessEvents(50);
+    ASSERT_NE(opened.dialog, nullptr);
+    HWND panel = ObjectDialogStateOf(opened.dialog)->referencePanel;
+    ASSERT_NE(panel, nullptr);
+    ui::Click(GetDlgItem(panel, 1487));
+    ui::ProcessEvents(50);
+    EXPECT_EQ(TheWorld->GetCurrentCell(), hall);
+    EXPECT_EQ(RenderWindowCell(), hall);
+    float camera[3], turn[9];
+    ASSERT_TRUE(GetRenderViewCamera(camera, turn));
+    const Point3 markerAt = marker->GetPlacement()->position;
+    EXPECT_LT(std::hypot(camera[0] - markerAt.x, camera[1] - markerAt.y), 2000.0f) << "the view is at the marker";
+    ui::Click(GetDlgItem(panel, 1487));
+    ui::ProcessEvents(50);
+    EXPECT_EQ(TheWorld->GetCurrentCell(), crossing);
+    EXPECT_EQ(RenderWindowCell(), crossing);
     DestroyWindow(opened.dialog);
     ui::ProcessEvents(50);
 
