@@ -6,6 +6,7 @@
 #include "objects/VRK3Race.h"
 #include "platform/AsciiCase.h"
 #include "records/DataHandler.h"
+#include "records/RecordKinds.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
 #include "scripting/DialogueTopics.h"
@@ -98,7 +99,7 @@ bool ConditionAllows(const DialogueCondition& condition, VRK3Object* speaker, VR
         return condition.record != AsForm(speaker->GetRace());
     case ConditionNotCell: {
         VRK3Form* cell = SpeakerCell(speaker, reference);
-        return !(cell && condition.record && BeginsWith(cell->GetID(), condition.record->GetID()));
+        return !(cell && condition.record && BeginsWith(RecordLookupID(cell), RecordLookupID(condition.record)));
     }
     default:
         return true;
@@ -154,7 +155,7 @@ bool VRK3TopicInfo::MatchesFilter(VRK3Object* speaker, VRK3Object* reference, bo
         DataHandler* handler = DataHandler::Current();
         VRK3Form* placedIn = nullptr;
         if (!handler || !handler->FindReferenceOf(speaker, &placedIn) || !placedIn ||
-            !BeginsWith(placedIn->GetID(), cell->GetID()))
+            !BeginsWith(RecordLookupID(placedIn), RecordLookupID(cell)))
             return false;
     }
     for (const DialogueCondition& condition : conditions_)
