@@ -10,6 +10,7 @@
 #include "scripting/DialogueText.h"
 #include "scripting/ScriptCompiler.h"
 #include "scripting/ScriptKinds.h"
+#include "scripting/ui/DialogueWindows.h"
 #include "scripting/ui/ScriptWindows.h"
 #include "shell/EditorSettings.h"
 #include "shell/MainCommands.h"
@@ -25,6 +26,7 @@ constexpr int kCmdEditScripts = 40161;
 constexpr int kCmdToolbarEditScripts = 40163;
 constexpr int kCmdGlobals = 40167;
 constexpr int kCmdCompareDialogue = 40340;
+constexpr int kCmdDialogue = 40060;
 
 bool EditScriptsCommand(win::HWND, win::WPARAM, win::LPARAM) {
     OpenScriptEditWindow(nullptr);
@@ -33,6 +35,11 @@ bool EditScriptsCommand(win::HWND, win::WPARAM, win::LPARAM) {
 
 bool GlobalsCommand(win::HWND frame, win::WPARAM, win::LPARAM) {
     OpenGlobalsDialog(frame);
+    return true;
+}
+
+bool DialogueCommand(win::HWND frame, win::WPARAM, win::LPARAM) {
+    OpenDialogueWindow(frame, nullptr);
     return true;
 }
 
@@ -83,5 +90,6 @@ void InstallScriptWindows() {
     RegisterMainCommand(kCmdToolbarEditScripts, &EditScriptsCommand);
     RegisterMainCommand(kCmdGlobals, &GlobalsCommand);
     RegisterMainCommand(kCmdCompareDialogue, &CompareDialogueCommand);
+    RegisterMainCommand(kCmdDialogue, &DialogueCommand);
     RegisterTextExchange({40312, 40313, 40333, "Dialogue", &ImportDialogue, &ExportDialogue});
 }

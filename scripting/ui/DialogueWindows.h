@@ -12,6 +12,11 @@ constexpr int JournalPreviewTemplate = 222;
 constexpr win::UINT PreviewClosed = 1050;
 } // namespace DialogueWindowIds
 
+// Opens a Dialogue window (modeless) for everyone, or with the creature or
+// NPC whose topics and responses alone it lists.
+win::HWND OpenDialogueWindow(win::HWND owner, VRK3Object* filter);
+win::INT_PTR DialogueDlgProc(win::HWND window, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+
 // Opens the Journal Preview (modeless); the opener hears PreviewClosed.
 win::HWND OpenJournalPreview(win::HWND opener);
 win::INT_PTR JournalPreviewDlgProc(win::HWND dialog, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
