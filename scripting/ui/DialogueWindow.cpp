@@ -34,6 +34,9 @@ namespace {
 constexpr const char* kIniFile = ".\\Quenlith.ini";
 constexpr int kInfoNew = 40201, kInfoDelete = 40202, kInfoCopy = 40203, kTopicNew = 40204,
               kTopicDelete = 40205;
+// Refills the lists once an in-place rename has ended (the list view is still
+// inside its editor while it reports the new name).
+constexpr UINT kRefillAfterRename = WM_USER + 300;
 constexpr const char* kTabNames[] = {"Topic", "Voice", "Greeting", "Persuasion", "Journal"};
 
 DialogueEditorState* StateOf(HWND window) {
@@ -344,7 +347,7 @@ void TopicKey(HWND window, DialogueEditorState* state, WORD key) {
 // by a deleted topic under that name; a change of letter case only keeps the
 // same name for the game, so it is taken without one, which would otherwise
 // load over the renamed topic and delete it.
-void RenameTopic(HWND window, DialogueEditorState* state, VRK3Dialogue* topic, const char* name) {
+void RenameTopic(HWND window, VRK3Dialogue* topic, const char* name) {
     if (!topic || !name) return;
     std::string newID = name;
     const std::string oldID = topic->GetID();
@@ -372,7 +375,8 @@ void RenameTopic(HWND window, DialogueEditorState* state, VRK3Dialogue* topic, c
     for (LinkListNode* node = topic->Infos().Head(); node; node = node->next)
         node->As<VRK3TopicInfo>()->SetModified(true);
     SortTopicsByIDLength();
-    Refill(window, state, topic);
+    ListRows::Redraw(TopicList(window), ListRows::Find(TopicList(window), reinterpret_cast<LPARAM>(topic)));
+    PostMessageA(window, kRefillAfterRename, 0, reinterpret_cast<LPARAM>(topic));
 }
 
 void SetInfoText(HWND window, DialogueEditorState* state, const std::string& text) {
@@ -517,7 +521,7 @@ void Notify(HWND window, DialogueEditorState* state, NMHDR* header) {
         if (!edit->item.pszText) return;
         if (topics)
             RenameTopic(
-                window, state,
+                window,
                 reinterpret_cast<VRK3Dialogue*>(ListRows::DataOf(TopicList(window), edit->item.iItem)),
                 edit->item.pszText);
         else if (!platform::EqualsNoCase(edit->item.pszText, state->info ? state->info->GetText() : "")) {
@@ -672,6 +676,9 @@ INT_PTR DialogueDlgProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_COMMAND:
         Command(window, state, LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    case kRefillAfterRename:
+        Refill(window, state, reinterpret_cast<VRK3Dialogue*>(lParam));
         return TRUE;
     case DialogueWindowIds::PreviewClosed:
         state->preview = nullptr;

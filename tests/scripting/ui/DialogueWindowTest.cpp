@@ -84,6 +84,7 @@ protected:
         edit.item.iItem = row;
         edit.item.pszText = const_cast<char*>(name);
         SendMessageA(window, WM_NOTIFY, 1448, reinterpret_cast<LPARAM>(&edit));
+        ui::ProcessEvents();
     }
     void ChooseTab(HWND window, int tab) {
         SendDlgItemMessageA(window, 1111, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
