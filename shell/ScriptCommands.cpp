@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "records/BrowserWindows.h"
 #include "records/DataHandler.h"
+#include "records/EditDialogHooks.h"
 #include "records/ScratchBuffers.h"
 #include "records/Warnings.h"
 #include "scripting/DialogueCompare.h"
@@ -91,5 +92,6 @@ void InstallScriptWindows() {
     RegisterMainCommand(kCmdGlobals, &GlobalsCommand);
     RegisterMainCommand(kCmdCompareDialogue, &CompareDialogueCommand);
     RegisterMainCommand(kCmdDialogue, &DialogueCommand);
+    SetDialogueWindowOpener(&OpenDialogueWindow);
     RegisterTextExchange({40312, 40313, 40333, "Dialogue", &ImportDialogue, &ExportDialogue});
 }

@@ -4,6 +4,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/TabControl.h"
+#include "records/EditDialogHooks.h"
 #include "scripting/DialogueTopics.h"
 #include "scripting/VRK3Dialogue.h"
 #include "scripting/VRK3TopicInfo.h"
@@ -213,7 +214,13 @@ TEST_F(DialogueWindowTest, AFilteredWindowListsOnlyWhatTheSpeakerMaySayAndRefuse
     world_.handler.AddNewObject(npc);
     second->actor = npc;
     first->actor = world_.guard;
-    const HWND window = OpenEditor(npc);
+    // As the NPC dialog opens it, through the hook the script windows fill.
+    const DialogueWindowOpener previous = SetDialogueWindowOpener(&OpenDialogueWindow);
+    const HWND window = OpenDialogueEditor(nullptr, npc);
+    SetDialogueWindowOpener(previous);
+    ASSERT_NE(window, nullptr);
+    windows_.push_back(window);
+    ui::ProcessEvents();
     EXPECT_EQ(Rows(Topics(window)), (std::vector<std::string>{"talk"}));
     EXPECT_EQ(Rows(Infos(window)), (std::vector<std::string>{"Second"}));
     asked.clear();
