@@ -5,6 +5,7 @@
 #include "dialogs/FilePickers.h"
 #include "dialogs/ListRows.h"
 #include "platform/AsciiCase.h"
+#include "objects/SoundPreview.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/ui/Menu.h"
@@ -173,6 +174,8 @@ void SelectInfoRow(HWND window, DialogueEditorState* state, int row) {
     state->hold = true;
     ShowInfo(window, state);
     state->hold = false;
+    if (info->GetType() == DialogueVoice && *info->GetSoundFile())
+        PlaySoundFile((std::string("Data Files\\Sound\\") + info->GetSoundFile()).c_str());
 }
 
 bool MovesRefused(HWND window, DialogueEditorState* state, const char* text) {
@@ -684,6 +687,7 @@ INT_PTR DialogueDlgProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
         state->preview = nullptr;
         return TRUE;
     case WM_DESTROY:
+        StopSoundFile();
         if (state->preview && IsWindow(state->preview)) DestroyWindow(state->preview);
         if (state->infoMenu) DestroyMenu(state->infoMenu);
         if (state->topicMenu) DestroyMenu(state->topicMenu);
