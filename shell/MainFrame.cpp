@@ -16,7 +16,12 @@
 #include "shell/BrowserCommands.h"
 #include "shell/DocumentState.h"
 #include "shell/MainBars.h"
+#include "shell/FindObject.h"
 #include "shell/MainCommands.h"
+#include "shell/PreferencesDialog.h"
+#include "shell/TextSearchDialog.h"
+#include "shell/UseReportDialog.h"
+#include "shell/WorldTestReports.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
 #include "shell/Shutdown.h"
@@ -135,6 +140,11 @@ void RegisterShellCommands() {
     RegisterMainCommand(kCmdCloseOwnedWindows, &CloseOwnedWindowsCommand);
     RegisterMainCommand(kCmdSnapToGrid, &SnapCommand);
     RegisterMainCommand(kCmdSnapToAngle, &SnapCommand);
+    RegisterPreferencesCommands();
+    RegisterUseReport();
+    RegisterWorldTestCommands();
+    RegisterFindObjectCommands();
+    RegisterTextSearchCommands();
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
 }

@@ -18,6 +18,7 @@
 #include "shell/DataFilesDialog.h"
 #include "shell/DocumentState.h"
 #include "shell/EditorSettings.h"
+#include "shell/FindObject.h"
 #include "shell/MainCommands.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
@@ -94,6 +95,7 @@ void ForgetEditingState() {
     if (TheUndoList && editing.clearUndoList) editing.clearUndoList(TheUndoList);
     for (ObjectCollection* collection : {objectCollection, clipboardCollection})
         if (collection) collection->Clear(true);
+    ForgetFoundReference();
 }
 
 // The store writes the active file in its data folder and names it by its bare

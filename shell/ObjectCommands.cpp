@@ -22,6 +22,7 @@
 #include "shell/ObjectWindow.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
+#include "shell/UseReportDialog.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,7 +38,6 @@ constexpr std::uint32_t TagNPC_ = MakeTag("NPC_");
 constexpr std::uint32_t TagSPEL = MakeTag("SPEL");
 constexpr std::uint32_t TagENCH = MakeTag("ENCH");
 constexpr std::uint32_t TagALCH = MakeTag("ALCH");
-constexpr int kUseReportTemplate = 220;
 // Below the meshes folder a model path must stay shorter than this.
 constexpr std::size_t kModelPathLimit = 32;
 

@@ -11,6 +11,7 @@
 #include "platform/ui/TabControlWidget.h"
 #include "platform/ui/ToolbarWidget.h"
 #include "platform/ui/TooltipWidget.h"
+#include "platform/ui/TrackBarWidget.h"
 #include "platform/ui/TreeViewWidget.h"
 #include "platform/ui/internal/ControlSupport.h"
 #include "platform/ui/internal/WindowObject.h"
@@ -76,6 +77,7 @@ QWidget* CreateRichEdit(detail::Window& w, QWidget* parent) {
 }
 QWidget* CreateMdiClient(detail::Window& w, QWidget* parent) { return Wire(w, new MdiClientWidget(parent, w.style)); }
 QWidget* CreateScrollBar(detail::Window& w, QWidget* parent) { return Wire(w, new ScrollBarWidget(parent, w.style)); }
+QWidget* CreateTrackBar(detail::Window& w, QWidget* parent) { return Wire(w, new TrackBarWidget(parent, w.style)); }
 QWidget* CreateTooltip(detail::Window& w, QWidget* parent) {
     auto* tip = Wire(w, new TooltipWidget(parent, w.style));
     tip->setFocusPolicy(Qt::NoFocus);
@@ -96,6 +98,7 @@ void RegisterCommonControlClasses() {
     detail::RegisterBuiltInClass(MDICLIENT_CLASSA, &ControlProc, &CreateMdiClient);
     detail::RegisterBuiltInClass(SCROLLBAR_CLASSA, &ControlProc, &CreateScrollBar);
     detail::RegisterBuiltInClass(TOOLTIPS_CLASSA, &ControlProc, &CreateTooltip);
+    detail::RegisterBuiltInClass(TRACKBAR_CLASSA, &ControlProc, &CreateTrackBar);
 }
 
 } // namespace platform::ui

@@ -5,6 +5,7 @@
 #include "platform/ui/DialogIds.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/TabControl.h"
+#include "platform/ui/TrackBar.h"
 #include "platform/ui/Windows.h"
 #include "resources/EmbeddedScripts.h"
 
@@ -63,6 +64,7 @@ const std::unordered_map<std::string, long long>& Symbols() {
         S(LVS_EDITLABELS), S(LVS_OWNERDATA), S(LVS_NOSCROLL), S(LVS_NOCOLUMNHEADER), S(LVS_NOSORTHEADER),
         S(UDS_WRAP), S(UDS_SETBUDDYINT), S(UDS_ALIGNRIGHT), S(UDS_ALIGNLEFT), S(UDS_AUTOBUDDY), S(UDS_ARROWKEYS),
         S(UDS_HORZ), S(UDS_NOTHOUSANDS),
+        S(TBS_AUTOTICKS), S(TBS_VERT), S(TBS_HORZ), S(TBS_NOTICKS), S(TBS_BOTH),
         S(TCS_BOTTOM), S(TCS_MULTILINE), S(TCS_HOTTRACK), S(TCS_BUTTONS), S(TCS_FIXEDWIDTH), S(TCS_FOCUSNEVER),
         S(IDOK), S(IDCANCEL), S(IDABORT), S(IDRETRY), S(IDIGNORE), S(IDYES), S(IDNO), S(IDC_STATIC),
     };
