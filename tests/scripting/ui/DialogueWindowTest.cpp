@@ -9,6 +9,7 @@
 #include "scripting/VRK3Dialogue.h"
 #include "scripting/VRK3TopicInfo.h"
 #include "scripting/ui/DialogueWindows.h"
+#include "tests/support/ListViewRows.h"
 
 using namespace script_window_test;
 using namespace win;
@@ -44,29 +45,10 @@ protected:
     }
     HWND Topics(HWND window) { return GetDlgItem(window, 1448); }
     HWND Infos(HWND window) { return GetDlgItem(window, 1449); }
-    std::string Cell(HWND list, int row, int column = 0) {
-        char text[256] = {};
-        LVITEMA item;
-        item.iSubItem = column;
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-        return text;
-    }
-    std::vector<std::string> Rows(HWND list) {
-        std::vector<std::string> rows;
-        const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-        for (int row = 0; row < count; ++row)
-            rows.push_back(Cell(list, row));
-        return rows;
-    }
+    std::string Cell(HWND list, int row, int column = 0) { return test::ListCell(list, row, column); }
+    std::vector<std::string> Rows(HWND list) { return test::ListRows(list); }
     void SelectRow(HWND list, int row) {
-        LVITEMA item;
-        item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        item.state = 0;
-        SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
-        item.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        test::SelectListRow(list, row);
         ui::ProcessEvents();
     }
     void Key(HWND window, int list, WORD key) {

@@ -13,6 +13,7 @@
 #include "scripting/VRK3TopicInfo.h"
 #include "scripting/ui/DialogueWindows.h"
 #include "tests/shell/EditorSession.h"
+#include "tests/support/ListViewRows.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -45,16 +46,11 @@ HWND FindDialog(int templateId) {
 }
 
 int Rows(HWND list) {
-    return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    return test::ListRowCount(list);
 }
 
 std::string Cell(HWND list, int row) {
-    char text[256] = {};
-    LVITEMA item;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return text;
+    return test::ListCell(list, row);
 }
 
 int RowOf(HWND list, const std::string& text) {
@@ -64,12 +60,7 @@ int RowOf(HWND list, const std::string& text) {
 }
 
 void ClickRow(HWND list, int row) {
-    LVITEMA item;
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = 0;
-    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
-    item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    test::SelectListRow(list, row);
     ui::ProcessEvents(20);
 }
 
