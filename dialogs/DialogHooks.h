@@ -44,6 +44,13 @@ struct DialogHooks {
     win::HWND (*openScriptEditor)(win::HWND owner) = nullptr;
     // The Animation dialog on a model's animation groups (null: none).
     win::HWND (*openAnimationDialog)(win::HWND owner, VRK3AnimGroup* groups) = nullptr;
+    // The AI data window of an actor dialog's working copy (its AI data,
+    // travel destinations and packages), owned by the dialog.
+    win::HWND (*openAIDataWindow)(win::HWND owner, VRK3Object* actor) = nullptr;
+    // The modeless "Use Report:" window for a record.
+    void (*openUseReport)(VRK3Form* record) = nullptr;
+    // The Dialogue editor on the topics an actor speaks, owned by the dialog.
+    win::HWND (*openDialogueEditor)(win::HWND owner, VRK3Object* actor) = nullptr;
 };
 
 // Returns the hooks replaced.

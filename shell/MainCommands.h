@@ -43,3 +43,5 @@ constexpr int kCmdCollision = 40189;
 constexpr int kCmdLeaveLandscapeEditing = 40190;
 constexpr int kCmdLeavePathGridEditing = 40195;
 constexpr int kCmdLeaveBrightLight = 40208;
+constexpr int kCmdCombinePlugins = 40339;
+constexpr int kCmdExportHintGuide = 40338;

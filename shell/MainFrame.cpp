@@ -16,11 +16,14 @@
 #include "shell/BrowserCommands.h"
 #include "shell/DocumentState.h"
 #include "shell/MainBars.h"
+#include "shell/DataExchangeCommands.h"
 #include "shell/FindObject.h"
+#include "shell/GameDataCommands.h"
 #include "shell/MainCommands.h"
 #include "shell/PreferencesDialog.h"
 #include "shell/TextSearchDialog.h"
 #include "shell/UseReportDialog.h"
+#include "shell/WorldMenuCommands.h"
 #include "shell/WorldTestReports.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
@@ -145,6 +148,9 @@ void RegisterShellCommands() {
     RegisterWorldTestCommands();
     RegisterFindObjectCommands();
     RegisterTextSearchCommands();
+    RegisterGameDataCommands();
+    RegisterWorldMenuCommands();
+    RegisterDataExchangeCommands();
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
 }

@@ -13,7 +13,9 @@
 #include "records/EditorHooks.h"
 #include "records/EditorMessages.h"
 #include "records/EditorSettingValues.h"
+#include "records/HintGuide.h"
 #include "records/ObjectCollection.h"
+#include "records/ScratchBuffers.h"
 #include "records/VRK3File.h"
 #include "shell/DataFilesDialog.h"
 #include "shell/DocumentState.h"
@@ -64,14 +66,18 @@ bool DataFilesCommand(HWND frame, WPARAM, LPARAM) {
     return false;
 }
 
+// While the game runs, the user is warned before a plug-in it may hold is written.
+bool SaveWhileTheGameRunsAllowed() {
+    return !GameIsRunning() ||
+           MessageBoxA(nullptr,
+                       "Saving a plugin that is currently loaded in the game may cause the game to become unstable.\n\n"
+                       "Do you wish to continue?",
+                       "Save Warning", MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
 bool SaveCommand(HWND frame, WPARAM, LPARAM) {
     AutoSaveAllowed = false;
-    if (GameIsRunning() &&
-        MessageBoxA(
-            nullptr,
-            "Saving a plugin that is currently loaded in the game may cause the game to become unstable.\n\n"
-            "Do you wish to continue?",
-            "Save Warning", MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+    if (!SaveWhileTheGameRunsAllowed()) {
         AutoSaveAllowed = true;
         return false;
     }
@@ -238,7 +244,38 @@ void OpenDataFileByName(HWND frame, const char* name) {
     RunLoadPath(frame, 1);
 }
 
+namespace {
+
+// File > Combine Loaded Plugins: every loaded plug-in's data in its current
+// state goes into a new file, which becomes the active file.
+bool CombineCommand(HWND frame, WPARAM, LPARAM) {
+    AutoSaveAllowed = false;
+    if (SaveWhileTheGameRunsAllowed() &&
+        MessageBoxA(nullptr,
+                    "This selection will export all of the currently loaded plugin data in its current state to a "
+                    "new file and make that file the Active File.\n\nDo you wish to continue?",
+                    "Combine Plugins?", MB_YESNO) == IDYES) {
+        CombineMode = true;
+        SelectTargetDataFile(frame, kDataFolder, false, true);
+        CombineMode = false;
+    }
+    AutoSaveAllowed = true;
+    return false;
+}
+
+bool HintGuideCommand(HWND frame, WPARAM, LPARAM) {
+    if (SelectTextFile(frame, ".", "Select Hint Guide Export File", false)) {
+        const std::string path = ScratchBuffers::Buffer1();
+        ExportHintGuide(path.c_str());
+    }
+    return true;
+}
+
+} // namespace
+
 void RegisterLoadAndSaveCommands() {
+    RegisterMainCommand(kCmdCombinePlugins, &CombineCommand);
+    RegisterMainCommand(kCmdExportHintGuide, &HintGuideCommand);
     RegisterMainCommand(kCmdDataFiles, &DataFilesCommand);
     RegisterMainCommand(kCmdToolbarDataFiles, &DataFilesCommand);
     RegisterMainCommand(kCmdSave, &SaveCommand);

@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kCmdUndo = 40097, kCmdToolbarUndo = 40143;
 constexpr int kCmdRedo = 40162, kCmdToolbarRedo = 40164;
+constexpr int kCmdEditCutRender = 40098, kCmdEditCopyRender = 40099, kCmdEditPasteRender = 40100;
+constexpr int kCmdEditDuplicate = 40185;
 
 bool UndoCommand(win::HWND, win::WPARAM, win::LPARAM) {
     if (TheUndoList) TheUndoList->Undo();
@@ -47,6 +49,30 @@ bool ToggleRenderWindowCommand(win::HWND frame, win::WPARAM, win::LPARAM) {
 // same number while it is present.
 bool ForwardToRenderWindow(win::HWND, win::WPARAM wParam, win::LPARAM lParam) {
     if (RenderWindowOpen && RenderWindow) win::SendMessageA(RenderWindow, win::LOWORD(wParam), 0, lParam);
+    return false;
+}
+
+// Edit > Cut, Copy and Paste Render and Duplicate: the render window's own
+// commands while it is open.
+bool EditRenderCommand(win::HWND, win::WPARAM wParam, win::LPARAM) {
+    if (!RenderWindowOpen || !RenderWindow) return false;
+    switch (win::LOWORD(wParam)) {
+    case kCmdEditCutRender:
+        win::SendMessageA(RenderWindow, kCmdCutRender, 0, 0);
+        break;
+    case kCmdEditCopyRender:
+        win::SendMessageA(RenderWindow, kCmdCopyRender, 0, 0);
+        break;
+    case kCmdEditPasteRender:
+        win::SendMessageA(RenderWindow, kCmdPasteRender, 0, 0);
+        break;
+    case kCmdEditDuplicate:
+        win::SendMessageA(RenderWindow, kCmdCopyRender, 0, 0);
+        win::SendMessageA(RenderWindow, kCmdPasteInPlace, 0, 0);
+        break;
+    default:
+        break;
+    }
     return false;
 }
 
@@ -123,5 +149,7 @@ void InstallRenderServices() {
     for (int id : {kCmdShowMarkers, kCmdLightRadius, kCmdWireframe, kCmdCopyRender, kCmdCutRender, kCmdPasteRender,
                    kCmdPasteInPlace})
         RegisterMainCommand(id, &ForwardToRenderWindow);
+    for (int id : {kCmdEditCutRender, kCmdEditCopyRender, kCmdEditPasteRender, kCmdEditDuplicate})
+        RegisterMainCommand(id, &EditRenderCommand);
     RegisterMainCommand(kCmdToolbarRedo, &RedoCommand);
 }

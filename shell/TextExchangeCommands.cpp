@@ -43,6 +43,12 @@ bool TextExchangeCommand(win::HWND frame, win::WPARAM wParam, win::LPARAM) {
 
 } // namespace
 
+const TextExchange* FindTextExchange(int importCommand) {
+    for (const TextExchange& row : Rows())
+        if (row.importCommand == importCommand) return &row;
+    return nullptr;
+}
+
 void RegisterTextExchange(const TextExchange& row) {
     bool replaced = false;
     for (TextExchange& known : Rows())

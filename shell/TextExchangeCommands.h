@@ -18,3 +18,5 @@ struct TextExchange {
 // Registers the row's three main window commands (they go on to the default
 // frame procedure afterwards).
 void RegisterTextExchange(const TextExchange& row);
+// The registered row of the import command, or null.
+const TextExchange* FindTextExchange(int importCommand);

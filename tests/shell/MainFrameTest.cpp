@@ -5,6 +5,7 @@
 
 #include "objects/VRK3ObjectSTAT.h"
 #include "platform/SoundOutput.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/Tooltip.h"
 #include "platform/ui/UiTest.h"
@@ -398,5 +399,38 @@ TEST(MainFrame, TheSoundsWindowClosesOnReloadAndShutdown) {
         ASSERT_NE(second, nullptr);
         test::CloseEditor();
         EXPECT_FALSE(IsWindow(second));
+    });
+}
+
+// The game-data windows open from their menu items (the Game Settings window
+// once), and View > Toolbar and Statusbar hide and show their bars.
+TEST(MainFrame, GameDataWindowsOpenFromTheMenuAndTheBarsFollowTheirItems) {
+    test::SampleGame game;
+    test::RunEditor("", [&] {
+        SendMessageA(MainWindow, EditorMessage::OpenDataFile, 0, reinterpret_cast<LPARAM>("Quenlith.qvm"));
+        struct Window {
+            int command;
+            const char* caption;
+        };
+        for (const Window& w : {Window{40215, "Birthsigns"}, Window{40137, "Game Settings"}, Window{40235, "Sound Gen"}}) {
+            SendMessageA(MainWindow, WM_COMMAND, static_cast<WPARAM>(w.command), 0);
+            ui::ProcessEvents(20);
+            EXPECT_NE(FindWindowA(nullptr, w.caption), nullptr) << w.caption;
+        }
+        const HWND settings = FindWindowA(nullptr, "Game Settings");
+        SendMessageA(MainWindow, WM_COMMAND, 40137, 0);
+        EXPECT_EQ(FindWindowA(nullptr, "Game Settings"), settings) << "one Game Settings window";
+        HMENU menu = GetMenu(MainWindow);
+        for (const auto& bar : {std::pair{40102, MainToolbar}, std::pair{40026, MainStatusBar}}) {
+            ASSERT_TRUE(IsWindowVisible(bar.second));
+            SendMessageA(MainWindow, WM_COMMAND, static_cast<WPARAM>(bar.first), 0);
+            EXPECT_FALSE(IsWindowVisible(bar.second)) << bar.first;
+            EXPECT_FALSE(GetMenuState(menu, static_cast<UINT>(bar.first), MF_BYCOMMAND) & MF_CHECKED);
+            SendMessageA(MainWindow, WM_COMMAND, static_cast<WPARAM>(bar.first), 0);
+            EXPECT_TRUE(IsWindowVisible(bar.second)) << bar.first;
+            EXPECT_TRUE(GetMenuState(menu, static_cast<UINT>(bar.first), MF_BYCOMMAND) & MF_CHECKED);
+        }
+        test::CloseEditor();
+        EXPECT_EQ(FindWindowA(nullptr, "Game Settings"), nullptr) << "closed at shutdown";
     });
 }

@@ -2,6 +2,7 @@
 // and plug-in: the main window makes it and the render window shows its cells;
 // a double-click on a placed reference opens its base object's dialog, and the
 // Cell View's jump moves the camera.
+#include "SampleModels.h"
 #include "dialogs/ObjectDialogState.h"
 #include "engine/NiNode.h"
 #include "platform/Registry.h"
@@ -12,19 +13,28 @@
 #include "records/EditDialogHooks.h"
 #include "records/EditorMessages.h"
 #include "records/EditorSettingValues.h"
+#include "records/ObjectCollection.h"
+#include "records/ObjectList.h"
+#include "render/DropToSurface.h"
 #include "render/RenderView.h"
+#include "render/RenderWindow.h"
 #include "render/RenderWindowHost.h"
 #include "render/SceneRoots.h"
+#include "render/UndoList.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
 #include "tests/shell/EditorSession.h"
+#include "tests/support/ModalAnswers.h"
 #include "world/VRK.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Reference.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <vector>
 
 using namespace win;
 namespace ui = platform::ui::test;
@@ -148,6 +158,22 @@ void CheckWorldAndDialogs() {
     DestroyWindow(opened.dialog);
     ui::ProcessEvents(50);
 
+    // Edit > Duplicate copies the selection and pastes it in place: one more sign.
+    auto countSigns = [&] {
+        int count = 0;
+        for (VRK3Object* o = crossing->GetOtherReferences().First(); o; o = o->GetNext())
+            if (auto* r = dynamic_cast<VRK3Reference*>(o); r && r->GetBase() == sign->GetBase() && !r->IsDeleted())
+                ++count;
+        return count;
+    };
+    const int signs = countSigns();
+    objectCollection->Clear(true);
+    objectCollection->Add(sign, true);
+    SendMessageA(MainWindow, WM_COMMAND, 40185, 0);
+    ui::ProcessEvents(50);
+    EXPECT_EQ(countSigns(), signs + 1);
+    objectCollection->Clear(true);
+
     // The Cell View's jump to a point: the camera goes above it.
     ASSERT_NE(GetRenderViewHooks().jumpTo, nullptr);
     const float position[3] = {1000.0f, 2000.0f, 0.0f};
@@ -160,16 +186,86 @@ void CheckWorldAndDialogs() {
     EXPECT_GT(translation[2], 0.0f) << "looking down from above";
 }
 
+// An object dropped from a list onto the render window becomes a selected
+// reference; F puts it down on the land below, and one undo lifts it back.
+// (The sign's model is the sample house.)
+void DropOntoTheLand() {
+    ASSERT_TRUE(ui::WaitUntil([] { return ui::IsShown(MainWindow) && RenderWindowCell() != nullptr; }, 5000));
+    DataHandler* handler = DataHandler::Current();
+    VRK3Object* crate = handler->FindObject("sample_sign");
+    ASSERT_NE(crate, nullptr);
+    const float position[3] = {1000.0f, 2000.0f, 0.0f};
+    GetRenderViewHooks().jumpTo(position, nullptr);
+    ui::ProcessEvents(50);
+    RenderWindowState* state = GetRenderWindowState();
+    ASSERT_NE(state, nullptr);
+    state->busy = false;
+
+    // The Object Window's drag leaves the objects in the selection.
+    objectCollection->Clear(true);
+    objectCollection->Add(crate, false);
+    RECT client{};
+    GetClientRect(RenderWindow, &client);
+    POINT at{client.right / 2, client.bottom / 2};
+    ClientToScreen(RenderWindow, &at);
+    SendMessageA(RenderWindow, EditorMessage::DropObjects, 0, reinterpret_cast<LPARAM>(&at));
+    ASSERT_EQ(objectCollection->GetObjects().size(), 1u);
+    auto* placed = static_cast<VRK3Reference*>(objectCollection->GetObjects().front());
+    ASSERT_NE(placed, crate) << "a new reference";
+    EXPECT_EQ(placed->GetBaseObject(), crate);
+    ASSERT_NE(placed->GetSceneNodeIfAny(), nullptr);
+    float land = 0;
+    ASSERT_TRUE(TheWorld->GetLandHeightAt(placed->GetStoredPosition(), land));
+    const float dropped = placed->GetStoredPosition().z;
+    EXPECT_GT(dropped, land + 100.0f) << "on the camera ray, above the land";
+
+    ui::PressKey(RenderWindow, 'F');
+    // Its lowest points came down; the one nearest the land sits on it.
+    NiAVObject* node = placed->GetSceneNodeIfAny();
+    node->UpdateWorldVertices();
+    std::vector<Point3> bottom;
+    CollectVerticesNearZ(node, LowestVertexZ(node), bottom);
+    node->FreeWorldVertices();
+    ASSERT_FALSE(bottom.empty());
+    float nearest = 1e9f;
+    for (const Point3& v : bottom)
+        if (TheWorld->GetLandHeightAt(v, land)) nearest = std::min(nearest, std::fabs(land - v.z));
+    EXPECT_LT(nearest, 0.5f) << "the sign sits on the land";
+    EXPECT_LT(placed->GetStoredPosition().z, dropped - 100.0f);
+    ui::PressKey(RenderWindow, 'Z', false, true);
+    EXPECT_NEAR(placed->GetStoredPosition().z, dropped, 0.01f) << "undo lifts it back";
+}
+
 } // namespace
+
+TEST(WorldSession, AnObjectDroppedOnTheViewIsPutDownOnTheLand) {
+    test::SampleGame game;
+    ASSERT_TRUE(WriteSampleModels(std::filesystem::current_path())) << "the sample's models";
+    SetMovementFlags(ViewFlag::RenderWindowCellLoads | ViewFlag::ShowMarkers);
+    test::RunEditor("Data Files\\Sample.qvp", [&] {
+        DropOntoTheLand();
+        test::ModalAnswers answers;
+        answers.Answer(IDNO); // the new reference is not saved
+        test::CloseEditor();
+    });
+}
 
 TEST(WorldSession, TheEditorMakesTheWorldAndTheRenderWindowOpensAReferencesDialog) {
     test::SampleGame game;
+    // Pasted references are set up on their models.
+    ASSERT_TRUE(WriteSampleModels(game.dir().path()));
     // The load shows the start cell (by default the editor leaves that to the
     // first jump): cells load as the camera moves, markers shown.
     SetMovementFlags(ViewFlag::RenderWindowCellLoads | ViewFlag::ShowMarkers);
     test::RunEditor("Data Files\\Sample.qvp", [&] {
         CheckWorldAndDialogs();
-        // Whatever failed above, the editor ends.
+        // Whatever failed above, the editor ends, without saving the pasted sign.
+        test::ModalAnswers answers;
+        answers.AnswerWith([](const platform::ModalRequest& request) {
+            platform::ModalAnswer answer;
+            answer.result = request.caption == "Save Plugin?" ? IDNO : request.defaultResult;
+            return answer;
+        });
         test::CloseEditor();
     });
     EXPECT_EQ(TheWorld, nullptr);
