@@ -14,17 +14,3 @@ win::HWND OpenEditDialog(win::HWND owner, std::uint32_t tag, VRK3Object* object,
                          void* placement) {
     return opener ? opener(owner, tag, object, reference, placement) : nullptr;
 }
-
-namespace {
-DialogueWindowOpener dialogueOpener = nullptr;
-}
-
-DialogueWindowOpener SetDialogueWindowOpener(DialogueWindowOpener next) {
-    const DialogueWindowOpener previous = dialogueOpener;
-    dialogueOpener = next;
-    return previous;
-}
-
-win::HWND OpenDialogueEditor(win::HWND owner, VRK3Object* filter) {
-    return dialogueOpener ? dialogueOpener(owner, filter) : nullptr;
-}

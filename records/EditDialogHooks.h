@@ -17,9 +17,3 @@ using EditDialogOpener = win::HWND (*)(win::HWND owner, std::uint32_t tag, VRK3O
 EditDialogOpener SetEditDialogOpener(EditDialogOpener opener);
 win::HWND OpenEditDialog(win::HWND owner, std::uint32_t tag, VRK3Object* object,
                          VRK3Object* reference = nullptr, void* placement = nullptr);
-
-// The Dialogue window for everyone (null) or filtered to one creature or NPC,
-// as the NPC and Creature dialogs open it; the script windows install it.
-using DialogueWindowOpener = win::HWND (*)(win::HWND owner, VRK3Object* filter);
-DialogueWindowOpener SetDialogueWindowOpener(DialogueWindowOpener opener);
-win::HWND OpenDialogueEditor(win::HWND owner, VRK3Object* filter);

@@ -1,10 +1,10 @@
 #include "shell/ScriptCommands.h"
 
+#include "dialogs/DialogHooks.h"
 #include "dialogs/FilePickers.h"
 #include "platform/MessageBox.h"
 #include "records/BrowserWindows.h"
 #include "records/DataHandler.h"
-#include "records/EditDialogHooks.h"
 #include "records/ScratchBuffers.h"
 #include "records/Warnings.h"
 #include "scripting/DialogueCompare.h"
@@ -92,6 +92,8 @@ void InstallScriptWindows() {
     RegisterMainCommand(kCmdGlobals, &GlobalsCommand);
     RegisterMainCommand(kCmdCompareDialogue, &CompareDialogueCommand);
     RegisterMainCommand(kCmdDialogue, &DialogueCommand);
-    SetDialogueWindowOpener(&OpenDialogueWindow);
+    DialogHooks dialogs = GetDialogHooks();
+    dialogs.openDialogueEditor = &OpenDialogueWindow;
+    SetDialogHooks(dialogs);
     RegisterTextExchange({40312, 40313, 40333, "Dialogue", &ImportDialogue, &ExportDialogue});
 }

@@ -4,7 +4,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/TabControl.h"
-#include "records/EditDialogHooks.h"
+#include "dialogs/DialogHooks.h"
 #include "scripting/DialogueTopics.h"
 #include "scripting/VRK3Dialogue.h"
 #include "scripting/VRK3TopicInfo.h"
@@ -196,10 +196,13 @@ TEST_F(DialogueWindowTest, AFilteredWindowListsOnlyWhatTheSpeakerMaySayAndRefuse
     world_.handler.AddNewObject(npc);
     second->actor = npc;
     first->actor = world_.guard;
-    // As the NPC dialog opens it, through the hook the script windows fill.
-    const DialogueWindowOpener previous = SetDialogueWindowOpener(&OpenDialogueWindow);
-    const HWND window = OpenDialogueEditor(nullptr, npc);
-    SetDialogueWindowOpener(previous);
+    // As the NPC dialog's "Dialogue" button opens it, through the hook the
+    // script windows fill at start-up.
+    DialogHooks hooks = GetDialogHooks();
+    hooks.openDialogueEditor = &OpenDialogueWindow;
+    const DialogHooks previous = SetDialogHooks(hooks);
+    const HWND window = GetDialogHooks().openDialogueEditor(nullptr, npc);
+    SetDialogHooks(previous);
     ASSERT_NE(window, nullptr);
     windows_.push_back(window);
     ui::ProcessEvents();
