@@ -9,6 +9,8 @@
 #include "world/BuiltInObjects.h"
 #include "world/CellLoader.h"
 #include "world/LandKinds.h"
+#include "world/PathGridKinds.h"
+#include "world/VRK3Region.h"
 #include "world/TravelMarkers.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Land.h"
@@ -188,6 +190,8 @@ void RegisterWorldKinds() {
 
     InstallCellServices();
     RegisterLandKinds();
+    RegisterPathGridKinds();
+    RegisterRegionKind();
     InstallTravelMarkerServices();
     InstallSceneLights();
     DataHandlerServices services = GetDataHandlerServices();
