@@ -27,6 +27,9 @@ void SetTopicOfInfoModified(const VRK3TopicInfo* info);
 VRK3TopicInfo* FindInfoByID(const char* id, VRK3Dialogue** topic = nullptr);
 // Longer names first; names of one length keep their order.
 void SortTopicsByIDLength();
+// The order of the Dialogue window's topic rows (<0, 0, >0): IDs without
+// regard to case, accented first letters sorted with their plain letter.
+int TopicInfoComparator(VRK3Dialogue* a, VRK3Dialogue* b);
 // Marks modified the span of responses whose neighbours a move between a and b changed.
 void MarkInfosBetweenModified(VRK3Dialogue* topic, VRK3TopicInfo* a, VRK3TopicInfo* b);
 // Export: the responses not from a master become the target's; gives how many.

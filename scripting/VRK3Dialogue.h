@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class VRK3Object;
 class VRK3TopicInfo;
 
 enum DialogueType : std::int8_t {
@@ -43,6 +44,9 @@ public:
     VRK3TopicInfo* FindInfo(const char* id) const;
     LinkListNode* FindInfoNode(const char* id) const;
     LinkListNode* FindNodeOfInfo(const VRK3TopicInfo* info) const;
+    // The first response in list order the speaker passes (MatchesFilter);
+    // null for a deleted topic.
+    VRK3TopicInfo* FindMatchingInfo(VRK3Object* speaker, VRK3Object* reference, bool testDisposition);
 
     // Places the response after the one its previous ID names (at the head for
     // an empty previous ID, at the end when told to or when none matches).

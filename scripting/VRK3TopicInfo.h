@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class VRK3Dialogue;
+class VRK3Object;
 
 // The DATA sub-record (12 bytes).
 struct TopicInfoData {
@@ -43,6 +44,13 @@ public:
     bool Differs(const VRK3TopicInfo* other) const;
     // Checks the result script against the loaded data; problems go to the log.
     void CompileResult(VRK3Dialogue* topic);
+
+    // Whether the speaker (a creature or NPC, or a placed reference of one) may
+    // say this response as far as the editor can tell: its filters and the
+    // conditions on globals, locals, IDs, factions, classes, races and cells.
+    // Values (globals, locals, disposition) are tested only with a reference.
+    bool MatchesFilter(VRK3Object* speaker, VRK3Object* reference, bool testDisposition,
+                       VRK3Dialogue* topic) const;
 
     // Hyperlinks: a topic name in the text enclosed in '@' and '#'. Marks
     // every occurrence that starts a word and lies in no link yet.
@@ -95,6 +103,9 @@ private:
     char* result_ = nullptr;
     char* sound_ = nullptr;
 };
+
+// Comparison 0 "=" to 5 "<=" of a condition; any other passes.
+bool CompareConditionValue(int comparison, float actual, float wanted);
 
 // Removes CR, LF and spaces from the end in place; gives the new length.
 std::size_t TrimTrailingBlanks(char* text, std::size_t length);

@@ -3,7 +3,7 @@
 #include "scripting/ScriptKinds.h"
 #include "scripting/VRK3Dialogue.h"
 #include "scripting/VRK3TopicInfo.h"
-#include "tests/objects/ObjectTestSupport.h"
+#include "tests/scripting/DialogueTestSupport.h"
 
 #include <cstring>
 #include <string>
@@ -12,30 +12,7 @@
 namespace {
 
 using namespace object_test;
-
-std::string Bytes(const void* data, std::size_t size) {
-    return std::string(static_cast<const char*>(data), size);
-}
-std::string Int(std::int32_t value) {
-    return Bytes(&value, 4);
-}
-std::string Float(float value) {
-    return Bytes(&value, 4);
-}
-
-std::string Topic(const char* id, int type, std::uint32_t flags = 0) {
-    return Record("DIAL", Subrecord("NAME", Text(id)) + Subrecord("DATA", std::string(1, char(type))), flags);
-}
-
-std::string Info(const char* id, const char* previous, const char* next, const std::string& extra = "",
-                 int type = 0, std::uint32_t flags = 0) {
-    TopicInfoData data;
-    data.type = static_cast<std::int8_t>(type);
-    return Record("INFO",
-                  Subrecord("INAM", Text(id)) + Subrecord("PNAM", Text(previous)) +
-                      Subrecord("NNAM", Text(next)) + Subrecord("DATA", Bytes(&data, 12)) + extra,
-                  flags);
-}
+using namespace dialogue_test;
 
 // The IDs of a topic's responses in list order.
 std::string Order(VRK3Dialogue* topic) {
