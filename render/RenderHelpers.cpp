@@ -9,6 +9,7 @@
 #include "render/SceneRoots.h"
 #include "world/VRK.h"
 #include "world/VRK3Cell.h"
+#include "world/VRK3Reference.h"
 
 #include <cstdio>
 
@@ -49,4 +50,27 @@ NiTriShape* PickLandPoint(NiPick* query, NiCamera* camera, int x, int y, Point3*
     if (!shape) return nullptr;
     if (out) *out = hit->GetIntersection();
     return wantShape ? shape : nullptr;
+}
+
+bool AnimationsInPlace = true;
+
+namespace {
+AnimationRestHook animationRest = nullptr;
+} // namespace
+
+AnimationRestHook SetAnimationRestHook(AnimationRestHook hook) {
+    const AnimationRestHook previous = animationRest;
+    animationRest = hook;
+    return previous;
+}
+
+void ResetCellAnimations(VRK3Cell* cell) {
+    if (!cell) return;
+    for (ObjectList* list : {&cell->GetOtherReferences(), &cell->GetMobileReferences()})
+        for (VRK3Object* object = list->First(); object; object = ObjectList::Next(object)) {
+            auto* reference = dynamic_cast<VRK3Reference*>(object);
+            if (!reference || !reference->GetAnimation()) continue;
+            if (NiAVObject* node = reference->GetSceneNodeIfAny()) node->SetTranslate(reference->GetStoredPosition());
+            if (animationRest) animationRest(reference);
+        }
 }

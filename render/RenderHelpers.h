@@ -7,6 +7,7 @@ class NiCamera;
 class NiPick;
 class NiTriShape;
 class VRK3Cell;
+class VRK3Reference;
 struct EditorSceneRoots;
 
 // Flips the wireframe property; true when wireframe is now on.
@@ -21,3 +22,15 @@ const char* FormatCellName(VRK3Cell* cell);
 // on a triangle shape its point goes to out (out is untouched otherwise). The
 // shape is returned only when wantShape is set.
 NiTriShape* PickLandPoint(NiPick* query, NiCamera* camera, int x, int y, Point3* out, bool wantShape);
+
+// Whether actors animate in place (true): when false, an actor reference's
+// animation moves its node by the animation's root movement. Print Screen
+// toggles it.
+extern bool AnimationsInPlace;
+// What the animation library does for the render window: poses an animated
+// reference once at its rest frame (its animation updated with time -1 as the
+// last update). Until the library installs it, nothing is posed.
+using AnimationRestHook = void (*)(VRK3Reference* reference);
+AnimationRestHook SetAnimationRestHook(AnimationRestHook hook);
+// Every animated reference of the cell back at its placed position and pose.
+void ResetCellAnimations(VRK3Cell* cell);

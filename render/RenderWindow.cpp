@@ -11,6 +11,7 @@
 #include "records/EditorMessages.h"
 #include "records/EditorSettingValues.h"
 #include "records/ObjectCollection.h"
+#include "records/VRK3File.h"
 #include "render/RenderHelpers.h"
 #include "render/RenderView.h"
 #include "render/RenderWindowHost.h"
@@ -311,12 +312,10 @@ void OnClose(HWND window) {
 }
 
 void LightRadiusCommand(RenderWindowState& s) {
-    LightRadiusShown = !LightRadiusShown;
+    const bool shown = !LightRadiusShown;
     if (HMENU menu = s.frame ? GetMenu(s.frame) : nullptr)
-        CheckMenuItem(menu, kCmdLightRadius, MF_BYCOMMAND | (LightRadiusShown ? MF_CHECKED : MF_UNCHECKED));
-    if (host.showLightRadius) host.showLightRadius(LightRadiusShown);
-    UpdateSceneRoot(s);
-    if (s.roots && s.roots->sceneRoot) s.roots->sceneRoot->Update(0.0f, true, true);
+        CheckMenuItem(menu, kCmdLightRadius, MF_BYCOMMAND | (shown ? MF_CHECKED : MF_UNCHECKED));
+    renderwindow::ShowLightRadius(s, shown);
 }
 
 void SetMenuCheck(RenderWindowState& s, int item, bool on) {
@@ -350,6 +349,15 @@ namespace renderwindow {
 
 void Redraw(RenderWindowState& s) {
     s.dirty = true;
+}
+
+std::vector<VRK3Reference*> ReferencesOf(const ObjectCollection* collection) {
+    std::vector<VRK3Reference*> references;
+    if (collection)
+        for (VRK3Object* object : collection->GetObjects())
+            if (object && object->GetTag() == MakeTag("REFR"))
+                references.push_back(static_cast<VRK3Reference*>(object));
+    return references;
 }
 
 VRK3Cell* ExteriorCellAt(const Point3& position) {
@@ -392,7 +400,7 @@ INT_PTR RenderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (auto* out = reinterpret_cast<VRK3Cell**>(lParam)) *out = s.currentCell;
         return Handled(window, 0);
     case EditorMessage::DropObjects:
-        if (host.dropObjects) host.dropObjects(window, reinterpret_cast<const POINT*>(lParam));
+        renderwindow::DropObjects(window, s, reinterpret_cast<const POINT*>(lParam));
         return Handled(window, 0);
     case EditorMessage::Redraw:
         renderwindow::Redraw(s);

@@ -9,15 +9,20 @@
 //
 // Topic files: RenderWindow.cpp (creation, messages, size, close),
 // RenderWindow_Timer.cpp (the drawing tick and the status bar),
-// RenderWindow_Mouse.cpp (the mouse).
+// RenderWindow_Mouse.cpp (the mouse), RenderWindow_Keys.cpp (the keys),
+// RenderWindow_Clipboard.cpp (copy, cut, paste, delete), RenderWindow_Drop.cpp
+// (objects dropped from the Object Window).
 #include "engine/Point3.h"
 #include "platform/WinTypes.h"
 
 #include <memory>
+#include <vector>
 
 class NiPick;
 class VRK3Band;
 class VRK3Cell;
+class VRK3Reference;
+class ObjectCollection;
 class DataHandler;
 struct EditorSceneRoots;
 struct RenderView;
@@ -58,7 +63,10 @@ struct RenderWindowState {
     bool holdS = false, holdX = false, holdY = false, holdZ = false, holdV = false;
     bool leftDown = false, selectionDrag = false, selectionDragMoved = false, rotationDrag = false;
     bool bandActive = false;
+    // A landscape stroke of either button in progress (landscape editing's).
+    bool landStrokeLeft = false, landStrokeRight = false;
     bool topView = false, framedView = false, keepSelection = false;
+    bool objectsHidden = false; // Shift+C: the object root culled
     Point3 orbitAnchor;
 
     void* pathGrid = nullptr;  // the edited path grid (landscape editing's)
@@ -99,6 +107,20 @@ void CutSelection(win::HWND window, RenderWindowState& s);
 void PasteAtCamera(RenderWindowState& s);
 // With selectOriginals (Ctrl+D) the originals end selected, else the copies.
 void PasteInPlace(RenderWindowState& s, bool selectOriginals);
+// Message 1031: the objects of the selection (dragged from the Object
+// Window) placed at a point in screen coordinates; true when any was.
+bool DropObjects(win::HWND window, RenderWindowState& s, const win::POINT* screenPoint);
+// A new or restored light reference lights what is around it.
+void RefreshLight(VRK3Reference* reference);
+// View > Light Radius: every light's radius display on or off, its scene rebuilt.
+void ShowLightRadius(RenderWindowState& s, bool shown);
+// Key F: the selected references dropped onto what lies below them, as one
+// undoable move.
+void DropSelectionToSurface(RenderWindowState& s);
+// Print Screen: animations in place toggled, the animated references put back.
+void ToggleAnimationsInPlace(RenderWindowState& s);
+// The placed references among the collection's objects, in its order.
+std::vector<VRK3Reference*> ReferencesOf(const ObjectCollection* collection);
 // The exterior cell at a position (rounded, shifted by 13), through the world.
 VRK3Cell* ExteriorCellAt(const Point3& position);
 void SetTitle(win::HWND window, VRK3Cell* cell);

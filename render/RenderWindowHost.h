@@ -17,10 +17,6 @@ struct RenderWindowHost {
     // The frame's client area between its toolbar and status bar, in screen
     // coordinates (the render window's first place).
     void (*mainClientArea)(win::RECT* area) = nullptr;
-    // View > Light Radius: every light's radius display on or off.
-    void (*showLightRadius)(bool shown) = nullptr;
-    // Message 1031: the dragged objects dropped at a screen point.
-    void (*dropObjects)(win::HWND window, const win::POINT* screenPoint) = nullptr;
     // Opens the edit dialog of a placed reference (a double-click on it).
     void (*openReferenceDialog)(win::HWND owner, VRK3Object* reference) = nullptr;
 };

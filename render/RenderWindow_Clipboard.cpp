@@ -36,6 +36,8 @@ using namespace win;
 
 namespace {
 
+using renderwindow::ReferencesOf;
+
 constexpr std::uint32_t TagREFR = MakeTag("REFR");
 constexpr std::uint32_t TagLIGH = MakeTag("LIGH");
 
@@ -45,14 +47,6 @@ VRK3Reference* AsReference(VRK3Object* object) {
 
 bool FirstIsReference(ObjectCollection* collection) {
     return collection && !collection->IsEmpty() && AsReference(collection->GetObjects().front());
-}
-
-std::vector<VRK3Reference*> ReferencesOf(ObjectCollection* collection) {
-    std::vector<VRK3Reference*> references;
-    if (collection)
-        for (VRK3Object* object : *collection)
-            if (VRK3Reference* reference = AsReference(object)) references.push_back(reference);
-    return references;
 }
 
 bool NormalMode(const RenderWindowState& s) {
@@ -96,18 +90,6 @@ void TellBrowsers(const Point3& centre) {
     }
 }
 
-// A new or restored light lights what is around it.
-void RefreshLight(VRK3Reference* reference) {
-    VRK* world = VRK::Current();
-    VRK3ReferenceLight* light = reference->GetLight();
-    VRK3Object* base = reference->GetBaseObject();
-    if (!world || !light || !light->light || !base || base->GetTag() != TagLIGH) return;
-    if (VRK3Cell* interior = world->GetCurrentInterior())
-        static_cast<VRK3ObjectLIGH*>(base)->AttachToCell(light->light, interior, false);
-    else
-        world->RelightGrid();
-}
-
 void UpdateScene(RenderWindowState& s) {
     if (s.roots && s.roots->sceneRoot) {
         s.roots->sceneRoot->UpdateEffects();
@@ -136,6 +118,18 @@ void CopyClipboard(RenderWindowState& s) {
 
 namespace renderwindow {
 
+// A new or restored light lights what is around it.
+void RefreshLight(VRK3Reference* reference) {
+    VRK* world = VRK::Current();
+    VRK3ReferenceLight* light = reference->GetLight();
+    VRK3Object* base = reference->GetBaseObject();
+    if (!world || !light || !light->light || !base || base->GetTag() != TagLIGH) return;
+    if (VRK3Cell* interior = world->GetCurrentInterior())
+        static_cast<VRK3ObjectLIGH*>(base)->AttachToCell(light->light, interior, false);
+    else
+        world->RelightGrid();
+}
+
 void CopySelection(RenderWindowState& s) {
     if (!NormalMode(s) || !clipboardCollection || !objectCollection) return;
     clipboardCollection->Clear(true);
@@ -150,9 +144,14 @@ void CutSelection(HWND window, RenderWindowState& s) {
     const Point3 centre = objectCollection->GetCentre();
     clipboardCollection->Clear(true);
     if (!FirstIsReference(objectCollection)) return;
-    Record(UndoList::Deleted);
-    for (VRK3Reference* reference : ReferencesOf(objectCollection)) {
-        if (ProtectedMarker(window, reference)) continue;
+    // Only what is deleted goes into the undo group: undoing a door or travel
+    // marker that stayed would place it a second time.
+    ObjectCollection cut;
+    for (VRK3Reference* reference : ReferencesOf(objectCollection))
+        if (!ProtectedMarker(window, reference)) cut.Add(reference, false);
+    if (TheUndoList && !cut.IsEmpty()) TheUndoList->RecordObjects(UndoList::Deleted, &cut);
+    for (VRK3Object* object : cut) {
+        auto* reference = static_cast<VRK3Reference*>(object);
         clipboardCollection->Add(reference, false);
         DeleteReference(s, reference);
     }

@@ -17,6 +17,7 @@
 #include "records/VRK3File.h"
 #include "render/CameraMoves.h"
 #include "render/PickObject.h"
+#include "render/RenderEditingHooks.h"
 #include "render/RenderView.h"
 #include "render/RenderWindow.h"
 #include "render/RenderWindowHost.h"
@@ -46,11 +47,7 @@ bool FirstIsReference() {
 }
 
 std::vector<VRK3Reference*> SelectedReferences() {
-    std::vector<VRK3Reference*> references;
-    if (objectCollection)
-        for (VRK3Object* object : *objectCollection)
-            if (IsReference(object)) references.push_back(static_cast<VRK3Reference*>(object));
-    return references;
+    return renderwindow::ReferencesOf(objectCollection);
 }
 
 void RecordSelection() {
@@ -119,6 +116,16 @@ void OnMouseMove(HWND window, RenderWindowState& s, int x, int y) {
     if (s.dirty) return;
     s.mouseX = x;
     s.mouseY = y;
+    // The editing modes take the move first (the AI marker drag is its dialog's).
+    if (s.aiMarkerMode && s.leftDown) return;
+    if (s.pathGridMode && s.leftDown) {
+        if (s.pathPoint && !s.ctrlHeld) renderwindow::PathGridEditing(window, s, WM_MOUSEMOVE, x, y);
+        return;
+    }
+    if (s.landStrokeLeft || s.landStrokeRight) {
+        renderwindow::LandscapeEditing(window, s, WM_MOUSEMOVE, x, y);
+        return;
+    }
     if (s.selectionDrag) {
         if (!s.selectionDragMoved) {
             s.selectionDragMoved = true;
@@ -183,7 +190,12 @@ void OnMouseMove(HWND window, RenderWindowState& s, int x, int y) {
         }
         return;
     }
-    if (s.animating || s.pathGridMode || s.aiMarkerMode) return;
+    if (s.animating) return;
+    if (renderwindow::LandscapeEditingActive(s)) {
+        renderwindow::LandscapeEditing(window, s, WM_MOUSEMOVE, x, y); // the brush follows the cursor
+        return;
+    }
+    if (s.pathGridMode || s.aiMarkerMode) return;
     VRK3Object* hovered = PickAt(s, x, y);
     HCURSOR cursor = s.arrowCursor;
     if (hovered && objectCollection && objectCollection->Contains(hovered))
@@ -194,9 +206,18 @@ void OnMouseMove(HWND window, RenderWindowState& s, int x, int y) {
 }
 
 void OnLeftDown(HWND window, RenderWindowState& s, int x, int y) {
-    if (s.rotationDrag) return;
+    if (s.landStrokeRight || s.rotationDrag) return;
     s.leftDown = true;
-    if (s.selectionDrag || s.landscapeMode || s.pathGridMode || s.aiMarkerMode) return;
+    if (s.selectionDrag) return;
+    if (renderwindow::LandscapeEditingActive(s)) {
+        renderwindow::LandscapeEditing(window, s, WM_LBUTTONDOWN, x, y);
+        return;
+    }
+    if (s.pathGridMode) {
+        renderwindow::PathGridEditing(window, s, WM_LBUTTONDOWN, x, y);
+        return;
+    }
+    if (s.aiMarkerMode) return;
     ClearPlaceText();
     renderwindow::Redraw(s);
     s.downX = x;
@@ -241,9 +262,11 @@ void SelectInBand(RenderWindowState& s) {
     s.bandActive = false;
 }
 
-void OnLeftUp(RenderWindowState& s, int x, int y) {
+void OnLeftUp(HWND window, RenderWindowState& s, int x, int y) {
     s.leftDown = false;
-    if (s.selectionDrag) {
+    if (renderwindow::LandscapeEditingActive(s)) {
+        renderwindow::LandscapeEditing(window, s, WM_LBUTTONUP, x, y);
+    } else if (s.selectionDrag) {
         s.selectionDrag = false;
         if (FirstIsReference() && s.selectionDragMoved) {
             FileDraggedReferences(s, false);
@@ -253,7 +276,7 @@ void OnLeftUp(RenderWindowState& s, int x, int y) {
             RecordSelection();
         }
         s.selectionDragMoved = false;
-    } else if (!s.landscapeMode && !s.pathGridMode && !s.aiMarkerMode && objectCollection) {
+    } else if (!s.pathGridMode && !s.aiMarkerMode && objectCollection) {
         if (s.bandActive && s.band) {
             SelectInBand(s);
         } else {
@@ -275,10 +298,11 @@ void OnLeftUp(RenderWindowState& s, int x, int y) {
     }
     ReleaseCapture();
     renderwindow::Redraw(s);
+    s.landStrokeLeft = false;
 }
 
 void OnLeftDoubleClick(HWND window, RenderWindowState& s, int x, int y) {
-    if (s.landscapeMode || s.pathGridMode || s.aiMarkerMode) return;
+    if (renderwindow::LandscapeEditingActive(s) || s.pathGridMode || s.aiMarkerMode) return;
     VRK3Object* picked = PickAt(s, x, y);
     if (!picked) return;
     if (objectCollection) objectCollection->Add(picked, true);
@@ -304,7 +328,16 @@ void OnLeftDoubleClick(HWND window, RenderWindowState& s, int x, int y) {
 }
 
 void OnRightDown(HWND window, RenderWindowState& s, int x, int y) {
-    if (s.selectionDrag || s.pathGridMode || s.landscapeMode || s.rotationDrag) return;
+    if (s.landStrokeLeft || s.selectionDrag) return;
+    if (s.pathGridMode) {
+        renderwindow::PathGridEditing(window, s, WM_RBUTTONDOWN, x, y);
+        return;
+    }
+    if (renderwindow::LandscapeEditingActive(s)) {
+        renderwindow::LandscapeEditing(window, s, WM_RBUTTONDOWN, x, y);
+        return;
+    }
+    if (s.rotationDrag) return;
     ResetRotationAccumulators();
     // A right press on any reference turns the current selection.
     if (!PickAt(s, x, y) || !FirstIsReference()) return;
@@ -315,7 +348,9 @@ void OnRightDown(HWND window, RenderWindowState& s, int x, int y) {
     StartDragPositions();
 }
 
-void OnRightUp(RenderWindowState& s) {
+void OnRightUp(HWND window, RenderWindowState& s, int x, int y) {
+    if (s.landStrokeRight) renderwindow::LandscapeEditing(window, s, WM_RBUTTONUP, x, y);
+    s.landStrokeRight = false;
     if (!s.rotationDrag) return;
     if (!FirstIsReference()) {
         s.rotationDrag = false;
@@ -368,7 +403,7 @@ bool OnMouse(HWND window, RenderWindowState& s, UINT message, WPARAM wParam, LPA
         OnLeftDown(window, s, x, y);
         return true;
     case WM_LBUTTONUP:
-        OnLeftUp(s, x, y);
+        OnLeftUp(window, s, x, y);
         return true;
     case WM_LBUTTONDBLCLK:
         OnLeftDoubleClick(window, s, x, y);
@@ -377,7 +412,7 @@ bool OnMouse(HWND window, RenderWindowState& s, UINT message, WPARAM wParam, LPA
         OnRightDown(window, s, x, y);
         return true;
     case WM_RBUTTONUP:
-        OnRightUp(s);
+        OnRightUp(window, s, x, y);
         return true;
     case WM_MBUTTONDOWN:
         if (!s.pan) {

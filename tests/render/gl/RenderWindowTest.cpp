@@ -20,7 +20,15 @@
 #include "records/EditorMessages.h"
 #include "records/EditorSettingValues.h"
 #include "records/ObjectCollection.h"
+#include "platform/MessageBox.h"
+#include "records/Warnings.h"
+#include "render/DropToSurface.h"
+#include "objects/VRK3ObjectLIGH.h"
 #include "render/PickObject.h"
+#include "render/RenderHelpers.h"
+#include "render/VirtualIndexCheck.h"
+#include "world/BuiltInObjects.h"
+#include "world/WorldPlacement.h"
 #include "render/RenderView.h"
 #include "render/RenderWorldServices.h"
 #include "render/SceneRoots.h"
@@ -47,8 +55,43 @@ LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == EditorMessage::GetSceneRoots) return reinterpret_cast<LRESULT>(frameRoots);
     if (msg == EditorMessage::GetDataHandler) return reinterpret_cast<LRESULT>(frameHandler);
     if (msg == WM_COMMAND && LOWORD(wParam) == 40143 && TheUndoList) TheUndoList->Undo();
+    // As an AI package dialog answers: the point it is placing.
+    if (msg == EditorMessage::PositionRequest && lParam) *reinterpret_cast<Point3*>(lParam) = Point3(111, 222, 0);
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
+
+VRK3Object* NorthMarker() {
+    return frameHandler->FindObject("NorthMarker");
+}
+
+// The bottom of a crate: a square that faces down only.
+RefPtr<NiNode> CrateBottom(float half) {
+    RefPtr<NiTriShapeData> data = new NiTriShapeData;
+    const Point3 v[4] = {{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
+    data->Replace(4, v);
+    data->m_triangles = {0, 2, 1, 0, 3, 2};
+    data->MarkAsChanged();
+    RefPtr<NiNode> root = new NiNode;
+    root->AttachChild(new NiTriShape(data));
+    return root;
+}
+
+// Answers every box with OK and keeps its caption (and text).
+struct BoxRecorder {
+    std::vector<std::string> captions, texts;
+    int answer = IDOK;
+    platform::ModalHandler previous;
+    BoxRecorder() {
+        previous = platform::SetModalHandler([this](const platform::ModalRequest& request) {
+            captions.push_back(request.caption);
+            texts.push_back(request.text);
+            platform::ModalAnswer reply;
+            reply.result = answer;
+            return reply;
+        });
+    }
+    ~BoxRecorder() { platform::SetModalHandler(previous); }
+};
 
 // A flat square on the ground, seen from above, glowing in one colour.
 RefPtr<NiNode> GroundSquare(float half, const NiColor& colour) {
@@ -366,6 +409,326 @@ TEST_F(RenderWindowTest, PastingTwiceGivesIndependentCopiesAndProtectedReference
     EXPECT_EQ(boxes, std::vector<std::string>{"Blocked Reference Warning"});
     EXPECT_FALSE(references_[3]->IsDeleted());
     EXPECT_EQ(undo_.GetEntries().size(), entries);
+}
+
+TEST_F(RenderWindowTest, DroppedObjectsBecomeSelectedReferencesExceptTheProtectedOnes) {
+    frameHandler->CreateBuiltInObjects();
+    auto* crate = new world_test::TestObject("STAT", "sample_crate");
+    crate->build = [] { return GroundSquare(20, {0, 1, 0}); };
+    crate->SetBounds(Point3(-20, -20, 0), Point3(20, 20, 40));
+    auto* player = new world_test::TestObject("NPC_", "Player");
+    auto* lowerPlayer = new world_test::TestObject("NPC_", "player");
+    auto* gone = new world_test::TestObject("STAT", "sample_gone");
+    gone->SetDeleted(true);
+    for (VRK3Object* object : std::initializer_list<VRK3Object*>{crate, player, lowerPlayer, gone})
+        frameHandler->StoreObject(object);
+    // Dropped in this order: only the crate is placed.
+    for (VRK3Object* object : std::initializer_list<VRK3Object*>{gone, player, lowerPlayer, GetDoorMarker(),
+                                                                  GetTravelMarker(), NorthMarker(), crate})
+        selection_.Add(object, false);
+    POINT at{210, 170};
+    ClientToScreen(window_, &at);
+    BoxRecorder boxes;
+    SendMessageA(window_, EditorMessage::DropObjects, 0, reinterpret_cast<LPARAM>(&at));
+    EXPECT_EQ(boxes.captions, std::vector<std::string>{"Object Deleted"});
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Object sample_gone has been deleted."});
+    ASSERT_EQ(selection_.GetObjects().size(), 1u);
+    auto* placed = static_cast<VRK3Reference*>(selection_.GetObjects().front());
+    EXPECT_EQ(placed->GetBaseObject(), crate);
+    EXPECT_EQ(placed->GetCell(), cell_);
+    EXPECT_TRUE(placed->IsModified());
+    ASSERT_NE(placed->GetSceneNodeIfAny(), nullptr);
+    EXPECT_EQ(cell_->FindReferenceToObject(NorthMarker(), false), nullptr) << "no north marker outdoors";
+    // On the camera ray through the drop point: below the camera, 2.5 x 40 + 60 away.
+    EXPECT_NEAR(placed->GetStoredPosition().z, 3000.0f - 160.0f, 1.0f);
+    ASSERT_EQ(undo_.GetEntries().size(), 1u) << "one creation group";
+    SendMessageA(frame_, WM_COMMAND, 40143, 0);
+    EXPECT_TRUE(placed->IsDeleted()) << "undo takes it away";
+
+    // A selection of references is not dropped; nor is anything while busy.
+    selection_.Clear(true);
+    selection_.Add(references_[0], true);
+    SendMessageA(window_, EditorMessage::DropObjects, 0, reinterpret_cast<LPARAM>(&at));
+    EXPECT_EQ(cell_->GetReferenceCount(), 5u);
+    selection_.Clear(true);
+    selection_.Add(crate, false);
+    state_->busy = true;
+    SendMessageA(window_, EditorMessage::DropObjects, 0, reinterpret_cast<LPARAM>(&at));
+    state_->busy = false;
+    EXPECT_EQ(cell_->GetReferenceCount(), 5u);
+}
+
+TEST_F(RenderWindowTest, DropToSurfaceTable) {
+    auto* crate = new world_test::TestObject("STAT", "sample_crate");
+    crate->build = [] { return CrateBottom(30); };
+    crate->SetBounds(Point3(-30, -30, 0), Point3(30, 30, 0));
+    frameHandler->StoreObject(crate);
+    const struct {
+        const char* name;
+        bool doubleSided; // the tile model: its own top lies under its vertices
+        float gap;        // above the tile at (2000, 2000, 0), or elsewhere with nothing below
+        bool overTile, hidden;
+        bool moved;
+        float z;
+    } rows[] = {
+        {"50 above an object drops by 50", false, 50.0f, true, false, true, 0.0f},
+        // Without a land record an exterior cell's ground lies at -2048.
+        {"0.05 above is contact: the land decides", false, 0.05f, true, false, true, -2048.0f},
+        {"nothing below: down to the land", false, 50.0f, false, false, true, -2048.0f},
+        {"hidden geometry has no lowest point", false, 50.0f, true, true, false, 50.0f},
+        {"rays that meet the reference itself first find nothing: the land decides", true, 50.0f, true, false,
+         true, -2048.0f},
+    };
+    for (const auto& row : rows) {
+        const Point3 at(row.overTile ? 2000.0f : 5000.0f, row.overTile ? 2000.0f : 5000.0f, row.gap);
+        VRK3Reference* reference = PlaceReference(cell_, row.doubleSided ? object_ : crate, at, Point3());
+        ASSERT_NE(reference, nullptr);
+        world_->AttachReference3D(reference, cell_->Get3DNode(), nullptr, 0);
+        auto* node = NiDynamicCast<NiNode>(reference->GetSceneNodeIfAny());
+        ASSERT_NE(node, nullptr) << row.name;
+        if (row.hidden) node->GetAt(0)->SetAppCulled(true);
+        node->Update(0.0f, true, true);
+        reference->SetModified(false);
+        EXPECT_EQ(DropToSurface(state_->pick.get(), reference), row.moved) << row.name;
+        EXPECT_NEAR(reference->GetStoredPosition().z, row.z, 0.01f) << row.name;
+        EXPECT_NEAR(node->GetTranslate().z, row.z, 0.01f) << row.name;
+        EXPECT_EQ(reference->IsModified(), row.moved) << row.name;
+        node->SetAppCulled(true); // out of the picks of the next rows
+    }
+
+    // Indoors there is no land to fall back on: nothing below, nothing moves.
+    auto* room = static_cast<VRK3Cell*>(frameHandler->CreateInteriorCell("sample_room"));
+    world_->SetInteriorCell(room, Point3());
+    ASSERT_EQ(world_->GetCurrentInterior(), room);
+    VRK3Reference* indoors = PlaceReference(room, crate, Point3(0, 0, 50), Point3());
+    world_->AttachReference3D(indoors, room->Get3DNode(), nullptr, 0);
+    ASSERT_NE(indoors->GetSceneNodeIfAny(), nullptr);
+    indoors->GetSceneNodeIfAny()->Update(0.0f, true, true);
+    EXPECT_FALSE(DropToSurface(state_->pick.get(), indoors));
+    EXPECT_FLOAT_EQ(indoors->GetStoredPosition().z, 50.0f);
+}
+
+TEST_F(RenderWindowTest, TheFKeyDropsTheSelectionAsOneUndoableMove) {
+    auto* crate = new world_test::TestObject("STAT", "sample_crate");
+    crate->build = [] { return CrateBottom(30); };
+    frameHandler->StoreObject(crate);
+    VRK3Reference* reference = PlaceReference(cell_, crate, Point3(2600, 2000, 80), Point3());
+    world_->AttachReference3D(reference, cell_->Get3DNode(), nullptr, 0);
+    reference->GetSceneNodeIfAny()->Update(0.0f, true, true);
+    selection_.Add(reference, true);
+    ui::PressKey(window_, 'F');
+    EXPECT_NEAR(reference->GetStoredPosition().z, 0.0f, 0.01f);
+    EXPECT_EQ(undo_.GetEntries().size(), 2u) << "before and after";
+    ui::PressKey(window_, 'Z', false, true);
+    EXPECT_NEAR(reference->GetStoredPosition().z, 80.0f, 0.01f);
+}
+
+TEST_F(RenderWindowTest, TheReferenceNumberCheckReportsEachSharedNumber) {
+    const struct {
+        std::uint32_t numbers[4];
+        int answer;
+        int reports;
+    } rows[] = {
+        {{1, 2, 3, 4}, IDYES, 0},
+        {{7, 7, 3, 4}, IDYES, 2},    // each of the two finds the other
+        {{7, 7, 7, 4}, IDYES, 3},    // once per reference
+        {{0, 0, 5, 6}, IDYES, 0},    // no number: not checked
+        {{7, 7, 3, 4}, IDNO, 0},     // not asked to
+    };
+    const char* id = object_->GetID();
+    object_->SetID("tile_100%d");
+    for (const auto& row : rows) {
+        for (int i = 0; i < 4; ++i)
+            references_[i]->SetReferenceNumber(row.numbers[i]);
+        // Each report is a warning box (answered OK).
+        BoxRecorder boxes;
+        boxes.answer = row.answer;
+        CheckVirtualIndexes();
+        ASSERT_EQ(boxes.captions.size(), 2u + static_cast<std::size_t>(row.reports));
+        EXPECT_EQ(boxes.captions.front(), "Check indexes?");
+        EXPECT_EQ(boxes.texts.back(), "Done") << "in every case";
+        EXPECT_EQ(boxes.captions.back(), "Finished Checking");
+        if (row.reports) {
+            EXPECT_EQ(boxes.texts[1].rfind("Virtual Index 7 is not unique. It is shared by at least:\n\n'tile_100%d' "
+                                           "in cell 'Wilderness' (0, 0)\n\n'tile_100%d' in cell 'Wilderness' (0, 0)",
+                                           0),
+                      0u)
+                << boxes.texts[1];
+        }
+    }
+    object_->SetID(id);
+}
+
+TEST_F(RenderWindowTest, TheSelectionHighlightShowsInTheFrame) {
+    VRK3Reference* tile = references_[1];
+    // A point on the highlight box's top edge along x, near its strong end
+    // (the edge is red and fades out towards +x).
+    const Point3 corner = tile->GetSceneNodeIfAny()->GetWorldTranslate() + Point3(-50, -60, 1);
+    float sx = 0, sy = 0;
+    state_->view->camera->WorldPtToScreenPt(corner, sx, sy);
+    const POINT edge{static_cast<LONG>(std::lround(sx)), static_cast<LONG>(std::lround(sy))};
+    const auto redNear = [&] {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const std::uint32_t pixel = PixelAt({edge.x + dx, edge.y + dy});
+                if ((pixel & 0xFF) < 100 && ((pixel >> 16) & 0xFF) > 150) return true;
+            }
+        return false;
+    };
+    DrawNow();
+    EXPECT_FALSE(redNear()) << "not selected: no highlight";
+    const POINT at = ScreenOf(tile);
+    ui::PressAt(window_, at.x, at.y);
+    ui::ReleaseAt(window_, at.x, at.y);
+    ASSERT_TRUE(selection_.Contains(tile));
+    DrawNow();
+    EXPECT_TRUE(redNear()) << "the highlight box's edge at " << edge.x << "," << edge.y;
+    EXPECT_TRUE(Blue(PixelAt(at))) << "the tile itself still shows";
+}
+
+TEST_F(RenderWindowTest, CutAndDeleteLeaveDoorAndTravelMarkersToTheirOwners) {
+    frameHandler->CreateBuiltInObjects();
+    VRK3Reference* door = PlaceReference(cell_, GetDoorMarker(), Point3(100, 100, 0), Point3());
+    VRK3Reference* travel = PlaceReference(cell_, GetTravelMarker(), Point3(200, 100, 0), Point3());
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(travel, nullptr);
+    selection_.Add(references_[0], true);
+    selection_.Add(door, false);
+    selection_.Add(travel, false);
+    {
+        BoxRecorder boxes;
+        SendMessageA(window_, 40150, 0, 0); // cut
+        EXPECT_EQ(boxes.captions, (std::vector<std::string>{"Door Marker Warning", "Travel Marker Warning"}));
+    }
+    EXPECT_TRUE(references_[0]->IsDeleted());
+    EXPECT_FALSE(door->IsDeleted());
+    EXPECT_FALSE(travel->IsDeleted());
+    ASSERT_EQ(clipboard_.GetObjects().size(), 1u);
+    EXPECT_EQ(clipboard_.GetObjects().front(), references_[0]);
+    // Only what was cut is in the undo group, so undoing it places no marker again.
+    ASSERT_EQ(undo_.GetEntries().size(), 1u);
+    EXPECT_EQ(undo_.GetEntries().front().object, references_[0]);
+    EXPECT_TRUE(selection_.IsEmpty());
+
+    // Pasting copies what was cut, never a marker.
+    SendMessageA(window_, 40188, 0, 0);
+    ASSERT_EQ(selection_.GetObjects().size(), 1u);
+    EXPECT_EQ(static_cast<VRK3Reference*>(selection_.GetObjects().front())->GetBaseObject(), object_);
+
+    // Delete refuses the markers with their boxes and records nothing.
+    selection_.Clear(true);
+    selection_.Add(door, false);
+    selection_.Add(travel, false);
+    const std::size_t entries = undo_.GetEntries().size();
+    {
+        BoxRecorder boxes;
+        ui::PressKey(window_, VK_DELETE);
+        EXPECT_EQ(boxes.captions, (std::vector<std::string>{"Door Marker Warning", "Travel Marker Warning"}));
+    }
+    EXPECT_FALSE(door->IsDeleted());
+    EXPECT_FALSE(travel->IsDeleted());
+    EXPECT_EQ(undo_.GetEntries().size(), entries);
+
+    // Ctrl+D keeps the originals selected; the copies stay behind.
+    selection_.Clear(true);
+    selection_.Add(references_[2], true);
+    const std::uint32_t before = cell_->GetReferenceCount();
+    ui::PressKey(window_, 'D', false, true);
+    EXPECT_EQ(cell_->GetReferenceCount(), before + 1);
+    ASSERT_EQ(selection_.GetObjects().size(), 1u);
+    EXPECT_EQ(selection_.GetObjects().front(), references_[2]);
+}
+
+std::vector<VRK3Reference*> posed;
+
+TEST_F(RenderWindowTest, PrintScreenPutsAnimatedReferencesBackInPlace) {
+    // Stands in for an actor's animation state: only its presence matters here.
+    static int animationState = 0;
+    VRK3Reference* actor = references_[3];
+    actor->SetAnimation(reinterpret_cast<Animation*>(&animationState));
+    actor->GetSceneNodeIfAny()->SetTranslate(Point3(2400, 2800, 35)); // walked off
+    references_[0]->GetSceneNodeIfAny()->SetTranslate(Point3(1, 2, 3)); // not animated: left alone
+    posed.clear();
+    const AnimationRestHook previous =
+        SetAnimationRestHook([](VRK3Reference* reference) { posed.push_back(reference); });
+    const bool inPlace = AnimationsInPlace;
+    SendMessageA(window_, WM_KEYUP, VK_SNAPSHOT, 0); // only its release comes
+    EXPECT_NE(AnimationsInPlace, inPlace);
+    EXPECT_EQ(actor->GetSceneNodeIfAny()->GetTranslate(), actor->GetStoredPosition());
+    EXPECT_EQ(references_[0]->GetSceneNodeIfAny()->GetTranslate(), Point3(1, 2, 3));
+    EXPECT_EQ(posed, std::vector<VRK3Reference*>{actor});
+    SendMessageA(window_, WM_KEYDOWN, VK_SNAPSHOT, 0);
+    EXPECT_NE(AnimationsInPlace, inPlace) << "a press does nothing";
+    SendMessageA(window_, WM_KEYUP, VK_SNAPSHOT, 0);
+    EXPECT_EQ(AnimationsInPlace, inPlace);
+    SetAnimationRestHook(previous);
+    actor->SetAnimation(nullptr);
+}
+
+TEST_F(RenderWindowTest, LightRadiusSwitchesEveryLightsRadiusDisplay) {
+    auto* lamp = new VRK3ObjectLIGH;
+    lamp->SetID("sample_lamp");
+    frameHandler->StoreObject(lamp);
+    auto* torch = new VRK3ObjectLIGH;
+    torch->SetID("sample_torch");
+    frameHandler->StoreObject(torch);
+    const bool shown = LightRadiusShown;
+    for (bool expected : {!shown, shown}) {
+        ui::PressKey(window_, 'L'); // View > Light Radius
+        EXPECT_EQ(LightRadiusShown, expected);
+        for (VRK3ObjectLIGH* light : {lamp, torch})
+            EXPECT_EQ((light->GetLightData().flags & LightFlag::RadiusShown) != 0, expected) << light->GetID();
+    }
+}
+
+TEST_F(RenderWindowTest, CAndTFrameTheSelectionOrTheEditedPoint) {
+    VRK3Reference* tile = references_[1];
+    selection_.Add(tile, true);
+    const Point3 at = tile->GetSceneNodeIfAny()->GetTranslate();
+    const float r = tile->GetSceneNodeIfAny()->GetWorldBound().radius;
+    const float brush = static_cast<float>(LandscapeBrushRadius) * 128.0f;
+    const struct {
+        const char* name;
+        int key;
+        bool landscape, aiMarker;
+        Point3 camera;
+        float angle;
+    } rows[] = {
+        {"C: the selection from the side", 'C', false, false, at + Point3(0, -3 * r, 1.25f * r), 0.39269908f},
+        {"T: the selection from above", 'T', false, false, at + Point3(0, 0, 3.25f * r), 1.5707964f},
+        // (the camera point is added to the land point under the mouse below)
+        {"C in landscape mode: the land under the mouse, by the brush", 'C', true, false,
+         Point3(0, -3 * brush, 1.25f * brush), 0.39269908f},
+        {"T in AI-marker mode: the marker's point from above", 'T', false, true, Point3(111, 222, 3.25f * 180),
+         1.5707964f},
+    };
+    for (const auto& row : rows) {
+        state_->landscapeMode = row.landscape;
+        state_->aiMarkerMode = row.aiMarker;
+        state_->aiMarkerOwner = row.aiMarker ? frame_ : nullptr;
+        Point3 expected = row.camera;
+        if (row.landscape) {
+            Point3 land;
+            ASSERT_EQ(PickLandPoint(roots_.landscapePick.get(), state_->view->camera, state_->mouseX,
+                                    state_->mouseY, &land, false),
+                      nullptr);
+            expected = expected + land;
+        }
+        ui::PressKey(window_, row.key);
+        EXPECT_EQ(state_->view->cameraNode->GetTranslate(), expected) << row.name;
+        EXPECT_EQ(state_->view->cameraNode->GetRotate(), Matrix3::XRotation(row.angle)) << row.name;
+        EXPECT_FALSE(state_->framedView || state_->topView || state_->keepSelection) << "one-shot flags";
+        ASSERT_EQ(selection_.GetObjects().size(), 1u) << row.name << ": the selection stays";
+    }
+    // Shift in an editing mode fixes the orbit's centre at the edited point.
+    state_->orbitAnchor = Point3();
+    SendMessageA(window_, WM_KEYDOWN, VK_SHIFT, 0);
+    EXPECT_TRUE(state_->orbitAnchorFixed);
+    EXPECT_EQ(state_->orbitAnchor, Point3(111, 222, 0));
+    SendMessageA(window_, WM_KEYUP, VK_SHIFT, 0);
+    EXPECT_FALSE(state_->orbitAnchorFixed);
+    state_->aiMarkerMode = false;
+    state_->aiMarkerOwner = nullptr;
 }
 
 } // namespace

@@ -15,9 +15,12 @@
 #include "records/EditorSettingValues.h"
 #include "records/ObjectCollection.h"
 #include "records/ObjectList.h"
+#include "render/DropToSurface.h"
 #include "render/RenderView.h"
+#include "render/RenderWindow.h"
 #include "render/RenderWindowHost.h"
 #include "render/SceneRoots.h"
+#include "render/UndoList.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
 #include "tests/shell/EditorSession.h"
@@ -28,7 +31,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <vector>
 
 using namespace win;
 namespace ui = platform::ui::test;
@@ -180,7 +186,69 @@ void CheckWorldAndDialogs() {
     EXPECT_GT(translation[2], 0.0f) << "looking down from above";
 }
 
+// An object dropped from a list onto the render window becomes a selected
+// reference; F puts it down on the land below, and one undo lifts it back.
+// (The sign's model is the sample house.)
+void DropOntoTheLand() {
+    ASSERT_TRUE(ui::WaitUntil([] { return ui::IsShown(MainWindow) && RenderWindowCell() != nullptr; }, 5000));
+    DataHandler* handler = DataHandler::Current();
+    VRK3Object* crate = handler->FindObject("sample_sign");
+    ASSERT_NE(crate, nullptr);
+    const float position[3] = {1000.0f, 2000.0f, 0.0f};
+    GetRenderViewHooks().jumpTo(position, nullptr);
+    ui::ProcessEvents(50);
+    RenderWindowState* state = GetRenderWindowState();
+    ASSERT_NE(state, nullptr);
+    state->busy = false;
+
+    // The Object Window's drag leaves the objects in the selection.
+    objectCollection->Clear(true);
+    objectCollection->Add(crate, false);
+    RECT client{};
+    GetClientRect(RenderWindow, &client);
+    POINT at{client.right / 2, client.bottom / 2};
+    ClientToScreen(RenderWindow, &at);
+    SendMessageA(RenderWindow, EditorMessage::DropObjects, 0, reinterpret_cast<LPARAM>(&at));
+    ASSERT_EQ(objectCollection->GetObjects().size(), 1u);
+    auto* placed = static_cast<VRK3Reference*>(objectCollection->GetObjects().front());
+    ASSERT_NE(placed, crate) << "a new reference";
+    EXPECT_EQ(placed->GetBaseObject(), crate);
+    ASSERT_NE(placed->GetSceneNodeIfAny(), nullptr);
+    float land = 0;
+    ASSERT_TRUE(TheWorld->GetLandHeightAt(placed->GetStoredPosition(), land));
+    const float dropped = placed->GetStoredPosition().z;
+    EXPECT_GT(dropped, land + 100.0f) << "on the camera ray, above the land";
+
+    ui::PressKey(RenderWindow, 'F');
+    // Its lowest points came down; the one nearest the land sits on it.
+    NiAVObject* node = placed->GetSceneNodeIfAny();
+    node->UpdateWorldVertices();
+    std::vector<Point3> bottom;
+    CollectVerticesNearZ(node, LowestVertexZ(node), bottom);
+    node->FreeWorldVertices();
+    ASSERT_FALSE(bottom.empty());
+    float nearest = 1e9f;
+    for (const Point3& v : bottom)
+        if (TheWorld->GetLandHeightAt(v, land)) nearest = std::min(nearest, std::fabs(land - v.z));
+    EXPECT_LT(nearest, 0.5f) << "the sign sits on the land";
+    EXPECT_LT(placed->GetStoredPosition().z, dropped - 100.0f);
+    ui::PressKey(RenderWindow, 'Z', false, true);
+    EXPECT_NEAR(placed->GetStoredPosition().z, dropped, 0.01f) << "undo lifts it back";
+}
+
 } // namespace
+
+TEST(WorldSession, AnObjectDroppedOnTheViewIsPutDownOnTheLand) {
+    test::SampleGame game;
+    ASSERT_TRUE(WriteSampleModels(std::filesystem::current_path())) << "the sample's models";
+    SetMovementFlags(ViewFlag::RenderWindowCellLoads | ViewFlag::ShowMarkers);
+    test::RunEditor("Data Files\\Sample.qvp", [&] {
+        DropOntoTheLand();
+        test::ModalAnswers answers;
+        answers.Answer(IDNO); // the new reference is not saved
+        test::CloseEditor();
+    });
+}
 
 TEST(WorldSession, TheEditorMakesTheWorldAndTheRenderWindowOpensAReferencesDialog) {
     test::SampleGame game;
