@@ -3,6 +3,7 @@
 // as one undo group and Ctrl+Z puts it back, a band selects three, Delete and
 // undo remove and restore them; the timer draws only when something changed.
 // The messages other windows send it are checked here too.
+#include "actors/Animation.h"
 #include "render/RenderWindow.h"
 #include "engine/NiDirectionalLight.h"
 #include "engine/NiFogProperty.h"
@@ -642,10 +643,10 @@ TEST_F(RenderWindowTest, CutAndDeleteLeaveDoorAndTravelMarkersToTheirOwners) {
 std::vector<VRK3Reference*> posed;
 
 TEST_F(RenderWindowTest, PrintScreenPutsAnimatedReferencesBackInPlace) {
-    // Stands in for an actor's animation state: only its presence matters here.
-    static int animationState = 0;
+    // An empty animation state: only its presence matters here (the
+    // reference owns it and frees it when it is taken off).
     VRK3Reference* actor = references_[3];
-    actor->SetAnimation(reinterpret_cast<Animation*>(&animationState));
+    actor->SetAnimation(new Animation());
     actor->GetSceneNodeIfAny()->SetTranslate(Point3(2400, 2800, 35)); // walked off
     references_[0]->GetSceneNodeIfAny()->SetTranslate(Point3(1, 2, 3)); // not animated: left alone
     posed.clear();
