@@ -215,6 +215,9 @@ public:
     // (the lands read their data from there later). False when a LAND names a
     // grid position without a cell or land (the walk goes on past it).
     bool IndexLandRecords(VRK3File* file);
+    // The same for the file's PGRD records and the cells' path grids; false
+    // when a record names no cell with a grid (the walk goes on to the end).
+    bool IndexPathGridRecords(VRK3File* file);
     void SetActiveFile(VRK3File* file) { activeFile_ = file; }
     // How many threads a load reads records with: 0 (the default) as many as
     // the machine has cores, 1 every record in turn on the calling thread

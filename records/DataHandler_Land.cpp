@@ -65,3 +65,11 @@ bool DataHandler::IndexLandRecords(VRK3File* file) {
     }
     return placed;
 }
+
+bool DataHandler::IndexPathGridRecords(VRK3File* file) {
+    if (!file || !file->IsOpen() || !landServices.notePathGridRecord) return false;
+    bool placed = true;
+    for (bool more = file->GetFormTag() != 0; more; more = file->NextForm(false))
+        if (file->GetFormTag() == MakeTag("PGRD") && !landServices.notePathGridRecord(this, file)) placed = false;
+    return placed;
+}

@@ -120,6 +120,12 @@ void Phase(const char* text) {
 }
 
 // The land a cell writes after itself: an exterior cell's that is not deleted.
+VRK3Form* PathGridOf(VRK3Form* cell) {
+    const CellServices& services = GetCellServices();
+    if (!cell || cell->IsDeleted() || !services.getPathGrid) return nullptr;
+    return services.getPathGrid(cell);
+}
+
 VRK3Form* ExteriorLandOf(VRK3Form* cell) {
     const CellServices& services = GetCellServices();
     if (!cell || cell->IsDeleted() || !services.getLand || !services.isInterior || services.isInterior(cell))
@@ -441,6 +447,10 @@ bool DataHandler::SaveRecords(VRK3File* target, bool merging) {
             SaveForm(land, merging);
             check();
         }
+        if (VRK3Form* grid = PathGridOf(cell)) {
+            SaveForm(grid, merging);
+            check();
+        }
         const auto parts = unreadCellParts_.find(cell);
         if (parts == unreadCellParts_.end()) continue;
         for (UnreadRecord* part : parts->second) {
@@ -604,6 +614,14 @@ bool DataHandler::ExportPlugin(const char* name) {
             // Read before it changes hands: a land of a plug-in keeps its data on disk.
             if (GetLandServices().loadData) GetLandServices().loadData(land);
             transfer(land);
+            cell->SetModified(true);
+        }
+        VRK3Form* grid = PathGridOf(cell);
+        VRK3File* gridSource = grid ? grid->GetSourceFile() : nullptr;
+        if (grid && (!gridSource || !gridSource->IsMaster())) {
+            // Read before it changes hands, as a land is.
+            if (GetLandServices().loadPathGrid) GetLandServices().loadPathGrid(grid);
+            transfer(grid);
             cell->SetModified(true);
         }
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class DataHandler;
+class VRK3File;
 class VRK3Form;
 
 struct LandServices {
@@ -16,6 +17,11 @@ struct LandServices {
     void (*prepareTextureSave)(DataHandler* handler) = nullptr;
     // Makes sure the land's vertex data is in memory; false when it could not be read.
     bool (*loadData)(VRK3Form* land) = nullptr;
+    // Notes in the cell's path grid where the file's current PGRD record
+    // lies; false when the record names no cell with a grid or no cell at all.
+    bool (*notePathGridRecord)(DataHandler* handler, VRK3File* file) = nullptr;
+    // Makes sure a path grid's points are in memory; false when they could not be read.
+    bool (*loadPathGrid)(VRK3Form* grid) = nullptr;
 };
 void SetLandServices(const LandServices& services);
 const LandServices& GetLandServices();

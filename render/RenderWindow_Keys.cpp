@@ -13,6 +13,7 @@
 #include "records/ObjectCollection.h"
 #include "records/VRK3File.h"
 #include "render/NiTreeCtrl.h"
+#include "render/PathGridEditing.h"
 #include "render/RenderEditingHooks.h"
 #include "render/RenderHelpers.h"
 #include "render/RenderView.h"
@@ -246,6 +247,7 @@ void KeyUp(RenderWindowState& s, WPARAM key) {
 namespace renderwindow {
 
 bool OnKey(HWND window, RenderWindowState& s, UINT message, WPARAM key) {
+    if (message == WM_KEYDOWN && OnPathGridKey(s, key)) return true;
     if (message == WM_KEYDOWN) {
         KeyDown(window, s, key);
         return true;

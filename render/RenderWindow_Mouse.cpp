@@ -16,6 +16,7 @@
 #include "records/StatusHooks.h"
 #include "records/VRK3File.h"
 #include "render/CameraMoves.h"
+#include "render/PathGridEditing.h"
 #include "render/PickObject.h"
 #include "render/RenderEditingHooks.h"
 #include "render/RenderView.h"
@@ -395,6 +396,7 @@ bool OnMouse(HWND window, RenderWindowState& s, UINT message, WPARAM wParam, LPA
         s.mouseX = x;
         s.mouseY = y;
     }
+    if (OnPathGridMouse(window, s, message, wParam, x, y)) return true;
     switch (message) {
     case WM_MOUSEMOVE:
         OnMouseMove(window, s, x, y);

@@ -9,7 +9,9 @@
 #include "world/BuiltInObjects.h"
 #include "world/CellLoader.h"
 #include "world/LandKinds.h"
+#include "world/PathGridKinds.h"
 #include "world/ReferenceAnimation.h"
+#include "world/VRK3Region.h"
 #include "world/TravelMarkers.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Land.h"
@@ -189,6 +191,8 @@ void RegisterWorldKinds() {
 
     InstallCellServices();
     RegisterLandKinds();
+    RegisterPathGridKinds();
+    RegisterRegionKind();
     InstallTravelMarkerServices();
     InstallSceneLights();
     InstallReferenceAnimation();

@@ -62,10 +62,11 @@ TEST_F(LargeLoad, ReadingAheadOnThreadsGivesTheStoreOfASequentialLoad) {
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 60000, false));
     const StoreDump sequential = Load(1);
     ASSERT_TRUE(sequential.loaded);
-    // Classes, records kept as read, redefinitions and warnings are all there.
+    // Classes, redefinitions and warnings are all there (every kind of the
+    // large data has its class).
     EXPECT_NE(sequential.records.find(" Large.qvp large_activator_0000003\n"), std::string::npos);
     EXPECT_NE(sequential.records.find("DIAL "), std::string::npos);
-    EXPECT_NE(sequential.warnings.find("Unknown PGRD_ID in ConstructObject."), std::string::npos);
+    EXPECT_NE(sequential.warnings.find("Missing object \"sample_crate\" for reference"), std::string::npos);
     EXPECT_GT(sequential.bytes.size(), 10u << 20);
 
     const StoreDump parallel = Load(0);

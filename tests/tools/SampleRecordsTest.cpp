@@ -125,11 +125,13 @@ TEST(SampleRecords, ThePluginDependsOnTheMasterAndHoldsItsChanges) {
     EXPECT_EQ(count("CELL"), 10); // the hall and the 3 x 3 block around the origin
     EXPECT_EQ(count("LAND"), 9);  // each of the block's cells has its land
     EXPECT_EQ(count("LTEX"), 2);
+    EXPECT_EQ(count("PGRD"), 2); // the hall's and the crossing's
+    EXPECT_EQ(count("REGN"), 2);
     // Two topics of its own and the three fixed topics it gives responses.
     EXPECT_EQ(count("DIAL"), 5);
     EXPECT_EQ(count("INFO"), 11);
-    EXPECT_EQ(records.size(), 1795u);
-    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1795u);
+    EXPECT_EQ(records.size(), 1799u);
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1799u);
     // A plug-in of a master that defines every game setting carries only the
     // one it changed, and only the cells whose references it changed.
     EXPECT_EQ(RecordsOf(plugin),

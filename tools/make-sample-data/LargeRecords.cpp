@@ -370,6 +370,14 @@ bool WriteDefinition(RecordWriter& out, const char* tag, std::uint32_t n) {
         out.Value("INTV", static_cast<std::int32_t>(n));
         std::snprintf(text, sizeof text, "large_ground_%04u.dds", n);
         out.Text("DATA", text);
+    } else if (std::strcmp(tag, "REGN") == 0) {
+        // A region as the editor writes one: chances that total 100 and a map colour.
+        out.Text("FNAM", text);
+        const std::uint8_t weather[10] = {10, 20, 30, 20, 10, 5, 5, 0, 0, 0};
+        out.Bytes("WEAT", weather, sizeof weather);
+        const std::uint8_t color[4] = {static_cast<std::uint8_t>(n * 40), 128, static_cast<std::uint8_t>(n * 17), 0};
+        out.Bytes("CNAM", color, sizeof color);
+        return out.End();
     } else {
         out.Text("FNAM", text);
         out.Filler(std::strcmp(tag, "RACE") == 0 ? "RADT" : "DATA", 60, n);
@@ -425,14 +433,30 @@ bool WriteCell(RecordWriter& out, std::uint32_t n, bool land, bool pathGrid, std
         if (!out.End()) return false;
     }
     if (pathGrid) {
-        std::array<char, 44> header{};
-        std::memcpy(header.data(), &x, 4);
-        std::memcpy(header.data() + 4, &y, 4);
+        // A ring of twelve points, each linked to its two neighbours, listed
+        // as the editor writes them (lower index first).
+        constexpr std::uint16_t Points = 12;
+        std::array<char, 12> header{};
+        const std::uint16_t granularity = 1024;
+        std::memcpy(header.data() + 8, &granularity, 2);
+        std::memcpy(header.data() + 10, &Points, 2);
         out.Begin("PGRD");
-        out.Bytes("DATA", header.data(), 12);
-        out.Text("NAME", exterior ? "" : name.c_str());
-        out.Filler("PGRP", 16 * 12, n);
-        out.Filler("PGRC", 96, n);
+        out.Bytes("DATA", header.data(), header.size());
+        out.Text("NAME", name.c_str());
+        std::array<char, 16 * Points> points{};
+        std::array<std::int32_t, 2 * Points> links{};
+        for (std::uint16_t i = 0; i < Points; ++i) {
+            const std::int32_t at[3] = {static_cast<std::int32_t>(i * 128), static_cast<std::int32_t>(n % 512),
+                                        static_cast<std::int32_t>(i % 3) * 16};
+            std::memcpy(points.data() + 16 * i, at, sizeof at);
+            points[16 * i + 12] = static_cast<char>(i % 5 == 0 ? 1 : 0);
+            points[16 * i + 13] = 2;
+            const std::int32_t previous = (i + Points - 1) % Points, next = (i + 1) % Points;
+            links[2 * i] = std::min(previous, next);
+            links[2 * i + 1] = std::max(previous, next);
+        }
+        out.Bytes("PGRP", points.data(), points.size());
+        out.Bytes("PGRC", links.data(), links.size() * sizeof(std::int32_t));
         if (!out.End()) return false;
     }
     return true;
@@ -544,9 +568,10 @@ bool WriteRecords(VRK3File& file, std::uint32_t total) {
             std::uint32_t landsWritten = 0, gridsWritten = 0;
             for (std::uint32_t n = 0; n < count; ++n) {
                 // Land goes with one exterior cell in four or so (interiors,
-                // every third cell, have none), path grids with three cells in ten.
+                // every third cell, have none), path grids with interiors (an
+                // exterior's grid names its cell by the name the cell shows).
                 const bool land = n % 3 != 0 && n % 4 == 1 && landsWritten < lands;
-                const bool grid = n % 10 < 3 && gridsWritten < grids;
+                const bool grid = n % 3 == 0 && n % 10 < 3 && gridsWritten < grids;
                 if (!WriteCell(out, n, land, grid, statics)) return false;
                 landsWritten += land ? 1 : 0;
                 gridsWritten += grid ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "SampleItems.h"
 #include "SampleDialogue.h"
 #include "SampleLand.h"
+#include "SampleRegions.h"
 #include "SampleScripts.h"
 #include "SampleWorld.h"
 
@@ -122,6 +123,7 @@ bool WriteMaster(DataHandler& handler) {
     ok &= AddSampleItems(handler);
     ok = ok && AddSampleDefinitions(handler) && AddSampleActors(handler) && AddSampleDialogue(handler);
     ok = ok && AddSampleWorld(handler) && AddSampleLand(handler) && AddSampleTravel(handler);
+    ok = ok && AddSamplePathGrids(handler) && AddSampleRegions(handler);
     if (!ok) return false;
     MakeActiveFile(handler, MasterName, true, "The sample master of VRK Kostrel.");
     return Save(handler, MasterName);

@@ -38,6 +38,8 @@
 #include "tests/render/RenderTestSupport.h"
 #include "tests/world/WorldTestSupport.h"
 #include "world/VRK.h"
+#include "world/VRK3Land.h"
+#include "world/VRK3PathGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -733,3 +735,64 @@ TEST_F(RenderWindowTest, CAndTFrameTheSelectionOrTheEditedPoint) {
 }
 
 } // namespace
+
+// Path-grid editing, as the Path Grid dialog hands the window a grid: right
+// clicks add points on the ground, Ctrl-click links two, a drag moves the
+// selected one and Delete removes it with its links.
+TEST_F(RenderWindowTest, PathGridPointsAreAddedConnectedMovedAndDeleted) {
+    auto* land = static_cast<VRK3Land*>(cell_->GetLand());
+    ASSERT_NE(land, nullptr);
+    land->CreateMesh();
+    land->SetDataFlags(VRK3Land::DataHeights);
+    land->SetDataLoaded(true);
+    auto* grid = new VRK3PathGrid();
+    grid->SetCell(cell_);
+    cell_->SetPathGrid(grid);
+    grid->Draw();
+    ASSERT_NE(grid->GetNode(), nullptr);
+    SendMessageA(window_, EditorMessage::RenderControl, RenderControlCode::PathGridEdit,
+                 reinterpret_cast<LPARAM>(grid));
+    ASSERT_TRUE(state_->pathGridMode);
+
+    const auto screen = [&](const Point3& at) {
+        float x = 0, y = 0;
+        state_->view->camera->WorldPtToScreenPt(at, x, y);
+        return POINT{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))};
+    };
+    const POINT first = screen(Point3(2300, 2000, 0)), second = screen(Point3(2000, 2000, 0));
+    ui::ClickAt(window_, first.x, first.y, 2);
+    ui::ClickAt(window_, second.x, second.y, 2);
+    ASSERT_EQ(grid->GetPointCount(), 2u);
+    VRK3PathPoint* a = grid->GetPoint(0);
+    VRK3PathPoint* b = grid->GetPoint(1);
+    EXPECT_TRUE(a->IsUserPoint());
+    EXPECT_NEAR(a->GetX(), 2300, 20);
+    EXPECT_NEAR(a->GetY(), 2000, 20);
+    EXPECT_EQ(a->GetZ(), 0) << "on the tile";
+    EXPECT_EQ(state_->pathPoint, b);
+    EXPECT_TRUE(b->IsSelected());
+
+    DrawNow();
+    const POINT markerA = screen(grid->GetWorldPosition(*a) + Point3(0, 0, 5));
+    ui::PressAt(window_, markerA.x, markerA.y, 1, true);
+    ui::ReleaseAt(window_, markerA.x, markerA.y, 1, true);
+    EXPECT_TRUE(a->IsConnectedTo(b));
+    EXPECT_TRUE(b->IsConnectedTo(a));
+    EXPECT_EQ(state_->pathPoint, b) << "Ctrl links without selecting";
+
+    DrawNow();
+    const int startX = b->GetX();
+    const POINT markerB = screen(grid->GetWorldPosition(*b) + Point3(0, 0, 5));
+    ui::PressAt(window_, markerB.x, markerB.y);
+    DragTo(markerB, POINT{markerB.x + 40, markerB.y}, 1);
+    ui::ReleaseAt(window_, markerB.x + 40, markerB.y);
+    EXPECT_GT(b->GetX(), startX + 10) << "dragged right: +x under a camera looking down";
+
+    ui::PressKey(window_, VK_DELETE);
+    ASSERT_EQ(grid->GetPointCount(), 1u);
+    EXPECT_EQ(grid->GetPoint(0), a);
+    EXPECT_EQ(a->GetConnectionCount(), 0u);
+    EXPECT_EQ(state_->pathPoint, nullptr);
+    SendMessageA(window_, EditorMessage::RenderControl, RenderControlCode::PathGridOff, 0);
+    EXPECT_FALSE(state_->pathGridMode);
+}
