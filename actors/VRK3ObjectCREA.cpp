@@ -2,6 +2,7 @@
 
 #include "actors/TravelDestinations.h"
 #include "records/DataHandler.h"
+#include "records/ModelHelperNodes.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "world/VRK3ItemData.h"
@@ -162,7 +163,10 @@ void VRK3ObjectCREA::EquipDefaultItems() {
 RefPtr<NiNode> VRK3ObjectCREA::Build3D(VRK3Object* reference, bool copy) {
     if (!GetWornObjects().Head() && GetInventory().IsResolved() && GetInventory().HasWearables(true))
         EquipDefaultItems();
-    return ObjectRecord::Build3D(reference, copy);
+    RefPtr<NiNode> node = ObjectRecord::Build3D(reference, copy);
+    // The modelling tool's bounding boxes, shadow shapes and bone shapes are not shown.
+    RemoveHelperNodes(node.Get(), false);
+    return node;
 }
 
 bool ActorPackagesUse(VRK3Object* user, VRK3Object* object) {

@@ -5,7 +5,9 @@
 #include "actors/TravelDestinations.h"
 #include "objects/VRK3ObjectSPEL.h"
 #include "records/DialogControls.h"
+#include "records/ModelHelperNodes.h"
 #include "tests/actors/ActorTestSupport.h"
+#include "tests/records/ModelFixtures.h"
 
 #include <cstring>
 #include <iterator>
@@ -521,3 +523,25 @@ TEST_F(CreatureItemList, TheDialogLendsSoundsOnlyFromACreature) {
 }
 
 } // namespace
+
+// A creature's model shows its skin, never the modelling tool's helpers: a
+// bone shape is taken out and a shadow shape culled.
+TEST(VRK3ObjectCREA, ItsModelLosesTheModellingHelpers) {
+    modeltest::GameFolder game;
+    RefPtr<NiNode> body = modeltest::Node(
+        "Body", {modeltest::Shape("Tri Skin"), modeltest::Shape("Tri Bip01 Spine"), modeltest::Shape("TRI SHADOW 01")});
+    modeltest::WriteModel("Data Files/Meshes/r/Helped.NIF", {modeltest::Node("Root", {body.Get()}).Get()});
+    game.Start();
+    VRK3ObjectCREA creature;
+    creature.SetID("helped");
+    creature.SetModel("r\\Helped.NIF");
+    RefPtr<NiNode> node = creature.Build3D(nullptr, false);
+    ASSERT_NE(node.Get(), nullptr);
+    NiAVObject* skin = FindObjectNoCase(node.Get(), "Tri Skin");
+    NiAVObject* shadow = FindObjectNoCase(node.Get(), "Tri Shadow 01");
+    EXPECT_NE(skin, nullptr);
+    EXPECT_FALSE(skin && skin->GetAppCulled());
+    EXPECT_EQ(FindObjectNoCase(node.Get(), "Tri Bip01 Spine"), nullptr);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_TRUE(shadow->GetAppCulled());
+}
