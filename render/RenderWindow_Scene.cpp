@@ -14,6 +14,7 @@
 #include "render/RenderWindow.h"
 #include "render/SceneRoots.h"
 #include "render/UndoList.h"
+#include "world/ReferenceAnimation.h"
 #include "world/VRK.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Reference.h"
@@ -56,6 +57,7 @@ void ShowLightRadius(RenderWindowState& s, bool shown) {
 
 void ToggleAnimationsInPlace(RenderWindowState& s) {
     AnimationsInPlace = !AnimationsInPlace;
+    SetActorsMove(!AnimationsInPlace);
     if (VRK* world = VRK::Current()) {
         if (VRK3Cell* interior = world->GetCurrentInterior()) {
             ResetCellAnimations(interior);

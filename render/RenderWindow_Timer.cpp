@@ -1,7 +1,9 @@
 // The render window's 40 ms tick: the one place that draws. It draws only
 // when something changed or while actors animate, tracks the cell under the
 // camera or the selected reference, and writes the status bar.
+#include "actors/Animation.h"
 #include "engine/NiNode.h"
+#include "records/AnimGroupTables.h"
 #include "records/BrowserWindows.h"
 #include "records/EditorSettingValues.h"
 #include "records/ObjectCollection.h"
@@ -18,6 +20,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 using namespace win;
 
@@ -69,6 +72,19 @@ void WritePlace(const char* head, const VRK3Cell* interior, RenderWindowState& s
     ShowStatusText(2, text);
 }
 
+// The base object's ID; while actors animate, with the group the actor plays
+// and the one queued after it.
+std::string SubjectName(const RenderWindowState& s, VRK3Reference* subject, VRK3Object* base) {
+    std::string name = base->GetID();
+    const Animation* animation = s.animating ? subject->GetAnimation() : nullptr;
+    const std::uint8_t group = animation ? animation->GetCurrentGroup(0) : 255;
+    if (group >= AnimGroupCount) return name;
+    name += std::string(" - ") + AnimGroupNames[group];
+    const std::uint8_t queued = animation->GetQueuedGroup();
+    if (queued < AnimGroupCount) name += std::string(" (") + AnimGroupNames[queued] + ")";
+    return name;
+}
+
 VRK3Reference* SubjectReference() {
     if (!objectCollection || objectCollection->IsEmpty()) return nullptr;
     VRK3Object* first = objectCollection->GetObjects().front();
@@ -109,7 +125,7 @@ void OnTimer(HWND window, RenderWindowState& s) {
         VRK3Object* base = subject->GetBaseObject();
         const int type = base ? GetObjectTypeIndex(base->GetTag()) : -1;
         if (type >= 0 && !pointSelected) {
-            ShowStatusText(0, base->GetID());
+            ShowStatusText(0, SubjectName(s, subject, base).c_str());
             ShowStatusText(1, ObjectTypeNames[type]);
             char head[160];
             std::snprintf(head, sizeof head, "%.0f, %.0f, %.0f [%d, %d, %d]", position.x, position.y,

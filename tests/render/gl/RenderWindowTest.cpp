@@ -5,6 +5,8 @@
 // The messages other windows send it are checked here too.
 #include "render/RenderWindow.h"
 #include "actors/Animation.h"
+#include "records/AnimGroupTables.h"
+#include "records/StatusHooks.h"
 #include "engine/NiDirectionalLight.h"
 #include "engine/NiFogProperty.h"
 #include "engine/NiMaterialProperty.h"
@@ -46,6 +48,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 using namespace win;
 namespace ui = platform::ui::test;
@@ -847,6 +850,41 @@ TEST_F(RenderWindowTest, InAIMarkerModeTheLeftButtonDragsTheMarkerAndTellsTheDia
     EXPECT_FALSE(state_->aiMarkerMode);
     DetachAILocationMarker(marker);
     DestroyWindow(dialog);
+}
+
+} // namespace
+
+namespace {
+
+std::string statusPart0;
+
+// While actors animate, the status bar names the selected actor's group and
+// the one queued after it; otherwise only its ID.
+TEST_F(RenderWindowTest, TheStatusBarNamesTheGroupASelectedActorPlays) {
+    const StatusTextHandler previous = SetStatusTextHandler([](int part, const char* text) {
+        if (part == 0) statusPart0 = text ? text : "";
+    });
+    VRK3Reference* actor = references_[3];
+    auto* animation = new Animation();
+    animation->SetLayerGroup(0, -1, 0.0f, 0);
+    animation->SetQueuedGroup(1);
+    actor->SetAnimation(animation);
+    objectCollection->Clear(true);
+    objectCollection->Add(actor, true);
+    const std::string id = actor->GetBaseObject()->GetID();
+    struct Case {
+        bool animating;
+        std::string shown;
+    };
+    for (const Case& c : {Case{false, id}, Case{true, id + " - " + AnimGroupNames[0] + " (" + AnimGroupNames[1] + ")"}}) {
+        state_->animating = c.animating;
+        statusPart0.clear();
+        DrawNow();
+        EXPECT_EQ(statusPart0, c.shown) << c.animating;
+    }
+    state_->animating = false;
+    objectCollection->Clear(true);
+    SetStatusTextHandler(previous);
 }
 
 } // namespace
