@@ -62,12 +62,6 @@ protected:
         DataRootPath[0] = 0;
     }
 
-    static platform::ModalAnswer Chosen(const std::string& path) {
-        platform::ModalAnswer a;
-        a.result = IDOK;
-        a.text = path;
-        return a;
-    }
 
     HWND owner_ = nullptr;
 };
@@ -87,7 +81,7 @@ TEST_F(FilePickersTest, AModelBelowTheSubfolderGivesItsRelativeNameAndTheDataRoo
     };
     for (const Case& c : cases) {
         test::ModalAnswers answers;
-        answers.Answer(Chosen(c.chosen));
+        answers.Answer(test::ChosenPath(c.chosen));
         ASSERT_EQ(SelectModelFile(owner_, "Data Files\\Meshes\\"), 1) << c.chosen;
         EXPECT_STREQ(ScratchBuffers::Buffer1(), c.relative);
         EXPECT_STREQ(DataRootPath, c.root);
@@ -115,7 +109,7 @@ TEST_F(FilePickersTest, ARefusedPickLeavesTheDataRootAsItWas) {
     };
     for (const Case& c : cases) {
         test::ModalAnswers answers;
-        answers.Answer(Chosen(c.chosen)).Answer(IDOK);
+        answers.Answer(test::ChosenPath(c.chosen)).Answer(IDOK);
         EXPECT_EQ(SelectModelFile(owner_, "Data Files\\Meshes\\"), 0);
         ASSERT_EQ(answers.asked().size(), 2u);
         EXPECT_EQ(answers.asked()[1].text, c.message);
@@ -128,7 +122,7 @@ TEST_F(FilePickersTest, ARefusedPickLeavesTheDataRootAsItWas) {
 TEST_F(FilePickersTest, IconsTellTheOwnerAndOnlyTheTexturePickerHearsOfNothing) {
     {
         test::ModalAnswers answers;
-        answers.Answer(Chosen("E:\\G\\Data Files\\Icons\\a\\sword.dds"));
+        answers.Answer(test::ChosenPath("E:\\G\\Data Files\\Icons\\a\\sword.dds"));
         EXPECT_EQ(SelectIconFile(owner_, "Data Files\\Icons\\", 1034, nullptr), 1);
         ASSERT_EQ(received.size(), 1u);
         EXPECT_EQ(received[0].message, 1034u);
@@ -138,7 +132,7 @@ TEST_F(FilePickersTest, IconsTellTheOwnerAndOnlyTheTexturePickerHearsOfNothing) 
     received.clear();
     for (UINT message : {1034u, 1035u}) {
         test::ModalAnswers answers;
-        answers.Answer(Chosen("E:\\G\\Elsewhere\\sword.dds")); // outside: no box
+        answers.Answer(test::ChosenPath("E:\\G\\Elsewhere\\sword.dds")); // outside: no box
         EXPECT_EQ(SelectIconFile(owner_, "Data Files\\Icons\\", message, nullptr), 0);
         EXPECT_EQ(answers.asked().size(), 1u);
     }
@@ -168,13 +162,13 @@ TEST_F(FilePickersTest, TheSoundPickerAlwaysTellsTheOwnerAndStopsThePreview) {
     }
     {
         test::ModalAnswers answers;
-        answers.Answer(Chosen("E:\\G\\Data Files\\Sound\\Fx\\door.mp3"));
+        answers.Answer(test::ChosenPath("E:\\G\\Data Files\\Sound\\Fx\\door.mp3"));
         EXPECT_EQ(SelectSoundFile(owner_, true, true, "Data Files\\Sound\\"), 1);
         EXPECT_NE(answers.asked()[0].filter.find("*.MP3"), std::string::npos);
     }
     {
         test::ModalAnswers answers;
-        answers.Answer(Chosen("E:\\G\\Music\\door.mp3")).Answer(IDOK);
+        answers.Answer(test::ChosenPath("E:\\G\\Music\\door.mp3")).Answer(IDOK);
         EXPECT_EQ(SelectSoundFile(owner_, false, true, "Data Files\\Sound\\"), 0);
         EXPECT_EQ(answers.asked()[1].text, "Invalid Sound file directory.");
     }
@@ -200,7 +194,7 @@ TEST_F(FilePickersTest, TargetDataFilesGetTheirExtensionAndAnExistingOneIsReplac
     };
     for (const Case& c : cases) {
         test::ModalAnswers answers;
-        answers.Answer(Chosen(c.chosen));
+        answers.Answer(test::ChosenPath(c.chosen));
         EXPECT_EQ(SelectTargetDataFile(owner_, "Data Files\\", c.master, false), 1);
         EXPECT_STREQ(ScratchBuffers::Buffer1(), c.path);
         EXPECT_EQ(answers.asked()[0].caption,
@@ -212,7 +206,7 @@ TEST_F(FilePickersTest, TargetDataFilesGetTheirExtensionAndAnExistingOneIsReplac
     dir.Write("Data Files/Sample.qvp", "kept");
     {
         test::ModalAnswers answers;
-        answers.Answer(Chosen("Data Files\\sample.QVP")).Answer(IDNO).Answer(IDCANCEL);
+        answers.Answer(test::ChosenPath("Data Files\\sample.QVP")).Answer(IDNO).Answer(IDCANCEL);
         EXPECT_EQ(SelectTargetDataFile(owner_, "Data Files\\", false, true), 0);
         ASSERT_EQ(answers.asked().size(), 3u);
         EXPECT_NE(answers.asked()[1].text.find("already exists"), std::string::npos);
@@ -221,7 +215,7 @@ TEST_F(FilePickersTest, TargetDataFilesGetTheirExtensionAndAnExistingOneIsReplac
     EXPECT_TRUE(received.empty());
     {
         test::ModalAnswers answers;
-        answers.Answer(Chosen("Data Files\\sample.QVP")).Answer(IDYES);
+        answers.Answer(test::ChosenPath("Data Files\\sample.QVP")).Answer(IDYES);
         EXPECT_EQ(SelectTargetDataFile(owner_, "Data Files\\", false, true), 1);
     }
     ASSERT_EQ(received.size(), 1u);
@@ -232,7 +226,7 @@ TEST_F(FilePickersTest, TargetDataFilesGetTheirExtensionAndAnExistingOneIsReplac
 
 TEST_F(FilePickersTest, TextFilesAreOpenedOrSavedWithTheTextFilter) {
     test::ModalAnswers answers;
-    answers.Answer(Chosen(".\\armor")).Answer(Chosen(".\\in.txt"));
+    answers.Answer(test::ChosenPath(".\\armor")).Answer(test::ChosenPath(".\\in.txt"));
     EXPECT_EQ(SelectTextFile(owner_, ".", "Select Armor Export File", false), 1);
     EXPECT_STREQ(ScratchBuffers::Buffer1(), ".\\armor.txt");
     EXPECT_EQ(SelectTextFile(owner_, ".", "Select Armor Import File", true), 1);

@@ -226,12 +226,12 @@ TEST_F(ObjectDialog, CancelWritesNothing) {
 TEST_F(ObjectDialog, AModelChosenWhileTheIDIsEmptyNamesTheObject) {
     Open(TagSTAT);
     test::ModalAnswers answers;
-    answers.Answer(Chosen(game_.Data("Meshes/x/Rock_01.NIF")));
+    answers.Answer(test::ChosenPath(game_.Data("Meshes/x/Rock_01.NIF")));
     Click(Id::ArtFile);
     EXPECT_EQ(Shown(Id::ArtFile), "x\\Rock_01.NIF");
     EXPECT_EQ(Shown(Id::ID), "Rock_01");
     TypeInto(Id::ID, "boulder");
-    answers.Answer(Chosen(game_.Data("Meshes/x/Rock_02.NIF")));
+    answers.Answer(test::ChosenPath(game_.Data("Meshes/x/Rock_02.NIF")));
     Click(Id::ArtFile);
     EXPECT_EQ(Shown(Id::ID), "boulder") << "a typed ID stays";
 }
@@ -280,7 +280,7 @@ TEST_F(ObjectDialog, AnIconChosenShowsOnTheIconButton) {
     datafile_test::WriteFileBytes("Data Files/Icons/m/red.tga", targa);
     Open(MakeTag("MISC"));
     test::ModalAnswers answers;
-    answers.Answer(Chosen(game_.Data("Icons/m/red.tga")));
+    answers.Answer(test::ChosenPath(game_.Data("Icons/m/red.tga")));
     Click(Id::InventoryImage);
     EXPECT_EQ(Shown(Id::InventoryImage), "m\\red.tga");
     ui::ProcessEvents(50);

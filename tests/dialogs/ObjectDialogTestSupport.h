@@ -56,12 +56,6 @@ inline LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-inline platform::ModalAnswer Chosen(const std::string& path) {
-    platform::ModalAnswer answer;
-    answer.result = IDOK;
-    answer.text = path;
-    return answer;
-}
 
 class ObjectDialogFixture : public ::testing::Test {
 protected:

@@ -17,12 +17,6 @@ using namespace win;
 
 namespace {
 
-platform::ModalAnswer Chosen(const std::string& path) {
-    platform::ModalAnswer answer;
-    answer.result = IDOK;
-    answer.text = path;
-    return answer;
-}
 
 TEST(ActorCommands, CreatureAndNPCTextGoesThroughTheTextFilePickers) {
     test::SampleGame game;
@@ -33,11 +27,11 @@ TEST(ActorCommands, CreatureAndNPCTextGoesThroughTheTextFilePickers) {
     test::RunEditor("", [&] {
         SendMessageA(MainWindow, EditorMessage::OpenDataFile, 0, reinterpret_cast<LPARAM>("Quenlith.qvm"));
         test::ModalAnswers answers;
-        answers.Answer(Chosen(game.Path("creatures.txt")));
-        answers.Answer(Chosen(game.Path("npcs.txt")));
-        answers.Answer(Chosen(game.Path("new creatures.txt")));
+        answers.Answer(test::ChosenPath(game.Path("creatures.txt")));
+        answers.Answer(test::ChosenPath(game.Path("npcs.txt")));
+        answers.Answer(test::ChosenPath(game.Path("new creatures.txt")));
         answers.Answer(IDCANCEL);
-        answers.Answer(Chosen(game.Path("odrin.txt")));
+        answers.Answer(test::ChosenPath(game.Path("odrin.txt")));
         SendMessageA(MainWindow, WM_COMMAND, 40294, 0); // All Creatures
         SendMessageA(MainWindow, WM_COMMAND, 40295, 0); // All NPCs
         SendMessageA(MainWindow, WM_COMMAND, 40355, 0); // New Creatures: nothing changed yet

@@ -25,12 +25,6 @@ std::string Read(const std::string& path) {
     return text.str();
 }
 
-platform::ModalAnswer Chosen(const std::string& path) {
-    platform::ModalAnswer answer;
-    answer.result = IDOK;
-    answer.text = path;
-    return answer;
-}
 
 TEST(DataExchangeCommands, AKindExportsThroughItsPickerAndExportAllWritesEveryFile) {
     test::SampleGame game;
@@ -38,7 +32,7 @@ TEST(DataExchangeCommands, AKindExportsThroughItsPickerAndExportAllWritesEveryFi
         SendMessageA(MainWindow, EditorMessage::OpenDataFile, 0, reinterpret_cast<LPARAM>("Quenlith.qvm"));
         {
             test::ModalAnswers answers;
-            answers.Answer(Chosen(game.Path("my weapons.txt")));
+            answers.Answer(test::ChosenPath(game.Path("my weapons.txt")));
             SendMessageA(MainWindow, WM_COMMAND, 40285, 0); // Export Data > Weapons > All
             ASSERT_EQ(answers.asked().size(), 1u);
             EXPECT_EQ(answers.asked()[0].caption, "Select Weapon Export File");
@@ -97,7 +91,7 @@ TEST(DataExchangeCommands, CombineLoadedPluginsWritesANewFileAndTheHintGuideExpo
                     return yes;
                 }
                 if (request.kind == platform::ModalRequest::Kind::SaveFile)
-                    return Chosen(game.Path("Data Files/Combined.qvp"));
+                    return test::ChosenPath(game.Path("Data Files/Combined.qvp"));
                 platform::ModalAnswer answer;
                 answer.result = request.defaultResult;
                 return answer;
@@ -107,7 +101,7 @@ TEST(DataExchangeCommands, CombineLoadedPluginsWritesANewFileAndTheHintGuideExpo
         EXPECT_TRUE(std::filesystem::exists(game.Path("Data Files/Combined.qvp")));
         {
             test::ModalAnswers answers;
-            answers.Answer(Chosen(game.Path("hints.txt")));
+            answers.Answer(test::ChosenPath(game.Path("hints.txt")));
             SendMessageA(MainWindow, WM_COMMAND, 40338, 0);
             ASSERT_EQ(answers.asked().size(), 1u);
             EXPECT_EQ(answers.asked()[0].caption, "Select Hint Guide Export File");

@@ -43,12 +43,6 @@ void EditARecord() {
     TheDataHandler->GetObjects()->First()->SetModified(true);
 }
 
-platform::ModalAnswer Chosen(const std::string& path) {
-    platform::ModalAnswer answer;
-    answer.result = IDOK;
-    answer.text = path;
-    return answer;
-}
 
 TEST(MainFrame, AFileOpenedByNameIsActiveWhenItIsAPlugin) {
     test::SampleGame game;
@@ -105,7 +99,7 @@ TEST(MainFrame, SavingUnderANewNameShowsItAndAFailedSaveChangesNothing) {
         {
             // No active file: File > Save asks for a plug-in; the title shows the path chosen.
             test::ModalAnswers answers;
-            answers.Answer(Chosen("Data Files\\Mine"));
+            answers.Answer(test::ChosenPath("Data Files\\Mine"));
             SendMessageA(MainWindow, WM_COMMAND, 40146, 0);
         }
         EXPECT_EQ(test::MainTitle(), "VRK Kostrel - [Data Files\\Mine.qvp]");

@@ -32,12 +32,6 @@ void EditARecord() {
     ASSERT_TRUE(IsPluginModified());
 }
 
-platform::ModalAnswer Chosen(const std::string& path) {
-    platform::ModalAnswer answer;
-    answer.result = IDOK;
-    answer.text = path;
-    return answer;
-}
 
 bool StillRunning() {
     return MainWindow && IsWindow(MainWindow) && !ShuttingDown;
@@ -115,7 +109,7 @@ TEST(Shutdown, WithoutAnActiveFileYesAsksForAPluginAndOnlyASaveLetsTheEditorEnd)
     test::SampleGame game;
     // The master alone is loaded: the changes have no plug-in yet.
     Outcome saved =
-        CloseWith("Data Files\\Quenlith.qvm", true, {Button(IDYES), Chosen("Data Files\\Mine.qvp")});
+        CloseWith("Data Files\\Quenlith.qvm", true, {Button(IDYES), test::ChosenPath("Data Files\\Mine.qvp")});
     ASSERT_EQ(saved.asked.size(), 2u);
     EXPECT_EQ(saved.asked[1].kind, platform::ModalRequest::Kind::SaveFile);
     EXPECT_EQ(saved.asked[1].caption, "Select Target Plugin");
@@ -131,7 +125,7 @@ TEST(Shutdown, WithoutAnActiveFileYesAsksForAPluginAndOnlyASaveLetsTheEditorEnd)
     platform::ModalAnswer goOn = Button(IDYES);
     Outcome failed =
         CloseWith("Data Files\\Quenlith.qvm", true,
-                  {Button(IDYES), Chosen("Data Files\\Broken.qvp"), Button(IDYES), goOn, goOn, goOn});
+                  {Button(IDYES), test::ChosenPath("Data Files\\Broken.qvp"), Button(IDYES), goOn, goOn, goOn});
     ASSERT_GE(failed.asked.size(), 4u);
     EXPECT_NE(failed.asked[2].text.find("already exists"), std::string::npos);
     EXPECT_EQ(failed.asked[3].caption, "Warning") << failed.asked[3].text;

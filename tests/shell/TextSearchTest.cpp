@@ -250,11 +250,7 @@ TEST(SearchReplace, AReferenceWhoseNewObjectCannotBeSetUpKeepsItsOwn) {
         SendMessageA(MainWindow, EditorMessage::OpenDataFile, 0, reinterpret_cast<LPARAM>("Quenlith.qvm"));
         CheckUnplaceableReplacement(DataHandler::Current());
         test::ModalAnswers answers;
-        answers.AnswerWith([](const platform::ModalRequest& request) {
-            platform::ModalAnswer answer;
-            answer.result = request.caption == "Save Plugin?" ? IDNO : request.defaultResult;
-            return answer;
-        });
+        test::DeclineSaving(answers);
         test::CloseEditor();
     });
 }
@@ -265,11 +261,7 @@ TEST(TextSearch, FindsTextInTopicsResponsesConditionsAndObjects) {
         SendMessageA(MainWindow, EditorMessage::OpenDataFile, 0, reinterpret_cast<LPARAM>("Quenlith.qvm"));
         CheckTextSearch(DataHandler::Current());
         test::ModalAnswers answers;
-        answers.AnswerWith([](const platform::ModalRequest& request) {
-            platform::ModalAnswer answer;
-            answer.result = request.caption == "Save Plugin?" ? IDNO : request.defaultResult;
-            return answer;
-        });
+        test::DeclineSaving(answers);
         test::CloseEditor();
     });
 }
@@ -282,11 +274,7 @@ TEST(SearchReplace, PutsOneObjectInAnothersPlaceInCellsAndInventories) {
         SendMessageA(MainWindow, EditorMessage::OpenDataFile, 0, reinterpret_cast<LPARAM>("Quenlith.qvm"));
         CheckSearchReplace(DataHandler::Current());
         test::ModalAnswers answers;
-        answers.AnswerWith([](const platform::ModalRequest& request) {
-            platform::ModalAnswer answer;
-            answer.result = request.caption == "Save Plugin?" ? IDNO : request.defaultResult;
-            return answer;
-        });
+        test::DeclineSaving(answers);
         test::CloseEditor();
     });
 }

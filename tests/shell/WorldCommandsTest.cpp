@@ -19,12 +19,6 @@ namespace ui = platform::ui::test;
 
 namespace {
 
-platform::ModalAnswer Chosen(const std::string& path) {
-    platform::ModalAnswer answer;
-    answer.result = IDOK;
-    answer.text = path;
-    return answer;
-}
 
 TEST(WorldCommands, EditStartScriptsOpensItsWindowEachTime) {
     test::SampleGame game;
@@ -58,11 +52,11 @@ TEST(WorldCommands, CellTextIsExportedAndImportedThroughTheTextFilePickers) {
     test::RunEditor("", [&] {
         SendMessageA(MainWindow, EditorMessage::OpenDataFile, 0, reinterpret_cast<LPARAM>("Quenlith.qvm"));
         test::ModalAnswers answers;
-        answers.Answer(Chosen(game.Path("interiors.txt")));
-        answers.Answer(Chosen(game.Path("exteriors.txt")));
-        answers.Answer(Chosen(game.Path("new exteriors.txt")));
+        answers.Answer(test::ChosenPath(game.Path("interiors.txt")));
+        answers.Answer(test::ChosenPath(game.Path("exteriors.txt")));
+        answers.Answer(test::ChosenPath(game.Path("new exteriors.txt")));
         answers.Answer(IDCANCEL);
-        answers.Answer(Chosen(game.Path("rename.txt")));
+        answers.Answer(test::ChosenPath(game.Path("rename.txt")));
         SendMessageA(MainWindow, WM_COMMAND, 40337, 0); // All Cell Interiors
         SendMessageA(MainWindow, WM_COMMAND, 40336, 0); // All Cell Exteriors
         SendMessageA(MainWindow, WM_COMMAND, 40342, 0); // New Cell Exteriors: nothing changed yet

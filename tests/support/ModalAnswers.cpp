@@ -1,5 +1,7 @@
 #include "tests/support/ModalAnswers.h"
 
+#include "platform/MessageBox.h"
+
 #include <gtest/gtest.h>
 
 namespace test {
@@ -48,6 +50,21 @@ platform::ModalAnswer ModalAnswers::Ask(const platform::ModalRequest& request) {
     if (fn_)
         return fn_(request);
     return FailUnexpectedQuestion(request);
+}
+
+platform::ModalAnswer ChosenPath(const std::string& path) {
+    platform::ModalAnswer answer;
+    answer.result = win::IDOK;
+    answer.text = path;
+    return answer;
+}
+
+void DeclineSaving(ModalAnswers& answers) {
+    answers.AnswerWith([](const platform::ModalRequest& request) {
+        platform::ModalAnswer answer;
+        answer.result = request.caption == "Save Plugin?" ? win::IDNO : request.defaultResult;
+        return answer;
+    });
 }
 
 } // namespace test

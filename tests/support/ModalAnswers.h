@@ -40,6 +40,12 @@ private:
     platform::ModalHandler previous_;
 };
 
+// A file picker's answer: OK with the path chosen.
+platform::ModalAnswer ChosenPath(const std::string& path);
+// Answers "Save Plugin?" with No and every other question with its default,
+// for tests that end the editor over changes they made.
+void DeclineSaving(ModalAnswers& answers);
+
 // The handler the test mains install: any question a test did not expect
 // fails that test (it then gets its default answer, so nothing blocks).
 platform::ModalAnswer FailUnexpectedQuestion(const platform::ModalRequest& request);

@@ -32,18 +32,12 @@ OPENFILENAMEA Picker(char* buffer, DWORD size) {
     return ofn;
 }
 
-platform::ModalAnswer Chosen(const std::string& path) {
-    platform::ModalAnswer a;
-    a.result = IDOK;
-    a.text = path;
-    return a;
-}
 
 } // namespace
 
 TEST(CommonDialogs, TheOpenFileDialogReturnsAPathThroughTheHook) {
     test::ModalAnswers answers;
-    answers.Answer(Chosen("E:\\Game\\Data Files\\Meshes\\x\\door.nif"));
+    answers.Answer(test::ChosenPath("E:\\Game\\Data Files\\Meshes\\x\\door.nif"));
     char file[260] = {};
     char title[64] = {};
     OPENFILENAMEA ofn = Picker(file, sizeof file);
@@ -76,7 +70,7 @@ TEST(CommonDialogs, CancelLeavesTheBufferAndReportsNoError) {
 
 TEST(CommonDialogs, TheSaveDialogAddsTheDefaultExtensionOrReportsADifferentOne) {
     test::ModalAnswers answers;
-    answers.Answer(Chosen("Data Files\\new")).Answer(Chosen("Data Files\\new.txt"));
+    answers.Answer(test::ChosenPath("Data Files\\new")).Answer(test::ChosenPath("Data Files\\new.txt"));
     char file[260] = {};
     OPENFILENAMEA ofn = Picker(file, sizeof file);
     ofn.lpstrDefExt = "qvp";
@@ -92,7 +86,7 @@ TEST(CommonDialogs, TheSaveDialogAddsTheDefaultExtensionOrReportsADifferentOne) 
 
 TEST(CommonDialogs, APathLongerThanTheBufferIsRefusedNotCut) {
     test::ModalAnswers answers;
-    answers.Answer(Chosen("C:\\a\\very\\long\\path\\to\\a\\model.nif"));
+    answers.Answer(test::ChosenPath("C:\\a\\very\\long\\path\\to\\a\\model.nif"));
     char file[12] = {};
     OPENFILENAMEA ofn = Picker(file, sizeof file);
     EXPECT_FALSE(GetOpenFileNameA(&ofn));

@@ -261,11 +261,7 @@ TEST(WorldSession, TheEditorMakesTheWorldAndTheRenderWindowOpensAReferencesDialo
         CheckWorldAndDialogs();
         // Whatever failed above, the editor ends, without saving the pasted sign.
         test::ModalAnswers answers;
-        answers.AnswerWith([](const platform::ModalRequest& request) {
-            platform::ModalAnswer answer;
-            answer.result = request.caption == "Save Plugin?" ? IDNO : request.defaultResult;
-            return answer;
-        });
+        test::DeclineSaving(answers);
         test::CloseEditor();
     });
     EXPECT_EQ(TheWorld, nullptr);
