@@ -97,6 +97,14 @@ NiTreeCtrl::NiTreeCtrl(HINSTANCE instance, HWND owner, NiAVObject* sceneRoot, co
     Show(sceneRoot_, nullptr);
 }
 
+void NiTreeCtrl::PumpMessage() {
+    MSG message;
+    if (!treeView_ || !PeekMessageA(&message, treeView_, 0, 0, PM_REMOVE)) return;
+    // There is no accelerator table to translate with.
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+}
+
 NiTreeCtrl::~NiTreeCtrl() {
     if (window_) SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
     if (treeView_) SendMessageA(treeView_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));

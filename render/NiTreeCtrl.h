@@ -33,6 +33,9 @@ public:
     // Expands or collapses every "NiNode"/"NiBone" item below the parent, deeply.
     void ExpandNodeItems(win::HTREEITEM parent, win::UINT action);
     bool Notify(NiObject* object, int event, int key, unsigned flags);
+    // Takes one pending message of the tree view through translation and
+    // dispatch (nothing in the editor needs it; the window lives on its own).
+    void PumpMessage();
 
     win::HWND GetWindow() const { return window_; }
     win::HWND GetTreeView() const { return treeView_; }

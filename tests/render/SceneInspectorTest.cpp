@@ -162,3 +162,22 @@ TEST(SceneInspector, FillsTheTreeAndARightClickOpensAndClosesTheNodesBelow) {
 }
 
 } // namespace
+
+// A message posted to the tree view is taken and dispatched, one at a time.
+TEST(SceneInspector, PumpMessageDispatchesOnePendingTreeMessage) {
+    RefPtr<NiNode> root = new NiNode;
+    root->SetName("Scene");
+    auto* inspector = new NiTreeCtrl(nullptr, nullptr, root, "VRK Kostrel Scene Graph", 10, 10, 400, 300);
+    HWND window = inspector->GetWindow(), tree = inspector->GetTreeView();
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM title = inspector->GetRootItem();
+    HTREEITEM scene = Child(tree, title, 0);
+    PostMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(title));
+    PostMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(scene));
+    inspector->PumpMessage();
+    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)), title);
+    inspector->PumpMessage();
+    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)), scene);
+    inspector->PumpMessage(); // nothing left: nothing happens
+    DestroyWindow(window);
+}
