@@ -99,12 +99,12 @@ TEST(BodyPartSet, ARobeWithoutLegMeshesHidesTheLegsInEveryLayer) {
     DataHandler store;
     VRK3ObjectBODY* leg = AddPart(store, "skin leg", 12, BodyPart::TypeSkin);
     VRK3ObjectBODY* boot = AddPart(store, "boot", 9, BodyPart::TypeArmor);
-    Skeleton skeleton = MakeSkeleton();
-    BodyPartSet set(skeleton.root.Get());
     VRK3ObjectCLOT robe;
     robe.SetID("robe");
     robe.GetData().type = VRK3ObjectCLOT::Robe;
     HeldObject boots("WEAP", "boots"); // any other cover hides the skin only
+    Skeleton skeleton = MakeSkeleton();
+    BodyPartSet set(skeleton.root.Get());
     set.SetBodyPartRecord(&robe, 21, nullptr, false);
     for (int layer = 0; layer < BodyPartSet::LayerCount; ++layer)
         EXPECT_TRUE(Covered(set, layer, 21)) << layer;
@@ -128,11 +128,13 @@ TEST(BodyPartSet, TheFirstPersonBodyKeepsTheArmsAndTakesTheirFirstPersonParts) {
     VRK3ObjectBODY* wrist = AddPart(store, "wrist", 6, BodyPart::TypeSkin);
     VRK3ObjectBODY* foot = AddPart(store, "foot", 9, BodyPart::TypeSkin);
     VRK3ObjectBODY* robeChest = AddPart(store, "robe chest", 3, BodyPart::TypeClothing);
-    Skeleton skeleton = MakeSkeleton();
-    BodyPartSet set(skeleton.root.Get());
+    // Whatever the set holds outlives it: the set lets go of them when it goes.
     VRK3ObjectCLOT robe;
     robe.SetID("robe");
     robe.GetData().type = VRK3ObjectCLOT::Robe;
+    HeldObject bow("WEAP", "bow");
+    Skeleton skeleton = MakeSkeleton();
+    BodyPartSet set(skeleton.root.Get());
     CapturedWarnings warnings;
     {
         WarningCapture capture(&warnings);
@@ -160,17 +162,16 @@ TEST(BodyPartSet, TheFirstPersonBodyKeepsTheArmsAndTakesTheirFirstPersonParts) {
     }
     EXPECT_EQ(quiet.Count(), 0u);
     // The weapon is still built in first person.
-    HeldObject bow("WEAP", "bow");
     set.SetWeaponObject(&bow);
     set.BuildParts(nullptr);
     EXPECT_NE(set.GetPartNode(BodyPartTarget::ArmorLayer, BodySlot::Weapon), nullptr);
 }
 
 TEST(BodyPartSet, ALightIsCarriedInTheShieldPlace) {
-    Skeleton skeleton = MakeSkeleton();
-    BodyPartSet set(skeleton.root.Get());
     HeldObject torch("LIGH", "torch");
     HeldObject sword("WEAP", "sword");
+    Skeleton skeleton = MakeSkeleton();
+    BodyPartSet set(skeleton.root.Get());
     set.SetLightObject(&sword); // not a light: nothing
     EXPECT_EQ(set.GetLight(), nullptr);
     set.SetLightObject(&torch);
