@@ -21,7 +21,6 @@ constexpr uint32_t TagBODY = MakeTag("BODY");
 constexpr uint32_t TagARMO = MakeTag("ARMO");
 constexpr uint32_t TagCLOT = MakeTag("CLOT");
 constexpr uint32_t TagLIGH = MakeTag("LIGH");
-constexpr uint32_t TagWEAP = MakeTag("WEAP");
 
 struct BoneInfo {
     const char* name;

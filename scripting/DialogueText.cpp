@@ -24,7 +24,6 @@
 namespace {
 constexpr const char* kIniFile = ".\\Quenlith.ini";
 constexpr int RecordPart = 2;
-constexpr int FieldCount = 43;
 constexpr int ConditionField = 18;
 constexpr int FlagsField = 42;
 constexpr std::size_t IDLength = VRK3TopicInfo::IDSize - 1;

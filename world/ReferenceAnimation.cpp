@@ -24,7 +24,6 @@ bool actorsMove = false;
 
 constexpr uint32_t TagCREA = MakeTag("CREA");
 constexpr uint32_t TagNPC_ = MakeTag("NPC_");
-constexpr uint32_t TagWEAP = MakeTag("WEAP");
 
 VRK3Reference* AsReference(VRK3Object* object) {
     return object && object->GetTag() == MakeTag("REFR") ? static_cast<VRK3Reference*>(object) : nullptr;
