@@ -76,7 +76,7 @@ void FrameView(HWND window, RenderWindowState& s, bool top) {
     s.framedView = s.topView = false;
 }
 
-void OpenSceneInspector(HWND window, RenderWindowState& s) {
+void OpenSceneGraphTree(HWND window, RenderWindowState& s) {
     if (!s.roots || !s.roots->sceneRoot) return;
     // The inspector frees itself when its window closes.
     new NiTreeCtrl(ProgramInstance, window, s.roots->sceneRoot, kSceneGraphTitle, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -158,7 +158,7 @@ void KeyDown(HWND window, RenderWindowState& s, WPARAM key) {
         s.animating = !s.animating;
         break;
     case VK_F10:
-        if (!ctrl) OpenSceneInspector(window, s);
+        if (!ctrl) OpenSceneGraphTree(window, s);
         break;
     case 'S':
         if (ctrl) MainCommand(kCmdSave);

@@ -60,7 +60,7 @@ bool Expanded(HWND tree, HTREEITEM item) {
     return (data.state & TVIS_EXPANDED) != 0;
 }
 
-TEST(SceneInspector, ItemTexts) {
+TEST(NiTreeCtrl, ItemTexts) {
     RefPtr<NiNode> node = new NiNode;
     node->SetName("Crate");
     node->SetTranslate(Point3(1.4f, -2.6f, 300.0f));
@@ -86,7 +86,7 @@ TEST(SceneInspector, ItemTexts) {
         EXPECT_EQ(NiTreeCtrl::TextKeyText(NiTextKey{key.time, key.text}), key.line);
 }
 
-TEST(SceneInspector, FillsTheTreeAndARightClickOpensAndClosesTheNodesBelow) {
+TEST(NiTreeCtrl, FillsTheTreeAndARightClickOpensAndClosesTheNodesBelow) {
     RefPtr<NiNode> root = new NiNode;
     root->SetName("Scene");
     RefPtr<NiNode> inner = new NiNode;
@@ -164,7 +164,7 @@ TEST(SceneInspector, FillsTheTreeAndARightClickOpensAndClosesTheNodesBelow) {
 } // namespace
 
 // A message posted to the tree view is taken and dispatched, one at a time.
-TEST(SceneInspector, PumpMessageDispatchesOnePendingTreeMessage) {
+TEST(NiTreeCtrl, PumpMessageDispatchesOnePendingTreeMessage) {
     RefPtr<NiNode> root = new NiNode;
     root->SetName("Scene");
     auto* inspector = new NiTreeCtrl(nullptr, nullptr, root, "VRK Kostrel Scene Graph", 10, 10, 400, 300);
