@@ -408,7 +408,9 @@ HWND OpenRegionsDialog(HWND owner) {
         SetForegroundWindow(regionsWindow);
         return regionsWindow;
     }
-    return CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kRegionsTemplate), owner, &RegionsDlgProc, 0);
+    // Of the program, so that closing the editor closes it with the other windows.
+    return CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kRegionsTemplate), owner,
+                              &RegionsDlgProc, 0);
 }
 
 HWND GetRegionsDialog() {
