@@ -5,6 +5,7 @@
 #include "shell/RegionsDialog.h"
 
 #include "dialogs/DialogHooks.h"
+#include "dialogs/SoundsDialog.h"
 #include "objects/VRK3ObjectLEVC.h"
 #include "objects/VRK3Sound.h"
 #include "platform/ui/Controls.h"
@@ -464,6 +465,56 @@ TEST_F(RegionsDialogTest, SoundsAreDroppedMovedTypedAndDeleted) {
     SoundKey(VK_RIGHT);
     EXPECT_EQ(SendMessageA(Sounds(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 1);
     EXPECT_EQ(moors->GetSounds().Head()->As<VRK3RegionSound>()->sound, wind);
+}
+
+// Rows of the Sounds dialog dragged and let go over the dialog's sound list.
+TEST_F(RegionsDialogTest, SoundsDraggedOutOfTheSoundsDialogJoinTheRegion) {
+    VRK3Region* moors = AddRegion("Moors");
+    VRK3Sound* wind = AddSound("wind");
+    AddSound("owl");
+    ASSERT_NE(OpenDialog(), nullptr);
+    HWND sounds = OpenSoundsDialog(MainWindow);
+    ASSERT_NE(sounds, nullptr);
+    RECT area{};
+    GetWindowRect(dialog_, &area);
+    SetWindowPos(sounds, nullptr, area.right + 20, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ui::ProcessEvents(20);
+    HWND list = GetDlgItem(sounds, 1232);
+    int windRow = -1;
+    for (int row = 0; row < static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); ++row) {
+        LVITEMA item;
+        item.mask = LVIF_PARAM;
+        item.iItem = row;
+        SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        if (reinterpret_cast<VRK3Sound*>(item.lParam) == wind) windRow = row;
+    }
+    ASSERT_GE(windRow, 0);
+    {
+        // Choosing a sound plays it; the test folder has no sound files.
+        test::ModalAnswers answers;
+        answers.AnswerWith([](const platform::ModalRequest& request) {
+            platform::ModalAnswer answer;
+            answer.result = request.defaultResult;
+            return answer;
+        });
+        LVITEMA state;
+        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(windRow), reinterpret_cast<LPARAM>(&state));
+    }
+    NMLISTVIEW drag;
+    drag.hdr.hwndFrom = list;
+    drag.hdr.idFrom = 1232;
+    drag.hdr.code = LVN_BEGINDRAG;
+    drag.iItem = windRow;
+    SendMessageA(sounds, WM_NOTIFY, 1232, reinterpret_cast<LPARAM>(&drag));
+    GetWindowRect(Sounds(), &area);
+    POINT drop{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+    ScreenToClient(sounds, &drop);
+    SendMessageA(sounds, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+    EXPECT_EQ(SoundRows(), (std::vector<std::string>{"50/1/wind"}));
+    ASSERT_NE(moors->FindSound(wind), nullptr);
+    DestroyWindow(sounds);
 }
 
 } // namespace
