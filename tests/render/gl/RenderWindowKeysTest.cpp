@@ -454,6 +454,55 @@ TEST_F(RenderWindowKeysTest, SelectionAndDisplayKeysFollowTheirConditions) {
              EXPECT_TRUE(tiles_[1]->IsDeleted());
              EXPECT_TRUE(selection_.IsEmpty());
          }},
+        {"Backspace undoes the deletion", nullptr, {VK_BACK}, [&] { EXPECT_FALSE(tiles_[1]->IsDeleted()); }},
+        {"Ctrl+C copies the selection",
+         [&] { Select(tile); },
+         {'C', {VK_CONTROL}},
+         [&] {
+             ASSERT_EQ(clipboard_.GetObjects().size(), 1u);
+             EXPECT_EQ(clipboard_.GetObjects().front(), tile);
+         }},
+        {"Ctrl+Shift+V pastes in place",
+         nullptr,
+         {'V', {VK_SHIFT, VK_CONTROL}},
+         [&] {
+             ASSERT_EQ(selection_.GetObjects().size(), 1u);
+             auto* copy = static_cast<VRK3Reference*>(selection_.GetObjects().front());
+             EXPECT_NE(copy, tile);
+             EXPECT_EQ(copy->GetStoredPosition(), tile->GetStoredPosition());
+         }},
+        {"Ctrl+V pastes in front of the camera",
+         [&] { ResetCamera(); },
+         {'V', {VK_CONTROL}},
+         [&] {
+             ASSERT_EQ(selection_.GetObjects().size(), 1u);
+             auto* copy = static_cast<VRK3Reference*>(selection_.GetObjects().front());
+             EXPECT_NE(copy, tile);
+             EXPECT_NE(copy->GetStoredPosition(), tile->GetStoredPosition());
+             EXPECT_FALSE(state_->holdV) << "no zoom with Ctrl";
+         }},
+        {"Ctrl+X cuts the selection",
+         [&] { Select(tiles_[1]); },
+         {'X', {VK_CONTROL}},
+         [&] {
+             EXPECT_TRUE(tiles_[1]->IsDeleted());
+             ASSERT_EQ(clipboard_.GetObjects().size(), 1u);
+             EXPECT_EQ(clipboard_.GetObjects().front(), tiles_[1]);
+         }},
+        {"F5 reloads the exterior cells",
+         [&] { roots_.objectRoot->DetachChild(cell_->Get3DNode()); },
+         {VK_F5},
+         [&] { EXPECT_EQ(cell_->Get3DNode()->GetParent(), roots_.objectRoot.Get()); }},
+        {"F5 reattaches the current interior",
+         [&] {
+             world_->SetInteriorCell(room, Point3());
+             roots_.objectRoot->DetachChild(room->Get3DNode());
+         },
+         {VK_F5},
+         [&] {
+             EXPECT_EQ(room->Get3DNode()->GetParent(), roots_.objectRoot.Get());
+             world_->SetExteriorPosition(Point3(2300, 2300, 0));
+         }},
         {"a key without a meaning only asks for a redraw",
          [&] { Select(tile), ResetCamera(); },
          {'Q'},
@@ -471,6 +520,36 @@ TEST_F(RenderWindowKeysTest, SelectionAndDisplayKeysFollowTheirConditions) {
         row.check();
     }
     DestroyWindow(settings);
+}
+
+// The keys held for the mouse (and Ctrl and Shift) set their flag from
+// press to release; a flag set by another means is left to its own key.
+TEST_F(RenderWindowKeysTest, HeldKeysLastFromPressToRelease) {
+    const struct {
+        const char* name;
+        int key, modifiers;
+        bool RenderWindowState::*flag;
+    } rows[] = {
+        {"Space pans", VK_SPACE, 0, &RenderWindowState::pan},
+        {"Shift orbits", VK_SHIFT, ui::ShiftKey, &RenderWindowState::shiftOrbit},
+        {"Ctrl is held", VK_CONTROL, ui::ControlKey, &RenderWindowState::ctrlHeld},
+        {"S picks the scaling drag", 'S', 0, &RenderWindowState::holdS},
+        {"V zooms by the mouse", 'V', 0, &RenderWindowState::holdV},
+        {"X locks the x axis", 'X', 0, &RenderWindowState::holdX},
+        {"Y locks the y axis", 'Y', 0, &RenderWindowState::holdY},
+        {"Z locks the z axis", 'Z', 0, &RenderWindowState::holdZ},
+    };
+    for (const auto& row : rows) {
+        ui::KeyDown(window_, row.key, row.modifiers);
+        EXPECT_TRUE(state_->*row.flag) << row.name;
+        for (const auto& other : rows) {
+            if (other.flag != row.flag) {
+                EXPECT_FALSE(state_->*other.flag) << row.name << " leaves " << other.name;
+            }
+        }
+        ui::KeyUp(window_, row.key, row.modifiers);
+        EXPECT_FALSE(state_->*row.flag) << row.name;
+    }
 }
 
 TEST_F(RenderWindowKeysTest, ActorTestKeysPlayTheSelectedActorsGroups) {
