@@ -58,6 +58,16 @@ bool Steppable(std::uint8_t group) {
     return GetAnimGroupPlayType(group) <= 4;
 }
 
+// The next (previous) group after this one that the actor has, round the
+// table once; none when it has no other.
+std::uint8_t NeighbourGroup(const Animation& animation, std::uint8_t from, bool backwards) {
+    for (int step = 1; step < AnimGroupCount; ++step) {
+        const int at = (from + (backwards ? AnimGroupCount - step : step)) % AnimGroupCount;
+        if (animation.HasAnimGroup(static_cast<std::uint8_t>(at))) return static_cast<std::uint8_t>(at);
+    }
+    return NoAnimGroup;
+}
+
 void UpdateSceneRoot(RenderWindowState& s) {
     if (!s.roots || !s.roots->sceneRoot) return;
     s.roots->sceneRoot->UpdateEffects();
@@ -70,14 +80,13 @@ namespace renderwindow {
 
 void StepActorsToNextGroup(bool backwards) {
     for (auto [reference, animation] : SelectedActors()) {
-        const auto step = [&](std::uint8_t from) {
-            return backwards ? animation->PrevAnimGroup(from) : animation->NextAnimGroup(from);
-        };
-        std::uint8_t group = step(NoAnimGroup);
-        // A queued group makes every step answer the same: the walk is bounded
-        // by the number of groups so that it always ends.
+        // The first step starts from the queued group (else the playing one).
+        std::uint8_t group =
+            backwards ? animation->PrevAnimGroup(NoAnimGroup) : animation->NextAnimGroup(NoAnimGroup);
+        // The skipped groups are passed here: a step that started from the
+        // queued group again would answer the same group for ever.
         for (int tries = 0; group != NoAnimGroup && !Steppable(group); ++tries)
-            group = tries < AnimGroupCount ? step(group) : NoAnimGroup;
+            group = tries < AnimGroupCount ? NeighbourGroup(*animation, group, backwards) : NoAnimGroup;
         if (group != NoAnimGroup) animation->PlayGroup(group, AnimLayer::Lower, 0, -1);
     }
 }
@@ -108,8 +117,8 @@ void StepActorsFrame(RenderWindowState& s, bool forward) {
         else
             continue;
         animation->Update(reference, time, -1.0f, true);
-        Redraw(s);
     }
+    Redraw(s);
 }
 
 void ShowReferenceData(HWND window) {

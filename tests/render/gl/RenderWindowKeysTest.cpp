@@ -29,6 +29,7 @@
 #include "render/WindowRenderer.h"
 #include "tests/actors/AnimationFixtures.h"
 #include "tests/render/RenderTestSupport.h"
+#include "tests/render/gl/RenderWindowFixture.h"
 #include "tests/world/WorldTestSupport.h"
 #include "world/BuiltInObjects.h"
 #include "world/VRK.h"
@@ -52,33 +53,14 @@ namespace {
 
 constexpr int kCmdCollision = 40189;
 
-EditorSceneRoots* frameRoots = nullptr;
-DataHandler* frameHandler = nullptr;
+using rendertest::BoxRecorder;
+using rendertest::frameHandler;
 std::vector<int> mainCommands; // what reached the main window
 
-LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == EditorMessage::GetSceneRoots) return reinterpret_cast<LRESULT>(frameRoots);
-    if (msg == EditorMessage::GetDataHandler) return reinterpret_cast<LRESULT>(frameHandler);
+LRESULT FrameMessages(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COMMAND && lParam == 0) mainCommands.push_back(LOWORD(wParam));
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
-
-// Answers every box and keeps its caption and text.
-struct BoxRecorder {
-    std::vector<std::string> captions, texts;
-    int answer = IDOK;
-    platform::ModalHandler previous;
-    explicit BoxRecorder(int reply = IDOK) : answer(reply) {
-        previous = platform::SetModalHandler([this](const platform::ModalRequest& request) {
-            captions.push_back(request.caption);
-            texts.push_back(request.text);
-            platform::ModalAnswer result;
-            result.result = answer;
-            return result;
-        });
-    }
-    ~BoxRecorder() { platform::SetModalHandler(previous); }
-};
 
 RefPtr<NiNode> Square(float half) {
     RefPtr<NiTriShapeData> data = new NiTriShapeData;
@@ -105,39 +87,15 @@ struct Stroke {
     bool alt;
 };
 
-class RenderWindowKeysTest : public ::testing::Test {
+class RenderWindowKeysTest : public rendertest::RenderWindowFixture {
 protected:
     void SetUp() override {
-        RegisterObjectKinds();
-        RegisterWorldKinds();
-        InstallRenderWorldServices();
-        SetEditorSettingDefaults();
-        ViewFlags &= ~(ViewFlag::SnapToGrid | ViewFlag::SnapToAngle | ViewFlag::RenderWindowCellLoads);
-        CreateEditorSceneRoots(&roots_);
-        world_ = std::make_unique<VRK>(nullptr, roots_.objectRoot, nullptr, roots_.landscapeRoot,
-                                       roots_.directionalLight, roots_.fog);
-        frameRoots = &roots_;
-        frameHandler = world_->GetDataHandler();
-        objectCollection = &selection_;
-        clipboardCollection = &clipboard_;
-        TheUndoList = &undo_;
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSEXA wc;
-            wc.lpfnWndProc = FrameProc;
-            wc.lpszClassName = "RenderWindowKeysTestFrame";
-            RegisterClassExA(&wc);
-            registered = true;
-        }
-        frame_ = CreateWindowExA(0, "RenderWindowKeysTestFrame", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 900, 700,
-                                 nullptr, nullptr, nullptr, nullptr);
+        CreateWorld(&FrameMessages);
         HMENU bar = CreateMenu();
         HMENU view = CreatePopupMenu();
         AppendMenuA(view, MF_STRING, kCmdCollision, "Collision");
         AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), "View");
         SetMenu(frame_, bar);
-        ShowWindow(frame_, SW_SHOW);
-        MainWindow = frame_;
 
         cell_ = static_cast<VRK3Cell*>(frameHandler->CreateExteriorCell("", 0, 0));
         object_ = new world_test::TestObject("STAT", "sample_tile");
@@ -148,32 +106,11 @@ protected:
             tiles_.push_back(PlaceReference(cell_, object_, at, Point3()));
         world_->JumpToExteriorPosition(Point3(2300, 2300, 0), false);
 
-        window_ = OpenRenderWindow(frame_);
-        ASSERT_NE(window_, nullptr);
-        MoveWindow(window_, 0, 0, 420, 340, TRUE);
-        state_ = GetRenderWindowState();
-        ASSERT_NE(state_, nullptr);
+        OpenWindow();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(ui::WaitUntil([&] { return renderer() && renderer()->BeginFrame(); }, 5000));
         state_->currentCell = cell_;
         mainCommands.clear();
-    }
-    void TearDown() override {
-        if (IsWindow(window_)) DestroyWindow(window_);
-        DestroyWindow(frame_);
-        MainWindow = nullptr;
-        undo_.Clear();
-        selection_.Clear(false);
-        clipboard_.Clear(false);
-        objectCollection = clipboardCollection = nullptr;
-        TheUndoList = nullptr;
-        world_.reset();
-        ReleaseSceneRootParts(&roots_);
-        ReleaseSceneRoots(&roots_);
-    }
-
-    NiGLRenderer* renderer() const {
-        return state_ && state_->view && state_->view->renderer ? state_->view->renderer->GetRenderer()
-                                                                : nullptr;
     }
     NiNode* camera() const { return state_->view->cameraNode; }
 
@@ -221,14 +158,7 @@ protected:
         return animation;
     }
 
-    rendertest::RegistryScope registry_;
     anim_test::ClockScope clock_;
-    EditorSceneRoots roots_;
-    std::unique_ptr<VRK> world_;
-    ObjectCollection selection_, clipboard_;
-    UndoList undo_;
-    HWND frame_ = nullptr, window_ = nullptr;
-    RenderWindowState* state_ = nullptr;
     VRK3Cell* cell_ = nullptr;
     world_test::TestObject* object_ = nullptr;
     std::vector<VRK3Reference*> tiles_;
@@ -314,7 +244,7 @@ TEST_F(RenderWindowKeysTest, SelectionAndDisplayKeysFollowTheirConditions) {
     land->SetDataLoaded(true);
     auto* room = static_cast<VRK3Cell*>(frameHandler->CreateInteriorCell("sample_room"));
     // The settings dialog's "Edit Colors" box, as the O key finds it.
-    HWND settings = CreateWindowExA(0, "RenderWindowKeysTestFrame", "Landscape Edit Settings",
+    HWND settings = CreateWindowExA(0, "RenderWindowTestFrame", "Landscape Edit Settings",
                                     WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
     HWND editColors = CreateWindowExA(0, "BUTTON", "Edit Colors", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 5,
                                       5, 100, 20, settings, reinterpret_cast<HMENU>(1008), nullptr, nullptr);
@@ -584,6 +514,8 @@ TEST_F(RenderWindowKeysTest, ActorTestKeysPlayTheSelectedActorsGroups) {
         {"5 in path-grid mode does nothing", [&] { state_->pathGridMode = true; }, {'5'}, 0, -1, -1},
         {"0 swings the weapon", [&] { state_->pathGridMode = false; }, {'0'}, 0, 141, -1},
         {"Pause steps on to the next group", playing(0), {VK_PAUSE}, 53, -1, -1},
+        // 53 is queued now: the step starts there and passes the attacks to "Idle".
+        {"Pause steps on from the queued group", nullptr, {VK_PAUSE}, 0, -1, -1},
         {"Pause skips the attack groups and wraps round", playing(53), {VK_PAUSE}, 0, -1, -1},
         {"Shift+Pause steps back past them", playing(0), {VK_PAUSE, {VK_SHIFT}}, 53, -1, -1},
         {"Alt+Right poses a frame later", playing(0), {VK_RIGHT, {}, true}, 0, -1, 1.0f / 15},
