@@ -3,6 +3,7 @@
 #include "dialogs/ActorDialogs.h"
 #include "dialogs/DialogControlServices.h"
 #include "dialogs/DialogHooks.h"
+#include "dialogs/ItemListOrder.h"
 #include "dialogs/ObjectDialogParams.h"
 
 #include "actors/AIPackages.h"
@@ -13,6 +14,7 @@
 #include "objects/VRK3ObjectSPEL.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/TabControl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/WinUser.h"
 #include "records/DataHandler.h"
@@ -76,6 +78,44 @@ protected:
     bool Checked(int id) const { return IsDlgButtonChecked(window_, id) == BST_CHECKED; }
     std::string Shown(int id) const { return ui::ShownText(Item(id)); }
     int Rows() const { return static_cast<int>(SendMessageA(Item(ItemList), LVM_GETITEMCOUNT, 0, 0)); }
+    std::string Cell(int row, int column) const {
+        char text[128] = {};
+        LVITEMA item;
+        item.iSubItem = column;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(Item(ItemList), LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&item));
+        return text;
+    }
+    // Each row's cells, joined by "|".
+    std::vector<std::string> Table() const {
+        std::vector<std::string> out;
+        for (int row = 0; row < Rows(); ++row) {
+            std::string line;
+            for (int column = 0; column < ColumnCount(); ++column)
+                line += (column ? "|" : "") + Cell(row, column);
+            out.push_back(line);
+        }
+        return out;
+    }
+    int ColumnCount() const {
+        LVCOLUMNA query{};
+        int count = 0;
+        while (SendMessageA(Item(ItemList), LVM_GETCOLUMNA, static_cast<WPARAM>(count),
+                            reinterpret_cast<LPARAM>(&query)))
+            ++count;
+        return count;
+    }
+    void ShowTab(int tab) {
+        SendDlgItemMessageA(window_, 1111, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
+        NMHDR change{};
+        change.hwndFrom = Item(1111);
+        change.idFrom = 1111;
+        change.code = TCN_SELCHANGE;
+        SendMessageA(window_, WM_NOTIFY, 1111, reinterpret_cast<LPARAM>(&change));
+        ui::ProcessEvents();
+    }
     void Drop() {
         RECT bounds{};
         GetWindowRect(Item(ItemList), &bounds);
@@ -224,6 +264,48 @@ TEST_F(CreatureDialog, ACancelledModelPickKeepsTheModel) {
     EXPECT_EQ(Shown(DialogControl::ArtFile), "r\\rat.nif");
     ui::Click(Item(IDOK));
     EXPECT_STREQ(rat->GetModel(), "r\\rat.nif");
+}
+
+TEST_F(CreatureDialog, TheItemsTabListsCountIDAndTypeWithTheCarriedWeight) {
+    struct Item {
+        const char* id;
+        float weight;
+    };
+    for (const Item& item : {Item{"coin", 1.5f}, Item{"stone", 0.5f}}) {
+        auto* misc = new VRK3ObjectMISC();
+        misc->SetID(item.id);
+        misc->GetData().weight = item.weight;
+        ASSERT_TRUE(handler_->AddNewObject(misc));
+    }
+    auto* bite = new VRK3ObjectSPEL();
+    bite->SetID("bite");
+    ASSERT_TRUE(handler_->AddNewObject(bite));
+    struct Case {
+        int coins, stones;
+        int strength;
+        std::vector<std::string> rows; // sorted by count
+        const char* encumbrance;
+    };
+    // A negative count weighs as much as a positive one.
+    const Case cases[] = {
+        {2, 4, 50, {"2|coin|Misc Item", "4|stone|Misc Item"}, "Encumbrance 5/250"},
+        {-2, 1, 40, {"-2|coin|Misc Item", "1|stone|Misc Item"}, "Encumbrance 4/200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encumbrance);
+        VRK3ObjectCREA* rat = AddCreature(("rat" + std::to_string(c.coins)).c_str());
+        rat->AddItem(handler_->FindObject("coin"), c.coins, true);
+        rat->AddItem(handler_->FindObject("stone"), c.stones, true);
+        rat->GetData().attributes[0] = c.strength;
+        rat->AddSpell(bite);
+        ItemSortCode = 1;
+        ASSERT_NE(Open(rat), nullptr);
+        EXPECT_EQ(Table(), c.rows);
+        EXPECT_EQ(Shown(1182), c.encumbrance);
+        ShowTab(1);
+        EXPECT_EQ(Table(), std::vector<std::string>{"bite|" + std::string(bite->GetTypeName())});
+        DestroyWindow(window_);
+    }
 }
 
 } // namespace
