@@ -14,13 +14,13 @@
 #include "objects/VRK3ObjectSPEL.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/ListView.h"
-#include "platform/ui/TabControl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/WinUser.h"
 #include "records/DataHandler.h"
 #include "records/DialogControls.h"
 #include "records/LinkList.h"
 #include "tests/records/DataFileBytes.h"
+#include "tests/support/ListViewRows.h"
 #include "tests/support/ModalAnswers.h"
 
 #include <gtest/gtest.h>
@@ -78,44 +78,6 @@ protected:
     bool Checked(int id) const { return IsDlgButtonChecked(window_, id) == BST_CHECKED; }
     std::string Shown(int id) const { return ui::ShownText(Item(id)); }
     int Rows() const { return static_cast<int>(SendMessageA(Item(ItemList), LVM_GETITEMCOUNT, 0, 0)); }
-    std::string Cell(int row, int column) const {
-        char text[128] = {};
-        LVITEMA item;
-        item.iSubItem = column;
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessageA(Item(ItemList), LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
-                     reinterpret_cast<LPARAM>(&item));
-        return text;
-    }
-    // Each row's cells, joined by "|".
-    std::vector<std::string> Table() const {
-        std::vector<std::string> out;
-        for (int row = 0; row < Rows(); ++row) {
-            std::string line;
-            for (int column = 0; column < ColumnCount(); ++column)
-                line += (column ? "|" : "") + Cell(row, column);
-            out.push_back(line);
-        }
-        return out;
-    }
-    int ColumnCount() const {
-        LVCOLUMNA query{};
-        int count = 0;
-        while (SendMessageA(Item(ItemList), LVM_GETCOLUMNA, static_cast<WPARAM>(count),
-                            reinterpret_cast<LPARAM>(&query)))
-            ++count;
-        return count;
-    }
-    void ShowTab(int tab) {
-        SendDlgItemMessageA(window_, 1111, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
-        NMHDR change{};
-        change.hwndFrom = Item(1111);
-        change.idFrom = 1111;
-        change.code = TCN_SELCHANGE;
-        SendMessageA(window_, WM_NOTIFY, 1111, reinterpret_cast<LPARAM>(&change));
-        ui::ProcessEvents();
-    }
     void Drop() {
         RECT bounds{};
         GetWindowRect(Item(ItemList), &bounds);
@@ -267,11 +229,11 @@ TEST_F(CreatureDialog, ACancelledModelPickKeepsTheModel) {
 }
 
 TEST_F(CreatureDialog, TheItemsTabListsCountIDAndTypeWithTheCarriedWeight) {
-    struct Item {
+    struct Carried {
         const char* id;
         float weight;
     };
-    for (const Item& item : {Item{"coin", 1.5f}, Item{"stone", 0.5f}}) {
+    for (const Carried& item : {Carried{"coin", 1.5f}, Carried{"stone", 0.5f}}) {
         auto* misc = new VRK3ObjectMISC();
         misc->SetID(item.id);
         misc->GetData().weight = item.weight;
@@ -300,10 +262,12 @@ TEST_F(CreatureDialog, TheItemsTabListsCountIDAndTypeWithTheCarriedWeight) {
         rat->AddSpell(bite);
         ItemSortCode = 1;
         ASSERT_NE(Open(rat), nullptr);
-        EXPECT_EQ(Table(), c.rows);
+        EXPECT_EQ(test::ListTable(Item(ItemList)), c.rows);
         EXPECT_EQ(Shown(1182), c.encumbrance);
-        ShowTab(1);
-        EXPECT_EQ(Table(), std::vector<std::string>{"bite|" + std::string(bite->GetTypeName())});
+        test::ShowTab(window_, 1111, 1);
+        ui::ProcessEvents();
+        EXPECT_EQ(test::ListTable(Item(ItemList)),
+                  std::vector<std::string>{"bite|" + std::string(bite->GetTypeName())});
         DestroyWindow(window_);
     }
 }

@@ -15,7 +15,6 @@
 #include "objects/VRK3Race.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/ListView.h"
-#include "platform/ui/TabControl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/WinUser.h"
 #include "records/BrowserWindows.h"
@@ -24,6 +23,7 @@
 #include "records/EditorMessages.h"
 #include "records/LinkList.h"
 #include "tests/records/DataFileBytes.h"
+#include "tests/support/ListViewRows.h"
 #include "tests/support/ModalAnswers.h"
 
 #include <gtest/gtest.h>
@@ -114,47 +114,8 @@ protected:
         return index < 0 ? std::string("(none)") : DialogGetEntryText(window_, id, index);
     }
     void ShowTab(int tab) {
-        SendMessageA(Item(Tabs), TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
-        NMHDR change{};
-        change.hwndFrom = Item(Tabs);
-        change.idFrom = Tabs;
-        change.code = TCN_SELCHANGE;
-        SendMessageA(window_, WM_NOTIFY, Tabs, reinterpret_cast<LPARAM>(&change));
+        test::ShowTab(window_, Tabs, tab);
         ui::ProcessEvents();
-    }
-    int RowOf(int list, LPARAM data) const {
-        const int rows = static_cast<int>(SendMessageA(Item(list), LVM_GETITEMCOUNT, 0, 0));
-        for (int row = 0; row < rows; ++row) {
-            LVITEMA item;
-            item.mask = LVIF_PARAM;
-            item.iItem = row;
-            SendMessageA(Item(list), LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-            if (item.lParam == data) return row;
-        }
-        return -1;
-    }
-    std::string Cell(int list, int row, int column) const {
-        char text[128] = {};
-        LVITEMA item;
-        item.iSubItem = column;
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessageA(Item(list), LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-        return text;
-    }
-    std::vector<std::string> Columns(int list) const {
-        std::vector<std::string> out;
-        for (int column = 0;; ++column) {
-            char text[64] = {};
-            LVCOLUMNA query{};
-            query.mask = LVCF_TEXT;
-            query.pszText = text;
-            query.cchTextMax = sizeof text;
-            if (!SendMessageA(Item(list), LVM_GETCOLUMNA, static_cast<WPARAM>(column),
-                              reinterpret_cast<LPARAM>(&query)))
-                return out;
-            out.push_back(text);
-        }
     }
     int RowOfSkill(int skill) const {
         for (int row = 0; row < SkillCount; ++row) {
@@ -184,6 +145,7 @@ protected:
         click.iSubItem = column;
         SendMessageA(window_, WM_NOTIFY, Skills, reinterpret_cast<LPARAM>(&click));
     }
+
 
     datafile_test::GameFolder game_;
     std::unique_ptr<DataHandler> handler_;
@@ -419,23 +381,25 @@ TEST_F(NPCDialog, TheSpellsTabShowsWhereEachSpellComesFromItsCostAndChance) {
     }
     ASSERT_NE(Open(npc), nullptr);
     ShowTab(1);
-    EXPECT_EQ(Columns(ItemList),
+    EXPECT_EQ(test::ListColumnTitles(Item(ItemList)),
               (std::vector<std::string>{"Spell", "Type", "From Race", "Cast Cost", "Cast Chance"}));
     EXPECT_EQ(SendMessageA(Item(ItemList), LVM_GETITEMCOUNT, 0, 0), 4)
         << "a racial spell of its own shows once";
     for (std::size_t k = 0; k < spells.size(); ++k) {
         const Case& c = cases[k];
         SCOPED_TRACE(c.id);
-        const int row = RowOf(ItemList, reinterpret_cast<LPARAM>(static_cast<VRK3Form*>(spells[k])));
+        const int row =
+            test::ListRowOf(Item(ItemList), reinterpret_cast<LPARAM>(static_cast<VRK3Form*>(spells[k])));
         ASSERT_GE(row, 0);
-        EXPECT_EQ(Cell(ItemList, row, 0), c.id);
-        EXPECT_EQ(Cell(ItemList, row, 1), GetSpellTypeName(c.type));
-        EXPECT_EQ(Cell(ItemList, row, 2), c.fromRace);
-        EXPECT_EQ(Cell(ItemList, row, 3), std::to_string(c.cost));
-        EXPECT_EQ(Cell(ItemList, row, 4), c.chance);
+        EXPECT_EQ(test::ListCell(Item(ItemList), row, 0), c.id);
+        EXPECT_EQ(test::ListCell(Item(ItemList), row, 1), GetSpellTypeName(c.type));
+        EXPECT_EQ(test::ListCell(Item(ItemList), row, 2), c.fromRace);
+        EXPECT_EQ(test::ListCell(Item(ItemList), row, 3), std::to_string(c.cost));
+        EXPECT_EQ(test::ListCell(Item(ItemList), row, 4), c.chance);
     }
     ShowTab(0);
-    EXPECT_EQ(Columns(ItemList), (std::vector<std::string>{"Count", "Object ID", "Type"}));
+    EXPECT_EQ(test::ListColumnTitles(Item(ItemList)),
+              (std::vector<std::string>{"Count", "Object ID", "Type"}));
 }
 
 TEST_F(NPCDialog, AChosenHeadOrHairIsShownInThePreviewWindow) {
