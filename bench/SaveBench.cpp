@@ -1,8 +1,11 @@
 // Saves a plug-in of 100,000 records (every kind mixed as in a real master:
 // make-sample-data --large) through the store's saver (the backup copy, the
 // temporary file, every record written with its size patched, the file made
-// durable and put in the old one's place), beside a plain copy of the same
-// file as `cp` makes it, measured in the same iterations.
+// durable and put in the old one's place), beside a copy of the same file to
+// the same disk, measured in the same iterations. The copy is made in the
+// kernel as `cp` makes it, then synced, since the save must make its file
+// durable too ("copy ms", the ratio's base); "cp ms" is the copy without the
+// sync.
 #include "SampleRecords.h"
 
 #include "actors/ActorKinds.h"
@@ -15,6 +18,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -66,16 +70,26 @@ double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// The file made durable, as the save makes its own.
+void SyncFile(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) std::abort();
+    ::close(fd);
+}
+
 void BM_SavePluginOf100000Records(benchmark::State& state) {
     LoadedPlugin& loaded = Loaded();
     const fs::path copy = loaded.folder / "copy.qvp";
-    double saveMs = 0, copyMs = 0;
+    double saveMs = 0, copyMs = 0, cpMs = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         fs::copy_file(loaded.Plugin(), copy, fs::copy_options::overwrite_existing);
+        const Clock::time_point copiedUnsynced = Clock::now();
+        SyncFile(copy);
         const Clock::time_point copied = Clock::now();
         if (!loaded.handler.saveActiveData(PluginName, false)) std::abort();
         const Clock::time_point saved = Clock::now();
+        cpMs += Milliseconds(copiedUnsynced - start);
         copyMs += Milliseconds(copied - start);
         saveMs += Milliseconds(saved - copied);
         state.SetIterationTime(std::chrono::duration<double>(saved - copied).count());
@@ -85,7 +99,9 @@ void BM_SavePluginOf100000Records(benchmark::State& state) {
     state.counters["file MB"] = static_cast<double>(fs::file_size(loaded.Plugin())) / (1024.0 * 1024.0);
     state.counters["save ms"] = saveMs / n;
     state.counters["copy ms"] = copyMs / n;
+    state.counters["cp ms"] = cpMs / n;
     state.counters["save/copy"] = saveMs / copyMs;
+    state.counters["save/cp"] = saveMs / cpMs;
 }
 
 } // namespace

@@ -222,6 +222,10 @@ bool VRK3File::Open(int mode, bool forWrite) {
 bool VRK3File::Close() {
     SetReadWindow(nullptr, 0, 0);
     bool written = true;
+    // A record left open goes to the file as it stood.
+    if (recordOpen_ && stream_) WriteOpenRecord();
+    recordOpen_ = false;
+    record_ = {};
     if (stream_) {
         if (replacedStream_)
             written = stream_->Sync() && !writeFailed_;
@@ -376,15 +380,13 @@ void VRK3File::SetRecordCount(uint32_t count) {
 
 uint32_t VRK3File::WriteHeader() {
     SetHeaderFlags(fileFlags_ & FileFlagsInHeader);
-    if (!SeekTo(0)) {
+    if (!stream_) {
         status_ = StatusWriteFailed;
         writeFailed_ = true;
         return status_;
     }
-    SaveFormOffset = static_cast<uint32_t>(stream_->Tell());
     writeHeader_ = {TagVRK3, 0, 0, 0};
-    writeSize_ = 0;
-    Write(&writeHeader_, RecordHeaderSize);
+    StartRecord(0);
     WriteChunk(TagHEDR, header_.data(), HeaderDataSize);
     for (const std::string& master : masterNames_) {
         WriteChunk(TagMAST, master.c_str(), static_cast<uint32_t>(master.size() + 1));
@@ -396,6 +398,7 @@ uint32_t VRK3File::WriteHeader() {
 }
 
 uint32_t VRK3File::WriteRecordCount() {
+    if (recordOpen_) WriteOpenRecord();
     if (!SeekTo(RecordCountFileOffset)) {
         status_ = StatusWriteFailed;
         writeFailed_ = true;
@@ -756,6 +759,7 @@ bool VRK3File::CreateVRK(const char* directory, const char* name, int mode) {
         status_ = StatusOk;
     }
     replacedStream_ = std::move(stream_);
+    recordOpen_ = false;
     const std::string temporary = TemporaryPath();
     const bool useExisting = GetPrivateProfileIntA("General", "UseExistingTempFile", 0, IniFile) != 0;
     const Clock::time_point start = Clock::now();
@@ -790,32 +794,73 @@ bool VRK3File::CreateVRK(const char* directory, const char* name, int mode) {
     return true;
 }
 
+uint32_t VRK3File::ReportWriteFailure() {
+    status_ = StatusWriteFailed;
+    writeFailed_ = true;
+    ReportWarning("Write Error in VRK file");
+    return StatusWriteFailed;
+}
+
 uint32_t VRK3File::Write(const void* data, uint32_t size) {
-    const size_t written = stream_ ? stream_->Write(data, size) : 0;
-    if (written < size) {
-        status_ = StatusWriteFailed;
-        writeFailed_ = true;
-        ReportWarning("Write Error in VRK file");
-        return StatusWriteFailed;
+    if (recordOpen_) {
+        const std::size_t at = record_.size();
+        record_.resize(at + size);
+        if (size) std::memcpy(record_.data() + at, data, size);
+        status_ = StatusOk;
+        return StatusOk;
     }
+    const size_t written = stream_ ? stream_->Write(data, size) : 0;
+    if (written < size) return ReportWriteFailure();
     status_ = StatusOk;
     return StatusOk;
 }
 
+// A record begins in memory with its header, its size still 0; it is to land
+// at `offset` of the file.
+void VRK3File::StartRecord(std::uint64_t offset) {
+    SaveFormOffset = static_cast<uint32_t>(offset);
+    writeSize_ = 0;
+    record_.resize(RecordHeaderSize);
+    std::memcpy(record_.data(), &writeHeader_, RecordHeaderSize);
+    recordOpen_ = true;
+    status_ = StatusOk;
+}
+
+// Hands the record in memory to the stream at its offset, as it stands.
+bool VRK3File::WriteOpenRecord() {
+    recordOpen_ = false;
+    if (!SeekTo(SaveFormOffset) || stream_->Tell() != SaveFormOffset) return false;
+    if (stream_->Write(record_.data(), record_.size()) < record_.size()) {
+        ReportWriteFailure();
+        return false;
+    }
+    return true;
+}
+
 uint32_t VRK3File::BeginForm(uint32_t tag, uint32_t flags) {
+    // A record left open is written as it stood, its size still 0.
+    if (recordOpen_) WriteOpenRecord();
     writeHeader_ = {tag, 0, 0, flags};
-    if (!stream_ || !stream_->Seek(0, SEEK_END)) {
+    if (!stream_) {
         status_ = StatusWriteFailed;
         writeFailed_ = true;
         return status_;
     }
-    SaveFormOffset = static_cast<uint32_t>(stream_->Tell());
-    writeSize_ = 0;
-    return Write(&writeHeader_, RecordHeaderSize);
+    StartRecord(static_cast<std::uint64_t>(stream_->Size()));
+    return StatusOk;
 }
 
 uint32_t VRK3File::WriteChunk(uint32_t tag, const void* data, uint32_t size) {
     writeSize_ += size + SubrecordHeaderSize;
+    if (recordOpen_) {
+        const std::size_t at = record_.size();
+        record_.resize(at + SubrecordHeaderSize + size);
+        const ChunkHeader header{tag, size};
+        std::memcpy(record_.data() + at, &header, SubrecordHeaderSize);
+        if (size) std::memcpy(record_.data() + at + SubrecordHeaderSize, data, size);
+        status_ = StatusOk;
+        return StatusOk;
+    }
     const ChunkHeader header{tag, size};
     const uint32_t result = Write(&header, SubrecordHeaderSize);
     if (result != StatusOk) return result;
@@ -825,22 +870,38 @@ uint32_t VRK3File::WriteChunk(uint32_t tag, const void* data, uint32_t size) {
 uint32_t VRK3File::CloseForm() {
     writeHeader_.size = writeSize_;
     SetRecordCount(GetRecordCount() + 1);
-    const bool sought = SeekTo(SaveFormOffset);
-    const int64_t position = stream_ ? stream_->Tell() : -1;
+    bool placed;
+    bool refused = false;
     uint32_t result = StatusWriteFailed;
-    if (sought && position == SaveFormOffset) {
-        result = Write(&writeHeader_, RecordHeaderSize);
+    if (recordOpen_) {
+        std::memcpy(record_.data(), &writeHeader_, RecordHeaderSize);
+        const bool writeFailedBefore = writeFailed_;
+        placed = WriteOpenRecord();
+        if (placed) {
+            result = StatusOk;
+            status_ = StatusOk;
+        } else if (writeFailed_ && !writeFailedBefore) {
+            // At its place, but the system refused the bytes: reported already.
+            placed = true;
+            refused = true;
+        }
     } else {
-        // Writing the header anywhere else would corrupt the file.
+        // No record in memory (CloseForm without BeginForm): the header of the
+        // last record is written again in its place.
+        placed = SeekTo(SaveFormOffset) && stream_->Tell() == SaveFormOffset;
+        if (placed) result = Write(&writeHeader_, RecordHeaderSize);
+    }
+    if (!placed) {
+        // Writing the record anywhere else would corrupt the file.
         status_ = StatusWriteFailed;
         writeFailed_ = true;
     }
     std::string problems;
-    if (position != SaveFormOffset) problems += "Seek failed in CloseForm().\n";
+    if (!placed) problems += "Seek failed in CloseForm().\n";
     if (SaveFormOffset == 0 && writeHeader_.tag != TagVRK3)
         problems += "Invalid SaveFormOffset encountered in CloseForm().\n";
     if (writeHeader_.size == 0) problems += "Form saved out with length 0.\n";
-    if (result != StatusOk) problems += "Error saving form.\n";
+    if (result != StatusOk && !refused) problems += "Error saving form.\n";
     if (!problems.empty()) {
         std::string text = "Problem encountered saving form '";
         const char* kind = GetObjectTypeName(writeHeader_.tag);
@@ -852,6 +913,7 @@ uint32_t VRK3File::CloseForm() {
 }
 
 bool VRK3File::WriteFormHeaderAt(const FormHeader& header, uint32_t offset) {
+    if (recordOpen_) WriteOpenRecord();
     if (!SeekTo(offset)) return false;
     formOffset_ = static_cast<uint32_t>(stream_->Tell());
     return stream_->Write(&header, RecordHeaderSize) == RecordHeaderSize;

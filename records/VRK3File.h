@@ -238,6 +238,9 @@ private:
     void SetHeaderFlags(uint32_t flags);
     void SeparateBackup();
     bool ResetCursorTo(std::uint32_t offset);
+    void StartRecord(std::uint64_t offset);
+    bool WriteOpenRecord();
+    uint32_t ReportWriteFailure();
 
     uint32_t status_ = 0;
     std::unique_ptr<DataStream> replacedStream_;
@@ -253,6 +256,10 @@ private:
     FormHeader writeHeader_;
     uint32_t SaveFormOffset = 0;
     uint32_t writeSize_ = 0;
+    // The record being written, header first, assembled in memory and handed
+    // to the stream whole by CloseForm (so its size is patched without a seek).
+    std::vector<std::uint8_t> record_;
+    bool recordOpen_ = false;
     bool writeFailed_ = false;
     bool atEnd_ = false;        // the cursor went past the last record
     bool backupShared_ = false; // the backup is this file under a second name, until a save replaces it

@@ -6,11 +6,12 @@
 namespace LandEncoding {
 
 std::int32_t StoredHeight(float z) {
-    return static_cast<std::int32_t>(std::lrint(z)) >> 3;
+    return static_cast<std::int32_t>(RoundToLong(z)) >> 3;
 }
 
-bool EncodeHeights(const float* z, float& offset, std::int8_t* deltas) {
-    std::int32_t h[Vertices];
+bool EncodeHeights(const float* z, float& offset, std::int8_t* deltas, std::int32_t* stored) {
+    std::int32_t own[Vertices];
+    std::int32_t* h = stored ? stored : own;
     for (int i = 0; i < Vertices; ++i)
         h[i] = StoredHeight(z[i]);
     offset = static_cast<float>(h[0]);
@@ -44,13 +45,37 @@ void DecodeHeights(float offset, const std::int8_t* deltas, float* z) {
         z[i] = std::nearbyint(height[i]) * 8.0f;
 }
 
-void EncodeNormal(Point3& normal, std::int8_t* bytes) {
-    if (normal.Length() < 1e-6f)
-        normal = {0.0f, 0.0f, 0.0f};
-    else
-        normal.Unitize();
-    for (int i = 0; i < 3; ++i)
-        bytes[i] = static_cast<std::int8_t>(normal[i] * 127.0f);
+void EncodeNormals(Point3* const* normals, int count, std::int8_t* bytes) {
+    int i = 0;
+#if defined(__x86_64__) && defined(__SSE__)
+    const __m128 least = _mm_set1_ps(1e-6f), one = _mm_set1_ps(1.0f);
+    for (; i + 4 <= count; i += 4) {
+        Point3* const* p = normals + i;
+        const __m128 x = _mm_setr_ps(p[0]->x, p[1]->x, p[2]->x, p[3]->x);
+        const __m128 y = _mm_setr_ps(p[0]->y, p[1]->y, p[2]->y, p[3]->y);
+        const __m128 z = _mm_setr_ps(p[0]->z, p[1]->z, p[2]->z, p[3]->z);
+        // (x * x + y * y) + z * z, as Point3::SqrLength adds them.
+        const __m128 length =
+            _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
+        // length >= 1e-6 keeps the vector (scaled); anything else, a length that
+        // is not a number too, makes it zero.
+        const __m128 keep = _mm_cmpge_ps(length, least);
+        const __m128 factor = _mm_div_ps(one, length);
+        alignas(16) float out[3][4];
+        _mm_store_ps(out[0], _mm_and_ps(keep, _mm_mul_ps(x, factor)));
+        _mm_store_ps(out[1], _mm_and_ps(keep, _mm_mul_ps(y, factor)));
+        _mm_store_ps(out[2], _mm_and_ps(keep, _mm_mul_ps(z, factor)));
+        for (int k = 0; k < 4; ++k) {
+            *p[k] = {out[0][k], out[1][k], out[2][k]};
+            std::int8_t* b = bytes + (i + k) * 3;
+            b[0] = static_cast<std::int8_t>(out[0][k] * 127.0f);
+            b[1] = static_cast<std::int8_t>(out[1][k] * 127.0f);
+            b[2] = static_cast<std::int8_t>(out[2][k] * 127.0f);
+        }
+    }
+#endif
+    for (; i < count; ++i)
+        EncodeNormal(*normals[i], bytes + i * 3);
 }
 
 Point3 DecodeNormal(const std::int8_t* bytes) {
@@ -58,12 +83,6 @@ Point3 DecodeNormal(const std::int8_t* bytes) {
     if (normal.Length() < 1e-6f) return {0.0f, 0.0f, 0.0f};
     normal.Unitize();
     return normal;
-}
-
-void EncodeColor(PackedColor color, std::uint8_t* bytes) {
-    bytes[0] = color.R();
-    bytes[1] = color.G();
-    bytes[2] = color.B();
 }
 
 PackedColor DecodeColor(const std::uint8_t* bytes) {

@@ -309,28 +309,27 @@ bool VRK3Land::Save(VRK3File* file) {
         if (!InBatchMode()) RecalculateEdgeNormals(nullptr);
         std::vector<std::int8_t> normals(NormalBytes);
         std::vector<float> z(GridVertices);
+        std::vector<Point3*> gridNormals(GridVertices);
         for (int row = 0; row < GridSide; ++row)
             for (int column = 0; column < GridSide; ++column) {
                 const auto [block, vertex] = BlockVertexOfGrid(row, column);
-                const int at = row * GridSide + column;
-                Point3& normal =
-                    arrays_->normals[static_cast<std::size_t>(block)][static_cast<std::size_t>(vertex)];
-                LandEncoding::EncodeNormal(normal, &normals[static_cast<std::size_t>(at) * 3]);
-                z[static_cast<std::size_t>(at)] =
+                const auto at = static_cast<std::size_t>(row * GridSide + column);
+                gridNormals[at] =
+                    &arrays_->normals[static_cast<std::size_t>(block)][static_cast<std::size_t>(vertex)];
+                z[at] =
                     arrays_->positions[static_cast<std::size_t>(block)][static_cast<std::size_t>(vertex)].z;
             }
+        LandEncoding::EncodeNormals(gridNormals.data(), GridVertices, normals.data());
         file->WriteChunk(TagVNML, normals.data(), NormalBytes);
 
         std::vector<std::uint8_t> heights(HeightBytes, 0);
         float offset = 0;
-        const bool exact =
-            LandEncoding::EncodeHeights(z.data(), offset, reinterpret_cast<std::int8_t*>(&heights[4]));
+        std::vector<std::int32_t> stored(GridVertices);
+        const bool exact = LandEncoding::EncodeHeights(
+            z.data(), offset, reinterpret_cast<std::int8_t*>(&heights[4]), stored.data());
         std::memcpy(heights.data(), &offset, 4);
         file->WriteChunk(TagVHGT, heights.data(), HeightBytes);
 
-        std::vector<std::int32_t> stored(GridVertices);
-        for (int i = 0; i < GridVertices; ++i)
-            stored[static_cast<std::size_t>(i)] = LandEncoding::StoredHeight(z[static_cast<std::size_t>(i)]);
         std::int8_t map[WorldMapBytes];
         LandEncoding::EncodeWorldMap(stored.data(), map);
         file->WriteChunk(TagWNAM, map, WorldMapBytes);

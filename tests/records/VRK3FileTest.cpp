@@ -599,3 +599,65 @@ TEST(VRK3File, LogsItsReportsInTheirOwnWords) {
     EXPECT_EQ(ReadFileBytes((std::filesystem::current_path() / "Warnings.txt").string()), expected);
     EXPECT_EQ(reports.Count(), 5);
 }
+
+// Each record is written whole once it is closed, with its size in its
+// header: the bytes on disk are those of the records as written, whatever
+// their sizes against the save's buffer, and a record never closed stands
+// with size 0 before the next, as it always did.
+TEST(VRK3File, WritesEveryRecordShapeWithItsSizeInItsHeader) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> subrecords; // of one STAT record, "" = an empty sub-record
+        bool closed;
+    };
+    const std::string big(3u << 20, 'b'); // larger than the save's buffer
+    const std::string half((1u << 20) - 100, 'h');
+    const std::vector<Case> cases = {
+        {"no sub-records", {}, true},
+        {"one small", {"wall"}, true},
+        {"an empty sub-record", {""}, true},
+        {"many small", std::vector<std::string>(500, "abc"), true},
+        {"one larger than the buffer", {big}, true},
+        {"across the buffer's end", {half, half}, true},
+        {"left open", {"open"}, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        GameFolder game;
+        QuietReports reports;
+        test::ModalAnswers answers;
+        // Only a record closed without data is worth a box.
+        const bool box = test.closed && test.subrecords.empty();
+        if (box) answers.Answer(win::IDOK);
+        VRK3File file("Data Files\\", "Shapes.qvp");
+        ASSERT_TRUE(file.CreateVRK("Data Files\\", "Shapes.qvp", 1));
+        file.WriteHeader();
+        file.SetRecordCount(0);
+        file.StartForm(MakeTag("MISC"));
+        file.WriteChunk(MakeTag("NAME"), "first", 6);
+        file.CloseForm();
+        std::string subrecords;
+        file.BeginForm(MakeTag("STAT"), 0x400);
+        for (const std::string& data : test.subrecords) {
+            file.WriteChunk(MakeTag("DATA"), data.data(), static_cast<uint32_t>(data.size()));
+            subrecords += Subrecord("DATA", data);
+        }
+        if (test.closed) file.CloseForm();
+        file.StartForm(MakeTag("MISC"));
+        file.WriteChunk(MakeTag("NAME"), "last", 5);
+        file.CloseForm();
+        file.WriteRecordCount();
+        ASSERT_TRUE(file.Close());
+
+        std::string middle = Record("STAT", subrecords, 0x400);
+        if (!test.closed) middle.replace(4, 4, std::string(4, '\0'));
+        const std::string records = Record("MISC", Subrecord("NAME", std::string("first\0", 6))) + middle +
+                                    Record("MISC", Subrecord("NAME", std::string("last\0", 5)));
+        const std::string bytes = ReadFileBytes(game.Data("Shapes.qvp"));
+        ASSERT_EQ(bytes.size(), 324u + records.size());
+        EXPECT_TRUE(bytes.compare(324, std::string::npos, records) == 0);
+        EXPECT_EQ(U32At(bytes, 320), test.closed ? 3u : 2u);
+        EXPECT_EQ(answers.asked().size(), box ? 1u : 0u);
+        EXPECT_EQ(reports.Count(), 0);
+    }
+}

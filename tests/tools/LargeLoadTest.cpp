@@ -3,15 +3,18 @@
 // gives the same bytes back.
 #include "SampleRecords.h"
 
+#include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
 #include "platform/MessageBox.h"
 #include "records/DataHandler.h"
 #include "records/ParallelRecordReader.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "scripting/ScriptKinds.h"
 #include "tests/records/StoreDump.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/TempDir.h"
+#include "world/WorldKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +95,35 @@ TEST_F(LargeLoad, SavingTheLoadedPluginGivesItsBytesBack) {
     while (first < std::min(after.size(), before.size()) && after[first] == before[first])
         ++first;
     EXPECT_EQ(first, std::min(after.size(), before.size())) << "the first differing byte";
+    handler.ClearData();
+}
+
+// As the editor saves it: every kind read into its class (cells with their
+// references, lands encoded again from their vertices, path grids, scripts,
+// dialogue, actors), the saved file is the generated one, byte for byte.
+TEST_F(LargeLoad, SavingThePluginReadIntoEveryClassGivesItsBytesBack) {
+    RegisterActorKinds();
+    RegisterWorldKinds();
+    RegisterScriptKinds();
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 30000, true));
+    const std::string before = folder_.Read("Data Files/Large.qvp");
+    DataHandler handler;
+    handler.buildFileList("Data Files\\");
+    handler.FindFile("Large.qvp")->SetSelected(true);
+    handler.FindFile("Large.qvp")->SetActive(true);
+    ASSERT_TRUE(handler.LoadSelectedFiles());
+    EXPECT_GT(handler.GetRecordList(DataHandler::Dialogues)->Count(), 0u);
+    for (int save = 0; save < 2; ++save) {
+        ASSERT_TRUE(handler.saveActiveData("Large.qvp", false)) << save;
+        const std::string after = folder_.Read("Data Files/Large.qvp");
+        EXPECT_EQ(after.size(), before.size()) << save;
+        std::size_t first = 0;
+        while (first < std::min(after.size(), before.size()) && after[first] == before[first])
+            ++first;
+        EXPECT_EQ(first, std::min(after.size(), before.size())) << "the first differing byte, save " << save;
+        // The backup is the file as it was before this save.
+        EXPECT_EQ(folder_.Read("Data Files/pukcab.bak"), before) << save;
+    }
     handler.ClearData();
 }
 

@@ -300,8 +300,11 @@ TEST(SampleRecords, ALargeMasterHoldsTheRecordsAsked) {
     test::TempDir dir;
     ASSERT_TRUE(WriteLargeRecords(dir.path(), 1000, false));
     const std::string master = dir.Read("Data Files/Quenlith.qvm");
-    // A master carries the game settings besides the records asked for.
-    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1000u + 1521u);
+    // A master carries the game settings, skills and magic effects besides the records asked for.
+    EXPECT_EQ(U32At(master, DataFileLayout::RecordCountFileOffset), 1000u + 1521u + 27u + 143u);
+    for (const char* kind : {"SKIL", "MGEF", "SSCR", "SCPT", "LTEX", "CELL", "LAND", "PGRD", "DIAL", "INFO",
+                             "NPC_", "CREA", "CONT", "LEVC", "LEVI", "BODY", "LIGH", "SNDG"})
+        EXPECT_NE(master.find(std::string(kind, 4)), std::string::npos) << kind;
     EXPECT_GT(master.size(), 1000u * 60);
     ASSERT_TRUE(WriteLargeRecords(dir.path(), 10, true));
     EXPECT_EQ(U32At(dir.Read("Data Files/Large.qvp"), DataFileLayout::RecordCountFileOffset), 10u);

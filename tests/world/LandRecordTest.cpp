@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 using namespace land_test;
@@ -92,6 +93,80 @@ TEST(LandEncoding, FirstVertexOfARowIsRelativeToTheFirstOfTheRowBelow) {
     EXPECT_EQ(deltas[1], -1);
     EXPECT_EQ(deltas[Side], 3) << "row 1 starts 3 steps above row 0's first vertex";
     EXPECT_EQ(Decode(z), z);
+}
+
+// The encoders a save runs on every vertex give exactly what the plain
+// formulas give: the normal as Point3::Unitize scales it and truncated, the
+// height rounded by std::lrint (ties to even), every bit the same.
+TEST(LandEncoding, FastEncodersGiveThePlainFormulasResultsBitForBit) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Point3> normals = {{0, 0, 1},     {0, 0, 2},         {1, 0, 1},      {-3, 4, 12},
+                                   {1e-7f, 0, 0}, {6e-7f, 6e-7f, 0}, {1e-6f, 0, 0},  {0, 0, 0},
+                                   {nan, 0, 1},   {1e30f, 1e30f, 0}, {-0.0f, -1, 0}, {0.3f, -0.2f, 0.93f}};
+    std::vector<float> heights = {0.0f,    0.5f,        1.5f,  2.5f,   -0.5f,    -1.5f,
+                                  -2.5f,   7.49f,       7.5f,  8.5f,   -8.5f,    -2048.0f,
+                                  1023.5f, 1e6f + 0.5f, -1e7f, 3.999f, -4.0001f, 65535.5f};
+    // And a spread of ordinary values, the same every run.
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(static_cast<std::int32_t>(seed >> 8) - (1 << 23)) / 1024.0f;
+    };
+    for (int i = 0; i < 2000; ++i) {
+        normals.push_back({next(), next(), next()});
+        heights.push_back(next());
+    }
+    for (const Point3& given : normals) {
+        Point3 expected = given;
+        if (expected.Length() < 1e-6f)
+            expected = {0.0f, 0.0f, 0.0f};
+        else
+            expected.Unitize();
+        std::int8_t expectedBytes[3];
+        for (int i = 0; i < 3; ++i)
+            expectedBytes[i] = static_cast<std::int8_t>(expected[i] * 127.0f);
+        Point3 encoded = given;
+        std::int8_t bytes[3];
+        LandEncoding::EncodeNormal(encoded, bytes);
+        EXPECT_EQ(std::memcmp(&encoded, &expected, sizeof expected), 0)
+            << given.x << " " << given.y << " " << given.z;
+        EXPECT_EQ(std::memcmp(bytes, expectedBytes, 3), 0) << given.x << " " << given.y << " " << given.z;
+    }
+    // Many at once (in fours and the rest one by one) as each alone.
+    for (std::size_t count :
+         {std::size_t(1), std::size_t(3), std::size_t(4), std::size_t(7), normals.size()}) {
+        std::vector<Point3> batch(normals.begin(), normals.begin() + static_cast<std::ptrdiff_t>(count));
+        std::vector<Point3*> pointers;
+        for (Point3& normal : batch)
+            pointers.push_back(&normal);
+        std::vector<std::int8_t> bytes(count * 3);
+        LandEncoding::EncodeNormals(pointers.data(), static_cast<int>(count), bytes.data());
+        for (std::size_t i = 0; i < count; ++i) {
+            Point3 alone = normals[i];
+            std::int8_t expected[3];
+            LandEncoding::EncodeNormal(alone, expected);
+            ASSERT_EQ(std::memcmp(&batch[i], &alone, sizeof alone), 0) << count << " " << i;
+            ASSERT_EQ(std::memcmp(&bytes[i * 3], expected, 3), 0) << count << " " << i;
+        }
+    }
+    for (float z : heights)
+        EXPECT_EQ(LandEncoding::StoredHeight(z), static_cast<std::int32_t>(std::lrint(z)) >> 3) << z;
+
+    // The stored heights handed back by the encoder are those of StoredHeight.
+    std::vector<float> grid(LandEncoding::Vertices);
+    for (float& z : grid)
+        z = next() / 64.0f;
+    std::vector<std::int8_t> deltas(LandEncoding::Vertices), again(LandEncoding::Vertices);
+    std::vector<std::int32_t> stored(LandEncoding::Vertices);
+    float offset = 0, offsetAgain = 0;
+    EXPECT_EQ(LandEncoding::EncodeHeights(grid.data(), offset, deltas.data(), stored.data()),
+              LandEncoding::EncodeHeights(grid.data(), offsetAgain, again.data()));
+    EXPECT_EQ(deltas, again);
+    EXPECT_EQ(offset, offsetAgain);
+    for (int i = 0; i < LandEncoding::Vertices; ++i)
+        ASSERT_EQ(stored[static_cast<std::size_t>(i)],
+                  LandEncoding::StoredHeight(grid[static_cast<std::size_t>(i)]))
+            << i;
 }
 
 TEST(LandEncoding, NormalsColoursAndTheWorldMap) {

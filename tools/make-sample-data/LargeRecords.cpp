@@ -1,9 +1,10 @@
 // The large synthetic data set of the benchmarks: a master (or plug-in) that
 // mixes the record kinds of a real master in their usual proportions, so that
-// loading and saving it costs what a real one costs. Kinds the editor reads
-// into classes are made by those classes and written by their own Save; kinds
-// it keeps as read are written sub-record by sub-record, shaped and sized like
-// the real ones. When a kind gets its class, its writer here moves to the class.
+// loading and saving it costs what a real one costs. Most kinds are made by
+// their classes and written by their own Save; scripts, regions, land
+// textures, cells (with their lands and path grids) and dialogue are written
+// sub-record by sub-record, shaped and sized like the real ones and as their
+// classes write them (a load and a save give the same bytes back).
 // The file is written in the order the saver writes a store (its groups of
 // kinds), so that loading and saving it again gives the same bytes.
 #include "SampleRecords.h"
@@ -19,6 +20,7 @@
 #include "objects/VRK3Faction.h"
 #include "objects/VRK3GameSetting.h"
 #include "objects/VRK3Global.h"
+#include "objects/VRK3MagicEffect.h"
 #include "objects/VRK3ObjectACTI.h"
 #include "objects/VRK3ObjectALCH.h"
 #include "objects/VRK3ObjectBODY.h"
@@ -27,19 +29,24 @@
 #include "objects/VRK3ObjectSPEL.h"
 #include "objects/VRK3ObjectSTAT.h"
 #include "objects/VRK3Race.h"
+#include "objects/VRK3Skill.h"
 #include "objects/VRK3Sound.h"
 #include "objects/VRK3SoundGen.h"
+#include "records/BuiltInTables.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "world/LandEncoding.h"
+#include "world/VRK3StartScript.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -66,9 +73,14 @@ constexpr KindShare Shares[] = {
     {"FACT", 10, 25},
     {"RACE", 5, 10},
     {"SOUN", 90, 450},
+    // The built-in skills and magic effects: a master carries all of them,
+    // besides the records asked for (as the game settings); a plug-in none.
+    {"SKIL", 0},
+    {"MGEF", 0},
     {"SCPT", 120, 650},
     {"REGN", 5, 10},
     {"BSGN", 5, 13},
+    {"SSCR", 10, 20},
     {"LTEX", 25, 110},
     {"SPEL", 200},
     // The objects of kinds with classes, then those kept as read: the saver's order.
@@ -344,6 +356,61 @@ bool WriteGameSettings(VRK3File& file) {
     return true;
 }
 
+// The 27 skills and 143 magic effects as a master defines them, made by
+// their classes with a few fields from their index.
+bool WriteBuiltInRecords(VRK3File& file, const std::string& tag) {
+    const BuiltInTablesFactory factory = GetBuiltInTablesFactory();
+    const std::unique_ptr<BuiltInTables> tables = factory ? factory() : nullptr;
+    if (!tables) return false;
+    if (tag == "SKIL") {
+        for (std::int32_t index = 0; index < BuiltInTables::SkillCount; ++index) {
+            VRK3Skill* skill = tables->GetSkill(index);
+            skill->SetAttribute(index % 8);
+            skill->SetSpecialization(index % 3);
+            skill->SetUseValue(0, 1.0f + static_cast<float>(index % 4));
+            skill->SetDescription(
+                "A skill of the large synthetic master, long enough to look like a real one.");
+            skill->SetDeleted(false);
+            skill->Save(&file);
+            if (file.GetStatus() != VRK3File::StatusOk) return false;
+        }
+        return true;
+    }
+    for (std::int32_t index = 0; index < BuiltInTables::MagicEffectCount; ++index) {
+        VRK3MagicEffect* effect = tables->GetMagicEffect(index);
+        VRK3MagicEffect::EffectData& data = effect->GetData();
+        data.school = index % 6;
+        data.baseCost = 1.0f + static_cast<float>(index % 10) * 0.5f;
+        data.red = (index * 37) % 256;
+        data.green = (index * 73) % 256;
+        data.blue = (index * 11) % 256;
+        effect->SetDescription("An effect of the large synthetic master.");
+        effect->SetDeleted(false);
+        effect->Save(&file);
+        if (file.GetStatus() != VRK3File::StatusOk) return false;
+    }
+    return true;
+}
+
+// The script a start script names, as the store resolves it: only its ID is written.
+class NamedScript : public VRK3Form {
+public:
+    explicit NamedScript(std::string id) : id_(std::move(id)) {}
+    const char* GetID() override { return id_.c_str(); }
+
+private:
+    std::string id_;
+};
+
+bool WriteStartScript(VRK3File& file, std::uint32_t n, std::uint32_t scripts) {
+    NamedScript script(Id("large_script", scripts ? n % scripts : 0));
+    VRK3StartScript start;
+    start.SetID(Id("large_start", n).c_str());
+    start.SetScript(&script);
+    start.Save(&file);
+    return file.GetStatus() == VRK3File::StatusOk;
+}
+
 // A definition record kept as read: ID, a display name and a data block.
 bool WriteDefinition(RecordWriter& out, const char* tag, std::uint32_t n) {
     char text[64];
@@ -508,14 +575,20 @@ std::uint32_t CountOf(const char* tag, std::uint32_t total) {
     return 0;
 }
 
-bool WriteRecords(VRK3File& file, std::uint32_t total) {
+bool WriteRecords(VRK3File& file, std::uint32_t total, bool master) {
     RecordWriter out(file);
     std::uint32_t written = 0;
     const std::uint32_t statics = CountOf("STAT", total);
     for (const KindShare& share : Shares) {
         const std::uint32_t count = CountOf(share.tag, total);
         const std::string tag = share.tag;
-        if (tag == "STAT" || tag == "ACTI") {
+        if (tag == "SKIL" || tag == "MGEF") {
+            if (master && !WriteBuiltInRecords(file, tag)) return false;
+        } else if (tag == "SSCR") {
+            for (std::uint32_t n = 0; n < count; ++n)
+                if (!WriteStartScript(file, n, CountOf("SCPT", total))) return false;
+            written += count;
+        } else if (tag == "STAT" || tag == "ACTI") {
             // The classes' own records; a static and an activator take turns
             // where both have records left.
             if (tag == "ACTI") continue;
@@ -633,7 +706,7 @@ bool WriteLargeRecords(const fs::path& dir, std::uint32_t count, bool asPlugin) 
             if (asPlugin) file.AddMaster(MasterName);
             file.WriteHeader();
             file.SetRecordCount(0);
-            ok = (asPlugin || WriteGameSettings(file)) && WriteRecords(file, count);
+            ok = (asPlugin || WriteGameSettings(file)) && WriteRecords(file, count, !asPlugin);
             file.WriteRecordCount();
             ok = file.Close() && ok;
         }
