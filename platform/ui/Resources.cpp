@@ -609,6 +609,13 @@ const ResourceBlock* FindResourceBlock(std::string_view kind, const char* name) 
     return it == s.blocks.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> DialogTemplateNames() {
+    std::vector<std::string> names;
+    for (const auto& [key, dialog] : Loaded().dialogs)
+        names.push_back(dialog.name);
+    return names;
+}
+
 const std::vector<std::string>& EmbeddedScriptErrors() { return Loaded().embeddedErrors; }
 
 } // namespace platform::ui

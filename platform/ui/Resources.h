@@ -71,6 +71,8 @@ bool AddResourceScript(std::string_view text, std::string* error = nullptr);
 // without regard to case.
 const DialogTemplate* FindDialogTemplate(const char* name);
 const ResourceBlock* FindResourceBlock(std::string_view kind, const char* name);
+// The names of every dialog template loaded so far (embedded ones included), in name order.
+std::vector<std::string> DialogTemplateNames();
 std::string ResourceNameText(const char* name);
 
 // Value of a style or id name known to the script ("WS_CHILD", "IDOK"); false when unknown.
