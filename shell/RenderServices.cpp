@@ -63,7 +63,9 @@ bool ViewSwitchCommand(win::HWND frame, win::WPARAM wParam, win::LPARAM lParam) 
     if (RenderWindowOpen && RenderWindow) return ForwardToRenderWindow(frame, wParam, lParam);
     const UINT command = LOWORD(wParam);
     HMENU menu = GetMenu(frame);
-    const bool checked = menu && (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    bool checked = menu && (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    // The light radius follows its setting, which the render window flips too.
+    if (command == kCmdLightRadius) checked = LightRadiusShown;
     if (menu) CheckMenuItem(menu, command, MF_BYCOMMAND | (checked ? MF_UNCHECKED : MF_CHECKED));
     if (command == kCmdLightRadius) LightRadiusShown = !checked;
     return false;

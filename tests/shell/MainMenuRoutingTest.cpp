@@ -497,14 +497,19 @@ void CheckHelp(const test::SampleGame& game) {
     });
     // Without the file: a message names it.
     {
-        const Observed seen = Send(40157);
+        test::ModalAnswers answers;
+        answers.Answer(IDOK);
+        SendMessageA(MainWindow, WM_COMMAND, 40157, 0);
         EXPECT_TRUE(openedHelp.empty());
-        ASSERT_EQ(seen.questions.size(), 1u) << Describe(seen);
+        ASSERT_EQ(answers.asked().size(), 1u);
+        EXPECT_NE(answers.asked()[0].text.find("\"VRK Kostrel.HLP\""), std::string::npos)
+            << answers.asked()[0].text;
     }
-    std::ofstream(game.Path(kEditorHelpFile)) << "help";
+    // The game folder's file, whatever its letter case.
+    std::ofstream(game.Path("vrk kostrel.hlp")) << "help";
     Send(40157);
     ASSERT_EQ(openedHelp.size(), 1u);
-    EXPECT_EQ(std::filesystem::path(openedHelp[0]).filename(), kEditorHelpFile);
+    EXPECT_EQ(std::filesystem::path(openedHelp[0]).filename(), "vrk kostrel.hlp");
     platform::ui::SetDocumentOpener(previous);
 }
 
@@ -521,6 +526,7 @@ void CheckViewSwitchesWithoutRenderWindow() {
         EXPECT_NE(IsChecked(id), before) << id;
         if (id == 40031) {
             EXPECT_NE(LightRadiusShown, radius);
+            EXPECT_EQ(IsChecked(id), LightRadiusShown);
         }
         Send(id);
         EXPECT_EQ(IsChecked(id), before) << id;
