@@ -237,6 +237,13 @@ void OpenDataFileByName(HWND frame, const char* name) {
     TheDataHandler->buildFileList(kDataFolder);
     VRK3File* file = TheDataHandler->FindFile(CommandLineFileName);
     if (!file) return;
+    // The load replaces what is in memory: unsaved edits are saved or given up
+    // only when the user says so.
+    if (IsPluginModified()) {
+        const int answer = MessageBoxA(nullptr, "Save changes to plugin file?", "Save Plugin?", MB_YESNOCANCEL);
+        if (answer == IDCANCEL) return;
+        if (answer == IDYES) SendMessageA(frame, WM_COMMAND, kCmdSave, 0);
+    }
     const size_t length = std::strlen(CommandLineFileName);
     if (CommandLineFileName[length - 1] == 'p' || CommandLineFileName[length - 1] == 'P')
         file->SetActive(true);

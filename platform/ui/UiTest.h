@@ -53,4 +53,8 @@ int DialogTemplateId(win::HWND dialog);
 // Saves a window's current look to a PNG file (for screenshot tests).
 bool GrabToFile(win::HWND hwnd, const std::string& path);
 
+// The frame the window layer assumes around captioned top-level windows not
+// shown yet (a test's stand-in for a window manager's frame; 0, 0 undoes it).
+void SetKnownFrameExtra(int width, int height);
+
 } // namespace platform::ui::test

@@ -29,7 +29,36 @@ void CenterOn(Window& w, QWidget* on) {
     w.widget->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
+// The frame a window manager puts around a top-level window is known only
+// once such a window is shown. The last frame seen stands in for a captioned
+// window not shown yet, so a placement made before the first show means the
+// same outer size as one made after it (else the window comes back larger by
+// its frame each time its stored placement is applied).
+QSize& KnownFrameExtra() {
+    static QSize extra(0, 0);
+    return extra;
+}
+
+QSize FrameExtra(const Window& w) {
+    QWidget* widget = w.widget;
+    const QSize measured = widget->frameGeometry().size() - widget->size();
+    if (widget->isVisible()) {
+        if (measured.width() > 0 || measured.height() > 0)
+            KnownFrameExtra() = measured;
+        return measured;
+    }
+    if (measured.width() > 0 || measured.height() > 0 || !(w.style & WS_CAPTION))
+        return measured;
+    return KnownFrameExtra();
+}
+
 } // namespace
+
+namespace platform::ui::test {
+
+void SetKnownFrameExtra(int width, int height) { KnownFrameExtra() = QSize(width, height); }
+
+} // namespace platform::ui::test
 
 namespace platform::ui::detail {
 
@@ -206,7 +235,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     QWidget* widget = w->widget;
     bool top = !(w->style & WS_CHILD);
     if (!(flags & SWP_NOSIZE)) {
-        QSize frameExtra = top ? widget->frameGeometry().size() - widget->size() : QSize(0, 0);
+        QSize frameExtra = top ? FrameExtra(*w) : QSize(0, 0);
         widget->resize(std::max(cx - frameExtra.width(), 0), std::max(cy - frameExtra.height(), 0));
     }
     if (!(flags & SWP_NOMOVE))
@@ -242,7 +271,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     if (w->style & WS_CHILD)
         r = QRect(w->widget->mapToGlobal(QPoint(0, 0)), w->widget->size());
     else
-        r = w->widget->frameGeometry();
+        r = QRect(w->widget->frameGeometry().topLeft(), w->widget->size() + FrameExtra(*w));
     *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     return TRUE;
 }

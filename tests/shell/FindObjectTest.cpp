@@ -13,6 +13,7 @@
 #include "render/RenderView.h"
 #include "shell/ShellState.h"
 #include "tests/shell/EditorSession.h"
+#include "tests/support/ModalAnswers.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Reference.h"
 #include "world/WorldPlacement.h"
@@ -105,8 +106,12 @@ void CheckFind() {
     Command(kFindNext);
     EXPECT_EQ(Selected(), order[1]);
 
-    // Loading again forgets the search: F3 does nothing.
-    SendMessageA(MainWindow, EditorMessage::OpenDataFile, 0, reinterpret_cast<LPARAM>("Quenlith.qvm"));
+    // Loading again (the placed signs given up) forgets the search: F3 does nothing.
+    {
+        test::ModalAnswers answers;
+        answers.Answer(IDNO);
+        SendMessageA(MainWindow, EditorMessage::OpenDataFile, 0, reinterpret_cast<LPARAM>("Quenlith.qvm"));
+    }
     ui::ProcessEvents(20);
     ASSERT_NE(objectCollection, nullptr);
     EXPECT_TRUE(objectCollection->IsEmpty());

@@ -70,6 +70,41 @@ TEST(MainFrame, AFileOpenedByNameIsActiveWhenItIsAPlugin) {
     }
 }
 
+TEST(MainFrame, AnOpenRequestOverUnsavedChangesAsksFirst) {
+    struct Case {
+        int answer;
+        bool reloaded, saved;
+    };
+    const Case cases[] = {
+        {IDCANCEL, false, false}, // the edits and the loaded data stay
+        {IDNO, true, false},      // the edits are given up
+        {IDYES, true, true},      // the edits are saved, then the file loads
+    };
+    for (const Case& c : cases) {
+        test::SampleGame game;
+        bool reloaded = false, modified = true, asked = false;
+        test::RunEditor("Data Files\\Sample.qvp", [&] {
+            VRK3Object* before = TheDataHandler->GetObjects()->First();
+            EditARecord();
+            {
+                test::ModalAnswers answers;
+                answers.Answer(c.answer);
+                // A second start hands over the same plug-in.
+                SendMessageA(MainWindow, EditorMessage::OpenDataFile, 0, reinterpret_cast<LPARAM>("Sample.qvp"));
+                asked = answers.asked().size() == 1 && answers.asked()[0].caption == "Save Plugin?";
+            }
+            reloaded = TheDataHandler->GetObjects()->First() != before;
+            modified = IsPluginModified();
+            SetModified(false);
+            test::CloseEditor();
+        });
+        EXPECT_TRUE(asked) << c.answer;
+        EXPECT_EQ(reloaded, c.reloaded) << c.answer;
+        EXPECT_EQ(modified, !c.reloaded) << c.answer;
+        EXPECT_EQ(game.dir().Exists("Data Files/pukcab.bak"), c.saved) << c.answer;
+    }
+}
+
 TEST(MainFrame, TheTitleMarksTheFirstChangeOnceAndASaveClearsIt) {
     test::SampleGame game;
     test::RunEditor("Data Files\\Sample.qvp", [&] {

@@ -158,6 +158,34 @@ TEST_F(Windows, TextEnabledStateVisibilityAndGeometry) {
     DestroyWindow(top);
 }
 
+TEST_F(Windows, APlacementMadeBeforeTheFirstShowMeansTheOuterSize) {
+    // As if a window manager had framed a window already: 8 + 8 wide, 30 + 8 high.
+    ui::SetKnownFrameExtra(16, 38);
+    HWND top = CreateWindowExA(0, "TraceClass", "placed", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+    MoveWindow(top, 40, 50, 300, 200, TRUE);
+    RECT outer, client;
+    GetWindowRect(top, &outer);
+    GetClientRect(top, &client);
+    ui::SetKnownFrameExtra(0, 0);
+    // What is read back is what was placed, so storing and applying a
+    // placement does not grow the window by its frame.
+    EXPECT_EQ(outer.right - outer.left, 300);
+    EXPECT_EQ(outer.bottom - outer.top, 200);
+    EXPECT_EQ(client.right, 300 - 16);
+    EXPECT_EQ(client.bottom, 200 - 38);
+    // A window without a caption gets no frame.
+    HWND bare = CreateWindowExA(0, "TraceClass", "bare", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ui::SetKnownFrameExtra(16, 38);
+    MoveWindow(bare, 0, 0, 120, 90, TRUE);
+    GetClientRect(bare, &client);
+    ui::SetKnownFrameExtra(0, 0);
+    EXPECT_EQ(client.right, 120);
+    EXPECT_EQ(client.bottom, 90);
+    DestroyWindow(bare);
+    DestroyWindow(top);
+}
+
 TEST_F(Windows, DisablingAWindowLeavesTheWindowsItOwnsEnabled) {
     HWND owner = CreateWindowExA(0, "TraceClass", "owner", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
     HWND part = CreateWindowExA(0, "Button", "part", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, owner, reinterpret_cast<HMENU>(1), nullptr, nullptr);
