@@ -90,6 +90,9 @@ public:
     uint8_t NextAnimGroup(uint8_t start) const;
     uint8_t PrevAnimGroup(uint8_t start) const;
     void HoldLayers(uint32_t mask) { holdFlags_ |= mask; }
+    // The clock counts from now: a viewer that held the animation still
+    // does not have the time it waited played through at the next update.
+    void RestartClock();
 
     // State, for the windows that show it and for the tests.
     NiNode* GetSkeletonRoot() const { return skeletonRoot_; }

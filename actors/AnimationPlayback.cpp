@@ -483,6 +483,10 @@ void Animation::ReportMovementNaN(VRK3Object* reference, const Point3& lastPos) 
     ReportWarningText(text);
 }
 
+void Animation::RestartClock() {
+    lastTickTime_ = Now();
+}
+
 uint8_t Animation::NextAnimGroup(uint8_t start) const {
     int at = queuedGroup_ != NoAnimGroup ? queuedGroup_ : start == NoAnimGroup ? currentGroup_[0] : start;
     if (at == NoAnimGroup) at = AnimGroupCount - 1;

@@ -48,11 +48,6 @@ LandscapeState& State() {
     return state;
 }
 
-bool Active(const RenderWindowState& s) {
-    VRK* world = VRK::Current();
-    return s.landscapeMode && world && !world->GetCurrentInterior();
-}
-
 // The land under a pixel; the last land point stays when nothing is hit.
 Point3 PickLand(RenderWindowState& s, int x, int y) {
     LandscapeState& l = State();
@@ -298,6 +293,11 @@ void Hover(RenderWindowState& s, int x, int y) {
 
 namespace landscapeedit {
 
+bool IsActive(const RenderWindowState& s) {
+    VRK* world = VRK::Current();
+    return s.landscapeMode && world && !world->GetCurrentInterior();
+}
+
 bool SetMode(RenderWindowState& s, bool on) {
     const bool previous = s.landscapeMode;
     s.landscapeMode = on;
@@ -316,7 +316,7 @@ bool SetMode(RenderWindowState& s, bool on) {
 }
 
 bool OnMouse(HWND window, RenderWindowState& s, UINT message, WPARAM wParam, int x, int y) {
-    if (!Active(s)) return false;
+    if (!IsActive(s)) return false;
     LandscapeState& l = State();
     switch (message) {
     case WM_MOUSEMOVE: {

@@ -12,6 +12,8 @@
 struct RenderWindowState;
 
 namespace landscapeedit {
+// Landscape mode edits only outside interiors; inside one the mouse is normal.
+bool IsActive(const RenderWindowState& s);
 // Message 1047: switches the mode and builds or drops the circle; returns
 // the previous mode.
 bool SetMode(RenderWindowState& s, bool on);

@@ -63,8 +63,6 @@ struct RenderWindowState {
     bool holdS = false, holdX = false, holdY = false, holdZ = false, holdV = false;
     bool leftDown = false, selectionDrag = false, selectionDragMoved = false, rotationDrag = false;
     bool bandActive = false;
-    // A landscape stroke of either button in progress (landscape editing's).
-    bool landStrokeLeft = false, landStrokeRight = false;
     bool topView = false, framedView = false, keepSelection = false;
     bool objectsHidden = false; // Shift+C: the object root culled
     Point3 orbitAnchor;

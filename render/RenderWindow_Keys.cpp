@@ -1,8 +1,11 @@
 // The keys of the render window: the axis and drag-variant keys held during
-// drags (X, Y, Z, S, V), Space and Shift for pan and orbit, the undo, redo and
-// clipboard shortcuts, the framing views (C, T), the display switches (L, M,
-// W, Shift+C), drop to surface (F), actor animation (Scroll Lock, Print
-// Screen), the reference number check and the scene inspector (F10).
+// drags (X, Y, Z, S, V), Space and Shift for pan and orbit, the arrows, Page
+// Up and Home for the camera, the undo, redo, clipboard, find and save
+// shortcuts, the framing views (C, T), the display switches (A, B, L, M, W,
+// F4, Shift+C), drop to surface (F), actor animation for testing (Scroll
+// Lock, Pause, the digits, Alt+arrows, Print Screen), the diagnostics (I, R,
+// Ctrl+Alt+F11) and the scene inspector and cell tour (F10). Where a key has
+// several meanings the first whose condition holds applies.
 #include "engine/NiNode.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/WinKeys.h"
@@ -13,15 +16,17 @@
 #include "records/ObjectCollection.h"
 #include "records/VRK3File.h"
 #include "render/NiTreeCtrl.h"
+#include "render/CameraMoves.h"
 #include "render/PathGridEditing.h"
-#include "render/RenderEditingHooks.h"
 #include "render/RenderHelpers.h"
 #include "render/RenderView.h"
 #include "render/RenderWindow.h"
+#include "render/RenderWindow_KeyActions.h"
 #include "render/SceneRoots.h"
 #include "render/SelectionMoves.h"
 #include "render/UndoList.h"
 #include "render/VirtualIndexCheck.h"
+#include "world/VRK3PathGrid.h"
 #include "world/VRK3Reference.h"
 
 using namespace win;
@@ -29,7 +34,8 @@ using namespace win;
 namespace {
 
 constexpr int kCmdUndo = 40143, kCmdRedo = 40164, kCmdSave = 40146;
-constexpr int kCmdFind = 40101;
+constexpr int kCmdFind = 40101, kCmdFindNext = 40192, kCmdFindPrevious = 40193;
+constexpr int kCmdBrightLight = 40208, kCmdLandscapeEditing = 40190;
 constexpr UINT kCopy = 40149, kCut = 40150, kPaste = 40151, kPasteInPlace = 40188;
 constexpr UINT kMarkers = 40030, kLightRadius = 40031, kWireframe = 40118;
 constexpr const char* kSceneGraphTitle = "VRK Kostrel Scene Graph";
@@ -43,12 +49,17 @@ bool NormalMode(const RenderWindowState& s) {
 }
 
 // The point the framing keys aim at in the editing modes: the land under the
-// mouse, or in AI-marker mode what the marker's dialog answers.
+// mouse, the selected path point (exterior points are kept relative to their
+// cell), or in AI-marker mode what the marker's dialog answers.
 Point3 FindAnchor(RenderWindowState& s) {
     Point3 anchor = s.orbitAnchor;
     if (s.roots && s.view)
         PickLandPoint(s.roots->landscapePick.get(), s.view->camera, s.mouseX, s.mouseY, &anchor, false);
-    if (s.aiMarkerMode && s.aiMarkerOwner)
+    if (s.pathGridMode && s.pathPoint) {
+        auto* point = static_cast<VRK3PathPoint*>(s.pathPoint);
+        VRK3PathGrid* grid = point->GetGrid();
+        anchor = grid ? grid->GetWorldPosition(*point) : point->GetPosition();
+    } else if (s.aiMarkerMode && s.aiMarkerOwner)
         SendMessageA(s.aiMarkerOwner, EditorMessage::PositionRequest, 0, reinterpret_cast<LPARAM>(&anchor));
     s.orbitAnchor = anchor;
     return anchor;
@@ -83,8 +94,31 @@ void OpenSceneGraphTree(HWND window, RenderWindowState& s) {
                    800, 600);
 }
 
+// The arrows turn the camera while Shift orbits; otherwise they slide it
+// along the world's axes, once per drawn frame (a pending redraw skips the
+// move), so held keys go no faster than the drawing.
+void ArrowKey(RenderWindowState& s, WPARAM key) {
+    if (!s.view || !s.view->cameraNode) return;
+    const bool negative = key == VK_LEFT || key == VK_DOWN;
+    const bool horizontal = key == VK_LEFT || key == VK_RIGHT;
+    if (s.shiftOrbit) {
+        MoveCamera(s.view->cameraNode, horizontal ? 8 : 7, negative ? -0.1f : 0.1f);
+    } else if (!s.dirty) {
+        MoveCamera(s.view->cameraNode, horizontal ? 9 : 10, negative ? -4096.0f : 4096.0f);
+    }
+    s.view->cameraNode->Update(0.0f, true, true);
+}
+
+void RollCamera(RenderWindowState& s, float amount) {
+    if (!s.view || !s.view->cameraNode) return;
+    MoveCamera(s.view->cameraNode, 6, amount);
+    s.view->cameraNode->Update(0.0f, true, true);
+}
+
+// Every key the table does not name only asks for a redraw.
 void KeyDown(HWND window, RenderWindowState& s, WPARAM key) {
     const bool ctrl = s.ctrlHeld;
+    const bool normal = NormalMode(s);
     switch (key) {
     case VK_BACK:
         if (TheUndoList) TheUndoList->Undo();
@@ -94,7 +128,7 @@ void KeyDown(HWND window, RenderWindowState& s, WPARAM key) {
             s.shiftOrbit = true;
             SetCapture(window);
             // In an editing mode the orbit turns about the point being edited.
-            if (!NormalMode(s)) {
+            if (!normal) {
                 FindAnchor(s);
                 s.orbitAnchorFixed = true;
             }
@@ -103,18 +137,47 @@ void KeyDown(HWND window, RenderWindowState& s, WPARAM key) {
     case VK_CONTROL:
         s.ctrlHeld = true;
         return;
+    case VK_PAUSE:
+        if (normal && s.animating) renderwindow::StepActorsToNextGroup(s.shiftOrbit);
+        break;
     case VK_SPACE:
         if (!s.pan) {
             s.pan = true;
             SetCapture(window);
         }
         return;
+    case VK_PRIOR:
+        RollCamera(s, -0.1f);
+        break;
+    case VK_HOME:
+        RollCamera(s, 0.1f);
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+        ArrowKey(s, key);
+        break;
     case VK_DELETE:
         if (s.selectionDrag || s.rotationDrag || s.shiftOrbit || s.landscapeMode || s.aiMarkerMode) break;
         if (s.pathGridMode)
-            renderwindow::PathGridEditing(window, s, WM_KEYDOWN, s.mouseX, s.mouseY);
+            renderwindow::OnPathGridKey(s, key);
         else
             renderwindow::DeleteSelection(window, s);
+        break;
+    case '0':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+        if (normal && s.animating) renderwindow::PlayActorTestGroup(static_cast<int>(key));
+        break;
+    case 'A':
+        MainCommand(kCmdBrightLight);
+        break;
+    case 'B':
+        renderwindow::ToggleLandBounds(s);
         break;
     case 'C':
         if (s.shiftOrbit) {
@@ -122,7 +185,9 @@ void KeyDown(HWND window, RenderWindowState& s, WPARAM key) {
             if (s.roots && s.roots->objectRoot) s.roots->objectRoot->SetAppCulled(s.objectsHidden);
         } else if (ctrl) {
             SendMessageA(window, kCopy, 0, 0);
-        } else if (!s.holdZ) {
+        } else if (s.holdZ) {
+            renderwindow::CameraToGround(s);
+        } else {
             FrameView(window, s, false);
         }
         break;
@@ -130,20 +195,31 @@ void KeyDown(HWND window, RenderWindowState& s, WPARAM key) {
         FrameView(window, s, true);
         break;
     case 'D':
-        // Duplicates in place; the originals stay selected.
-        if (ctrl && NormalMode(s)) {
+        if (ctrl) {
+            // Duplicates in place; the originals stay selected.
             SendMessageA(window, kCopy, 0, 0);
             renderwindow::PasteInPlace(s, true);
+        } else if (!s.selectionDrag && !s.rotationDrag && objectCollection) {
+            objectCollection->Clear(true);
         }
         break;
     case 'F':
         if (ctrl)
             MainCommand(kCmdFind);
-        else if (NormalMode(s))
+        else
             renderwindow::DropSelectionToSurface(s);
         break;
+    case 'H':
+        MainCommand(kCmdLandscapeEditing);
+        break;
     case 'I':
-        if (ctrl && s.pan && s.shiftOrbit) CheckVirtualIndexes();
+        if (!ctrl) {
+            if (s.pan) renderwindow::AskForStatistics(window, s, false);
+        } else if (s.pan && s.shiftOrbit) {
+            CheckVirtualIndexes();
+        } else {
+            renderwindow::AskForStatistics(window, s, true);
+        }
         break;
     case 'L':
         SendMessageA(window, kLightRadius, 0, 0);
@@ -151,14 +227,35 @@ void KeyDown(HWND window, RenderWindowState& s, WPARAM key) {
     case 'M':
         SendMessageA(window, kMarkers, 0, 0);
         break;
+    case 'O':
+        if (s.landscapeMode) renderwindow::ToggleEditColors();
+        break;
+    case 'R':
+        if (ctrl && s.pan && s.shiftOrbit) renderwindow::ShowReferenceData(window);
+        break;
     case 'W':
         SendMessageA(window, kWireframe, 0, 0);
         break;
     case VK_SCROLL:
         s.animating = !s.animating;
         break;
+    case VK_F2:
+        MainCommand(kCmdFindPrevious);
+        break;
+    case VK_F3:
+        MainCommand(kCmdFindNext);
+        break;
+    case VK_F4:
+        if (normal) renderwindow::ToggleCollisionView(s);
+        break;
+    case VK_F5:
+        renderwindow::ReloadWorldCells(s);
+        break;
     case VK_F10:
-        if (!ctrl) OpenSceneGraphTree(window, s);
+        if (!ctrl)
+            OpenSceneGraphTree(window, s);
+        else if (normal)
+            renderwindow::ToggleCellTour(s);
         break;
     case 'S':
         if (ctrl) MainCommand(kCmdSave);
@@ -197,9 +294,28 @@ void KeyDown(HWND window, RenderWindowState& s, WPARAM key) {
         }
         return;
     default:
-        return;
+        break;
     }
     renderwindow::Redraw(s);
+}
+
+// The keys that come with Alt (and F10, which Windows counts among them);
+// false for the others, which get the default handling.
+bool SystemKeyDown(HWND window, RenderWindowState& s, WPARAM key) {
+    switch (key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (NormalMode(s)) renderwindow::StepActorsFrame(s, key == VK_RIGHT);
+        return true;
+    case VK_F10:
+        KeyDown(window, s, key);
+        return true;
+    case VK_F11:
+        if (s.ctrlHeld) renderwindow::CleanUpCurrentPathGrid(s);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void KeyUp(RenderWindowState& s, WPARAM key) {
@@ -247,7 +363,6 @@ void KeyUp(RenderWindowState& s, WPARAM key) {
 namespace renderwindow {
 
 bool OnKey(HWND window, RenderWindowState& s, UINT message, WPARAM key) {
-    if (message == WM_KEYDOWN && OnPathGridKey(s, key)) return true;
     if (message == WM_KEYDOWN) {
         KeyDown(window, s, key);
         return true;
@@ -256,11 +371,7 @@ bool OnKey(HWND window, RenderWindowState& s, UINT message, WPARAM key) {
         KeyUp(s, key);
         return true;
     }
-    // F10 comes as a system key; the other system keys get the default handling.
-    if (message == WM_SYSKEYDOWN && key == VK_F10) {
-        KeyDown(window, s, key);
-        return true;
-    }
+    if (message == WM_SYSKEYDOWN) return SystemKeyDown(window, s, key);
     return false;
 }
 

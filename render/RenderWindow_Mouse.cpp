@@ -19,7 +19,6 @@
 #include "render/LandscapeEditing.h"
 #include "render/PathGridEditing.h"
 #include "render/PickObject.h"
-#include "render/RenderEditingHooks.h"
 #include "render/RenderView.h"
 #include "render/RenderWindow.h"
 #include "render/RenderWindow_AIMarker.h"
@@ -121,14 +120,8 @@ void OnMouseMove(HWND window, RenderWindowState& s, int x, int y) {
     s.mouseY = y;
     // The editing modes take the move first.
     if (renderwindow::AIMarkerMove(s, up, right, left)) return;
-    if (s.pathGridMode && s.leftDown) {
-        if (s.pathPoint && !s.ctrlHeld) renderwindow::PathGridEditing(window, s, WM_MOUSEMOVE, x, y);
-        return;
-    }
-    if (s.landStrokeLeft || s.landStrokeRight) {
-        renderwindow::LandscapeEditing(window, s, WM_MOUSEMOVE, x, y);
-        return;
-    }
+    // A point drag is path-grid editing's; other moves with the button down do nothing there.
+    if (s.pathGridMode && s.leftDown) return;
     if (s.selectionDrag) {
         if (!s.selectionDragMoved) {
             s.selectionDragMoved = true;
@@ -194,11 +187,7 @@ void OnMouseMove(HWND window, RenderWindowState& s, int x, int y) {
         return;
     }
     if (s.animating) return;
-    if (renderwindow::LandscapeEditingActive(s)) {
-        renderwindow::LandscapeEditing(window, s, WM_MOUSEMOVE, x, y); // the brush follows the cursor
-        return;
-    }
-    if (s.pathGridMode || s.aiMarkerMode) return;
+    if (landscapeedit::IsActive(s) || s.pathGridMode || s.aiMarkerMode) return;
     VRK3Object* hovered = PickAt(s, x, y);
     HCURSOR cursor = s.arrowCursor;
     if (hovered && objectCollection && objectCollection->Contains(hovered))
@@ -209,17 +198,9 @@ void OnMouseMove(HWND window, RenderWindowState& s, int x, int y) {
 }
 
 void OnLeftDown(HWND window, RenderWindowState& s, int x, int y) {
-    if (s.landStrokeRight || s.rotationDrag) return;
+    if (s.rotationDrag) return;
     s.leftDown = true;
-    if (s.selectionDrag) return;
-    if (renderwindow::LandscapeEditingActive(s)) {
-        renderwindow::LandscapeEditing(window, s, WM_LBUTTONDOWN, x, y);
-        return;
-    }
-    if (s.pathGridMode) {
-        renderwindow::PathGridEditing(window, s, WM_LBUTTONDOWN, x, y);
-        return;
-    }
+    if (s.selectionDrag || s.pathGridMode) return;
     if (renderwindow::AIMarkerLeftDown(window, s, x, y)) return;
     ClearPlaceText();
     renderwindow::Redraw(s);
@@ -265,11 +246,9 @@ void SelectInBand(RenderWindowState& s) {
     s.bandActive = false;
 }
 
-void OnLeftUp(HWND window, RenderWindowState& s, int x, int y) {
+void OnLeftUp(RenderWindowState& s, int x, int y) {
     s.leftDown = false;
-    if (renderwindow::LandscapeEditingActive(s)) {
-        renderwindow::LandscapeEditing(window, s, WM_LBUTTONUP, x, y);
-    } else if (s.selectionDrag) {
+    if (s.selectionDrag) {
         s.selectionDrag = false;
         if (FirstIsReference() && s.selectionDragMoved) {
             FileDraggedReferences(s, false);
@@ -303,11 +282,10 @@ void OnLeftUp(HWND window, RenderWindowState& s, int x, int y) {
     }
     ReleaseCapture();
     renderwindow::Redraw(s);
-    s.landStrokeLeft = false;
 }
 
 void OnLeftDoubleClick(HWND window, RenderWindowState& s, int x, int y) {
-    if (renderwindow::LandscapeEditingActive(s) || s.pathGridMode || s.aiMarkerMode) return;
+    if (landscapeedit::IsActive(s) || s.pathGridMode || s.aiMarkerMode) return;
     VRK3Object* picked = PickAt(s, x, y);
     if (!picked) return;
     if (objectCollection) objectCollection->Add(picked, true);
@@ -333,16 +311,7 @@ void OnLeftDoubleClick(HWND window, RenderWindowState& s, int x, int y) {
 }
 
 void OnRightDown(HWND window, RenderWindowState& s, int x, int y) {
-    if (s.landStrokeLeft || s.selectionDrag) return;
-    if (s.pathGridMode) {
-        renderwindow::PathGridEditing(window, s, WM_RBUTTONDOWN, x, y);
-        return;
-    }
-    if (renderwindow::LandscapeEditingActive(s)) {
-        renderwindow::LandscapeEditing(window, s, WM_RBUTTONDOWN, x, y);
-        return;
-    }
-    if (s.rotationDrag) return;
+    if (s.selectionDrag || s.pathGridMode || s.rotationDrag) return;
     ResetRotationAccumulators();
     // A right press on any reference turns the current selection.
     if (!PickAt(s, x, y) || !FirstIsReference()) return;
@@ -353,9 +322,7 @@ void OnRightDown(HWND window, RenderWindowState& s, int x, int y) {
     StartDragPositions();
 }
 
-void OnRightUp(HWND window, RenderWindowState& s, int x, int y) {
-    if (s.landStrokeRight) renderwindow::LandscapeEditing(window, s, WM_RBUTTONUP, x, y);
-    s.landStrokeRight = false;
+void OnRightUp(RenderWindowState& s) {
     if (!s.rotationDrag) return;
     if (!FirstIsReference()) {
         s.rotationDrag = false;
@@ -410,7 +377,7 @@ bool OnMouse(HWND window, RenderWindowState& s, UINT message, WPARAM wParam, LPA
         OnLeftDown(window, s, x, y);
         return true;
     case WM_LBUTTONUP:
-        OnLeftUp(window, s, x, y);
+        OnLeftUp(s, x, y);
         return true;
     case WM_LBUTTONDBLCLK:
         OnLeftDoubleClick(window, s, x, y);
@@ -419,7 +386,7 @@ bool OnMouse(HWND window, RenderWindowState& s, UINT message, WPARAM wParam, LPA
         OnRightDown(window, s, x, y);
         return true;
     case WM_RBUTTONUP:
-        OnRightUp(window, s, x, y);
+        OnRightUp(s);
         return true;
     case WM_MBUTTONDOWN:
         if (!s.pan) {

@@ -86,6 +86,11 @@ void PreviewPlayback::SetPause(bool down, std::uint32_t now) {
     }
 }
 
+void PreviewPlayback::Follow(float seconds) {
+    frame_ = static_cast<int>(std::lround(seconds * FramesPerSecond));
+    dirty_ = true;
+}
+
 void PreviewPlayback::ShowFrame(int frame) {
     frame_ = frame;
     paused_ = true;

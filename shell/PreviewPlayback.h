@@ -39,6 +39,9 @@ public:
     void End();
     void SetLoop(bool on, std::uint32_t now);
     void SetPause(bool down, std::uint32_t now);
+    // A model whose animation keeps its own time (its animation groups): the
+    // frame shows that time.
+    void Follow(float seconds);
     // The frame set from outside (the Animation dialog): playback pauses there.
     void ShowFrame(int frame);
     // Playback goes on from the frame it holds (the Animation dialog's -1);

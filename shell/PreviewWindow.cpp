@@ -1,5 +1,6 @@
 #include "shell/PreviewWindow.h"
 
+#include "actors/Animation.h"
 #include "dialogs/FilePickers.h"
 #include "engine/Matrix3.h"
 #include "engine/NiCamera.h"
@@ -18,6 +19,7 @@
 #include "records/BrowserWindows.h"
 #include "records/EditorMessages.h"
 #include "records/KeyframeExtraction.h"
+#include "records/AnimGroupTables.h"
 #include "records/ModelLoader.h"
 #include "records/ScratchBuffers.h"
 #include "render/CameraMoves.h"
@@ -75,6 +77,9 @@ struct PreviewState {
     PreviewScene scene;
     PreviewPlayback playback;
     KeyframeEntry* keyframes = nullptr;
+    // A model with a keyframe file plays its animation groups through it.
+    std::unique_ptr<Animation> animation;
+    std::uint8_t shownGroup = NoAnimGroup; // the group whose name "Anim Group" shows
     int sourceKind = 0; // 0 still, 1 its own controllers, 2 its keyframe file
     bool busy = false;
     bool replacedRenderWindow = false;
@@ -180,14 +185,51 @@ void ResetCamera() {
 }
 
 void ForgetKeyframes() {
+    // The animation goes first: its groups belong to the keyframe entry.
+    state->animation.reset();
+    state->shownGroup = NoAnimGroup;
     if (state->keyframes)
         if (ModelLoader* loader = GetModelLoader()) loader->ReleaseKF(state->keyframes);
     state->keyframes = nullptr;
     state->sourceKind = 0;
 }
 
-// The keyframe file's tracks laid on the model shown: each controller goes
-// to the object of its name.
+// The animation while it drives the model shown.
+Animation* AttachedAnimation() {
+    Animation* animation = state->animation.get();
+    return animation && animation->GetSkeletonRoot() ? animation : nullptr;
+}
+
+// "Anim Group": the group the lower body plays, and the one waiting to follow it.
+void ShowGroupName(const Animation& animation) {
+    const std::uint8_t current = animation.GetCurrentGroup(AnimLayer::Lower);
+    const std::uint8_t queued = animation.GetQueuedGroup();
+    std::string text = current < AnimGroupCount ? AnimGroupNames[current] : "";
+    if (queued < AnimGroupCount) text += std::string(text.empty() ? "(" : " (") + AnimGroupNames[queued] + ")";
+    if (state->groupField) SetWindowTextA(state->groupField, text.c_str());
+    state->shownGroup = current;
+}
+
+// The animation posed at the frame the playback holds; the layers that play
+// the lower body's group go there with it.
+void PoseAnimationAtFrame() {
+    Animation* animation = AttachedAnimation();
+    if (!animation) return;
+    const float time = state->playback.Time();
+    const std::uint8_t lower = animation->GetCurrentGroup(AnimLayer::Lower);
+    for (int layer = AnimLayer::Upper; layer < AnimLayer::Count; ++layer)
+        if (lower != NoAnimGroup && animation->GetCurrentGroup(layer) == lower)
+            animation->SetLayerGroup(lower, -1, time, layer);
+    animation->Update(nullptr, time, 0.0f, true);
+}
+
+// Queues a group on the lower body, to start when the current one ends.
+void PlayAnimationGroup(std::uint8_t group) {
+    if (Animation* animation = AttachedAnimation()) animation->PlayGroup(group, AnimLayer::Lower, 0, -1);
+}
+
+// A keyframe file without animation groups plays whole: each of its tracks
+// goes to the object of its name in the model shown.
 void BindKeyframes(NiNode* root, KeyframeEntry* keyframes) {
     for (const NiKeyframeSequence::Track& track : keyframes->sequence->GetTracks()) {
         NiAVObject* target = root->GetObjectByName(track.target);
@@ -195,6 +237,17 @@ void BindKeyframes(NiNode* root, KeyframeEntry* keyframes) {
         RefPtr<NiObject> copy = track.controller->Clone();
         if (auto* controller = NiDynamicCast<NiTimeController>(copy.Get())) controller->SetTarget(target);
     }
+}
+
+// The keyframe file's animation groups on the model shown, played through
+// an animation state as a placed actor plays them.
+bool AttachAnimation(NiNode* root, KeyframeEntry* keyframes) {
+    auto animation = std::make_unique<Animation>();
+    if (!animation->Attach(keyframes, root, true, AnimKind::Special)) return false;
+    animation->AddAnimGroup(keyframes->groups, AnimKind::Special);
+    animation->RestartClock();
+    state->animation = std::move(animation);
+    return true;
 }
 
 void ShowModel(const char* path) {
@@ -205,7 +258,7 @@ void ShowModel(const char* path) {
     if (EnsureKeyframeFile(path)) {
         state->sourceKind = 1;
         if (loader)
-            state->keyframes = loader->LoadKF(MakeKeyframeFileName(path, "KF", false).c_str(), kSequenceName);
+            state->keyframes = loader->LoadKF(path, kSequenceName);
         if (state->keyframes && state->keyframes->sequence) {
             file = MakeKeyframeFileName(path, "NIF", false);
             state->sourceKind = 2;
@@ -224,17 +277,31 @@ void ShowModel(const char* path) {
         state->playback.SetDirty();
         return;
     }
-    if (state->sourceKind == 2) BindKeyframes(state->scene.modelRoot, state->keyframes);
+    if (state->sourceKind == 2) {
+        if (!state->keyframes->groups)
+            BindKeyframes(state->scene.modelRoot, state->keyframes);
+        else if (!AttachAnimation(state->scene.modelRoot, state->keyframes))
+            state->sourceKind = 0;
+    }
     if (state->sourceKind == 1 && !HasControllers(state->scene.modelRoot)) state->sourceKind = 0;
     if (state->sourceKind == 0) {
         state->playback.Clear();
         ShowControls(false);
     } else {
-        state->scene.modelRoot->Update(0.0f, true, true);
-        state->playback.Start(ControllerEndTime(state->scene.modelRoot), previewClock());
+        float length = 0.0f;
+        if (state->animation) {
+            length = state->animation->GetSequenceLength(AnimKind::Special);
+        } else {
+            state->scene.modelRoot->Update(0.0f, true, true);
+            length = ControllerEndTime(state->scene.modelRoot);
+        }
+        state->playback.Start(length, previewClock());
         ShowControls(true);
         SetScrollRange(state->window, SB_HORZ, 0, state->playback.LastFrame(), FALSE);
-        if (state->groupField) SetWindowTextA(state->groupField, "");
+        if (state->animation)
+            ShowGroupName(*state->animation);
+        else if (state->groupField)
+            SetWindowTextA(state->groupField, "");
         ShowPlayback();
     }
     ResetCamera();
@@ -250,10 +317,28 @@ void Draw() {
     state->playback.Drawn();
 }
 
+// The animation's groups advance by its own clock; the frame follows them.
+void AdvanceAnimation(Animation& animation) {
+    PreviewPlayback& p = state->playback;
+    if (p.Paused() || p.Tracking()) {
+        // Held still: the time it waits is not played through afterwards.
+        animation.RestartClock();
+        return;
+    }
+    animation.Update(nullptr, -1.0f, 0.0f, true);
+    p.Follow(animation.GetLayerTime(AnimLayer::Lower));
+    ShowPlayback();
+    const std::uint8_t current = animation.GetCurrentGroup(AnimLayer::Lower);
+    if (current != state->shownGroup && current != NoAnimGroup) ShowGroupName(animation);
+}
+
 void OnTimer() {
     if (!state->scene.modelRoot || state->busy) return;
     const bool wasDirty = state->playback.Dirty();
-    if (state->playback.Animated() && state->playback.Tick(previewClock())) ShowPlayback();
+    if (Animation* animation = AttachedAnimation())
+        AdvanceAnimation(*animation);
+    else if (state->playback.Animated() && state->playback.Tick(previewClock()))
+        ShowPlayback();
     if (state->playback.Dirty() || wasDirty) Draw();
 }
 
@@ -380,15 +465,18 @@ void OnCommand(HWND window, int command) {
     switch (command) {
     case kBegin:
         if (animated) p.Begin();
+        PoseAnimationAtFrame();
         break;
     case kStop:
         if (animated) p.Stop();
         break;
     case kPlay:
         if (animated) p.Play(now);
+        PoseAnimationAtFrame();
         break;
     case kEnd:
         if (animated) p.End();
+        PoseAnimationAtFrame();
         break;
     case kLoop:
         p.SetLoop(ButtonDown(kLoop), now);
@@ -397,7 +485,10 @@ void OnCommand(HWND window, int command) {
         if (animated) p.SetPause(ButtonDown(kPause), now);
         break;
     case kNextGroup:
-        // The animation groups play once their animation state exists.
+        if (Animation* animation = AttachedAnimation()) {
+            PlayAnimationGroup(animation->NextAnimGroup(NoAnimGroup));
+            ShowGroupName(*animation);
+        }
         break;
     case kCmdLoadModel:
         if (SelectModelFile(window, "Data Files\\Meshes\\") == 1) ShowModel(ScratchBuffers::Buffer1());
@@ -437,6 +528,7 @@ void OnScroll(WPARAM wParam) {
     default:
         break;
     }
+    PoseAnimationAtFrame();
     ShowPlayback();
 }
 
@@ -462,7 +554,10 @@ void OnKey(int key) {
             if (!move.model) node->Update(0.0f, true, true);
         }
     }
-    if (key == '0') state->playback.Restart(previewClock());
+    if (key == '0') {
+        state->playback.Restart(previewClock());
+        PoseAnimationAtFrame();
+    }
     if (key == 'R') ResetCamera();
     state->playback.SetDirty();
 }
@@ -493,12 +588,22 @@ INT_PTR PreviewWindowDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     case EditorMessage::PreviewModel:
         ShowModel(reinterpret_cast<const char*>(lParam));
         return TRUE;
-    case EditorMessage::ShowFrame:
-        if (!state->playback.Animated()) return TRUE;
-        if (static_cast<std::intptr_t>(lParam) == -1)
+    case EditorMessage::PlayAnimationGroup:
+        // A group chosen in the Animation dialog: it follows the one playing.
+        if (AttachedAnimation() && lParam) {
+            PlayAnimationGroup(reinterpret_cast<const VRK3AnimGroup*>(lParam)->GetGroup());
+            state->shownGroup = NoAnimGroup;
             state->playback.Resume(previewClock());
-        else
+        }
+        return TRUE;
+    case EditorMessage::ShowFrame:
+        if (!AttachedAnimation() || !state->playback.Animated()) return TRUE;
+        if (static_cast<std::intptr_t>(lParam) == -1) {
+            state->playback.Resume(previewClock());
+        } else {
             state->playback.ShowFrame(static_cast<int>(lParam));
+            PoseAnimationAtFrame();
+        }
         ShowPlayback();
         return TRUE;
     case WM_TIMER:

@@ -149,6 +149,34 @@ void Paint(HWND dialog, RegionPainterState& s) {
     (void)dialog;
 }
 
+// The map is a static control, which keeps the mouse that points at it: its
+// moves and presses go on to the painter in the painter's coordinates.
+WNDPROC staticMapProc = nullptr;
+
+LRESULT MapWndProc(HWND map, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN: {
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        HWND painter = GetParent(map);
+        MapWindowPoints(map, painter, &p, 1);
+        return SendMessageA(painter, msg, wParam, MAKELPARAM(p.x, p.y));
+    }
+    default:
+        return staticMapProc ? CallWindowProcA(staticMapProc, map, msg, wParam, lParam)
+                             : DefWindowProcA(map, msg, wParam, lParam);
+    }
+}
+
+void TakeMapMouse(HWND map) {
+    const auto previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(map, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MapWndProc)));
+    // Every map is a static of the same class, with the same procedure.
+    if (previous && previous != &MapWndProc) staticMapProc = previous;
+}
+
 // The map point of a dialog point; false off the map window.
 bool MapPoint(HWND dialog, RegionPainterState& s, LPARAM lParam, int& x, int& y) {
     POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -179,7 +207,10 @@ BOOL OnInit(HWND dialog) {
     FillPaintRegionList(*s, handler);
     if (handler) s->map.Build(*handler);
     s->mapWindow = GetDlgItem(dialog, kMap);
-    if (s->mapWindow) GetClientRect(s->mapWindow, &s->mapRect);
+    if (s->mapWindow) {
+        GetClientRect(s->mapWindow, &s->mapRect);
+        TakeMapMouse(s->mapWindow);
+    }
     s->map.Layout(s->mapRect.right, s->mapRect.bottom);
     HDC dc = s->mapWindow ? GetDC(s->mapWindow) : nullptr;
     if (dc) {

@@ -13,6 +13,7 @@
 #include "render/SceneRoots.h"
 #include "shell/CellView.h"
 #include "shell/MainCommands.h"
+#include "shell/RegionsDialog.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellState.h"
 #include "world/VRK.h"
@@ -147,6 +148,7 @@ void RegisterWorldMenuCommands() {
     RegisterMainCommand(kCmdToolbarBrightLight, &BrightLightCommand);
     RegisterMainCommand(kCmdFog, &FogCommand);
     RegisterMainCommand(kCmdToolbarFog, &FogCommand);
+    InstallRegionsDialog();
     // The world asks the view's switches when it lights a cell.
     WorldViewHooks hooks = GetWorldViewHooks();
     hooks.brightLight = [] { return BrightLightMode; };

@@ -143,6 +143,9 @@ QWidget* CreateStatic(Window& w, QWidget* parent) {
     }
     }
     widget->setFocusPolicy(Qt::NoFocus);
+    // Every window hears the mouse move over it, buttons held or not (a
+    // dialog that draws into a static, such as a map, follows the cursor).
+    widget->setMouseTracking(true);
     return widget;
 }
 

@@ -80,6 +80,9 @@ int QtKey(int vk, QString* text) {
     case VK_SHIFT: return Qt::Key_Shift;
     case VK_CONTROL: return Qt::Key_Control;
     case VK_MENU: return Qt::Key_Alt;
+    case VK_PAUSE: return Qt::Key_Pause;
+    case VK_SNAPSHOT: return Qt::Key_Print;
+    case VK_SCROLL: return Qt::Key_ScrollLock;
     default: return 0;
     }
 }
@@ -271,6 +274,42 @@ void PressKey(HWND hwnd, int vk, bool shift, bool control) {
         target->setFocus(Qt::OtherFocusReason);
     }
     SendKey(target, key, text, mods);
+}
+
+namespace {
+
+void SendKeyHalf(HWND hwnd, int vk, int modifiers, bool press) {
+    QWidget* w = WidgetOf(hwnd);
+    if (!w)
+        return;
+    QString text;
+    const int key = QtKey(vk, &text);
+    Qt::KeyboardModifiers mods;
+    if (modifiers & ShiftKey)
+        mods |= Qt::ShiftModifier;
+    if (modifiers & ControlKey)
+        mods |= Qt::ControlModifier;
+    if (modifiers & AltKey)
+        mods |= Qt::AltModifier;
+    if (modifiers & (ControlKey | AltKey))
+        text.clear();
+    QWidget* target = KeyTarget(w);
+    if (QApplication::focusWidget() != target) {
+        QApplication::setActiveWindow(target->window());
+        target->setFocus(Qt::OtherFocusReason);
+    }
+    QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(target, &e);
+}
+
+} // namespace
+
+void KeyDown(HWND target, int virtualKey, int modifiers) {
+    SendKeyHalf(target, virtualKey, modifiers, true);
+}
+
+void KeyUp(HWND target, int virtualKey, int modifiers) {
+    SendKeyHalf(target, virtualKey, modifiers, false);
 }
 
 bool PickEntry(HWND hwnd, const std::string& text) {

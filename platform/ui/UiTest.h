@@ -32,6 +32,11 @@ void Type(win::HWND control, const std::string& text, bool replace = true);
 // control sees WM_KILLFOCUS).
 void LeaveControl(win::HWND control);
 void PressKey(win::HWND target, int virtualKey, bool shift = false, bool control = false);
+// One half of a key stroke, for keys held while others are pressed; the
+// modifiers are those the event carries (a mask of the three below).
+constexpr int ShiftKey = 1, ControlKey = 2, AltKey = 4;
+void KeyDown(win::HWND target, int virtualKey, int modifiers = 0);
+void KeyUp(win::HWND target, int virtualKey, int modifiers = 0);
 // Picks the entry of a combo box or list box with this text, as a user would (by the popup or a click).
 bool PickEntry(win::HWND comboOrList, const std::string& text);
 void Wheel(win::HWND window, int delta);

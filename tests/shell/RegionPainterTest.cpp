@@ -124,6 +124,24 @@ TEST_F(RegionPainterTest, PaintingGivesCellsThePaintRegionAndMarksOnlyChangedOne
     EXPECT_EQ(TextOf(1679), "Vale");
 }
 
+// The user points at the map itself: its moves and presses reach the painter.
+TEST_F(RegionPainterTest, TheMouseOnTheMapNamesAndPaintsTheCellUnderIt) {
+    AddRegion("Moors", 0x00306040);
+    VRK3Region* vale = AddRegion("Vale", 0x0040A0C0);
+    Exterior(0, 0, nullptr);
+    VRK3Cell* east = Exterior(1, 0, vale);
+    painter_ = OpenRegionPainter(MainWindow);
+    ASSERT_NE(painter_, nullptr);
+    HWND map = GetDlgItem(painter_, 101);
+    const POINT at = Middle(1, 0);
+    ui::MoveTo(map, at.x, at.y, 0);
+    EXPECT_EQ(TextOf(1677), "Vale ( 1, 0 )");
+    ui::PressAt(map, at.x, at.y);
+    ui::ReleaseAt(map, at.x, at.y);
+    EXPECT_STREQ(east->GetRegion()->GetID(), "Moors");
+    EXPECT_TRUE(east->IsModified());
+}
+
 TEST_F(RegionPainterTest, WithoutAnExteriorCellThePainterStaysHidden) {
     AddRegion("Moors", 1);
     handler_->CreateInteriorCell("Hall");

@@ -39,6 +39,7 @@
 #include "render/UndoList.h"
 #include "render/WindowRenderer.h"
 #include "tests/render/RenderTestSupport.h"
+#include "tests/render/gl/RenderWindowFixture.h"
 #include "tests/world/WorldTestSupport.h"
 #include "world/VRK.h"
 #include "world/VRK3Land.h"
@@ -55,12 +56,10 @@ namespace ui = platform::ui::test;
 
 namespace {
 
-EditorSceneRoots* frameRoots = nullptr;
-DataHandler* frameHandler = nullptr;
+using rendertest::BoxRecorder;
+using rendertest::frameHandler;
 
-LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == EditorMessage::GetSceneRoots) return reinterpret_cast<LRESULT>(frameRoots);
-    if (msg == EditorMessage::GetDataHandler) return reinterpret_cast<LRESULT>(frameHandler);
+LRESULT FrameMessages(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COMMAND && LOWORD(wParam) == 40143 && TheUndoList) TheUndoList->Undo();
     // As an AI package dialog answers: the point it is placing.
     if (msg == EditorMessage::PositionRequest && lParam) *reinterpret_cast<Point3*>(lParam) = Point3(111, 222, 0);
@@ -83,23 +82,6 @@ RefPtr<NiNode> CrateBottom(float half) {
     return root;
 }
 
-// Answers every box with OK and keeps its caption (and text).
-struct BoxRecorder {
-    std::vector<std::string> captions, texts;
-    int answer = IDOK;
-    platform::ModalHandler previous;
-    BoxRecorder() {
-        previous = platform::SetModalHandler([this](const platform::ModalRequest& request) {
-            captions.push_back(request.caption);
-            texts.push_back(request.text);
-            platform::ModalAnswer reply;
-            reply.result = answer;
-            return reply;
-        });
-    }
-    ~BoxRecorder() { platform::SetModalHandler(previous); }
-};
-
 // A flat square on the ground, seen from above, glowing in one colour.
 RefPtr<NiNode> GroundSquare(float half, const NiColor& colour) {
     RefPtr<NiTriShapeData> data = new NiTriShapeData;
@@ -118,34 +100,10 @@ RefPtr<NiNode> GroundSquare(float half, const NiColor& colour) {
     return root;
 }
 
-class RenderWindowTest : public ::testing::Test {
+class RenderWindowTest : public rendertest::RenderWindowFixture {
 protected:
     void SetUp() override {
-        RegisterObjectKinds();
-        RegisterWorldKinds();
-        InstallRenderWorldServices();
-        SetEditorSettingDefaults();
-        ViewFlags &= ~(ViewFlag::SnapToGrid | ViewFlag::SnapToAngle | ViewFlag::RenderWindowCellLoads);
-        CreateEditorSceneRoots(&roots_);
-        world_ = std::make_unique<VRK>(nullptr, roots_.objectRoot, nullptr, roots_.landscapeRoot,
-                                       roots_.directionalLight, roots_.fog);
-        frameRoots = &roots_;
-        frameHandler = world_->GetDataHandler();
-        objectCollection = &selection_;
-        clipboardCollection = &clipboard_;
-        TheUndoList = &undo_;
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSEXA wc;
-            wc.lpfnWndProc = FrameProc;
-            wc.lpszClassName = "RenderWindowTestFrame";
-            RegisterClassExA(&wc);
-            registered = true;
-        }
-        frame_ = CreateWindowExA(0, "RenderWindowTestFrame", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 900, 700,
-                                 nullptr, nullptr, nullptr, nullptr);
-        ShowWindow(frame_, SW_SHOW);
-        MainWindow = frame_;
+        CreateWorld(&FrameMessages);
 
         // Three squares in a row and a fourth apart, in the exterior cell at the origin.
         cell_ = static_cast<VRK3Cell*>(frameHandler->CreateExteriorCell("", 0, 0));
@@ -165,11 +123,8 @@ protected:
         }
         world_->JumpToExteriorPosition(Point3(2300, 2300, 0), false);
 
-        window_ = OpenRenderWindow(frame_);
-        ASSERT_NE(window_, nullptr);
-        MoveWindow(window_, 0, 0, 420, 340, TRUE);
-        state_ = GetRenderWindowState();
-        ASSERT_NE(state_, nullptr);
+        OpenWindow();
+        if (HasFatalFailure()) return;
         // Straight down from 3000 units above the middle of the squares.
         Point3 above(2300, 2300, 3000);
         SendMessageA(window_, EditorMessage::MoveCamera, static_cast<WPARAM>(-1),
@@ -180,24 +135,6 @@ protected:
         ASSERT_TRUE(ui::WaitUntil([&] { return renderer() && renderer()->BeginFrame(); }, 5000));
         state_->currentCell = cell_;
         DrawNow();
-    }
-    void TearDown() override {
-        if (IsWindow(window_)) DestroyWindow(window_);
-        DestroyWindow(frame_);
-        MainWindow = nullptr;
-        undo_.Clear();
-        selection_.Clear(false);
-        clipboard_.Clear(false);
-        objectCollection = clipboardCollection = nullptr;
-        TheUndoList = nullptr;
-        world_.reset();
-        ReleaseSceneRootParts(&roots_);
-        ReleaseSceneRoots(&roots_);
-    }
-
-    NiGLRenderer* renderer() const {
-        return state_ && state_->view && state_->view->renderer ? state_->view->renderer->GetRenderer()
-                                                                : nullptr;
     }
     std::uint32_t Frames() const { return state_->view->renderer->GetFrameCount(); }
     // Waits for the timer to draw what is due.
@@ -231,13 +168,6 @@ protected:
         }
     }
 
-    rendertest::RegistryScope registry_;
-    EditorSceneRoots roots_;
-    std::unique_ptr<VRK> world_;
-    ObjectCollection selection_, clipboard_;
-    UndoList undo_;
-    HWND frame_ = nullptr, window_ = nullptr;
-    RenderWindowState* state_ = nullptr;
     VRK3Cell* cell_ = nullptr;
     world_test::TestObject* object_ = nullptr;
     std::vector<VRK3Reference*> references_;

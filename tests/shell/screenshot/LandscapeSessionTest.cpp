@@ -176,6 +176,19 @@ void EditLand() {
     ui::ReleaseAt(view, cx, cy, 2);
     EXPECT_EQ(TheUndoList->GetEntries().size(), recorded);
 
+    // O in the render window switches "Edit Colors" as its box in the dialog does.
+    CheckDlgButton(LandscapeSettingsWindow, 1009, BST_CHECKED);
+    SendMessageA(LandscapeSettingsWindow, WM_COMMAND, MAKEWPARAM(1009, BN_CLICKED), 0);
+    ASSERT_TRUE(LandscapeFlags & LandscapeFlag::Soften);
+    for (const bool on : {true, false}) {
+        ui::PressKey(view, 'O');
+        EXPECT_EQ((LandscapeFlags & LandscapeFlag::EditColors) != 0, on);
+        EXPECT_EQ(IsDlgButtonChecked(LandscapeSettingsWindow, 1008), on ? BST_CHECKED : BST_UNCHECKED);
+        EXPECT_FALSE(LandscapeFlags & LandscapeFlag::Soften) << "colours are painted, not softened";
+        EXPECT_EQ(IsDlgButtonChecked(LandscapeSettingsWindow, 1009), BST_UNCHECKED);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(LandscapeSettingsWindow, 1009)) != 0, !on);
+    }
+
     // With "Edit Colors", Ctrl and the left button take the colour under the cursor.
     CheckDlgButton(LandscapeSettingsWindow, 1008, BST_CHECKED);
     SendMessageA(LandscapeSettingsWindow, WM_COMMAND, MAKEWPARAM(1008, BN_CLICKED), 0);
