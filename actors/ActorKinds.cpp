@@ -84,6 +84,10 @@ void RegisterActorKinds() {
     SetHintGuideServices(hints);
     // Its footstep check runs before the inventories resolve.
     RegisterAnimationServices();
+    for (DataHandlerStep step : {DataHandlerStep::PrepareLoad, DataHandlerStep::ClearKinds}) {
+        RemoveDataHandlerStep(step, &ForgetNPCSpellChoices);
+        AddDataHandlerStep(step, &ForgetNPCSpellChoices);
+    }
     RemoveDataHandlerStep(DataHandlerStep::InitializeObjects, &ResolveActorInventories);
     AddDataHandlerStep(DataHandlerStep::InitializeObjects, &ResolveActorInventories);
 }

@@ -69,6 +69,42 @@ struct SchoolSpellQuota {
     }
 };
 
+// The spells an NPC's auto-calculation may choose, in the store's order:
+// gathered once for the thousands of NPCs a load resolves, since the store's
+// spells do not change while it loads (outside a load every call walks the
+// list). A spell with no effect in use has no school, so no NPC ever gets it.
+struct NPCSpellChoices {
+    const DataHandler* store = nullptr;
+    bool gathered = false;
+    std::vector<VRK3ObjectSPEL*> spells;
+} spellChoices;
+
+bool ChoosableByNPCs(const VRK3ObjectSPEL* spell) {
+    if (spell->IsDeleted() || spell->GetSpellType() != VRK3ObjectSPEL::TypeSpell ||
+        !(spell->GetSpellFlags() & VRK3ObjectSPEL::FlagAutoCalc))
+        return false;
+    for (int slot = 0; slot < EffectList::SlotCount; ++slot)
+        if (spell->GetEffects()[slot].IsUsed()) return true;
+    return false;
+}
+
+// Null outside a load.
+const std::vector<VRK3ObjectSPEL*>* LoadSpellChoices(DataHandler* store) {
+    if (!store->IsLoading()) {
+        ForgetNPCSpellChoices(nullptr);
+        return nullptr;
+    }
+    if (spellChoices.gathered && spellChoices.store == store) return &spellChoices.spells;
+    spellChoices.spells.clear();
+    for (VRK3Object* object = store->GetSpells()->First(); object; object = ObjectList::Next(object)) {
+        auto* spell = dynamic_cast<VRK3ObjectSPEL*>(object);
+        if (spell && ChoosableByNPCs(spell)) spellChoices.spells.push_back(spell);
+    }
+    spellChoices.store = store;
+    spellChoices.gathered = true;
+    return &spellChoices.spells;
+}
+
 class AutoCalculation {
 public:
     AutoCalculation(VRK3ObjectNPC& npc, VRK3Race& race, VRK3Class& npcClass, DataHandler* store)
@@ -183,6 +219,13 @@ private:
         else
             for (uint32_t school = 0; school < MagicSchoolCount; ++school)
                 quotas.emplace_back(GetGameSettingInt(GameSettingRow::FirstAutoSpellSchoolMax + school));
+        if (!player) {
+            if (const std::vector<VRK3ObjectSPEL*>* choices = LoadSpellChoices(store_)) {
+                for (VRK3ObjectSPEL* spell : *choices)
+                    ConsiderForNPC(spell, caster, least, quotas, spells);
+                return;
+            }
+        }
         for (VRK3Object* object = store_->GetSpells()->First(); object; object = ObjectList::Next(object)) {
             auto* spell = dynamic_cast<VRK3ObjectSPEL*>(object);
             if (!spell || spell->IsDeleted() || spell->GetSpellType() != VRK3ObjectSPEL::TypeSpell) continue;
@@ -254,6 +297,10 @@ private:
 };
 
 } // namespace
+
+void ForgetNPCSpellChoices(DataHandler*) {
+    spellChoices = NPCSpellChoices();
+}
 
 void VRK3ObjectNPC::AutoCalculate() {
     if (!GetRace() || !GetClass()) return;

@@ -159,5 +159,8 @@ private:
 };
 
 // The store's NPCs to and from a tab-delimited text file.
+// Drops what NPC auto-calculation gathered from the store during a load (a
+// step of every load and clearing).
+void ForgetNPCSpellChoices(DataHandler* handler);
 void ExportNPCData(const char* path, bool modifiedOnly);
 void ImportNPCData(const char* path);

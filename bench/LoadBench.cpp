@@ -1,7 +1,8 @@
-// Loads the generated master of 500,000 records (about 100 MB, every kind mixed
+// Loads the generated master of 500,000 records (some 180 MB, every kind mixed
 // as in a real master: make-sample-data --large) through the store's loader,
 // beside a plain read of the same file as `cat` does it, measured in the same
-// iterations. "load ms" is LoadSelectedFiles on a fresh store; "clear ms" the
+// iterations. "load ms" is LoadSelectedFiles on a fresh store ("read ms" of it
+// the records, "resolve ms" the resolving after the last file); "clear ms" the
 // emptying of the store that the next load begins with. The fast path (the
 // default) and the plain sequential path are both shown.
 #include "SampleRecords.h"
@@ -9,6 +10,7 @@
 #include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
 #include "records/DataHandler.h"
+#include "records/StatusHooks.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
@@ -77,6 +80,13 @@ GeneratedMaster& Generated() {
     return generated;
 }
 
+// When the loader moved from reading records to resolving what they name
+// (its status line says so), to split the load's time in two.
+Clock::time_point recordsRead;
+void NoteStatus(int part, const char* text) {
+    if (part == 3 && std::strcmp(text, "Loading Files...Initializing...") == 0) recordsRead = Clock::now();
+}
+
 // What `cat file > /dev/null` does: read the whole file in large blocks.
 Clock::duration Cat(const fs::path& path) {
     static std::vector<char> buffer(128 * 1024);
@@ -94,7 +104,8 @@ Clock::duration Cat(const fs::path& path) {
 void LoadMaster(benchmark::State& state, std::uint32_t threads) {
     GeneratedMaster& generated = Generated();
     std::uint32_t objects = 0, unread = 0, warnings = 0;
-    double loadMs = 0, catMs = 0, clearMs = 0, loaderCpuMs = 0;
+    double loadMs = 0, catMs = 0, clearMs = 0, loaderCpuMs = 0, readMs = 0;
+    const StatusTextHandler previousStatus = SetStatusTextHandler(&NoteStatus);
     for (auto _ : state) {
         catMs += Milliseconds(Cat(generated.Master()));
         DataHandler handler;
@@ -114,8 +125,10 @@ void LoadMaster(benchmark::State& state, std::uint32_t threads) {
         handler.ClearData();
         clearMs += Milliseconds(Clock::now() - loaded);
         loadMs += Milliseconds(loaded - start);
+        readMs += Milliseconds(recordsRead - start);
         state.SetIterationTime(std::chrono::duration<double>(loaded - start).count());
     }
+    SetStatusTextHandler(previousStatus);
     const double n = static_cast<double>(state.iterations());
     state.counters["records"] = RecordCount;
     state.counters["objects"] = objects;
@@ -125,6 +138,9 @@ void LoadMaster(benchmark::State& state, std::uint32_t threads) {
     state.counters["load ms"] = loadMs / n;
     state.counters["cat ms"] = catMs / n;
     state.counters["load/cat"] = loadMs / catMs;
+    // Reading the records into the store, then resolving the IDs they hold.
+    state.counters["read ms"] = readMs / n;
+    state.counters["resolve ms"] = (loadMs - readMs) / n;
     state.counters["clear ms"] = clearMs / n;
     // The time the loading thread itself worked (merging in file order).
     state.counters["loader cpu ms"] = loaderCpuMs / n;

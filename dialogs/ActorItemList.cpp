@@ -4,6 +4,7 @@
 #include "actors/TravelDestinations.h"
 #include "actors/VRK3Actor.h"
 #include "actors/VRK3ObjectCONT.h"
+#include "dialogs/DefinitionDialogs.h"
 #include "dialogs/DialogHooks.h"
 #include "dialogs/DialogUtilities.h"
 #include "dialogs/FilePickers.h"
@@ -102,23 +103,7 @@ HIMAGELIST Setup(HWND dialog) {
 }
 
 void Fill(HWND dialog, const View& view) {
-    HWND list = GetDlgItem(dialog, List);
-    DialogListViewReset(dialog, List);
-    if (view.tab == ItemsTab) {
-        DialogListViewAddColumn(dialog, List, "Count", 45, 0);
-        DialogListViewAddColumn(dialog, List, "Object ID", 150, 0);
-        for (ContainerObject& entry : view.actor->GetInventoryList())
-            if (entry.object && !entry.object->IsDeleted())
-                ListRows::Append(list, reinterpret_cast<LPARAM>(&entry));
-        return;
-    }
-    DialogListViewAddColumn(dialog, List, "Spell", 150, 0);
-    DialogListViewAddColumn(dialog, List, "Type", 80, 0);
-    SpellList* spells = view.actor->GetSpellList();
-    if (!spells || !spells->IsResolved()) return;
-    for (LinkListNode* node = spells->GetItems().Head(); node; node = node->next)
-        if (auto* spell = node->As<VRK3Object>(); spell && !spell->IsDeleted())
-            ListRows::Append(list, reinterpret_cast<LPARAM>(spell));
+    if (view.actor && view.fill) view.fill(dialog, view.tab);
 }
 
 void Sort(HWND dialog, const View& view) {
@@ -138,18 +123,10 @@ LRESULT Notify(HWND dialog, View& view, NMHDR* header) {
     switch (header->code) {
     case LVN_GETDISPINFOA: {
         auto* info = reinterpret_cast<NMLVDISPINFOA*>(header);
-        if (!view.ready || !(info->item.mask & LVIF_TEXT) || !info->item.pszText) return 0;
-        if (view.tab == ItemsTab) {
-            InventoryDisplayInfo request;
-            request.entry = reinterpret_cast<const ContainerObject*>(info->item.lParam);
-            request.column = info->item.iSubItem;
-            request.wantsText = true;
-            request.text = info->item.pszText;
-            request.textSize = info->item.cchTextMax;
-            InventoryListGetDispInfo(request);
-        } else if (auto* spell = reinterpret_cast<VRK3Object*>(info->item.lParam)) {
-            ListRows::AnswerText(info, info->item.iSubItem == 0 ? spell->GetID() : spell->GetTypeName());
-        }
+        if (!view.ready || !view.text || !info->item.lParam) return 0;
+        DialogListItemRequest request = DefinitionDialog::RequestOf(info);
+        view.text(request, view.tab);
+        DefinitionDialog::Answer(info, request);
         return 0;
     }
     case LVN_KEYDOWN: {

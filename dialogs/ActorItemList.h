@@ -10,6 +10,7 @@
 #include <string>
 
 class VRK3Actor;
+struct DialogListItemRequest;
 struct OBJECT_DIALOG_PARAMS;
 struct VRK3AnimGroup;
 
@@ -20,12 +21,24 @@ constexpr int Tabs = 1111;
 constexpr int ItemsTab = 0;
 constexpr int SpellsTab = 1;
 
-// The list and what a notification changes in it.
+// The list and what a notification changes in it. The actor's record lays
+// out the list for a tab (`fill`) and answers its rows' texts and images
+// (`text`), so each kind shows its own columns.
 struct View {
     VRK3Actor* actor = nullptr;
     int tab = ItemsTab;
     bool ready = false; // false while the dialog fills its controls
+    std::function<void(win::HWND dialog, int tab)> fill;
+    std::function<void(DialogListItemRequest& request, int tab)> text;
 };
+// A view over a creature's or an NPC's own list operations.
+template <class Record> View ViewOf(Record* record) {
+    View view;
+    view.actor = record;
+    view.fill = [record](win::HWND dialog, int tab) { record->FillItemList(dialog, tab); };
+    view.text = [record](DialogListItemRequest& request, int tab) { record->GetItemListText(request, tab); };
+    return view;
+}
 
 // The two tabs, the list's styles and the image list (the caller destroys it).
 win::HIMAGELIST Setup(win::HWND dialog);

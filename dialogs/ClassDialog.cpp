@@ -70,17 +70,13 @@ void Show(HWND dialog, State* state, VRK3Class* shown) {
 }
 
 void OnSwitch(HWND dialog, State* state) {
-    const int index = DialogGetSelectedEntry(dialog, IDCombo);
-    if (index < 0) {
-        EnableWindow(GetDlgItem(dialog, DeleteButton), FALSE);
+    const auto apply = [&] { ApplyShown(dialog, state, true); };
+    std::intptr_t chosen = 0;
+    if (!DefinitionDialog::SwitchEntry(dialog, IDCombo, DeleteButton, apply, &chosen)) {
         DialogSetText(dialog, DescriptionEdit, "");
         return;
     }
-    EnableWindow(GetDlgItem(dialog, DeleteButton), TRUE);
-    auto* chosen = reinterpret_cast<VRK3Class*>(DialogGetEntryData(dialog, IDCombo, index));
-    if (ApplyShown(dialog, state, true))
-        DialogSelectEntryByData(dialog, IDCombo, reinterpret_cast<std::intptr_t>(chosen));
-    Show(dialog, state, chosen);
+    Show(dialog, state, reinterpret_cast<VRK3Class*>(chosen));
 }
 
 void OnNew(HWND dialog, State* state) {

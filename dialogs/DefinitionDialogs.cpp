@@ -115,6 +115,17 @@ void FillNames(HWND dialog, int id, const char* (*name)(std::int32_t), int count
         DialogAddEntry(dialog, id, name(index), index);
 }
 
+bool SwitchEntry(HWND dialog, int combo, int deleteButton, const std::function<void()>& applyShown,
+                 std::intptr_t* chosen) {
+    const int index = DialogGetSelectedEntry(dialog, combo);
+    DialogEnableControl(dialog, deleteButton, index >= 0);
+    if (index < 0) return false;
+    *chosen = DialogGetEntryData(dialog, combo, index);
+    applyShown();
+    DialogSelectEntryByData(dialog, combo, *chosen);
+    return true;
+}
+
 DialogListItemRequest RequestOf(NMLVDISPINFOA* info) {
     DialogListItemRequest request;
     request.data = info->item.lParam;

@@ -8,6 +8,7 @@
 #include "records/DialogControls.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class VRK3Class;
@@ -29,6 +30,14 @@ bool ReplaceEntryOf(win::HWND dialog, int combo, std::intptr_t data, const std::
 // Puts the text at the position in place of the entry there, keeping the
 // record as item data, and selects it.
 void ReplaceEntryAt(win::HWND dialog, int combo, int index, const std::string& text, VRK3Form* record);
+
+// The ID combo's selection changed: Delete is enabled only while an entry is
+// selected; the record shown so far takes the dialog (`applyShown`), which
+// may refresh its entry and move it in the sorted combo, so the chosen entry
+// is selected again. False when nothing is selected; else `chosen` is the
+// chosen entry's record (its item data).
+bool SwitchEntry(win::HWND dialog, int combo, int deleteButton, const std::function<void()>& applyShown,
+                 std::intptr_t* chosen);
 
 // "Enter a string" with the caption for an ID of at most 31 characters; false
 // when cancelled, empty, or when another record has the ID ("Object ID

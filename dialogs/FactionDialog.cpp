@@ -64,10 +64,6 @@ HWND Item(HWND dialog, int id) {
     return GetDlgItem(dialog, id);
 }
 
-void Enable(HWND dialog, int id, bool on) {
-    EnableWindow(Item(dialog, id), on ? TRUE : FALSE);
-}
-
 FactionRankRequirement& CurrentRank(State* state) {
     return state->working->GetData().ranks[state->rank];
 }
@@ -84,7 +80,7 @@ void ShowRequirements(HWND dialog, State* state) {
     const bool named = *state->working->GetRankName(state->rank) != 0;
     FactionRankRequirement& rank = CurrentRank(state);
     for (int k = 0; k < 5; ++k) {
-        Enable(dialog, RequirementEdits[k], named);
+        DialogEnableControl(dialog, RequirementEdits[k], named);
         DialogSetInt(dialog, RequirementEdits[k], named ? RequirementValue(rank, k) : 0);
     }
 }
@@ -118,17 +114,12 @@ void ShowFaction(HWND dialog, State* state, VRK3Faction* faction) {
 }
 
 void OnSwitch(HWND dialog, State* state) {
-    const int index = DialogGetSelectedEntry(dialog, IDCombo);
-    if (index < 0) {
-        Enable(dialog, DeleteButton, false);
-        return;
-    }
-    Enable(dialog, DeleteButton, true);
-    auto* chosen = reinterpret_cast<VRK3Faction*>(DialogGetEntryData(dialog, IDCombo, index));
-    if (state->working) ApplyAndRefresh(dialog, state);
-    // The refreshed entry may have moved in the sorted combo: select the chosen one.
-    DialogSelectEntryByData(dialog, IDCombo, reinterpret_cast<std::intptr_t>(chosen));
-    ShowFaction(dialog, state, chosen);
+    const auto apply = [&] {
+        if (state->working) ApplyAndRefresh(dialog, state);
+    };
+    std::intptr_t chosen = 0;
+    if (!DefinitionDialog::SwitchEntry(dialog, IDCombo, DeleteButton, apply, &chosen)) return;
+    ShowFaction(dialog, state, reinterpret_cast<VRK3Faction*>(chosen));
 }
 
 void OnToggleDeleted(HWND dialog, State* state) {
@@ -149,7 +140,8 @@ void OnNew(HWND dialog, State* state) {
     if (!state->factions) return;
     if (!IsWindowEnabled(Item(dialog, NameEdit))) {
         for (int control : FactionControls)
-            if (control != ReactionFaction && control != ReactionValue) Enable(dialog, control, true);
+            if (control != ReactionFaction && control != ReactionValue)
+                DialogEnableControl(dialog, control, true);
     }
     if (state->working) ApplyAndRefresh(dialog, state);
     auto* faction = new VRK3Faction();
@@ -161,7 +153,7 @@ void OnNew(HWND dialog, State* state) {
                                      reinterpret_cast<std::intptr_t>(faction));
     DialogSelectEntry(dialog, IDCombo, entry);
     DialogSelectEntry(dialog, ReactionFaction, plain);
-    Enable(dialog, DeleteButton, true);
+    DialogEnableControl(dialog, DeleteButton, true);
     ShowFaction(dialog, state, faction);
 }
 
@@ -182,8 +174,8 @@ void OnInsertReaction(HWND dialog, State* state) {
     SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
     ListRows::Redraw(list, 0);
     if (!IsWindowEnabled(Item(dialog, ReactionValue))) {
-        Enable(dialog, ReactionValue, true);
-        Enable(dialog, ReactionFaction, true);
+        DialogEnableControl(dialog, ReactionValue, true);
+        DialogEnableControl(dialog, ReactionFaction, true);
     }
     SelectReactionRow(dialog, 0);
 }
@@ -196,8 +188,8 @@ void OnDeleteReaction(HWND dialog, State* state) {
     state->reaction = nullptr;
     state->reactionRow = -1;
     if (ListRows::Count(list) == 0 && IsWindowEnabled(Item(dialog, ReactionValue))) {
-        Enable(dialog, ReactionValue, false);
-        Enable(dialog, ReactionFaction, false);
+        DialogEnableControl(dialog, ReactionValue, false);
+        DialogEnableControl(dialog, ReactionFaction, false);
     }
 }
 
@@ -320,7 +312,7 @@ void OnInit(HWND dialog) {
         ShowFaction(dialog, state, last);
     } else {
         for (int control : FactionControls)
-            Enable(dialog, control, false);
+            DialogEnableControl(dialog, control, false);
     }
     SendDlgItemMessageA(dialog, NameEdit, EM_LIMITTEXT, 31, 0);
 }

@@ -6,7 +6,9 @@
 #include "actors/AIPackages.h"
 #include "actors/TravelDestinations.h"
 #include "actors/VRK3ObjectNPC.h"
+#include "dialogs/ActorDialogState.h"
 #include "dialogs/ActorItemList.h"
+#include "dialogs/DefinitionDialogs.h"
 #include "dialogs/DialogHooks.h"
 #include "dialogs/DialogUtilities.h"
 #include "dialogs/FilePickers.h"
@@ -47,41 +49,19 @@ int SkillSortCode = 0;
 
 namespace {
 
-constexpr int RaceCombo = 1083, FemaleCheck = 1086, ClassCombo = 1158, LevelEdit = 1063;
-constexpr int FactionCombo = 1168, RankCombo = 1169, BloodCombo = 1170;
-constexpr int EssentialCheck = 1180, RespawnCheck = 1216, AutoCalcCheck = 1215;
-constexpr int FirstAttribute = 1600, HealthEdit = 1024, MagickaEdit = 1178, FatigueEdit = 1179;
+using namespace ActorDialog;
+
+constexpr int RaceCombo = 1083, FemaleCheck = 1086, ClassCombo = 1158;
+constexpr int FactionCombo = 1168, RankCombo = 1169, AutoCalcCheck = 1215;
 constexpr int DispositionEdit = 1005, ReputationEdit = 1006;
-constexpr int SkillsList = 1087;
-constexpr int AnimationButton = 1206, DialogueButton = 1207;
-constexpr UINT ObjectsDropped = 1031, ScriptsChanged = 1051;
-constexpr const char* NoModel = "Add Animation File";
-constexpr int MaxIDLength = 23, MaxNameLength = 31;
+constexpr int SkillsList = 1087, HeadList = 1186, HairList = 1187, EncumbranceText = 1182;
 // Disabled while the statistics are calculated.
 constexpr int CalculatedEdits[] = {1600, 1601, 1602,       1603,        1604,        1605,
                                    1606, 1607, HealthEdit, MagickaEdit, FatigueEdit, ReputationEdit};
 
-struct State {
-    OBJECT_DIALOG_PARAMS params;
-    std::unique_ptr<VRK3ObjectNPC> working = std::make_unique<VRK3ObjectNPC>();
-    VRK3ObjectNPC* edited = nullptr;
-    ActorItemList::View items;
+struct NPCState : ActorDialog::State<VRK3ObjectNPC> {
     bool autoCalc = false;
-    HIMAGELIST images = nullptr;
-    HWND animationWindow = nullptr;
 };
-
-State* StateOf(HWND dialog) {
-    return reinterpret_cast<State*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
-}
-
-void Enable(HWND dialog, int id, bool on) {
-    EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE);
-}
-
-bool Checked(HWND dialog, int id) {
-    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-}
 
 void FillRecords(HWND dialog, int combo, DataHandler::RecordListKind kind, bool withEmpty) {
     DialogResetContent(dialog, combo);
@@ -94,88 +74,32 @@ void FillRecords(HWND dialog, int combo, DataHandler::RecordListKind kind, bool 
     }
 }
 
-void FillRankCombo(HWND dialog, State* state) {
-    DialogResetContent(dialog, RankCombo);
-    if (VRK3Faction* faction = state->working->GetFaction()) faction->FillRankCombo(dialog, RankCombo, false);
-    DialogSelectEntry(dialog, RankCombo, state->working->GetRank());
-}
-
 void SetCalculatedEditsEnabled(HWND dialog, bool enabled) {
     for (int id : CalculatedEdits)
-        Enable(dialog, id, enabled);
+        DialogEnableControl(dialog, id, enabled);
 }
 
-// Every control but ID, name and script from the working copy (`full`: those too).
-void FillControls(HWND dialog, State* state, bool full) {
-    VRK3ObjectNPC* npc = state->working.get();
-    const NPCData& data = npc->GetData();
+// Every control but ID, name and script from the working copy (`full`: those
+// too), by the record. The carried weight shown stays: only the limit follows.
+void FillControls(HWND dialog, NPCState* state, bool full) {
     const bool ready = state->items.ready;
     state->items.ready = false;
-    if (full) {
-        SetDlgItemTextA(dialog, DialogControl::ID, npc->GetID());
-        SetDlgItemTextA(dialog, DialogControl::Name, npc->GetName());
-        DialogSelectComboExact(dialog, DialogControl::Script, npc->GetScriptID());
+    const std::string encumbrance = DialogGetText(dialog, EncumbranceText, DialogControl::WholeText);
+    state->working->FillDialog(dialog, full);
+    if (!full) {
+        DialogSetText(dialog, EncumbranceText, encumbrance.c_str());
+        ActorItemList::ShowEncumbranceLimit(dialog);
     }
-    DialogSelectComboExact(dialog, RaceCombo, npc->GetRaceID());
-    DialogSelectComboExact(dialog, ClassCombo, npc->GetClassID());
-    DialogSelectComboExact(dialog, FactionCombo, npc->GetFactionID());
-    FillRankCombo(dialog, state);
-    CheckDlgButton(dialog, FemaleCheck, npc->IsFemale() ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemInt(dialog, LevelEdit, data.level, FALSE);
-    CheckDlgButton(dialog, EssentialCheck, npc->IsEssential() ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, RespawnCheck, npc->IsRespawn() ? BST_CHECKED : BST_UNCHECKED);
-    for (int k = 0; k < NPCData::AttributeCount; ++k)
-        SetDlgItemInt(dialog, FirstAttribute + k, data.attributes[k], FALSE);
-    SetDlgItemInt(dialog, HealthEdit, data.health, FALSE);
-    SetDlgItemInt(dialog, MagickaEdit, data.mana, FALSE);
-    SetDlgItemInt(dialog, FatigueEdit, data.fatigue, FALSE);
-    SetDlgItemInt(dialog, DispositionEdit, data.disposition, FALSE);
-    SetDlgItemInt(dialog, ReputationEdit, data.reputation, FALSE);
-    DialogSelectEntry(dialog, BloodCombo, npc->GetBloodType());
-    SetDlgItemTextA(dialog, DialogControl::ArtFile, *npc->GetModel() ? npc->GetModel() : NoModel);
-    ObjectDialogFlags::Fill(npc, dialog);
     InvalidateRect(GetDlgItem(dialog, SkillsList), nullptr, TRUE);
-    ActorItemList::ShowEncumbranceLimit(dialog);
     state->items.ready = ready;
 }
 
-// The controls into the working copy (its skills are edited in place).
-void ReadControls(HWND dialog, State* state) {
-    VRK3ObjectNPC* npc = state->working.get();
-    NPCData& data = npc->GetData();
-    npc->SetID(DialogGetText(dialog, DialogControl::ID, MaxIDLength).c_str());
-    npc->SetName(DialogGetText(dialog, DialogControl::Name, MaxNameLength).c_str());
-    DataHandler* handler = DataHandler::Current();
-    const std::string script = DialogGetText(dialog, DialogControl::Script);
-    npc->SetScriptRecord(handler && !script.empty() ? handler->FindScript(script.c_str()) : nullptr);
-    const std::string model = DialogGetText(dialog, DialogControl::ArtFile);
-    npc->SetModel(strcasecmp(model.c_str(), NoModel) == 0 ? "" : model.c_str());
-    data.level = static_cast<std::uint16_t>(GetDlgItemIntClamped(dialog, LevelEdit, 0, 65535));
-    npc->SetActorFlag(VRK3ObjectNPC::FemaleFlag, Checked(dialog, FemaleCheck));
-    npc->SetActorFlag(VRK3ObjectNPC::EssentialFlag, Checked(dialog, EssentialCheck));
-    npc->SetActorFlag(VRK3ObjectNPC::RespawnFlag, Checked(dialog, RespawnCheck));
-    npc->SetAutoCalc(Checked(dialog, AutoCalcCheck));
-    for (int k = 0; k < NPCData::AttributeCount; ++k)
-        data.attributes[k] =
-            static_cast<std::uint8_t>(GetDlgItemIntClamped(dialog, FirstAttribute + k, 0, 255));
-    data.health = static_cast<std::uint16_t>(GetDlgItemIntClamped(dialog, HealthEdit, 0, 65535));
-    data.mana = static_cast<std::uint16_t>(GetDlgItemIntClamped(dialog, MagickaEdit, 0, 65535));
-    data.fatigue = static_cast<std::uint16_t>(GetDlgItemIntClamped(dialog, FatigueEdit, 0, 65535));
-    data.disposition = static_cast<std::uint8_t>(GetDlgItemIntClamped(dialog, DispositionEdit, 0, 100));
-    data.reputation = static_cast<std::uint8_t>(GetDlgItemIntClamped(dialog, ReputationEdit, 0, 255));
-    const int blood = DialogGetSelectedEntry(dialog, BloodCombo);
-    npc->SetBloodType(blood < 0 ? 0 : blood);
-    ObjectDialogFlags::Read(npc, dialog);
-    npc->SetModified(true);
-}
-
 // After race, class, sex, level or rank changed.
-void Recalculate(HWND dialog, State* state) {
-    if (state->autoCalc) {
-        state->working->AutoCalculate();
-        ActorItemList::Fill(dialog, state->items);
-    }
+void Recalculate(HWND dialog, NPCState* state) {
+    if (state->autoCalc) state->working->AutoCalculate();
     FillControls(dialog, state, false);
+    // The race's spells, and while calculating the spells and weight, follow.
+    ActorItemList::Fill(dialog, state->items);
 }
 
 int SkillListCompare(LPARAM a, LPARAM b, LPARAM code);
@@ -208,17 +132,11 @@ void OnSkillHeader(HWND dialog, int column) {
     SortSkills(dialog);
 }
 
-LRESULT OnSkillsNotify(HWND dialog, State* state, NMHDR* header) {
+LRESULT OnSkillsNotify(HWND dialog, NPCState* state, NMHDR* header) {
     switch (header->code) {
     case LVN_GETDISPINFOA: {
-        auto* info = reinterpret_cast<NMLVDISPINFOA*>(header);
-        if (!(info->item.mask & LVIF_TEXT) || !info->item.pszText) return 0;
-        const auto skill = static_cast<int>(info->item.lParam);
-        if (skill < 0 || skill >= SkillCount) return 0;
-        if (info->item.iSubItem == 0)
-            ListRows::AnswerText(info, std::to_string(state->working->GetData().skills[skill]));
-        else
-            ListRows::AnswerText(info, GetSkillName(skill));
+        DialogListItemRequest request = DefinitionDialog::RequestOf(reinterpret_cast<NMLVDISPINFOA*>(header));
+        state->working->GetSkillListText(request);
         return 0;
     }
     case LVN_BEGINLABELEDITA:
@@ -244,12 +162,31 @@ LRESULT OnSkillsNotify(HWND dialog, State* state, NMHDR* header) {
     }
 }
 
-void SetAutoCalculation(HWND dialog, State* state, bool on) {
+void SetAutoCalculation(HWND dialog, NPCState* state, bool on) {
     state->autoCalc = on;
-    CheckDlgButton(dialog, AutoCalcCheck, on ? BST_CHECKED : BST_UNCHECKED);
+    DialogSetChecked(dialog, AutoCalcCheck, on);
     state->working->SetAutoCalc(on);
     SetCalculatedEditsEnabled(dialog, !on);
     if (on) Recalculate(dialog, state);
+}
+
+// A head or hair chosen: the working copy takes it at once, so that a later
+// refill of the lists keeps the choice, and the Preview Window shows it: the
+// body part's model as the Object Window previews it (the part's ID need not
+// name its model file), or the model named after the ID when the part has none.
+void OnBodyPartChosen(HWND dialog, NPCState* state, int list) {
+    const int index = DialogGetSelectedEntry(dialog, list);
+    if (index < 0) return;
+    const std::string id = DialogGetEntryText(dialog, list, index);
+    if (list == HeadList)
+        state->working->SetHeadId(id.c_str());
+    else
+        state->working->SetHairId(id.c_str());
+    if (id.empty() || !PreviewWindowOpen || !PreviewWindow) return;
+    VRK3Object* part = list == HeadList ? state->working->GetHead() : state->working->GetHair();
+    const char* model = part ? part->GetModel() : nullptr;
+    const std::string path = model && *model ? std::string(model) : "Data Files\\Meshes\\" + id + ".NIF";
+    SendMessageA(PreviewWindow, EditorMessage::PreviewModel, 0, reinterpret_cast<LPARAM>(path.c_str()));
 }
 
 bool OnInit(HWND dialog, const OBJECT_DIALOG_PARAMS* params) {
@@ -265,26 +202,10 @@ bool OnInit(HWND dialog, const OBJECT_DIALOG_PARAMS* params) {
         DestroyWindow(dialog);
         return false;
     }
-    auto* state = new State();
-    if (params) state->params = *params;
-    SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
-    state->items.actor = state->working.get();
-    ActorItemList::FillBloodCombo(dialog);
+    NPCState* state = Create<NPCState>(dialog, params);
     state->edited = dynamic_cast<VRK3ObjectNPC*>(state->params.object);
-    if (state->edited) {
-        SetDlgItemTextA(dialog, IDOK, "Save");
-        state->working->CopyFrom(state->edited, false);
-        if (*state->working->GetModel()) state->working->LoadModel();
-        if (LinkList* destinations = state->edited->GetAIData()->destinations)
-            ShowTravelMarkers(destinations, false);
-    } else {
-        AddDefaultWanderPack(state->working->GetAIPackList());
-    }
-    ClampEditField(GetDlgItem(dialog, LevelEdit), 0, 65535, true);
-    for (int k = 0; k < NPCData::AttributeCount; ++k)
-        ClampEditField(GetDlgItem(dialog, FirstAttribute + k), 0, 255, true);
-    for (int id : {HealthEdit, MagickaEdit, FatigueEdit})
-        ClampEditField(GetDlgItem(dialog, id), 0, 65535, true);
+    StartWorkingCopy(dialog, state);
+    ClampStatistics(dialog);
     ClampEditField(GetDlgItem(dialog, DispositionEdit), 0, 100, true);
     ClampEditField(GetDlgItem(dialog, ReputationEdit), 0, 255, true);
     FillScriptCombo(dialog);
@@ -307,29 +228,28 @@ bool OnInit(HWND dialog, const OBJECT_DIALOG_PARAMS* params) {
         ListRows::Append(skills, skill);
     state->images = ActorItemList::Setup(dialog);
     state->working->ResolveRaceClassFaction();
-    const bool calculate = !state->edited || state->edited->IsAutoCalc();
-    if (calculate) {
+    if (!state->edited || state->edited->IsAutoCalc()) {
         state->autoCalc = true;
-        CheckDlgButton(dialog, AutoCalcCheck, BST_CHECKED);
+        DialogSetChecked(dialog, AutoCalcCheck, true);
         state->working->SetAutoCalc(true);
         state->working->AutoCalculate();
         SetCalculatedEditsEnabled(dialog, false);
     }
+    SetDlgItemInt(dialog, LevelEdit, state->working->GetData().level, FALSE);
     FillControls(dialog, state, true);
-    Enable(dialog, AnimationButton, ActorItemList::AnimationGroups(state->working.get()) != nullptr);
     EditedNPC = state->working.get();
     SortSkills(dialog);
     ActorItemList::Fill(dialog, state->items);
     ActorItemList::Sort(dialog, state->items);
-    SendDlgItemMessageA(dialog, DialogControl::ID, EM_LIMITTEXT, MaxIDLength, 0);
-    SendDlgItemMessageA(dialog, DialogControl::Name, EM_LIMITTEXT, MaxNameLength, 0);
-    if (!state->edited) Enable(dialog, DialogueButton, false);
-    ShowWindow(dialog, SW_SHOW);
-    state->items.ready = true;
+    FinishOpening(dialog, state);
     return true;
 }
 
-void WriteBack(State* state, const std::string& id) {
+void Read(HWND dialog, NPCState* state) {
+    state->working->ReadDialog(dialog);
+}
+
+void WriteBack(NPCState* state, const std::string& id) {
     VRK3ObjectNPC* npc = state->edited;
     VRK3ObjectNPC* copy = state->working.get();
     if (GetDialogHooks().adjustContentUseCounts) GetDialogHooks().adjustContentUseCounts(npc, copy);
@@ -345,36 +265,11 @@ void WriteBack(State* state, const std::string& id) {
     npc->Refresh3D();
 }
 
-void OnOK(HWND dialog, State* state) {
-    ActorItemList::OKSteps steps;
-    steps.read = [dialog, state] { ReadControls(dialog, state); };
-    steps.writeBack = [state](const std::string& id) { WriteBack(state, id); };
-    steps.release = [state]() -> VRK3Actor* {
-        state->items.actor = nullptr;
-        return state->working.release();
-    };
-    ActorItemList::FinishOK(dialog, state->edited, state->working.get(), state->params, steps);
-}
-
-BOOL OnCommand(HWND dialog, State* state, WORD id, WORD code) {
-    if (ActorItemList::OnButton(dialog, id, state->working.get(), state->edited, state->animationWindow))
-        return TRUE;
-    switch (id) {
-    case IDOK:
-        OnOK(dialog, state);
-        return TRUE;
-    case IDCANCEL:
-        DestroyWindow(dialog);
-        return TRUE;
-    case DialogControl::ArtFile:
-        if (code == BN_CLICKED) ActorItemList::PickModel(dialog, state->working.get());
-        return TRUE;
-    default:
-        break;
-    }
+BOOL OnCommand(HWND dialog, NPCState* state, WORD id, WORD code) {
+    if (OnCommonCommand(dialog, state, id, code, &Read, &WriteBack)) return TRUE;
     if (!state->items.ready) return FALSE;
     VRK3ObjectNPC* npc = state->working.get();
-    if ((id == RaceCombo || id == ClassCombo || id == FactionCombo || id == RankCombo || id == BloodCombo) &&
+    if ((id == RaceCombo || id == ClassCombo || id == FactionCombo || id == RankCombo) &&
         code == CBN_SELCHANGE) {
         const std::string text = DialogGetText(dialog, id);
         if (id == RaceCombo) {
@@ -384,21 +279,21 @@ BOOL OnCommand(HWND dialog, State* state, WORD id, WORD code) {
             npc->SetClassId(text.c_str());
         } else if (id == FactionCombo) {
             npc->SetFactionId(text.c_str());
-            FillRankCombo(dialog, state);
+            npc->FillRankCombo(dialog);
             return TRUE;
-        } else if (id == RankCombo) {
-            npc->GetData().rank =
-                static_cast<std::uint8_t>(std::max(0, DialogGetSelectedEntry(dialog, RankCombo)));
         } else {
-            const int blood = DialogGetSelectedEntry(dialog, BloodCombo);
-            npc->SetBloodType(blood < 0 ? 0 : blood);
-            return TRUE;
+            npc->GetData().rank =
+                static_cast<std::uint8_t>(std::clamp(DialogGetSelectedEntry(dialog, RankCombo), 0, 255));
         }
         Recalculate(dialog, state);
         return TRUE;
     }
+    if ((id == HeadList || id == HairList) && code == LBN_SELCHANGE) {
+        OnBodyPartChosen(dialog, state, id);
+        return TRUE;
+    }
     if (id == FemaleCheck && code == BN_CLICKED) {
-        npc->SetActorFlag(VRK3ObjectNPC::FemaleFlag, Checked(dialog, FemaleCheck));
+        npc->SetActorFlag(VRK3ObjectNPC::FemaleFlag, DialogIsChecked(dialog, FemaleCheck));
         npc->ClearHeadAndHair();
         Recalculate(dialog, state);
         return TRUE;
@@ -408,12 +303,8 @@ BOOL OnCommand(HWND dialog, State* state, WORD id, WORD code) {
         Recalculate(dialog, state);
         return TRUE;
     }
-    if (id == FirstAttribute && code == EN_CHANGE) {
-        ActorItemList::ShowEncumbranceLimit(dialog);
-        return TRUE;
-    }
     if (id == AutoCalcCheck && code == BN_CLICKED) {
-        SetAutoCalculation(dialog, state, Checked(dialog, AutoCalcCheck));
+        SetAutoCalculation(dialog, state, DialogIsChecked(dialog, AutoCalcCheck));
         return TRUE;
     }
     return FALSE;
@@ -426,36 +317,15 @@ INT_PTR NPCDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         OnInit(dialog, reinterpret_cast<const OBJECT_DIALOG_PARAMS*>(lParam));
         return TRUE;
     }
-    State* state = StateOf(dialog);
     if (message == WM_DESTROY) EditedNPC = nullptr;
+    NPCState* state = StateOf<NPCState>(dialog);
     if (!state) return FALSE;
-    switch (message) {
-    case WM_COMMAND:
-        return OnCommand(dialog, state, LOWORD(wParam), HIWORD(wParam));
-    case WM_NOTIFY: {
-        auto* header = reinterpret_cast<NMHDR*>(lParam);
-        const LRESULT answer = static_cast<int>(header->idFrom) == SkillsList
-                                   ? OnSkillsNotify(dialog, state, header)
-                                   : ActorItemList::Notify(dialog, state->items, header);
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, answer);
+    if (message == WM_COMMAND) return OnCommand(dialog, state, LOWORD(wParam), HIWORD(wParam));
+    if (message == WM_NOTIFY && static_cast<int>(reinterpret_cast<NMHDR*>(lParam)->idFrom) == SkillsList) {
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT,
+                          OnSkillsNotify(dialog, state, reinterpret_cast<NMHDR*>(lParam)));
         return TRUE;
     }
-    case ObjectsDropped:
-        // Calculated NPCs take no spells by hand.
-        ActorItemList::Drop(dialog, state->items, lParam, !state->autoCalc);
-        return TRUE;
-    case ScriptsChanged:
-        ActorItemList::RefillScripts(dialog);
-        return TRUE;
-    case WM_CLOSE:
-        DestroyWindow(dialog);
-        return TRUE;
-    case WM_DESTROY:
-        ActorItemList::Closed(state->edited, state->working.get(), state->images);
-        SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
-        delete state;
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    // Calculated NPCs take no spells by hand.
+    return OnCommonMessage(dialog, state, message, lParam, !state->autoCalc) ? TRUE : FALSE;
 }

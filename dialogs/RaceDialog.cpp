@@ -63,10 +63,6 @@ State* StateOf(HWND dialog) {
     return reinterpret_cast<State*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
 }
 
-void Enable(HWND dialog, int id, bool on) {
-    EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE);
-}
-
 void EnableRaceControls(HWND dialog, bool enable) {
     std::vector<int> ids = {IDCombo, NameEdit, DeleteButton};
     for (int row = 0; row < BonusCount; ++row) {
@@ -81,14 +77,14 @@ void EnableRaceControls(HWND dialog, bool enable) {
          {MaleHeight, MaleWeight, FemaleHeight, FemaleWeight, PlayableCheck, DescriptionEdit, SpecialsList})
         ids.push_back(id);
     for (int id : ids)
-        Enable(dialog, id, enable);
+        DialogEnableControl(dialog, id, enable);
 }
 
 void ResetRaceControls(HWND dialog) {
     for (int row = 0; row < BonusCount; ++row) {
         DialogSelectEntry(dialog, BonusCombo + row, 0);
         DialogSetText(dialog, BonusEdit + row, "0");
-        Enable(dialog, BonusEdit + row, false);
+        DialogEnableControl(dialog, BonusEdit + row, false);
     }
     for (int k = 0; k < AttributeEdits; ++k) {
         DialogSetText(dialog, MaleAttribute + k, "");
@@ -103,7 +99,7 @@ void ResetRaceControls(HWND dialog) {
 // A bonus edit is usable only while its combo names a skill.
 void FollowBonusCombo(HWND dialog, int row) {
     const bool skill = DialogGetSelectedEntry(dialog, BonusCombo + row) > 0;
-    Enable(dialog, BonusEdit + row, skill);
+    DialogEnableControl(dialog, BonusEdit + row, skill);
     if (!skill) DialogSetText(dialog, BonusEdit + row, "");
 }
 
@@ -133,18 +129,14 @@ bool ApplyShown(HWND dialog, State* state) {
 }
 
 void OnSwitch(HWND dialog, State* state) {
-    const int index = DialogGetSelectedEntry(dialog, IDCombo);
-    if (index < 0) {
-        Enable(dialog, DeleteButton, false);
+    const auto apply = [&] { ApplyShown(dialog, state); };
+    std::intptr_t chosen = 0;
+    if (!DefinitionDialog::SwitchEntry(dialog, IDCombo, DeleteButton, apply, &chosen)) {
         ResetRaceControls(dialog);
         return;
     }
-    Enable(dialog, DeleteButton, true);
-    auto* chosen = reinterpret_cast<VRK3Race*>(DialogGetEntryData(dialog, IDCombo, index));
-    if (ApplyShown(dialog, state))
-        DialogSelectEntryByData(dialog, IDCombo, reinterpret_cast<std::intptr_t>(chosen));
-    state->shown = chosen;
-    if (chosen) ShowWorkingCopy(dialog, state, chosen);
+    state->shown = reinterpret_cast<VRK3Race*>(chosen);
+    if (state->shown) ShowWorkingCopy(dialog, state, state->shown);
 }
 
 void OnNew(HWND dialog, State* state) {
@@ -262,7 +254,7 @@ void OnInit(HWND dialog) {
         }
     for (int row = 0; row < BonusCount; ++row) {
         DefinitionDialog::FillNames(dialog, BonusCombo + row, &GetSkillName, SkillCount, true);
-        Enable(dialog, BonusEdit + row, false);
+        DialogEnableControl(dialog, BonusEdit + row, false);
     }
     HWND list = GetDlgItem(dialog, SpecialsList);
     state->images =

@@ -320,6 +320,11 @@ VRK3Form* DataHandler::FindInList(LinkList* list, const char* id) {
     // A list holds records of one kind: its lookup is found once, not per record.
     std::uint32_t kindTag = 0;
     const RecordKind* kind = nullptr;
+    // IDs compare without regard to case. Most records differ from the ID in
+    // their first letter or their length; numbered IDs share their beginnings,
+    // so the rest is compared from the end.
+    const char first = platform::ToLowerAscii(id[0]);
+    const std::size_t length = std::strlen(id);
     for (LinkListNode* node = list->Head(); node; node = node->next) {
         VRK3Form* record = node->As<VRK3Form>();
         if (!record) continue;
@@ -328,7 +333,12 @@ VRK3Form* DataHandler::FindInList(LinkList* list, const char* id) {
             kind = FindRecordKind(kindTag);
         }
         const char* recordID = kind && kind->lookupID ? kind->lookupID(record) : record->GetID();
-        if (SameID(recordID, id)) return record;
+        if (!recordID) recordID = "";
+        if (platform::ToLowerAscii(recordID[0]) != first || std::strlen(recordID) != length) continue;
+        std::size_t at = length;
+        while (at > 1 && platform::ToLowerAscii(recordID[at - 1]) == platform::ToLowerAscii(id[at - 1]))
+            --at;
+        if (at <= 1) return record;
     }
     return nullptr;
 }

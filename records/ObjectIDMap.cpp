@@ -39,8 +39,13 @@ std::uint32_t HashID(const char* id, std::size_t& length) {
         h *= 0xff51afd7ed558ccdull;
         h ^= h >> 32;
     }
+    // A full finalizer: IDs that differ in a digit or two must still spread
+    // over all the buckets, or their runs of taken buckets grow long.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
     h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 29;
+    h ^= h >> 33;
     return static_cast<std::uint32_t>(h);
 }
 
@@ -81,16 +86,18 @@ char* ObjectIDMap::CopyID(const char* id, std::size_t length) {
 
 std::size_t ObjectIDMap::FindBucket(const char* id, std::size_t length, std::uint32_t hash) const {
     for (std::size_t b = hash & Mask();; b = (b + 1) & Mask()) {
-        const std::uint32_t value = buckets_[b];
+        const std::uint64_t value = buckets_[b];
         if (value == 0) return b;
-        const Entry& e = entries_[value - 1];
-        if (e.hash == hash && e.length == length && SameID(e.id, id, length)) return b;
+        // The entry is read only when its hash matches.
+        if (HashOf(value) != hash) continue;
+        const Entry& e = entries_[IndexOf(value)];
+        if (e.length == length && SameID(e.id, id, length)) return b;
     }
 }
 
 std::size_t ObjectIDMap::BucketOfIndex(std::uint32_t index) const {
     std::size_t b = entries_[index].hash & Mask();
-    while (buckets_[b] != index + 1)
+    while (buckets_[b] == 0 || IndexOf(buckets_[b]) != index)
         b = (b + 1) & Mask();
     return b;
 }
@@ -100,7 +107,7 @@ std::size_t ObjectIDMap::BucketOfIndex(std::uint32_t index) const {
 void ObjectIDMap::RemoveBucket(std::size_t bucket) {
     std::size_t hole = bucket;
     for (std::size_t b = (hole + 1) & Mask(); buckets_[b] != 0; b = (b + 1) & Mask()) {
-        const std::size_t home = entries_[buckets_[b] - 1].hash & Mask();
+        const std::size_t home = HashOf(buckets_[b]) & Mask();
         // The entry may fill the hole when its home is not after the hole on its way.
         if (((b - home) & Mask()) >= ((b - hole) & Mask())) {
             buckets_[hole] = buckets_[b];
@@ -117,7 +124,7 @@ void ObjectIDMap::Grow() {
         std::size_t b = entries_[i].hash & Mask();
         while (buckets_[b] != 0)
             b = (b + 1) & Mask();
-        buckets_[b] = i + 1;
+        buckets_[b] = BucketValue(entries_[i].hash, i);
     }
 }
 
@@ -129,7 +136,7 @@ void ObjectIDMap::Set(const char* id, VRK3Object* record) {
     if (buckets_[b] != 0) {
         // Equal without regard to case means equal in length: the new
         // spelling fits the old copy (which may be the very text passed in).
-        Entry& e = entries_[buckets_[b] - 1];
+        Entry& e = entries_[IndexOf(buckets_[b])];
         e.record = record;
         std::memmove(e.id, id, length + 1);
         return;
@@ -144,7 +151,7 @@ void ObjectIDMap::Set(const char* id, VRK3Object* record) {
     e.id = CopyID(id, length);
     e.record = record;
     entries_.push_back(e);
-    buckets_[b] = static_cast<std::uint32_t>(entries_.size());
+    buckets_[b] = BucketValue(hash, static_cast<std::uint32_t>(entries_.size() - 1));
 }
 
 void ObjectIDMap::Remove(const char* id) {
@@ -153,12 +160,12 @@ void ObjectIDMap::Remove(const char* id) {
     const std::uint32_t hash = HashID(id, length);
     const std::size_t b = FindBucket(id, length, hash);
     if (buckets_[b] == 0) return;
-    const std::uint32_t index = buckets_[b] - 1;
+    const std::uint32_t index = IndexOf(buckets_[b]);
     RemoveBucket(b);
     // The last entry fills the gap, so the entries stay side by side.
     const std::uint32_t last = static_cast<std::uint32_t>(entries_.size() - 1);
     if (index != last) {
-        buckets_[BucketOfIndex(last)] = index + 1;
+        buckets_[BucketOfIndex(last)] = BucketValue(entries_[last].hash, index);
         entries_[index] = entries_[last];
     }
     entries_.pop_back();
@@ -170,7 +177,7 @@ bool ObjectIDMap::Rename(const char* oldId, const char* newId) {
     const std::uint32_t hash = HashID(oldId, length);
     const std::size_t b = FindBucket(oldId, length, hash);
     if (buckets_[b] == 0) return false;
-    Entry& e = entries_[buckets_[b] - 1];
+    Entry& e = entries_[IndexOf(buckets_[b])];
     VRK3Object* record = e.record;
     e.record = nullptr;
     Set(newId, record);
@@ -181,16 +188,16 @@ VRK3Object* ObjectIDMap::Find(const char* id) const {
     if (!id) return nullptr;
     std::size_t length;
     const std::uint32_t hash = HashID(id, length);
-    const std::uint32_t value = buckets_[FindBucket(id, length, hash)];
-    return value == 0 ? nullptr : entries_[value - 1].record;
+    const std::uint64_t value = buckets_[FindBucket(id, length, hash)];
+    return value == 0 ? nullptr : entries_[IndexOf(value)].record;
 }
 
 const char* ObjectIDMap::StoredID(const char* id) const {
     if (!id) return nullptr;
     std::size_t length;
     const std::uint32_t hash = HashID(id, length);
-    const std::uint32_t value = buckets_[FindBucket(id, length, hash)];
-    return value == 0 ? nullptr : entries_[value - 1].id;
+    const std::uint64_t value = buckets_[FindBucket(id, length, hash)];
+    return value == 0 ? nullptr : entries_[IndexOf(value)].id;
 }
 
 void ObjectIDMap::RemoveAll() {

@@ -47,9 +47,15 @@ private:
         VRK3Object* record = nullptr;
     };
 
-    // A bucket holds an entry's index plus one; 0 is an empty bucket.
-    // Colliding entries take the next free bucket, so a look-up reads
-    // neighbouring buckets only, four bytes each.
+    // A bucket holds an entry's hash (high half) and its index plus one (low
+    // half); 0 is an empty bucket. Colliding entries take the next free
+    // bucket, so a look-up reads neighbouring buckets only and an entry only
+    // when its hash matches.
+    static std::uint64_t BucketValue(std::uint32_t hash, std::uint32_t index) {
+        return (std::uint64_t(hash) << 32) | (std::uint64_t(index) + 1);
+    }
+    static std::uint32_t HashOf(std::uint64_t value) { return static_cast<std::uint32_t>(value >> 32); }
+    static std::uint32_t IndexOf(std::uint64_t value) { return static_cast<std::uint32_t>(value) - 1; }
     std::size_t Mask() const { return buckets_.size() - 1; }
     // The bucket of the entry with this ID, or of the first empty bucket where it would go.
     std::size_t FindBucket(const char* id, std::size_t length, std::uint32_t hash) const;
@@ -58,7 +64,7 @@ private:
     void Grow();
     char* CopyID(const char* id, std::size_t length);
 
-    std::vector<std::uint32_t> buckets_;
+    std::vector<std::uint64_t> buckets_;
     std::vector<Entry> entries_; // side by side; order carries no meaning
     // The ID copies, packed into large blocks that live as long as the map's
     // entries (a removed entry's few bytes stay until RemoveAll).

@@ -372,3 +372,88 @@ TEST_F(NPCStore, AFullSchoolGivesUpItsOwnCheapestSpell) {
 }
 
 } // namespace
+
+namespace {
+
+// While the store loads, auto-calculation takes its spells from a list it
+// gathers once; every NPC must still get exactly what a walk of the store's
+// spells gives it, and nothing gathered may outlive the load.
+TEST_F(NPCStore, ALoadChoosesTheSpellsOfAWalkOfTheSpellList) {
+    constexpr int16_t Effect = 14;
+    Store().GetMagicEffect(Effect)->GetData().school = 0;
+    race_->GetData().bonuses[0] = {MagicSchools[0].governingSkill, 100};
+    struct Case {
+        const char* id;
+        int effectSlot; // -1: no effect in use
+        std::uint8_t type;
+        std::uint16_t flags;
+        bool deleted;
+        bool chosen;
+    };
+    const Case cases[] = {
+        {"plain", 0, VRK3ObjectSPEL::TypeSpell, VRK3ObjectSPEL::FlagAutoCalc, false, true},
+        {"late slot", 3, VRK3ObjectSPEL::TypeSpell, VRK3ObjectSPEL::FlagAutoCalc, false, true},
+        {"no effect", -1, VRK3ObjectSPEL::TypeSpell, VRK3ObjectSPEL::FlagAutoCalc, false, false},
+        {"not calculated", 0, VRK3ObjectSPEL::TypeSpell, 0, false, false},
+        {"a power", 0, VRK3ObjectSPEL::TypePower, VRK3ObjectSPEL::FlagAutoCalc, false, false},
+        {"deleted", 0, VRK3ObjectSPEL::TypeSpell, VRK3ObjectSPEL::FlagAutoCalc, true, false},
+    };
+    std::vector<VRK3ObjectSPEL*> spells;
+    for (const Case& c : cases) {
+        auto* spell = new VRK3ObjectSPEL();
+        spell->SetID(c.id);
+        if (c.effectSlot >= 0) spell->GetEffects()[c.effectSlot].effect = Effect;
+        spell->SetSpellType(c.type);
+        spell->SetSpellFlags(c.flags);
+        spell->SetCost(5);
+        spell->SetDeleted(c.deleted);
+        ASSERT_TRUE(Store().AddNewObject(spell));
+        spells.push_back(spell);
+    }
+    auto chosen = [&](VRK3ObjectNPC* npc) {
+        std::vector<bool> out;
+        for (VRK3ObjectSPEL* spell : spells)
+            out.push_back(npc->GetSpells().Contains(spell));
+        return out;
+    };
+    std::vector<bool> expected;
+    for (const Case& c : cases)
+        expected.push_back(c.chosen);
+
+    VRK3ObjectNPC* alone = Add("alone", 1);
+    alone->AutoCalculate();
+    EXPECT_EQ(chosen(alone), expected);
+
+    Store().SetLoading(true);
+    for (const char* id : {"first", "second"}) {
+        VRK3ObjectNPC* npc = Add(id, 1);
+        npc->AutoCalculate();
+        EXPECT_EQ(chosen(npc), expected) << id;
+    }
+    Store().SetLoading(false);
+
+    // A spell made after the load counts at once.
+    auto* later = new VRK3ObjectSPEL();
+    later->SetID("later");
+    later->GetEffects()[0].effect = Effect;
+    later->SetCost(5);
+    ASSERT_TRUE(Store().AddNewObject(later));
+    VRK3ObjectNPC* after = Add("after", 1);
+    after->AutoCalculate();
+    EXPECT_TRUE(after->GetSpells().Contains(later));
+    // And in the next load, too.
+    auto* next = new VRK3ObjectSPEL();
+    next->SetID("next");
+    next->GetEffects()[0].effect = Effect;
+    next->SetCost(5);
+    ASSERT_TRUE(Store().AddNewObject(next));
+    Store().SetLoading(true);
+    ForgetNPCSpellChoices(&Store());
+    VRK3ObjectNPC* reloaded = Add("reloaded", 1);
+    reloaded->AutoCalculate();
+    Store().SetLoading(false);
+    EXPECT_TRUE(reloaded->GetSpells().Contains(later));
+    EXPECT_TRUE(reloaded->GetSpells().Contains(next));
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "dialogs/ActorDialogs.h"
 #include "dialogs/DialogControlServices.h"
 #include "dialogs/DialogHooks.h"
+#include "dialogs/ItemListOrder.h"
 #include "dialogs/ObjectDialogParams.h"
 
 #include "actors/AIPackages.h"
@@ -19,6 +20,7 @@
 #include "records/DialogControls.h"
 #include "records/LinkList.h"
 #include "tests/records/DataFileBytes.h"
+#include "tests/support/ListViewRows.h"
 #include "tests/support/ModalAnswers.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +226,50 @@ TEST_F(CreatureDialog, ACancelledModelPickKeepsTheModel) {
     EXPECT_EQ(Shown(DialogControl::ArtFile), "r\\rat.nif");
     ui::Click(Item(IDOK));
     EXPECT_STREQ(rat->GetModel(), "r\\rat.nif");
+}
+
+TEST_F(CreatureDialog, TheItemsTabListsCountIDAndTypeWithTheCarriedWeight) {
+    struct Carried {
+        const char* id;
+        float weight;
+    };
+    for (const Carried& item : {Carried{"coin", 1.5f}, Carried{"stone", 0.5f}}) {
+        auto* misc = new VRK3ObjectMISC();
+        misc->SetID(item.id);
+        misc->GetData().weight = item.weight;
+        ASSERT_TRUE(handler_->AddNewObject(misc));
+    }
+    auto* bite = new VRK3ObjectSPEL();
+    bite->SetID("bite");
+    ASSERT_TRUE(handler_->AddNewObject(bite));
+    struct Case {
+        int coins, stones;
+        int strength;
+        std::vector<std::string> rows; // sorted by count
+        const char* encumbrance;
+    };
+    // A negative count weighs as much as a positive one.
+    const Case cases[] = {
+        {2, 4, 50, {"2|coin|Misc Item", "4|stone|Misc Item"}, "Encumbrance 5/250"},
+        {-2, 1, 40, {"-2|coin|Misc Item", "1|stone|Misc Item"}, "Encumbrance 4/200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encumbrance);
+        VRK3ObjectCREA* rat = AddCreature(("rat" + std::to_string(c.coins)).c_str());
+        rat->AddItem(handler_->FindObject("coin"), c.coins, true);
+        rat->AddItem(handler_->FindObject("stone"), c.stones, true);
+        rat->GetData().attributes[0] = c.strength;
+        rat->AddSpell(bite);
+        ItemSortCode = 1;
+        ASSERT_NE(Open(rat), nullptr);
+        EXPECT_EQ(test::ListTable(Item(ItemList)), c.rows);
+        EXPECT_EQ(Shown(1182), c.encumbrance);
+        test::ShowTab(window_, 1111, 1);
+        ui::ProcessEvents();
+        EXPECT_EQ(test::ListTable(Item(ItemList)),
+                  std::vector<std::string>{"bite|" + std::string(bite->GetTypeName())});
+        DestroyWindow(window_);
+    }
 }
 
 } // namespace

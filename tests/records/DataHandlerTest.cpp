@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 using namespace store_test;
 
@@ -115,6 +116,45 @@ TEST(DataHandler, LookupsCompareTheKindsOwnIDWithoutRegardToCase) {
     // Only topics count as dialogue.
     handler.AddDialogue(NewRace("greeting", "Greeting 0", "INFO"));
     EXPECT_EQ(handler.FindDialogue("greeting 0"), nullptr);
+}
+
+// IDs that share long beginnings, differ only at the end, in length or in
+// case: a look-up gives the first record of the list whose ID is equal.
+TEST(DataHandler, ListLookupsFindTheFirstEqualIDAmongNumberedOnes) {
+    TestKinds kinds;
+    DataHandler handler;
+    LinkList* races = handler.GetRecordList(DataHandler::Races);
+    const char* ids[] = {"large_def_0001", "LARGE_DEF_0002",  "large_def_00010", "", "a",
+                         "large_def_0002", "Xlarge_def_0001", "large_def_000"};
+    std::vector<TestRace*> records;
+    for (const char* id : ids) {
+        records.push_back(NewRace(id, id));
+        races->Append(records.back());
+    }
+    struct Case {
+        const char* probe;
+        int found; // index into ids, -1 for none
+    };
+    const Case cases[] = {
+        {"large_def_0001", 0},
+        {"Large_Def_0001", 0},
+        {"large_def_0002", 1},
+        {"large_def_00010", 2},
+        {"", 3},
+        {"A", 4},
+        {"large_def_0003", -1},
+        {"large_def_000", 7},
+        {"large_def_00", -1},
+        {"xLARGE_DEF_0001", 6},
+        {"large_def_0001x", -1},
+        {"b", -1},
+        {"large_def_1001", -1},
+        {"Ylarge_def_0001", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(handler.FindRace(c.probe),
+                  c.found < 0 ? nullptr : records[static_cast<std::size_t>(c.found)])
+            << c.probe;
 }
 
 TEST(DataHandler, SortScriptsOrdersByIDKeepingEqualIDsInOrder) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace {
@@ -119,6 +120,60 @@ TEST(ObjectIDMap, NullIDsAndAZeroBucketCountAreHarmless) {
     EXPECT_FALSE(map.Rename(nullptr, "x"));
     map.Set("", Record(2));
     EXPECT_EQ(map.Find(""), Record(2));
+}
+
+// A long mixed run of sets, removals, renames and finds of numbered IDs
+// (alike but for a digit or two, so many share hash bits and runs of
+// buckets), checked against a plain map of the lower-cased IDs after each step.
+TEST(ObjectIDMap, AgreesWithAPlainMapOverAMixedRunOfChanges) {
+    ObjectIDMap map(2);
+    std::map<std::string, VRK3Object*> model;
+    auto lower = [](std::string id) {
+        for (char& c : id)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        return id;
+    };
+    auto id = [](std::uint32_t n, bool upper) {
+        return std::string(upper ? "NPC_GUARD_" : "npc_guard_") + std::to_string(n);
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+    for (int step = 0; step < 20000; ++step) {
+        const std::uint32_t n = next() % 3000;
+        const bool upper = next() % 2;
+        const std::string key = lower(id(n, false));
+        switch (next() % 4) {
+        case 0:
+        case 1:
+            map.Set(id(n, upper).c_str(), Record(step));
+            model[key] = Record(step);
+            break;
+        case 2:
+            map.Remove(id(n, upper).c_str());
+            model.erase(key);
+            break;
+        default: {
+            const std::uint32_t to = next() % 3000;
+            const bool renamed = map.Rename(id(n, upper).c_str(), id(to, !upper).c_str());
+            ASSERT_EQ(renamed, model.count(key) == 1) << step;
+            if (renamed) {
+                VRK3Object* record = model[key];
+                model[key] = nullptr;
+                model[lower(id(to, false))] = record;
+            }
+        }
+        }
+        const std::uint32_t probe = next() % 3000;
+        const auto found = model.find(lower(id(probe, false)));
+        ASSERT_EQ(map.Find(id(probe, next() % 2).c_str()), found == model.end() ? nullptr : found->second)
+            << step;
+        ASSERT_EQ(map.Count(), model.size()) << step;
+    }
+    for (std::uint32_t n = 0; n < 3000; ++n) {
+        const auto found = model.find(lower(id(n, false)));
+        ASSERT_EQ(map.Find(id(n, true).c_str()), found == model.end() ? nullptr : found->second) << n;
+    }
+    EXPECT_GE(map.BucketCount(), 2 * map.Count());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
-// Reading and selecting the rows of a list view control as a test sees them.
+// Reading and selecting the rows of a list view control as a test sees them,
+// and choosing the tab above one.
 #include "platform/ui/ListView.h"
+#include "platform/ui/TabControl.h"
 #include "platform/ui/WinUser.h"
 
 #include <string>
@@ -29,6 +31,56 @@ inline std::vector<std::string> ListRows(win::HWND list) {
     for (int row = 0; row < ListRowCount(list); ++row)
         rows.push_back(ListCell(list, row));
     return rows;
+}
+
+// The titles of the columns, in order.
+inline std::vector<std::string> ListColumnTitles(win::HWND list) {
+    std::vector<std::string> titles;
+    for (int column = 0;; ++column) {
+        char text[64] = {};
+        win::LVCOLUMNA query{};
+        query.mask = win::LVCF_TEXT;
+        query.pszText = text;
+        query.cchTextMax = sizeof text;
+        if (!win::SendMessageA(list, win::LVM_GETCOLUMNA, static_cast<win::WPARAM>(column),
+                               reinterpret_cast<win::LPARAM>(&query)))
+            return titles;
+        titles.push_back(text);
+    }
+}
+
+// Every cell of every row, a row's cells joined by "|".
+inline std::vector<std::string> ListTable(win::HWND list) {
+    const auto columns = static_cast<int>(ListColumnTitles(list).size());
+    std::vector<std::string> rows;
+    for (int row = 0; row < ListRowCount(list); ++row) {
+        std::string line;
+        for (int column = 0; column < columns; ++column)
+            line += (column ? "|" : "") + ListCell(list, row, column);
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+// The row whose item data is `data`, or -1.
+inline int ListRowOf(win::HWND list, win::LPARAM data) {
+    for (int row = 0; row < ListRowCount(list); ++row) {
+        win::LVITEMA item;
+        item.mask = win::LVIF_PARAM;
+        item.iItem = row;
+        win::SendMessageA(list, win::LVM_GETITEMA, 0, reinterpret_cast<win::LPARAM>(&item));
+        if (item.lParam == data) return row;
+    }
+    return -1;
+}
+
+// The tab chosen as the control reports it to its dialog.
+inline void ShowTab(win::HWND dialog, int tabs, int tab) {
+    win::HWND control = win::GetDlgItem(dialog, tabs);
+    win::SendMessageA(control, win::TCM_SETCURSEL, static_cast<win::WPARAM>(tab), 0);
+    win::NMHDR change{control, static_cast<win::UINT_PTR>(tabs), win::TCN_SELCHANGE};
+    win::SendMessageA(dialog, win::WM_NOTIFY, static_cast<win::WPARAM>(tabs),
+                      reinterpret_cast<win::LPARAM>(&change));
 }
 
 // The row alone selected and focused, as a click leaves it.

@@ -12,6 +12,7 @@
 #include "objects/MagicEffectTables.h"
 #include "objects/VRK3Faction.h"
 #include "objects/VRK3ObjectALCH.h"
+#include "objects/VRK3ObjectBODY.h"
 #include "objects/VRK3ObjectSPEL.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/UiTest.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 using namespace win;
 namespace ui = platform::ui::test;
@@ -140,10 +142,31 @@ TEST(CharacterDialogsSession, TheDefinitionAndMagicDialogsEditTheSampleData) {
             answer.result = request.caption == "Warning" ? IDYES : request.defaultResult;
             return answer;
         });
+        // A second head and hair of the sample race to choose from.
+        for (const auto& [id, part] : {std::pair{"b_sample_orvan_head_2", BodyPart::Head},
+                                       std::pair{"b_sample_orvan_hair_2", BodyPart::Hair}}) {
+            auto* body = new VRK3ObjectBODY();
+            body->SetID(id);
+            body->SetRaceID("Sample_Orvan");
+            body->SetModel(part == BodyPart::Head ? "b\\B_Sample_Head.NIF" : "b\\B_Sample_Hair.NIF");
+            BodyPartData data;
+            data.part = static_cast<int8_t>(part);
+            body->SetPartData(data);
+            ASSERT_TRUE(handler->AddNewObject(body));
+        }
         HWND npc = OpenEditDialog(MainWindow, MakeTag("NPC_"), odrin);
         ASSERT_NE(npc, nullptr);
         EXPECT_TRUE(ui::IsShown(npc));
         EXPECT_EQ(Shown(npc, 1083), "Sample_Orvan");
+        const auto selected = [npc](int list) {
+            const int index = DialogGetSelectedEntry(npc, list);
+            return index < 0 ? std::string() : DialogGetEntryText(npc, list, index);
+        };
+        EXPECT_EQ(DialogGetEntryCount(npc, 1186), 2);
+        EXPECT_EQ(selected(1186), "b_sample_orvan_head");
+        EXPECT_EQ(selected(1187), "b_sample_orvan_hair");
+        ASSERT_TRUE(ui::PickEntry(GetDlgItem(npc, 1186), "b_sample_orvan_head_2"));
+        ASSERT_TRUE(ui::PickEntry(GetDlgItem(npc, 1187), "b_sample_orvan_hair_2"));
         TypeInto(npc, 1063, "9");
         const auto labelEdit = [npc](int list, int row, const char* text) {
             NMLVDISPINFOA info{};
@@ -183,6 +206,8 @@ TEST(CharacterDialogsSession, TheDefinitionAndMagicDialogsEditTheSampleData) {
         for (const ContainerObject& held : odrin->GetInventoryList())
             if (held.object == carried) count = held.count;
         EXPECT_EQ(count, 6);
+        EXPECT_STREQ(odrin->GetHeadId(), "b_sample_orvan_head_2");
+        EXPECT_STREQ(odrin->GetHairId(), "b_sample_orvan_hair_2");
         EXPECT_TRUE(odrin->IsModified());
 
         // The sample creature: an attack typed, OK writes it.
