@@ -150,6 +150,7 @@ std::vector<Route> Routes() {
         // World
         Window(40152, "Interior Cell"),
         Window(40035, "Exterior Cell"),
+        Window(40213, "Regions"),
         Question(40196, "Go To Cell"),
         Window(40234, "Dialogue Name Conflicts"),
         Window(40230, "Ex Door w/o Teleport"),
@@ -204,11 +205,9 @@ std::vector<Route> Routes() {
 const int kWorkRows[] = {40003, 40097, 40143, 40162, 40164, 40127, 40146,
                          40192, 40193, 40229, 40157, 40134, 40135};
 
-// Rows whose window another part of the editor builds: the row is filled in
-// when it lands.
-const int kPendingRows[] = {
-    40213, // World > Regions...: the Regions window
-};
+// Rows whose window another part of the editor builds: the row moves into
+// the table when it lands.
+const int kPendingRows[] = {0};
 
 // Greyed items that carry no command.
 const int kGreyedRows[] = {40028};
