@@ -20,6 +20,7 @@
 #include "shell/FindObject.h"
 #include "shell/GameDataCommands.h"
 #include "shell/MainCommands.h"
+#include "shell/MainMenuRows.h"
 #include "shell/PreferencesDialog.h"
 #include "shell/PreviewWindow.h"
 #include "shell/TextSearchDialog.h"
@@ -155,6 +156,7 @@ void RegisterShellCommands() {
     RegisterLoadAndSaveCommands();
     RegisterBrowserWindowCommands();
     RegisterPreviewWindowCommands();
+    RegisterMainMenuRows();
 }
 
 LRESULT MainFrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

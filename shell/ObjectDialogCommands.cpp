@@ -28,6 +28,7 @@
 namespace {
 
 constexpr int kCmdSounds = 40165;
+constexpr int kCmdToolbarSounds = 40245;
 constexpr int kCmdFaction = 40059;
 constexpr int kCmdRace = 40069;
 constexpr int kCmdClass = 40070;
@@ -94,6 +95,7 @@ void InstallObjectDialogs() {
     InstallAIDataDialog();
     InstallObjectDialogOpener();
     RegisterMainCommand(kCmdSounds, &SoundsCommand);
+    RegisterMainCommand(kCmdToolbarSounds, &SoundsCommand);
     RegisterMainCommand(kCmdFaction, &OpenCommand<&OpenFactionDialog>);
     RegisterMainCommand(kCmdRace, &OpenCommand<&OpenRaceDialog>);
     RegisterMainCommand(kCmdClass, &OpenCommand<&OpenClassDialog>);

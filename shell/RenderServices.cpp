@@ -9,8 +9,11 @@
 #include "render/RenderWorldServices.h"
 #include "render/UndoList.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/WinUser.h"
 #include "records/BrowserWindows.h"
 #include "records/EditDialogHooks.h"
+#include "records/EditorSettingValues.h"
 #include "records/VRK3File.h"
 #include "shell/EditorSettings.h"
 #include "shell/MainBars.h"
@@ -49,6 +52,22 @@ bool ToggleRenderWindowCommand(win::HWND frame, win::WPARAM, win::LPARAM) {
 // same number while it is present.
 bool ForwardToRenderWindow(win::HWND, win::WPARAM wParam, win::LPARAM lParam) {
     if (RenderWindowOpen && RenderWindow) win::SendMessageA(RenderWindow, win::LOWORD(wParam), 0, lParam);
+    return false;
+}
+
+// View > Markers, Light Radius and Wireframe: the render window switches its
+// view and the check mark; without it only the mark flips (and the light
+// radius setting with it, which the next render window starts from).
+bool ViewSwitchCommand(win::HWND frame, win::WPARAM wParam, win::LPARAM lParam) {
+    using namespace win;
+    if (RenderWindowOpen && RenderWindow) return ForwardToRenderWindow(frame, wParam, lParam);
+    const UINT command = LOWORD(wParam);
+    HMENU menu = GetMenu(frame);
+    bool checked = menu && (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    // The light radius follows its setting, which the render window flips too.
+    if (command == kCmdLightRadius) checked = LightRadiusShown;
+    if (menu) CheckMenuItem(menu, command, MF_BYCOMMAND | (checked ? MF_UNCHECKED : MF_CHECKED));
+    if (command == kCmdLightRadius) LightRadiusShown = !checked;
     return false;
 }
 
@@ -146,9 +165,9 @@ void InstallRenderServices() {
     SetRenderWindowHost(host);
     RegisterMainCommand(kCmdRenderWindow, &OpenRenderWindowCommand);
     RegisterMainCommand(kCmdViewRenderWindow, &ToggleRenderWindowCommand);
-    for (int id : {kCmdShowMarkers, kCmdLightRadius, kCmdWireframe, kCmdCopyRender, kCmdCutRender, kCmdPasteRender,
-                   kCmdPasteInPlace})
+    for (int id : {kCmdCopyRender, kCmdCutRender, kCmdPasteRender, kCmdPasteInPlace})
         RegisterMainCommand(id, &ForwardToRenderWindow);
+    for (int id : {kCmdShowMarkers, kCmdLightRadius, kCmdWireframe}) RegisterMainCommand(id, &ViewSwitchCommand);
     for (int id : {kCmdEditCutRender, kCmdEditCopyRender, kCmdEditPasteRender, kCmdEditDuplicate})
         RegisterMainCommand(id, &EditRenderCommand);
     RegisterMainCommand(kCmdToolbarRedo, &RedoCommand);

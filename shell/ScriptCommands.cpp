@@ -28,6 +28,7 @@ constexpr int kCmdToolbarEditScripts = 40163;
 constexpr int kCmdGlobals = 40167;
 constexpr int kCmdCompareDialogue = 40340;
 constexpr int kCmdDialogue = 40060;
+constexpr int kCmdToolbarDialogue = 40244;
 
 bool EditScriptsCommand(win::HWND, win::WPARAM, win::LPARAM) {
     OpenScriptEditWindow(nullptr);
@@ -92,6 +93,7 @@ void InstallScriptWindows() {
     RegisterMainCommand(kCmdGlobals, &GlobalsCommand);
     RegisterMainCommand(kCmdCompareDialogue, &CompareDialogueCommand);
     RegisterMainCommand(kCmdDialogue, &DialogueCommand);
+    RegisterMainCommand(kCmdToolbarDialogue, &DialogueCommand);
     DialogHooks dialogs = GetDialogHooks();
     dialogs.openDialogueEditor = &OpenDialogueWindow;
     SetDialogHooks(dialogs);

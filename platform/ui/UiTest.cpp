@@ -138,6 +138,19 @@ void ClickAt(HWND hwnd, int x, int y, int button) {
         SendMouse(target, QEvent::MouseButtonRelease, p, b, Qt::NoButton);
 }
 
+void DoubleClickAt(HWND hwnd, int x, int y) {
+    QWidget* w = WidgetOf(hwnd);
+    if (!w)
+        return;
+    QWidget* target = MouseTarget(w);
+    const QPoint p = target->mapFrom(w, QPoint(x, y));
+    SendMouse(target, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(target, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    SendMouse(target, QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
+    if (IsWindow(hwnd))
+        SendMouse(target, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+}
+
 namespace {
 void MouseAt(HWND hwnd, QEvent::Type type, int x, int y, int button, bool held, bool control) {
     QWidget* w = WidgetOf(hwnd);

@@ -17,6 +17,8 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 2000);
 void Click(win::HWND control);       // a left click in the middle
 void DoubleClick(win::HWND control); // on a list box: on its current item
 void ClickAt(win::HWND window, int x, int y, int button = 1); // client coordinates; 1 left, 2 right, 3 middle
+// A left double-click at client coordinates (a list view's row, by its LVM_GETITEMRECT).
+void DoubleClickAt(win::HWND window, int x, int y);
 // The parts of a drag, in client coordinates: a press, moves with the button
 // held, a release; `control` holds Ctrl down for each event.
 void PressAt(win::HWND window, int x, int y, int button = 1, bool control = false);
