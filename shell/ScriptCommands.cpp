@@ -82,6 +82,10 @@ void InstallScriptWindows() {
     ScriptWindowServices services = GetScriptWindowServices();
     services.saveWindowPlacement = &SaveWindowPlacement;
     services.loadWindowPlacement = &LoadWindowPlacement;
+    // F1 in Script Pick: the Use Report of the chosen script.
+    services.openUseReport = [](win::HWND, VRK3Form* record) {
+        if (const auto open = GetDialogHooks().openUseReport) open(record);
+    };
     SetScriptWindowServices(services);
     // The compiler of the Script Edit windows is made (and its function table
     // checked) at start-up.

@@ -63,4 +63,30 @@ TEST(ScriptCommands, EditScriptsAndGlobalsOpenOverTheLoadedData) {
     });
 }
 
+TEST(ScriptCommands, F1InScriptPickOpensTheUseReportOfTheChosenScript) {
+    test::SampleGame game;
+    int users = -1;
+    test::RunEditor("", [&] {
+        SendMessageA(MainWindow, EditorMessage::OpenDataFile, 0, reinterpret_cast<LPARAM>("Quenlith.qvm"));
+        SendMessageA(MainWindow, WM_COMMAND, 40161, 0);
+        const HWND scripts = FindWindowA(nullptr, "Script Edit");
+        ASSERT_NE(scripts, nullptr);
+        ui::DialogDriver previous = ui::SetDialogDriver([&](HWND dialog) {
+            if (ui::DialogTemplateId(dialog) != 189) return;
+            const HWND list = GetDlgItem(dialog, 1018);
+            SendMessageA(list, LB_SETCURSEL, 0, 0);
+            ui::PressKey(list, VK_F1);
+            ui::ProcessEvents(20);
+            // The lever's script is used by the objects that carry it.
+            if (const HWND report = FindWindowA(nullptr, "Use Report:"))
+                users = static_cast<int>(SendDlgItemMessageA(report, 1637, LVM_GETITEMCOUNT, 0, 0));
+            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        SendMessageA(scripts, WM_COMMAND, 40153, 0); // Open: Script Pick
+        ui::SetDialogDriver(previous);
+        test::CloseEditor();
+    });
+    EXPECT_GT(users, 0);
+}
+
 } // namespace
