@@ -17,6 +17,7 @@
 #include "shell/ShellState.h"
 #include "shell/TextSearch.h"
 #include "tests/shell/EditorSession.h"
+#include "tests/shell/PlacedCounts.h"
 #include "tests/support/ModalAnswers.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Reference.h"
@@ -139,22 +140,8 @@ HWND OpenSearchReplace(const char* search, const char* with) {
     return dialog;
 }
 
-int CountPlaced(DataHandler* handler, VRK3Object* object) {
-    int count = 0;
-    for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next)
-        if (auto* cell = dynamic_cast<VRK3Cell*>(static_cast<VRK3Form*>(node->item)))
-            for (VRK3Object* o = cell->GetOtherReferences().First(); o; o = o->GetNext())
-                if (auto* r = dynamic_cast<VRK3Reference*>(o); r && static_cast<VRK3Object*>(r->GetBase()) == object)
-                    ++count;
-    return count;
-}
-
-int Carried(VRK3Object* actor, VRK3Object* item) {
-    int count = 0;
-    for (const ContainerObject& entry : static_cast<VRK3Actor*>(actor)->GetInventoryList())
-        if (entry.object == item) count += entry.count;
-    return count;
-}
+using test::Carried;
+using test::CountPlaced;
 
 void CheckSearchReplace(DataHandler* handler) {
     VRK3Object* tongs = handler->FindObject("sample_tongs");

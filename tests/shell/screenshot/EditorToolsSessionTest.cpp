@@ -22,6 +22,7 @@
 #include "shell/ObjectCommands.h"
 #include "shell/ShellState.h"
 #include "tests/shell/EditorSession.h"
+#include "tests/shell/PlacedCounts.h"
 #include "tests/support/ModalAnswers.h"
 #include "world/VRK.h"
 #include "world/VRK3Cell.h"
@@ -174,20 +175,8 @@ void CheckTextSearch() {
     ui::ProcessEvents(50);
 }
 
-int CountPlaced(VRK3Cell* cell, VRK3Object* object) {
-    int count = 0;
-    for (VRK3Object* o = cell->GetOtherReferences().First(); o; o = o->GetNext())
-        if (auto* r = dynamic_cast<VRK3Reference*>(o); r && static_cast<VRK3Object*>(r->GetBase()) == object)
-            ++count;
-    return count;
-}
-
-int Carried(VRK3Object* actor, VRK3Object* item) {
-    int count = 0;
-    for (const ContainerObject& entry : static_cast<VRK3Actor*>(actor)->GetInventoryList())
-        if (entry.object == item) count += entry.count;
-    return count;
-}
+using test::Carried;
+using test::CountPlaced;
 
 // Runs Search & Replace of the tongs by the picks; the final message's text.
 std::string SearchAndReplace(bool currentCellOnly) {
