@@ -344,6 +344,7 @@ void VRK3Object::SetScale(float scale, bool clamp) {
     char text[64];
     std::snprintf(text, sizeof text, "%.2f", static_cast<double>(scale));
     double value = std::strtod(text, nullptr);
+    if (std::isnan(value)) value = 1.0; // a damaged file's scale: no size at all
     if (clamp) value = std::clamp(value, 0.5, 2.0);
     std::snprintf(text, sizeof text, "%.2f", value);
     const double hundredths = std::round(std::strtod(text, nullptr) * 100.0);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -55,6 +56,8 @@ TEST(VRK3Object, StoresTheScaleWithTwoDecimalsInTheTopBitsOfItsFlags) {
         {1.234f, true, 1230, 1.23f}, {0.2f, true, 500, 0.5f},    {3.0f, false, 3000, 3.0f},
         {2.5f, true, 2000, 2.0f},    {1.0f, true, 1000, 1.0f},   {0.999f, true, 1000, 1.0f},
         {1.005f, false, 1000, 1.0f}, {0.506f, true, 510, 0.51f},
+        // A scale that is no number (a damaged file) is taken as 1.
+        {std::nanf(""), true, 1000, 1.0f}, {-std::nanf(""), false, 1000, 1.0f},
     };
     for (const Case& c : cases) {
         TaggedObject object("STAT");
