@@ -1,7 +1,9 @@
 // Loads the generated master of 500,000 records (some 180 MB, every kind mixed
 // as in a real master: make-sample-data --large) through the store's loader,
 // beside a plain read of the same file as `cat` does it, measured in the same
-// iterations. "load ms" is LoadSelectedFiles on a fresh store ("read ms" of it
+// iterations, with every record kind registered as the editor registers them
+// (objects, actors, cells and the world's records, scripts and dialogue).
+// "load ms" is LoadSelectedFiles on a fresh store ("read ms" of it
 // the records, "resolve ms" the resolving after the last file); "clear ms" the
 // emptying of the store that the next load begins with. The fast path (the
 // default) and the plain sequential path are both shown.
@@ -9,6 +11,8 @@
 
 #include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
+#include "scripting/ScriptKinds.h"
+#include "world/WorldKinds.h"
 #include "records/DataHandler.h"
 #include "records/StatusHooks.h"
 #include "records/VRK3File.h"
@@ -65,6 +69,8 @@ struct GeneratedMaster {
         fs::current_path(folder);
         RegisterObjectKinds();
         RegisterActorKinds();
+        RegisterWorldKinds();
+        RegisterScriptKinds();
     }
     ~GeneratedMaster() {
         fs::current_path(previous);
