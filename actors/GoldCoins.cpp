@@ -21,8 +21,11 @@ constexpr Coin Coins[] = {
 } // namespace
 
 void NormalizeGold(VRK3Object*& object, int32_t& count) {
-    if (!object || !object->GetID()) return;
-    const std::string_view id = object->GetID();
+    if (!object) return;
+    const char* text = object->GetID();
+    // Most items are no coin: their first letter tells.
+    if (!text || platform::ToLowerAscii(text[0]) != 'g') return;
+    const std::string_view id = text;
     if (!platform::EqualsNoCase(id.substr(0, 5), "Gold_")) return;
     const auto coin = std::find_if(std::begin(Coins), std::end(Coins),
                                    [&](const Coin& row) { return platform::EqualsNoCase(id, row.id); });

@@ -116,8 +116,14 @@ void SpellList::Resolve(DataHandler* store, VRK3Form* owner) {
     items_.RemoveAll();
     const std::int32_t uses = owner ? owner->GetUseCount() : 0;
     for (char* buffer : ids) {
-        const std::string id(IDOf(buffer));
-        VRK3Object* found = store ? store->FindObject(id.c_str()) : nullptr;
+        // The ID ends at its zero byte or the buffer's end; copied to the
+        // stack, since the buffer goes below and most IDs are too long for
+        // a string's own space.
+        char id[IDSize + 1];
+        const std::string_view text = IDOf(buffer);
+        std::memcpy(id, text.data(), text.size());
+        id[text.size()] = '\0';
+        VRK3Object* found = store ? store->FindObject(id) : nullptr;
         VRK3Object* spell = found && found->GetTag() == TagSPEL ? found : nullptr;
         // A repeated ID is dropped and so counts no second use.
         const bool listed = spell && AddObject(spell);
@@ -126,7 +132,7 @@ void SpellList::Resolve(DataHandler* store, VRK3Form* owner) {
                 for (std::int32_t use = 0; use < uses; ++use)
                     spell->IncrementUseCount();
             else if (!found)
-                ReportWarning("Unable to find spell '%s'.", id.c_str());
+                ReportWarning("Unable to find spell '%s'.", id);
         }
         delete[] buffer;
     }

@@ -13,7 +13,7 @@ public:
     AnimatedObject();
     ~AnimatedObject() override;
 
-    bool IsAnimatedObject() override;
+    bool IsAnimatedObject() final; // actors rely on it (ResolveActorInventories)
     void ReleaseClones(VRK3Object* reference) override;
     void SetSceneNode(NiAVObject* node) override;
     // With animation, the keyframe-stripped "X" model beside the model;

@@ -6,6 +6,7 @@
 #include "records/BuiltInTables.h"
 #include "records/CellServices.h"
 #include "records/EditorHooks.h"
+#include "records/ListLookupIndex.h"
 #include "records/ModelLoader.h"
 #include "records/ObjectTypes.h"
 #include "records/RecordArena.h"
@@ -343,31 +344,43 @@ VRK3Form* DataHandler::FindInList(LinkList* list, const char* id) {
     return nullptr;
 }
 
+VRK3Form* DataHandler::FindListed(RecordListKind kind, const char* id) {
+    LinkList* list = recordLists_[kind].get();
+    return indexingLists_ ? listIndexes_[kind].Find(list, id) : FindInList(list, id);
+}
+
+void DataHandler::IndexListLookups(bool on) {
+    indexingLists_ = on;
+    if (!on)
+        for (ListLookupIndex& index : listIndexes_)
+            index.Clear();
+}
+
 VRK3Form* DataHandler::FindRace(const char* id) {
-    return FindInList(recordLists_[Races].get(), id);
+    return FindListed(Races, id);
 }
 VRK3Form* DataHandler::FindLandTexture(const char* id) {
-    return FindInList(recordLists_[LandTextures].get(), id);
+    return FindListed(LandTextures, id);
 }
 VRK3Form* DataHandler::FindClass(const char* id) {
-    return FindInList(recordLists_[Classes].get(), id);
+    return FindListed(Classes, id);
 }
 VRK3Form* DataHandler::FindFaction(const char* id) {
-    return FindInList(recordLists_[Factions].get(), id);
+    return FindListed(Factions, id);
 }
 VRK3Form* DataHandler::FindScript(const char* id) {
-    return FindInList(recordLists_[Scripts].get(), id);
+    return FindListed(Scripts, id);
 }
 VRK3Form* DataHandler::GetSound(const char* id) {
     std::lock_guard lock(soundLock_);
-    return FindInList(recordLists_[Sounds].get(), id);
+    return FindListed(Sounds, id);
 }
 VRK3Form* DataHandler::GetSoundGen(const char* id) {
     std::lock_guard lock(soundLock_);
-    return FindInList(recordLists_[SoundGens].get(), id);
+    return FindListed(SoundGens, id);
 }
 VRK3Form* DataHandler::FindGlobal(const char* id) {
-    return FindInList(recordLists_[Globals].get(), id);
+    return FindListed(Globals, id);
 }
 VRK3Form* DataHandler::FindDialogue(const char* id) {
     if (!id) return nullptr;
@@ -379,13 +392,13 @@ VRK3Form* DataHandler::FindDialogue(const char* id) {
     return nullptr;
 }
 VRK3Form* DataHandler::FindRegion(const char* id) {
-    return FindInList(recordLists_[Regions].get(), id);
+    return FindListed(Regions, id);
 }
 VRK3Form* DataHandler::FindBirthsign(const char* id) {
-    return FindInList(recordLists_[Birthsigns].get(), id);
+    return FindListed(Birthsigns, id);
 }
 VRK3Form* DataHandler::FindStartScript(const char* id) {
-    return FindInList(recordLists_[StartScripts].get(), id);
+    return FindListed(StartScripts, id);
 }
 VRK3Form* DataHandler::FindCell(const char* id) {
     if (!id) return nullptr;
@@ -409,6 +422,8 @@ void DataHandler::SortScripts() {
     std::stable_sort(scripts.begin(), scripts.end(), [](VRK3Form* a, VRK3Form* b) {
         return platform::CompareNoCase(a ? a->GetID() : "", b ? b->GetID() : "") < 0;
     });
+    // The nodes get their items written directly, which an index cannot see.
+    listIndexes_[Scripts].Clear();
     std::size_t index = 0;
     for (LinkListNode* node = list->Head(); node; node = node->next)
         node->item = scripts[index++];

@@ -12,6 +12,7 @@
 // DataHandler_Land.cpp (land records on file).
 #include "engine/RefPtr.h"
 #include "records/LinkList.h"
+#include "records/ListLookupIndex.h"
 #include "records/ObjectIDMap.h"
 #include "records/ObjectList.h"
 #include "records/PtrList.h"
@@ -336,6 +337,11 @@ private:
     bool MergeClashingObject(VRK3Object* existing, VRK3Object* object, VRK3File* file);
     bool RenameClashingObject(VRK3Object* existing, VRK3Object* object, VRK3File* file);
     bool IsBuiltIn(VRK3Object* object) const;
+    // FindInList over one of the store's lists, from its index while indexing.
+    VRK3Form* FindListed(RecordListKind kind, const char* id);
+    // While on, the lists' lookups are answered from indexes (ListLookupIndex
+    // says when that is sound); off frees them.
+    void IndexListLookups(bool on);
 
     std::unique_ptr<BuiltInTables> tables_;
     std::uint32_t loadedFileCount_ = 0;
@@ -373,6 +379,8 @@ private:
     // The bytes of the records kept as read, given back at ClearData.
     std::unique_ptr<RecordArena> recordMemory_;
     ParallelRecordReader* reader_ = nullptr; // while a file is read ahead
+    bool indexingLists_ = false;
+    std::array<ListLookupIndex, RecordListCount> listIndexes_;
     std::uint64_t progressDone_ = 0;
     std::uint64_t progressTotal_ = 0;
 };

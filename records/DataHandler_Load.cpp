@@ -278,6 +278,10 @@ bool DataHandler::LoadSelectedFiles() {
     RunSteps(DataHandlerStep::InitializeDialogue);
 
     ShowStatusText(3, "Loading Files...Initializing Objects...");
+    // Resolving links records to what they name and counts uses; it renames
+    // nothing and writes no list's nodes directly, so the lists' lookups may
+    // come from indexes meanwhile.
+    IndexListLookups(true);
     for (VRK3Object* spell = spells_->First(); spell; spell = ObjectList::Next(spell)) {
         ShowStatusText(2, spell->GetID());
         spell->Resolve(this);
@@ -287,6 +291,7 @@ bool DataHandler::LoadSelectedFiles() {
         object->Resolve(this);
     }
     RunSteps(DataHandlerStep::InitializeObjects);
+    IndexListLookups(false);
 
     ShowStatusText(3, "Loading Files...Initializing References...");
     RunSteps(DataHandlerStep::InitializeReferences);

@@ -1,0 +1,36 @@
+#pragma once
+// Answers what DataHandler::FindInList answers (the first record of a list,
+// in list order, whose lookup ID equals the given one without regard to case)
+// from a hash of the list's IDs instead of a walk. While the loaded files are
+// resolved the same few short lists (scripts, sounds, races, classes,
+// factions) are searched once for every record that names one of theirs.
+// The index is rebuilt when the list's nodes change (LinkList::Changes); a
+// record of the list that changes its ID, or an item written into a node
+// directly, goes unnoticed, so the store uses it only while nothing of the
+// sort can happen.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class LinkList;
+class VRK3Form;
+
+class ListLookupIndex {
+public:
+    VRK3Form* Find(LinkList* list, const char* id);
+    // Forgets the list and frees the index.
+    void Clear();
+
+private:
+    void Build(LinkList* list);
+
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    const LinkList* list_ = nullptr;
+    std::uint64_t changes_ = 0;
+    // By lower-case lookup ID: the first record with that ID.
+    std::unordered_map<std::string, VRK3Form*, TextHash, std::equal_to<>> first_;
+};
