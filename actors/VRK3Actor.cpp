@@ -2,11 +2,13 @@
 
 #include "records/DataHandler.h"
 #include "records/ObjectList.h"
+#include "records/ParallelWork.h"
 #include "records/VRK3File.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -341,11 +343,35 @@ SpellList* VRK3Actor::GetSpellList() {
 
 void ResolveActorInventories(DataHandler* handler) {
     if (!handler || !handler->GetObjects()) return;
+    std::vector<VRK3Actor*> actors;
+    // Where each actor's looked-up items begin in `items`.
+    std::vector<std::size_t> starts{0};
     for (VRK3Object* object = handler->GetObjects()->First(); object; object = ObjectList::Next(object)) {
+        // Every actor is an animated object; asking that first spares most
+        // objects the cast.
+        if (!object->IsAnimatedObject()) continue;
         auto* actor = dynamic_cast<VRK3Actor*>(object);
         if (!actor) continue;
+        actors.push_back(actor);
+        starts.push_back(starts.back() + actor->GetInventory().PendingCount());
+    }
+    // The items are looked up ahead on several threads: resolving an
+    // inventory changes the inventory, its items' use counts and the warnings,
+    // never the store's IDs, so each look-up finds what it would find in turn.
+    // The rest goes in order on this thread.
+    const unsigned threads = WorkThreadsFor(handler->GetLoadThreads());
+    std::vector<VRK3Object*> items;
+    if (threads > 1) {
+        items.resize(starts.back());
+        ForEachRangeInParallel(actors.size(), threads, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                actors[i]->GetInventory().LookUpItems(handler, items.data() + starts[i]);
+        });
+    }
+    for (std::size_t i = 0; i < actors.size(); ++i) {
+        VRK3Actor* actor = actors[i];
         const bool modified = actor->IsModified();
-        actor->GetInventory().Resolve(handler, actor);
+        actor->GetInventory().Resolve(handler, actor, items.empty() ? nullptr : items.data() + starts[i]);
         if (!modified) actor->SetModified(false);
     }
 }

@@ -129,7 +129,17 @@ void VRK3Container::Save(VRK3File* file) const {
     }
 }
 
-void VRK3Container::Resolve(DataHandler* handler, VRK3Object* owner) {
+VRK3Object* VRK3Container::FindItem(DataHandler* handler, const ContainerObject& entry) {
+    return handler && !entry.id.empty() ? handler->FindObjectOrUnread(entry.id.c_str()) : nullptr;
+}
+
+void VRK3Container::LookUpItems(DataHandler* handler, VRK3Object** items) const {
+    if (IsResolved()) return;
+    for (const ContainerObject& entry : entries_)
+        *items++ = FindItem(handler, entry);
+}
+
+void VRK3Container::Resolve(DataHandler* handler, VRK3Object* owner, VRK3Object* const* items) {
     if (IsResolved()) {
         Sort();
         UpdateFlags();
@@ -138,8 +148,7 @@ void VRK3Container::Resolve(DataHandler* handler, VRK3Object* owner) {
     std::list<ContainerObject> raw;
     raw.swap(entries_);
     for (const ContainerObject& entry : raw) {
-        VRK3Object* found =
-            handler && !entry.id.empty() ? handler->FindObjectOrUnread(entry.id.c_str()) : nullptr;
+        VRK3Object* found = items ? *items++ : FindItem(handler, entry);
         if (!found) {
             if (owner)
                 ReportWarning("Item \"%s\" not found on \"%s\".\r\n", entry.id.c_str(), owner->GetID());
@@ -152,7 +161,10 @@ void VRK3Container::Resolve(DataHandler* handler, VRK3Object* owner) {
         VRK3Object* item = found;
         int32_t units = entry.count;
         NormalizeGold(item, units);
-        if (AddObject(item, units, false) == 0) continue;
+        // Merged without sorting each time: one stable sort at the end puts
+        // the entries where sorting after every addition would.
+        const ContainerObject* added = MergeEntry(item, units, false, true);
+        if (!added || added->count == 0) continue;
         const int64_t uses = owner ? owner->GetUseCount() : 0;
         const int64_t counted = std::min<int64_t>(units == 0 ? 1 : units, MaxCountedUnits);
         if (uses >= 1 && counted > 0)
@@ -170,6 +182,15 @@ int32_t VRK3Container::AddObject(VRK3Object* object, int32_t count, bool replace
 }
 
 ContainerObject* VRK3Container::AddOrMerge(VRK3Object* object, int32_t& count, bool replace,
+                                           bool warnReference) {
+    ContainerObject* held = MergeEntry(object, count, replace, warnReference);
+    if (!held) return nullptr;
+    Sort();
+    if ((flags_ & (HasEnchantedFlag | HasKeyFlag)) != (HasEnchantedFlag | HasKeyFlag)) UpdateFlags();
+    return held;
+}
+
+ContainerObject* VRK3Container::MergeEntry(VRK3Object* object, int32_t& count, bool replace,
                                            bool warnReference) {
     if (!object) return nullptr;
     if (object->GetTag() == TagREFR) {
@@ -202,8 +223,6 @@ ContainerObject* VRK3Container::AddOrMerge(VRK3Object* object, int32_t& count, b
         entries_.push_back(std::move(entry));
         held = &entries_.back();
     }
-    Sort();
-    if ((flags_ & (HasEnchantedFlag | HasKeyFlag)) != (HasEnchantedFlag | HasKeyFlag)) UpdateFlags();
     return held;
 }
 

@@ -71,3 +71,20 @@ const RecordKind* FindRecordKind(std::uint32_t tag);
 // The ID the store compares for a record of a registered or unregistered kind;
 // never null.
 const char* RecordLookupID(VRK3Form* record);
+
+// Resolving on several threads. After the last file the store resolves every
+// spell and object (VRK3Object::Resolve) and runs its steps, in order, on its
+// own thread. Parts of that work run on the load threads ahead of it
+// (records/ParallelWork.h, as many threads as SetLoadThreads asks; 1 keeps all
+// on the store's thread) only where the result is provably that of going in
+// order. Such work must:
+//   - read only what no resolving changes: the ID map, the store's lists and
+//     the records' own IDs, which stay as the load left them while resolving;
+//   - write only its own results (what a look-up found), never a record that
+//     another could read, a use count, a list or a global table;
+//   - report only through ReportWarning, held back and reported afterwards in
+//     record order (ForEachRangeReportingInOrder).
+// Everything else (merging entries, use counts, links set, flags, warnings of
+// the records themselves) is done on the store's thread, in record order.
+// Done ahead today: the items the actors' inventories name
+// (ResolveActorInventories) and the check of each topic's response chain.

@@ -2,6 +2,7 @@
 
 #include "records/DataHandler.h"
 #include "records/LinkList.h"
+#include "records/ParallelWork.h"
 #include "records/RecordKinds.h"
 #include "records/VRK3File.h"
 #include "scripting/VRK3Dialogue.h"
@@ -55,9 +56,20 @@ void BeforeRecords(DataHandler*) {
 void InitializeDialogue(DataHandler* handler) {
     current = CurrentTopic();
     if (handler->GetLoadedFileCount() != 1) SortTopicsByIDLength();
-    if (LinkList* list = handler->GetRecordList(DataHandler::Dialogues))
-        for (LinkListNode* node = list->Head(); node; node = node->next)
-            if (auto* topic = dynamic_cast<VRK3Dialogue*>(node->As<VRK3Form>())) topic->VerifyInfoChain();
+    LinkList* list = handler->GetRecordList(DataHandler::Dialogues);
+    if (!list) return;
+    std::vector<VRK3Dialogue*> topics;
+    topics.reserve(list->Count());
+    for (LinkListNode* node = list->Head(); node; node = node->next)
+        if (auto* topic = dynamic_cast<VRK3Dialogue*>(node->As<VRK3Form>())) topics.push_back(topic);
+    // Checking a chain only reads the topic and its responses and reports:
+    // the topics are checked on the load threads, their reports given in
+    // topic order afterwards.
+    ForEachRangeReportingInOrder(topics.size(), WorkThreadsFor(handler->GetLoadThreads()),
+                                 [&](std::size_t begin, std::size_t end) {
+                                     for (std::size_t i = begin; i < end; ++i)
+                                         topics[i]->VerifyInfoChain();
+                                 });
 }
 
 std::uint32_t TransferTopic(VRK3Form* topic, VRK3File* target) {

@@ -237,3 +237,52 @@ TEST(VRK3Container, FindsTheApparatusOfATypeOfTheHighestQuality) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace object_test;
+
+// Resolving sorts once at the end; the entries must stand where adding the
+// lines one by one, each sorted in, puts them (equal ranks in file order), with
+// the same counts, reports and flags, whether the items were looked up ahead
+// (on other threads) or not.
+TEST_F(CoinStore, ResolvingGivesTheEntriesOfAddingTheLinesOneByOne) {
+    for (const char* tag : {"WEAP", "CLOT", "ARMO", "ALCH", "LIGH", "BOOK"})
+        for (int n = 0; n < 2; ++n)
+            Add(tag, (std::string(tag) + std::to_string(n)).c_str());
+    const std::vector<std::pair<const char*, int32_t>> lines = {
+        {"BOOK1", 1}, {"ALCH0", 2}, {"Gold_025", 1}, {"WEAP1", 1}, {"missing", 4}, {"LIGH0", 1},
+        {"CLOT0", 3}, {"book0", 2}, {"ARMO1", 1}, {"WEAP0", -2}, {"Gold_001", 5}, {"BOOK1", 0},
+        {"ALCH1", 1}, {"CLOT1", 1}, {"", 1},      {"weap1", 2}, {"ARMO0", 1},    {"LIGH1", 6}};
+    auto order = [](VRK3Container& inventory) {
+        std::string text;
+        for (const ContainerObject& entry : inventory.GetEntries())
+            text += std::string(entry.object->GetID()) + "=" + std::to_string(entry.count) + " ";
+        return text;
+    };
+    VRK3Container oneByOne;
+    QuietReports expectedReports;
+    for (const auto& [id, count] : lines)
+        if (VRK3Object* item = *id ? handler_.FindObject(id) : nullptr) oneByOne.AddObject(item, count, false);
+    const int reportsOneByOne = expectedReports.Count();
+
+    for (const bool lookedUpAhead : {false, true}) {
+        QuietReports reports;
+        VRK3Container inventory;
+        for (const auto& [id, count] : lines)
+            AddRaw(inventory, id, count);
+        std::vector<VRK3Object*> items(inventory.PendingCount(), coins_[4]);
+        ASSERT_EQ(items.size(), lines.size());
+        inventory.LookUpItems(&handler_, items.data());
+        EXPECT_EQ(items[4], nullptr);
+        EXPECT_EQ(items[7], handler_.FindObject("BOOK0"));
+        inventory.Resolve(&handler_, nullptr, lookedUpAhead ? items.data() : nullptr);
+        EXPECT_EQ(order(inventory), order(oneByOne)) << lookedUpAhead;
+        // The two missing lines besides the reports adding gave.
+        EXPECT_EQ(reports.Count(), reportsOneByOne + 2) << lookedUpAhead;
+        EXPECT_EQ(inventory.PendingCount(), 0u);
+        EXPECT_EQ(inventory.GetFlags(), oneByOne.GetFlags());
+    }
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// Work split over a few threads where each piece only reads what no thread
+// changes meanwhile and writes only its own results, so the outcome is that
+// of doing the pieces one after the other.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+// The threads to use in all for work a store asks `asked` threads of (its
+// load threads: 0 is as many as the machine has, up to 16; 1 is none besides
+// the caller's).
+unsigned WorkThreadsFor(std::uint32_t asked);
+
+// Calls work(begin, end) over consecutive ranges that cover [0, count), on up
+// to `threads` threads in all (the caller's among them), and returns once
+// every range is done. With one thread the caller does all of it in order.
+void ForEachRangeInParallel(std::size_t count, unsigned threads,
+                            const std::function<void(std::size_t begin, std::size_t end)>& work);
+
+// As ForEachRangeInParallel, for work whose only effect beyond its own
+// results is ReportWarning: each range's reports are held back and reported
+// on the calling thread once all are done, range after range, so the log,
+// the counts and any box come out as if the ranges had run in order. The
+// work must not end the program or ask the user anything (WarningCapture).
+void ForEachRangeReportingInOrder(std::size_t count, unsigned threads,
+                                  const std::function<void(std::size_t begin, std::size_t end)>& work);

@@ -1,0 +1,65 @@
+// Work split over threads covers every item once, and what it reports comes
+// out in the order of the items, as if one thread had done it all.
+#include "records/ParallelWork.h"
+
+#include "records/Warnings.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::size_t Counts[] = {0, 1, 255, 256, 257, 3001};
+const unsigned Threads[] = {1, 2, 7};
+
+TEST(ParallelWork, CoversEveryItemOnceInConsecutiveRanges) {
+    for (const std::size_t count : Counts)
+        for (const unsigned threads : Threads) {
+            std::vector<int> visits(count, 0);
+            ForEachRangeInParallel(count, threads, [&](std::size_t begin, std::size_t end) {
+                EXPECT_LT(begin, end);
+                EXPECT_LE(end, count);
+                for (std::size_t i = begin; i < end; ++i)
+                    ++visits[i];
+            });
+            EXPECT_EQ(visits, std::vector<int>(count, 1)) << count << " items on " << threads;
+        }
+}
+
+TEST(ParallelWork, ReportsInTheOrderOfTheItems) {
+    test::TempDir folder(test::TempDir::MakeCurrent);
+    const bool quiet = WarningsQuiet;
+    WarningsQuiet = true;
+    // Items report none, one or two lines each, the later ones of a range
+    // the most, so that a range reported out of turn shows.
+    auto work = [](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            for (std::size_t line = 0; line < (i * 7) % 3; ++line)
+                ReportWarning("item %zu line %zu", i, line);
+    };
+    for (const std::size_t count : Counts) {
+        std::string expected;
+        for (std::size_t i = 0; i < count; ++i)
+            for (std::size_t line = 0; line < (i * 7) % 3; ++line)
+                expected += "item " + std::to_string(i) + " line " + std::to_string(line) + "\r\n";
+        for (const unsigned threads : Threads) {
+            std::remove("Warnings.txt");
+            const std::uint32_t before = WarningCount;
+            ForEachRangeReportingInOrder(count, threads, work);
+            const auto lines = std::count(expected.begin(), expected.end(), '\n');
+            EXPECT_EQ(WarningCount - before, static_cast<std::uint32_t>(lines));
+            // The log may begin with its heading.
+            const std::string log = folder.Read("Warnings.txt");
+            ASSERT_GE(log.size(), expected.size());
+            EXPECT_EQ(log.substr(log.size() - expected.size()), expected) << count << " items on " << threads;
+        }
+    }
+    WarningsQuiet = quiet;
+}
+
+} // namespace

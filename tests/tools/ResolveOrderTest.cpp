@@ -1,0 +1,196 @@
+// Resolving what the loaded records name, with part of it done on several
+// threads, reports, counts and links exactly as resolving on one thread:
+// checked over a plug-in on the large master whose records name what is not
+// there, so that every report has its place in the log.
+#include "SampleRecords.h"
+
+#include "actors/ActorKinds.h"
+#include "actors/VRK3ObjectCONT.h"
+#include "actors/VRK3ObjectCREA.h"
+#include "actors/VRK3ObjectNPC.h"
+#include "objects/ObjectKinds.h"
+#include "objects/VRK3ObjectLEVC.h"
+#include "objects/VRK3ObjectMISC.h"
+#include "platform/MessageBox.h"
+#include "records/DataHandler.h"
+#include "records/VRK3File.h"
+#include "records/Warnings.h"
+#include "scripting/ScriptKinds.h"
+#include "tests/records/StoreDump.h"
+#include "tests/support/ModalAnswers.h"
+#include "tests/support/TempDir.h"
+#include "world/WorldKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using store_test::LoadAndDump;
+using store_test::StoreDump;
+
+std::string Numbered(const char* stem, std::uint32_t n) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s_%05u", stem, n);
+    return text;
+}
+
+// Stand-ins that give the writer the IDs to write.
+class Named {
+public:
+    template <class Kind> Kind* Make(const std::string& id) {
+        auto record = std::make_unique<Kind>();
+        record->SetID(id.c_str());
+        Kind* made = record.get();
+        records_.push_back(std::move(record));
+        return made;
+    }
+
+private:
+    std::vector<std::unique_ptr<VRK3Object>> records_;
+};
+
+void Text(VRK3File& file, const char* tag, const std::string& text) {
+    std::uint32_t code = 0;
+    std::memcpy(&code, tag, 4);
+    file.WriteChunk(code, text.c_str(), static_cast<std::uint32_t>(text.size() + 1));
+}
+
+// A topic of three responses; the middle one names the wrong response before it.
+void WriteTopic(VRK3File& file, std::uint32_t n) {
+    file.BeginForm(MakeTag("DIAL"), 0);
+    Text(file, "NAME", Numbered("broken topic", n));
+    const std::uint8_t type = 0;
+    file.WriteChunk(MakeTag("DATA"), &type, 1);
+    file.CloseForm();
+    const std::string ids[3] = {Numbered("7001", n), Numbered("7002", n), Numbered("7003", n)};
+    for (int r = 0; r < 3; ++r) {
+        file.BeginForm(MakeTag("INFO"), 0);
+        Text(file, "INAM", ids[r]);
+        Text(file, "PNAM", r == 0 ? "" : r == 1 ? "not_the_first" : ids[1]);
+        Text(file, "NNAM", r == 2 ? "" : ids[r + 1]);
+        const std::uint8_t data[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0};
+        file.WriteChunk(MakeTag("DATA"), data, sizeof data);
+        const std::string words = "Response " + std::to_string(r) + " of " + std::to_string(n);
+        file.WriteChunk(MakeTag("NAME"), words.data(), static_cast<std::uint32_t>(words.size()));
+        file.CloseForm();
+    }
+}
+
+template <class Actor> void FillInventory(Actor& actor, Named& named, std::uint32_t n) {
+    actor.AddItem(named.Make<VRK3ObjectMISC>(Numbered("gone_item", n)), static_cast<std::int32_t>(n % 3 + 1),
+                  false);
+    // An item of the large master, twice: the lines add up.
+    for (int twice = 0; twice < 2; ++twice)
+        actor.AddItem(named.Make<VRK3ObjectMISC>(Numbered("large_misc_00", n % 400)), 2, false);
+    if (n % 5 == 0) actor.AddItem(named.Make<VRK3ObjectMISC>("Gold_005"), 3, false);
+    if (n % 7 == 0) actor.AddItem(named.Make<VRK3ObjectMISC>("Gold_777"), 1, false); // an unknown coin
+    if (n % 4 == 0) actor.SetScriptID(Numbered("gone_script", n).c_str());
+}
+
+// Chests, creatures and NPCs (more than a few hundred of each, so the work is
+// split), leveled creature lists and topics, all naming what is missing.
+bool WriteBrokenPlugin(std::uint32_t count) {
+    VRK3File file("Data Files\\", "Broken.qvp", 1);
+    if (!file.Create(1)) return false;
+    file.SetMaster(false);
+    file.ClearMasters();
+    file.AddMaster("Quenlith.qvm");
+    file.WriteHeader();
+    file.SetRecordCount(0);
+    for (const char* coin : {"Gold_001", "Gold_005", "Gold_777"}) {
+        VRK3ObjectMISC misc;
+        misc.SetID(coin);
+        misc.Save(&file);
+    }
+    for (std::uint32_t n = 0; n < count; ++n) {
+        Named named;
+        VRK3ObjectCONT chest;
+        chest.SetID(Numbered("broken_chest", n).c_str());
+        FillInventory(chest, named, n);
+        chest.Save(&file);
+
+        VRK3ObjectCREA creature;
+        creature.SetID(Numbered("broken_creature", n).c_str());
+        FillInventory(creature, named, n + 1);
+        creature.SetSoundGenCreatureID(n % 2 ? Numbered("gone_creature", n).c_str() : "large_misc_0000001");
+        creature.Save(&file);
+
+        VRK3ObjectNPC npc;
+        npc.SetID(Numbered("broken_npc", n).c_str());
+        FillInventory(npc, named, n + 2);
+        npc.Save(&file);
+
+        if (n % 3 == 0) {
+            VRK3ObjectLEVC list;
+            list.SetID(Numbered("broken_list", n).c_str());
+            list.GetList().Append(named.Make<VRK3ObjectCREA>(Numbered("gone_creature", n)), 1);
+            list.GetList().Append(named.Make<VRK3ObjectCREA>(Numbered("broken_creature", n)), 5);
+            list.Save(&file);
+        }
+        WriteTopic(file, n);
+    }
+    file.WriteRecordCount();
+    return file.Close() && file.GetStatus() == VRK3File::StatusOk;
+}
+
+class ResolveOrder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        quiet_ = WarningsQuiet;
+        WarningsQuiet = true;
+        RegisterObjectKinds();
+        RegisterActorKinds();
+        RegisterWorldKinds();
+        RegisterScriptKinds();
+    }
+    void TearDown() override { WarningsQuiet = quiet_; }
+
+    StoreDump Load(std::uint32_t threads) {
+        test::ModalAnswers answers;
+        answers.AnswerWith([](const platform::ModalRequest&) {
+            return platform::ModalAnswer{win::IDNO, {}, 0};
+        });
+        DataHandler handler;
+        handler.buildFileList("Data Files\\");
+        handler.FindFile("Broken.qvp")->SetSelected(true);
+        handler.FindFile("Broken.qvp")->SetActive(true);
+        StoreDump dump = LoadAndDump(handler, threads);
+        handler.ClearData();
+        return dump;
+    }
+
+    test::TempDir folder_{test::TempDir::MakeCurrent};
+    bool quiet_ = false;
+};
+
+TEST_F(ResolveOrder, ResolvingOnThreadsReportsAndLinksAsResolvingInOrder) {
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 20000, false));
+    ASSERT_TRUE(WriteBrokenPlugin(700));
+    const StoreDump sequential = Load(1);
+    ASSERT_TRUE(sequential.loaded);
+    // Every sort of report resolving gives is there, for the last record too.
+    for (const char* report : {
+             "Item \"gone_item_00699\" not found on \"broken_chest_00699\".",
+             "Item \"gone_item_00701\" not found on \"broken_npc_00699\".",
+             "Unable to find script 'gone_script_00696' on object 'broken_chest_00696'.",
+             "Unable to find sound gen creature 'gone_creature_00699' on object 'broken_creature_00699'.",
+             "Sound gen creature 'large_misc_0000001' on object 'broken_creature_00698' is no creature.",
+             "Unable to locate creature 'gone_creature_00699' in Leveled Creature 'broken_list_00699'.",
+             "Did you add a new type of gold?",
+             "Previous string is different for topic \"broken topic_00699\" info 7002_00699",
+         })
+        EXPECT_NE(sequential.warnings.find(report), std::string::npos) << report;
+
+    const StoreDump parallel = Load(0);
+    EXPECT_SAME_STORE(sequential, parallel);
+    const StoreDump threeThreads = Load(3);
+    EXPECT_SAME_STORE(sequential, threeThreads);
+}
+
+} // namespace
