@@ -2,6 +2,7 @@
 // threads, reports, counts and links exactly as resolving on one thread:
 // checked over a plug-in on the large master whose records name what is not
 // there, so that every report has its place in the log.
+#include "NamedStandIns.h"
 #include "SampleRecords.h"
 
 #include "actors/ActorKinds.h"
@@ -40,21 +41,6 @@ std::string Numbered(const char* stem, std::uint32_t n) {
     return text;
 }
 
-// Stand-ins that give the writer the IDs to write.
-class Named {
-public:
-    template <class Kind> Kind* Make(const std::string& id) {
-        auto record = std::make_unique<Kind>();
-        record->SetID(id.c_str());
-        Kind* made = record.get();
-        records_.push_back(std::move(record));
-        return made;
-    }
-
-private:
-    std::vector<std::unique_ptr<VRK3Object>> records_;
-};
-
 void Text(VRK3File& file, const char* tag, const std::string& text) {
     std::uint32_t code = 0;
     std::memcpy(&code, tag, 4);
@@ -82,7 +68,7 @@ void WriteTopic(VRK3File& file, std::uint32_t n) {
     }
 }
 
-template <class Actor> void FillInventory(Actor& actor, Named& named, std::uint32_t n) {
+template <class Actor> void FillInventory(Actor& actor, NamedStandIns& named, std::uint32_t n) {
     actor.AddItem(named.Make<VRK3ObjectMISC>(Numbered("gone_item", n)), static_cast<std::int32_t>(n % 3 + 1),
                   false);
     // An item of the large master, twice: the lines add up.
@@ -109,7 +95,7 @@ bool WriteBrokenPlugin(std::uint32_t count) {
         misc.Save(&file);
     }
     for (std::uint32_t n = 0; n < count; ++n) {
-        Named named;
+        NamedStandIns named;
         VRK3ObjectCONT chest;
         chest.SetID(Numbered("broken_chest", n).c_str());
         FillInventory(chest, named, n);

@@ -1,4 +1,5 @@
 #include "LargeActors.h"
+#include "NamedStandIns.h"
 
 #include "actors/AIPackages.h"
 #include "actors/VRK3ObjectCREA.h"
@@ -23,24 +24,10 @@ std::string Id(const char* stem, std::uint32_t n) {
     return text;
 }
 
-// Stand-ins for the records an actor names: the writer needs their IDs.
-class Named {
-public:
-    template <class Kind> Kind* Make(const std::string& id) {
-        auto record = std::make_unique<Kind>();
-        record->SetID(id.c_str());
-        Kind* made = record.get();
-        records_.push_back(std::move(record));
-        return made;
-    }
-
-private:
-    std::vector<std::unique_ptr<VRK3Object>> records_;
-};
-
 // The inventory, a spell and the packages both kinds carry.
 template <class Actor>
-void Fill(Actor& actor, Named& named, std::uint32_t n, const LargeActorCounts& counts, std::uint32_t spell) {
+void Fill(Actor& actor, NamedStandIns& named, std::uint32_t n, const LargeActorCounts& counts,
+          std::uint32_t spell) {
     for (std::uint32_t i = 0; i < counts.inventoryLines && counts.misc; ++i)
         actor.AddItem(named.Make<VRK3ObjectMISC>(Id("large_misc", (n * 7 + i) % counts.misc)),
                       static_cast<std::int32_t>(i + 1), false);
@@ -58,7 +45,7 @@ void Fill(Actor& actor, Named& named, std::uint32_t n, const LargeActorCounts& c
 }
 
 bool WriteCreature(VRK3File& file, std::uint32_t n, const LargeActorCounts& counts) {
-    Named named;
+    NamedStandIns named;
     VRK3ObjectCREA creature;
     char text[32];
     std::snprintf(text, sizeof text, "Large creature %u", n);
@@ -84,7 +71,7 @@ bool WriteCreature(VRK3File& file, std::uint32_t n, const LargeActorCounts& coun
 }
 
 bool WriteNPC(VRK3File& file, std::uint32_t n, const LargeActorCounts& counts) {
-    Named named;
+    NamedStandIns named;
     VRK3ObjectNPC npc;
     char text[32];
     std::snprintf(text, sizeof text, "Large NPC %u", n);

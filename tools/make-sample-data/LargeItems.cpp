@@ -1,4 +1,5 @@
 #include "LargeItems.h"
+#include "NamedStandIns.h"
 
 #include "actors/VRK3ObjectCONT.h"
 #include "objects/VRK3ObjectAPPA.h"
@@ -54,22 +55,6 @@ template <class Item> void NameWithIcon(Item& item, const char* stem, const char
     item.SetIcon(Path("m", n, "dds").c_str());
 }
 
-// Stand-ins for the records a list or an inventory names: what the writer
-// needs of them is their ID (and, for an inventory, that they are items).
-class Named {
-public:
-    template <class Kind> Kind* Make(const std::string& id) {
-        auto record = std::make_unique<Kind>();
-        record->SetID(id.c_str());
-        Kind* made = record.get();
-        records_.push_back(std::move(record));
-        return made;
-    }
-
-private:
-    std::vector<std::unique_ptr<VRK3Object>> records_;
-};
-
 bool Write(VRK3Object& record, VRK3File& file) {
     record.Save(&file);
     return file.GetStatus() == VRK3File::StatusOk;
@@ -94,7 +79,7 @@ bool IsLargeItemKind(const char* tag) {
 bool WriteLargeItem(VRK3File& file, const char* tag, std::uint32_t n, const LargeItemCounts& counts) {
     const std::string kind = tag;
     const std::uint32_t misc = counts.misc ? counts.misc : 1;
-    Named named;
+    NamedStandIns named;
     if (kind == "MISC") {
         VRK3ObjectMISC item;
         NameWithIcon(item, "large_misc", "Misc", n);
