@@ -8,6 +8,7 @@
 // sync. A save keeps each land's encoded vertex data for the next one, so the
 // first save after the load ("first save ms") encodes every land and the
 // later ones ("save ms" is the mean of all) only those changed since.
+#include "BenchFolder.h"
 #include "SampleRecords.h"
 
 #include "actors/ActorKinds.h"
@@ -34,16 +35,13 @@ constexpr const char* PluginName = "Large.qvp";
 
 // The generated game folder, made current, with the plug-in loaded as the active file.
 struct LoadedPlugin {
-    fs::path folder;
-    fs::path previous = fs::current_path();
+    BenchFolder folder{"savebench"};
     DataHandler handler;
 
     LoadedPlugin() {
-        std::string pattern = (fs::temp_directory_path() / "kostrel-savebench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
         WarningsQuiet = true;
-        if (!WriteLargeRecords(folder, RecordCount, true)) std::abort();
-        fs::current_path(folder);
+        if (!WriteLargeRecords(folder.path, RecordCount, true)) std::abort();
+        folder.Enter();
         RegisterObjectKinds();
         RegisterActorKinds();
         handler.buildFileList("Data Files\\");
@@ -53,13 +51,8 @@ struct LoadedPlugin {
         plugin->SetActive(true);
         if (!handler.LoadSelectedFiles()) std::abort();
     }
-    ~LoadedPlugin() {
-        handler.ClearData();
-        fs::current_path(previous);
-        std::error_code error;
-        fs::remove_all(folder, error);
-    }
-    fs::path Plugin() const { return folder / "Data Files" / PluginName; }
+    ~LoadedPlugin() { handler.ClearData(); }
+    fs::path Plugin() const { return folder.path / "Data Files" / PluginName; }
 };
 
 LoadedPlugin& Loaded() {
@@ -89,7 +82,7 @@ void SyncFile(const fs::path& path) {
 
 void BM_SavePluginOf100000Records(benchmark::State& state) {
     LoadedPlugin& loaded = Loaded();
-    const fs::path copy = loaded.folder / "copy.qvp";
+    const fs::path copy = loaded.folder.path / "copy.qvp";
     double saveMs = 0, copyMs = 0, cpMs = 0, firstSaveMs = -1, saveCpuMs = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
