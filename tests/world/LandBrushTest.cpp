@@ -2,33 +2,12 @@
 // flattening, softening, snapping, vertex colours, strokes across land
 // borders, and the land check's edge test.
 #include "LandTestSupport.h"
-#include "records/EditorSettingValues.h"
 
 #include <cmath>
 
 using namespace land_test;
 
 namespace {
-
-// The brush settings for one test, put back afterwards.
-class BrushSettings {
-public:
-    BrushSettings(std::int32_t radius, std::int32_t falloff, std::uint32_t flags)
-        : radius_(LandscapeBrushRadius), falloff_(LandscapeBrushFalloff), flags_(LandscapeFlags) {
-        LandscapeBrushRadius = radius;
-        LandscapeBrushFalloff = falloff;
-        LandscapeFlags = flags;
-    }
-    ~BrushSettings() {
-        LandscapeBrushRadius = radius_;
-        LandscapeBrushFalloff = falloff_;
-        LandscapeFlags = flags_;
-    }
-
-private:
-    std::int32_t radius_, falloff_;
-    std::uint32_t flags_;
-};
 
 float Flat(float, float) {
     return 0.0f;

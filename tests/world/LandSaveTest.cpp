@@ -2,7 +2,6 @@
 // changes a land (or the edges it shares with its neighbours) in between, what
 // is written is what encoding the land afresh gives.
 #include "LandTestSupport.h"
-#include "records/EditorSettingValues.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,26 +10,6 @@
 using namespace land_test;
 
 namespace {
-
-// The brush settings for one case, put back afterwards.
-class BrushSettings {
-public:
-    BrushSettings(std::int32_t radius, std::int32_t falloff, std::uint32_t flags)
-        : radius_(LandscapeBrushRadius), falloff_(LandscapeBrushFalloff), flags_(LandscapeFlags) {
-        LandscapeBrushRadius = radius;
-        LandscapeBrushFalloff = falloff;
-        LandscapeFlags = flags;
-    }
-    ~BrushSettings() {
-        LandscapeBrushRadius = radius_;
-        LandscapeBrushFalloff = falloff_;
-        LandscapeFlags = flags_;
-    }
-
-private:
-    std::int32_t radius_, falloff_;
-    std::uint32_t flags_;
-};
 
 // Rolling ground: every normal differs and few heights are multiples of 8.
 float Rolling(float x, float y) {

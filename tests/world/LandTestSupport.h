@@ -5,6 +5,7 @@
 // and read LAND records through VRK3File.
 #include "records/CellServices.h"
 #include "records/DataHandler.h"
+#include "records/EditorSettingValues.h"
 #include "records/LinkList.h"
 #include "records/PtrList.h"
 #include "records/VRK3File.h"
@@ -182,5 +183,25 @@ inline bool LoadLand(VRK3Land& land, VRK3File* file) {
     const bool loaded = DataHandler::LoadForm(&land, file);
     return loaded;
 }
+
+// The brush settings for one test or case, put back afterwards.
+class BrushSettings {
+public:
+    BrushSettings(std::int32_t radius, std::int32_t falloff, std::uint32_t flags)
+        : radius_(LandscapeBrushRadius), falloff_(LandscapeBrushFalloff), flags_(LandscapeFlags) {
+        LandscapeBrushRadius = radius;
+        LandscapeBrushFalloff = falloff;
+        LandscapeFlags = flags;
+    }
+    ~BrushSettings() {
+        LandscapeBrushRadius = radius_;
+        LandscapeBrushFalloff = falloff_;
+        LandscapeFlags = flags_;
+    }
+
+private:
+    std::int32_t radius_, falloff_;
+    std::uint32_t flags_;
+};
 
 } // namespace land_test
