@@ -7,8 +7,9 @@
 // their ends; the loader files each cell again whenever it names, flags or
 // places it (DataHandler::IndexCell) and each topic as it is added, and the
 // indexes are dropped before anything reorders the lists.
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -49,7 +50,14 @@ private:
 
     std::unordered_map<VRK3Form*, Filed> cells_;
     std::unordered_map<std::string, Entries> cellsByName_;
-    std::map<Grid, Entries> exteriors_;
+    struct GridHash {
+        std::size_t operator()(const Grid& grid) const {
+            const std::uint64_t packed =
+                (std::uint64_t(std::uint32_t(grid.first)) << 32) | std::uint32_t(grid.second);
+            return std::hash<std::uint64_t>()(packed * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::unordered_map<Grid, Entries, GridHash> exteriors_;
     std::unordered_map<std::string, VRK3Form*> topics_;
     std::uint64_t nextOrder_ = 0;
 };

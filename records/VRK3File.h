@@ -91,6 +91,8 @@ public:
     // flags, load index, size, header and masters as they are now) so that a
     // record's Load on another thread sees what it would see on the file
     // itself. Reads outside the bytes fail. The bytes must outlive the cursor.
+    // The highest reference number is not copied: the store's thread raises
+    // it while cells load, and no record read ahead may use it.
     VRK3File(const VRK3File& file, const std::uint8_t* bytes, std::uint64_t start, std::uint64_t size);
     ~VRK3File();
     // Whether this is such a cursor: the record read through it is read ahead
