@@ -1,5 +1,6 @@
 // Building, clearing and destroying the store; objects and the lookups by ID.
 #include "records/DataHandler.h"
+#include "records/ReadIndexes.h"
 
 #include "engine/NiWireframeProperty.h"
 #include "platform/AsciiCase.h"
@@ -384,6 +385,7 @@ VRK3Form* DataHandler::FindGlobal(const char* id) {
 }
 VRK3Form* DataHandler::FindDialogue(const char* id) {
     if (!id) return nullptr;
+    if (readIndexes_) return readIndexes_->FindTopic(id);
     LinkList* list = recordLists_[Dialogues].get();
     for (LinkListNode* node = list->Head(); node; node = node->next) {
         VRK3Form* topic = node->As<VRK3Form>();
@@ -402,6 +404,7 @@ VRK3Form* DataHandler::FindStartScript(const char* id) {
 }
 VRK3Form* DataHandler::FindCell(const char* id) {
     if (!id) return nullptr;
+    if (readIndexes_) return readIndexes_->FindCell(id);
     for (PtrListNode* node = cells_->Head(); node; node = node->next) {
         VRK3Form* cell = node->As<VRK3Form>();
         if (cell && SameID(cell->GetID(), id)) return cell;
@@ -410,7 +413,9 @@ VRK3Form* DataHandler::FindCell(const char* id) {
 }
 
 void DataHandler::AddDialogue(VRK3Form* topic) {
-    if (topic) recordLists_[Dialogues]->Append(topic);
+    if (!topic) return;
+    recordLists_[Dialogues]->Append(topic);
+    if (readIndexes_ && topic->GetTag() == TagDIAL) readIndexes_->FileTopic(topic, topic->GetID());
 }
 
 void DataHandler::SortScripts() {

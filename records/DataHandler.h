@@ -31,6 +31,7 @@ class GameSettingTable;
 class ModelLoader;
 class NiWireframeProperty;
 class ParallelRecordReader;
+class ReadIndexes;
 class RecordArena;
 class UnreadObject;
 enum class RecordRoute;
@@ -115,6 +116,16 @@ public:
     // One record of a file: its Load, its source file, flag 0x1 when it is or
     // was from a master, modified when the file is active. Gives Load's result.
     static bool LoadForm(VRK3Form* form, VRK3File* file);
+    // The file's current record made and loaded ahead on the reader's
+    // threads for this route, when it was (records/RecordKinds.h).
+    bool TakePreparedRecord(VRK3File* file, RecordRoute route, PreparedRecord& record);
+    // LoadForm, or for a record taken ready: its warnings reported now and
+    // what LoadForm does after the Load. Gives what the Load gave.
+    static bool LoadOrFinish(VRK3Form* form, VRK3File* file, PreparedRecord* prepared);
+    // Reports the next `count` warnings of a record taken ready (all: its
+    // warning count), for a construct that does the part of a Load left to the
+    // store's thread in its place among them.
+    static void ReplayPreparedWarnings(PreparedRecord& prepared, std::size_t count);
 
     // Objects. AddNewObject takes ownership when it gives true.
     bool AddNewObject(VRK3Object* object);
@@ -266,6 +277,9 @@ public:
     VRK3Form* FindExteriorCell(std::int32_t x, std::int32_t y) const;
     VRK3Form* CreateInteriorCell(const char* name);
     VRK3Form* CreateExteriorCell(const char* name, std::int32_t x, std::int32_t y);
+    // Tells the store's look-ups that a cell of its list was given a name, a
+    // grid or flags (the loader does, after it sets them on a cell it reads).
+    void IndexCell(VRK3Form* cell);
     // Entry [(y - min.y) * width + (x - min.x)] holds the cell at (x, y); empty
     // without exterior cells. min and max are {x, y}.
     std::vector<VRK3Form*> BuildExteriorCellGrid(std::int32_t* min, std::int32_t* max) const;
@@ -320,13 +334,8 @@ private:
     void DeleteFile(VRK3File* file);
     void ReleaseRetiredFiles();
     bool AppendToLoadOrder(VRK3File* file);
+    void BuildReadIndexes();
     RecordRoute RouteOf(std::uint32_t tag);
-    // The file's current record made and loaded ahead on the reader's
-    // threads for this route, when it was.
-    bool TakePreparedRecord(VRK3File* file, RecordRoute route, PreparedRecord& record);
-    // LoadForm, or for a record taken ready: its warnings reported now and
-    // what LoadForm does after the Load. Gives what the Load gave.
-    static bool LoadOrFinish(VRK3Form* form, VRK3File* file, PreparedRecord* prepared);
     static void FinishLoadForm(VRK3Form* form, VRK3File* file, bool wasFromMaster);
     // A kept LAND or PGRD belongs to the file's current cell: it is written
     // with that cell.
@@ -378,6 +387,8 @@ private:
     std::uint32_t loadThreads_ = 0;
     // The bytes of the records kept as read, given back at ClearData.
     std::unique_ptr<RecordArena> recordMemory_;
+    // While the files of a fast load are read: cells and topics by ID and grid.
+    std::unique_ptr<ReadIndexes> readIndexes_;
     ParallelRecordReader* reader_ = nullptr; // while a file is read ahead
     bool indexingLists_ = false;
     std::array<ListLookupIndex, RecordListCount> listIndexes_;

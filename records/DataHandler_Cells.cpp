@@ -6,6 +6,7 @@
 #include "platform/AsciiCase.h"
 #include "records/ObjectList.h"
 #include "records/PtrList.h"
+#include "records/ReadIndexes.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
 #include "records/Warnings.h"
@@ -92,8 +93,15 @@ PtrListNode* DataHandler::FindExteriorCellNode(int32_t x, int32_t y) const {
 }
 
 VRK3Form* DataHandler::FindExteriorCell(int32_t x, int32_t y) const {
+    if (readIndexes_) return readIndexes_->FindExteriorCell(x, y);
     PtrListNode* node = FindExteriorCellNode(x, y);
     return node ? node->As<VRK3Form>() : nullptr;
+}
+
+void DataHandler::IndexCell(VRK3Form* cell) {
+    if (!readIndexes_ || !cell) return;
+    const auto [x, y] = GridOf(cell);
+    readIndexes_->FileCell(cell, {cell->GetID(), !IsInterior(cell), x, y});
 }
 
 VRK3Form* DataHandler::CreateInteriorCell(const char* name) {
@@ -102,6 +110,7 @@ VRK3Form* DataHandler::CreateInteriorCell(const char* name) {
     if (!cell) return nullptr;
     cell->SetModified(true);
     cells_->Append(cell);
+    IndexCell(cell);
     return cell;
 }
 
@@ -109,6 +118,7 @@ VRK3Form* DataHandler::CreateExteriorCell(const char* name, int32_t x, int32_t y
     if (!services.makeCell) return nullptr;
     VRK3Form* cell = services.makeCell(name, false, x, y);
     if (cell) cells_->Append(cell);
+    IndexCell(cell);
     return cell;
 }
 

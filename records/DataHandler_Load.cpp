@@ -9,6 +9,7 @@
 #include "records/EnterString.h"
 #include "records/ObjectTypes.h"
 #include "records/ParallelRecordReader.h"
+#include "records/ReadIndexes.h"
 #include "records/RecordArena.h"
 #include "records/RecordKinds.h"
 #include "records/ScratchBuffers.h"
@@ -262,6 +263,9 @@ bool DataHandler::LoadSelectedFiles() {
     }
     ShowProgress(0, progressTotal_);
 
+    // The fast path finds cells and topics through indexes while it reads;
+    // the lists only grow until the last file is read.
+    if (ReaderThreads(loadThreads_)) BuildReadIndexes();
     for (std::uint32_t i = 0; i < loadedFileCount_; ++i) {
         if (!opened[i]) continue;
         if (LoadFile(loadOrder_[i], i == 0))
@@ -269,6 +273,7 @@ bool DataHandler::LoadSelectedFiles() {
         else
             ReportDataHandlerError(3);
     }
+    readIndexes_.reset();
 
     ShowStatusText(3, "Loading Files...Initializing...");
     SortScripts();
@@ -319,6 +324,16 @@ bool DataHandler::LoadSelectedFiles() {
     return true;
 }
 
+void DataHandler::BuildReadIndexes() {
+    readIndexes_ = std::make_unique<ReadIndexes>();
+    for (PtrListNode* node = cells_->Head(); node; node = node->next)
+        IndexCell(node->As<VRK3Form>());
+    LinkList* topics = recordLists_[Dialogues].get();
+    for (LinkListNode* node = topics->Head(); node; node = node->next)
+        if (VRK3Form* topic = node->As<VRK3Form>(); topic && topic->GetTag() == TagDIAL)
+            readIndexes_->FileTopic(topic, topic->GetID());
+}
+
 bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
     if (!file || !file->Open(0, false)) {
         ReportDataHandlerError(4);
@@ -341,7 +356,8 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
                     plan.makeIn = &MakeUnreadRecord;
                     plan.destroy = &DeleteUnreadRecord;
                     plan.report = &ReportUnknownKind;
-                } else if (plan.route == RecordRoute::Object || plan.route == RecordRoute::List) {
+                } else if (plan.route == RecordRoute::Object || plan.route == RecordRoute::List ||
+                           plan.route == RecordRoute::Construct) {
                     const RecordKind* kind = FindRecordKind(tag);
                     if (kind && kind->loadsInParallel) plan.make = kind->make;
                 }
@@ -393,15 +409,22 @@ bool DataHandler::TakePreparedRecord(VRK3File* file, RecordRoute route, Prepared
     return reader_ && reader_->Take(file->GetFormOffset(), file->GetFormTag(), route, record);
 }
 
-bool DataHandler::LoadOrFinish(VRK3Form* form, VRK3File* file, PreparedRecord* prepared) {
-    if (!prepared) return LoadForm(form, file);
+void DataHandler::ReplayPreparedWarnings(PreparedRecord& prepared, std::size_t next) {
+    const std::size_t count = std::min(next, prepared.warningCount);
     const bool quiet = WarningsQuiet;
-    for (std::size_t i = 0; i < prepared->warningCount; ++i) {
-        WarningsQuiet = i < prepared->quietWarnings || quiet;
-        ReportWarningText(prepared->warnings->At(prepared->firstWarning + i));
+    for (std::size_t i = 0; i < count; ++i) {
+        WarningsQuiet = i < prepared.quietWarnings || quiet;
+        ReportWarningText(prepared.warnings->At(prepared.firstWarning + i));
     }
     WarningsQuiet = quiet;
-    prepared->warningCount = 0;
+    prepared.firstWarning += count;
+    prepared.warningCount -= count;
+    prepared.quietWarnings -= std::min(count, prepared.quietWarnings);
+}
+
+bool DataHandler::LoadOrFinish(VRK3Form* form, VRK3File* file, PreparedRecord* prepared) {
+    if (!prepared) return LoadForm(form, file);
+    ReplayPreparedWarnings(*prepared, prepared->warningCount);
     FinishLoadForm(form, file, prepared->wasFromMaster);
     return prepared->loaded;
 }

@@ -28,7 +28,20 @@
 //     a question) and call SetModified, SetSourceFile and the like not at all
 //     (the store does those after the Load, in order).
 // A kind that cannot promise all of this simply leaves the flag false and
-// loads on the store's thread in turn, as do kinds with a `construct`.
+// loads on the store's thread in turn.
+//
+// A kind with a `construct` may declare it as well. Its construct then asks
+// for the record made ahead (DataHandler::TakePreparedRecord with the route
+// Construct) where it would make and load one, and when there is none makes
+// and loads it itself as before; it finishes a record taken ready with
+// DataHandler::LoadOrFinish and does the rest (look-ups, merging, lists) as
+// always. A Load that needs the store for a part of its work may leave that
+// part to its construct when its file is read ahead (VRK3File::IsReadAhead),
+// noting where it stood among the Load's warnings (CapturedWarningCount); the
+// construct does it on the store's thread in that place, reporting the
+// warnings before it first (DataHandler::ReplayPreparedWarnings). Where the
+// Load met something whose outcome only the store's state decides, the
+// construct drops the record made ahead and loads the record in turn.
 #include <cstdint>
 
 class DataHandler;

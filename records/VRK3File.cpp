@@ -164,7 +164,7 @@ VRK3File::VRK3File(const VRK3File& file, const std::uint8_t* bytes, std::uint64_
       directory_(file.directory_), fileSize_(file.fileSize_), findData_(file.findData_),
       header_(file.header_), fileFlags_(file.fileFlags_), loadIndex_(file.loadIndex_),
       masterNames_(file.masterNames_), masterSizes_(file.masterSizes_), masterFiles_(file.masterFiles_),
-      highestReference_(file.highestReference_), window_(bytes), windowStart_(start), windowSize_(size) {}
+      window_(bytes), readAhead_(true), windowStart_(start), windowSize_(size) {}
 
 VRK3File::~VRK3File() {
     Close();

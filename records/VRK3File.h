@@ -91,8 +91,13 @@ public:
     // flags, load index, size, header and masters as they are now) so that a
     // record's Load on another thread sees what it would see on the file
     // itself. Reads outside the bytes fail. The bytes must outlive the cursor.
+    // The highest reference number is not copied: the store's thread raises
+    // it while cells load, and no record read ahead may use it.
     VRK3File(const VRK3File& file, const std::uint8_t* bytes, std::uint64_t start, std::uint64_t size);
     ~VRK3File();
+    // Whether this is such a cursor: the record read through it is read ahead
+    // of the store, on another thread (see records/RecordKinds.h).
+    bool IsReadAhead() const { return readAhead_; }
     VRK3File(const VRK3File&) = delete;
     VRK3File& operator=(const VRK3File&) = delete;
 
@@ -273,6 +278,7 @@ private:
     uint32_t highestReference_ = 0;
     std::vector<RenamedID> renamedIDs_;
     const std::uint8_t* window_ = nullptr; // file bytes in memory (SetReadWindow)
+    bool readAhead_ = false;               // a cursor of the loader's threads
     std::uint64_t windowStart_ = 0;
     std::uint64_t windowSize_ = 0;
     RecordArena::Slab* recordMemory_ = nullptr;

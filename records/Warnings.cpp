@@ -177,6 +177,10 @@ void ReportWarningText(std::string_view text) {
     ReportText(text);
 }
 
+std::size_t CapturedWarningCount() {
+    return tCapture ? tCapture->Count() : 0;
+}
+
 WarningCapture::WarningCapture(CapturedWarnings* reports) : previous_(tCapture) {
     tCapture = reports;
 }

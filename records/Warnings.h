@@ -56,6 +56,11 @@ private:
     CapturedWarnings* previous_;
 };
 
+// How many reports the thread's capture holds (0 when it captures none): work
+// that leaves part of itself for later notes with it where that part stood
+// among its reports.
+std::size_t CapturedWarningCount();
+
 // Batch work with many warnings (a load): while one lives, "Warnings.txt"
 // gets the lines in large pieces rather than one write each. What waits is
 // written once 256 KB have gathered or lines keep coming a tenth of a second

@@ -2,6 +2,7 @@
 
 #include "records/DataHandler.h"
 #include "records/LinkList.h"
+#include "records/ParallelRecordReader.h"
 #include "records/ParallelWork.h"
 #include "records/RecordKinds.h"
 #include "records/VRK3File.h"
@@ -205,8 +206,11 @@ void CompileAllResults() {
 
 bool ConstructDialogue(DataHandler* handler, VRK3File* file, bool firstFile) {
     if (!handler || !file) return true;
-    auto* topic = new VRK3Dialogue();
-    DataHandler::LoadForm(topic, file);
+    // Its Load reads nothing but the record: it may have been read ahead.
+    PreparedRecord prepared;
+    const bool ready = handler->TakePreparedRecord(file, RecordRoute::Construct, prepared);
+    auto* topic = ready ? static_cast<VRK3Dialogue*>(prepared.form) : new VRK3Dialogue();
+    DataHandler::LoadOrFinish(topic, file, ready ? &prepared : nullptr);
     const int type = topic->GetType();
     VRK3Dialogue* existing = nullptr;
     if (!(firstFile && (type == DialogueTopic || type == DialogueJournal)))
@@ -225,12 +229,30 @@ bool ConstructDialogue(DataHandler* handler, VRK3File* file, bool firstFile) {
     return true;
 }
 
-bool ConstructTopicInfo(DataHandler*, VRK3File* file, bool firstFile) {
-    if (!file || current.file != file || !current.topic) return true;
+bool ConstructTopicInfo(DataHandler* handler, VRK3File* file, bool firstFile) {
+    if (!handler || !file || current.file != file || !current.topic) return true;
     VRK3Dialogue* topic = current.topic;
-    auto* info = new VRK3TopicInfo();
-    info->SetType(topic->GetType());
-    DataHandler::LoadForm(info, file);
+    // Read ahead, a response leaves its look-ups (and whatever depends on its
+    // topic) to be done here, in their place among its warnings.
+    PreparedRecord prepared;
+    VRK3TopicInfo* info = nullptr;
+    if (handler->TakePreparedRecord(file, RecordRoute::Construct, prepared)) {
+        info = static_cast<VRK3TopicInfo*>(prepared.form);
+        if (info->MustReadInTurn()) {
+            delete info;
+            info = nullptr;
+        }
+    }
+    if (info) {
+        info->FinishReadAhead(topic->GetType(), [&](std::size_t count) {
+            DataHandler::ReplayPreparedWarnings(prepared, count);
+        });
+        DataHandler::LoadOrFinish(info, file, &prepared);
+    } else {
+        info = new VRK3TopicInfo();
+        info->SetType(topic->GetType());
+        DataHandler::LoadForm(info, file);
+    }
     info->SetType(topic->GetType());
     if (firstFile) {
         topic->InsertInfo(info, true);
@@ -253,11 +275,13 @@ void RegisterDialogueKinds() {
     dialogue.tag = TagDIAL;
     dialogue.make = &MakeDialogue;
     dialogue.construct = &ConstructDialogue;
+    dialogue.loadsInParallel = true;
     RegisterRecordKind(dialogue);
     RecordKind info;
     info.tag = TagINFO;
     info.make = &MakeTopicInfo;
     info.construct = &ConstructTopicInfo;
+    info.loadsInParallel = true;
     RegisterRecordKind(info);
     const std::pair<DataHandlerStep, DataHandlerStepFunction> steps[] = {
         {DataHandlerStep::ClearKinds, &ForgetTopics},

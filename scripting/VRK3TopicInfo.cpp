@@ -147,6 +147,57 @@ void VRK3TopicInfo::ReportMissing(const char* what, const char* name) const {
         ReportWarning("%s \"%s\" not found for dialogue type %s\r\nInfo \"EMPTY\"\r\n", what, name, type);
 }
 
+// What a Load read ahead left for the store's thread, in the order it met it.
+struct VRK3TopicInfo::ReadAhead {
+    enum Look : std::uint8_t { Object, Race, Class, PcFaction, Faction, Cell, Condition, ScriptVariable };
+    struct Lookup {
+        Look look = Object;
+        std::int8_t slot = -1;  // Condition, ScriptVariable: the slot
+        std::uint8_t kind = 0;  // the condition's kind
+        bool typeKnown = false; // type: the response's own (else its topic's)
+        std::int8_t type = 0;
+        std::uint32_t generation = 0;   // the slot's, when met
+        std::uint32_t textVersion = 0;  // 0: no text yet
+        std::size_t warningsBefore = 0; // the Load's reports before it
+        const char* what = "";
+        std::string name;
+    };
+    std::size_t start = 0; // the capture's count when the Load began
+    std::vector<Lookup> lookups;
+    bool typeKnown = false;
+    std::uint32_t textVersion = 0;
+    // Each condition slot's assignments, and whether a value followed the last.
+    std::uint32_t generation[ConditionSlotCount] = {};
+    bool valueSet[ConditionSlotCount] = {};
+    bool inTurn = false;
+    bool missingID = false;
+    bool sawResult = false;
+    bool resultOnlyComment = false;
+
+    void Reassigned(int slot) {
+        ++generation[slot];
+        valueSet[slot] = false;
+    }
+};
+
+VRK3TopicInfo::ReadAhead* VRK3TopicInfo::DeferLookup(int look, const char* what, const std::string& name,
+                                                     int slot, int kind) {
+    ReadAhead* ahead = ahead_.get();
+    if (!ahead) return nullptr;
+    ReadAhead::Lookup& lookup = ahead->lookups.emplace_back();
+    lookup.look = static_cast<ReadAhead::Look>(look);
+    lookup.slot = static_cast<std::int8_t>(slot);
+    lookup.kind = static_cast<std::uint8_t>(kind);
+    lookup.typeKnown = ahead->typeKnown;
+    lookup.type = data_.type;
+    lookup.generation = slot >= 0 ? ahead->generation[slot] : 0;
+    lookup.textVersion = ahead->textVersion;
+    lookup.warningsBefore = CapturedWarningCount() - ahead->start;
+    lookup.what = what;
+    lookup.name = name;
+    return ahead;
+}
+
 // Looks a condition's target up; a failed look-up empties the slot.
 static VRK3Form* FindConditionTarget(DataHandler* handler, int kind, const char* name) {
     if (!handler) return nullptr;
@@ -207,6 +258,8 @@ void VRK3TopicInfo::LoadCondition(VRK3File* file, int& currentSlot) {
     const std::string text = ReadText(file, 512);
     DecodedCondition decoded = DecodeCondition(text.c_str(), text.size());
     if (decoded.slot < 0) {
+        // The report names the type, which may still be the topic's.
+        if (ahead_ && !ahead_->typeKnown) ahead_->inTurn = true;
         // Our writer never makes one; keep the slots as they are.
         ReportWarning("Condition \"%s\" has no slot 0 to 5 for dialogue type %s\r\nInfo \"%s\"\r\n",
                       text.c_str(), TopicTypeName(static_cast<std::uint32_t>(data_.type)),
@@ -217,17 +270,20 @@ void VRK3TopicInfo::LoadCondition(VRK3File* file, int& currentSlot) {
     currentSlot = decoded.slot;
     DialogueCondition& slot = conditions_[decoded.slot];
     slot = decoded.condition;
+    if (ahead_) ahead_->Reassigned(decoded.slot);
     DataHandler* handler = DataHandler::Current();
     const int kind = slot.kind;
     if (kind == ConditionNone || kind == ConditionFunction) return;
     if (slot.IsNamedVariable()) {
         slot.name = decoded.target;
+        if (DeferLookup(ReadAhead::ScriptVariable, MissingWhat(kind), slot.name, decoded.slot, kind)) return;
         if (!AnyScriptDeclares(handler, slot.name.c_str())) {
             ReportMissing(MissingWhat(kind), slot.name.c_str());
             slot.Clear();
         }
         return;
     }
+    if (DeferLookup(ReadAhead::Condition, MissingWhat(kind), decoded.target, decoded.slot, kind)) return;
     slot.record = FindConditionTarget(handler, kind, decoded.target.c_str());
     if (slot.record) return;
     if (kind != ConditionJournal) ReportMissing(MissingWhat(kind), decoded.target.c_str());
@@ -240,6 +296,7 @@ void VRK3TopicInfo::LoadOlderCondition(VRK3File* file, int slotIndex, int kind, 
     DialogueCondition& slot = conditions_[slotIndex];
     slot.Clear();
     currentSlot = slotIndex;
+    if (ahead_) ahead_->Reassigned(slotIndex);
     if (text.empty()) return;
     slot.kind = static_cast<std::uint8_t>(kind);
     const int comparison = text[0] - '0';
@@ -247,6 +304,7 @@ void VRK3TopicInfo::LoadOlderCondition(VRK3File* file, int slotIndex, int kind, 
         static_cast<std::uint8_t>(comparison >= 0 && comparison < ConditionComparisonCount ? comparison : 0);
     slot.letter = ConditionLetter(slot);
     const std::string id = text.substr(1);
+    if (DeferLookup(ReadAhead::Condition, "Object", id, slotIndex, kind)) return;
     slot.record = FindConditionTarget(DataHandler::Current(), kind, id.c_str());
     if (slot.record) return;
     if (kind != ConditionJournal) ReportMissing("Object", id.c_str());
@@ -256,10 +314,20 @@ void VRK3TopicInfo::LoadOlderCondition(VRK3File* file, int slotIndex, int kind, 
 bool VRK3TopicInfo::Load(VRK3File* file) {
     if (!file || file->GetFormTag() != TagINFO) return false;
     SetFlags(file->GetFormFlags());
+    ahead_.reset();
+    if (file->IsReadAhead()) {
+        ahead_ = std::make_unique<ReadAhead>();
+        ahead_->start = CapturedWarningCount();
+    }
+    ReadAhead* const ahead = ahead_.get();
     DataHandler* handler = DataHandler::Current();
     int currentSlot = -1;
-    const auto filter = [&](const char* what, std::uint32_t maxSize, auto find) -> VRK3Form* {
+    // Read ahead, the look-up is left for FinishReadAhead and the field keeps
+    // its value until then.
+    const auto filter = [&](const char* what, std::uint32_t maxSize, int look, VRK3Form* current,
+                            auto find) -> VRK3Form* {
         const std::string name = ReadText(file, maxSize);
+        if (DeferLookup(look, what, name)) return current;
         VRK3Form* found = handler ? find(name.c_str()) : nullptr;
         if (!found) ReportMissing(what, name.c_str());
         return found;
@@ -289,7 +357,10 @@ bool VRK3TopicInfo::Load(VRK3File* file) {
                 data_.pcRank = static_cast<std::int8_t>(values[4]);
             } else {
                 ReportWarning("Unrecognized TOPIC_INFO_DATA data struct in file '%s'!\r\n", file->GetName());
+                // What follows tests a type that may still be the topic's.
+                if (ahead && !ahead->typeKnown) ahead->inTurn = true;
             }
+            if (ahead && (size == 12 || size == 20)) ahead->typeKnown = true;
             if (data_.type >= 5) SetDeleted(true);
             break;
         }
@@ -311,31 +382,47 @@ bool VRK3TopicInfo::Load(VRK3File* file) {
             if (text.size() > MaxResponseLength)
                 ReportWarning("Infostring is too long. Should be less than 512 characters..\n\nInfo-'%s'",
                               text.c_str());
+            if (ahead) {
+                // A look-up left behind would report the text it met.
+                if (ahead->textVersion > 0 && !ahead->lookups.empty()) ahead->inTurn = true;
+                ++ahead->textVersion;
+            }
             SetText(text.c_str());
             break;
         }
         case TagBNAM: {
             std::string text;
             if (!RecordData::ReadWholeText(file, text)) break;
+            if (ahead) {
+                // The setting is read on the store's thread, by FinishReadAhead.
+                ahead->sawResult = true;
+                ahead->resultOnlyComment = IsOnlyComment(text.c_str(), text.size());
+                SetResultText(text.c_str());
+                break;
+            }
             if (ClearDialogueComments() && IsOnlyComment(text.c_str(), text.size())) text.clear();
             SetResultText(text.c_str());
             break;
         }
         case TagONAM:
-            actor =
-                filter("Object", 32, [&](const char* id) -> VRK3Form* { return handler->FindObject(id); });
+            actor = filter("Object", 32, ReadAhead::Object, actor,
+                           [&](const char* id) -> VRK3Form* { return handler->FindObject(id); });
             break;
         case TagRNAM:
-            race = filter("Race", 32, [&](const char* id) { return handler->FindRace(id); });
+            race = filter("Race", 32, ReadAhead::Race, race,
+                          [&](const char* id) { return handler->FindRace(id); });
             break;
         case TagCNAM:
-            speakerClass = filter("Class", 32, [&](const char* id) { return handler->FindClass(id); });
+            speakerClass = filter("Class", 32, ReadAhead::Class, speakerClass,
+                                  [&](const char* id) { return handler->FindClass(id); });
             break;
         case TagDNAM:
-            pcFaction = filter("Faction", 32, [&](const char* id) { return handler->FindFaction(id); });
+            pcFaction = filter("Faction", 32, ReadAhead::PcFaction, pcFaction,
+                               [&](const char* id) { return handler->FindFaction(id); });
             break;
         case TagFNAM: {
             const std::string name = ReadText(file, 32);
+            if (DeferLookup(ReadAhead::Faction, "Faction", name)) break;
             if (strcasecmp(name.c_str(), "FFFF") == 0) {
                 faction = NoFactionFilter;
             } else {
@@ -345,7 +432,8 @@ bool VRK3TopicInfo::Load(VRK3File* file) {
             break;
         }
         case TagANAM:
-            cell = filter("Cell", 64, [&](const char* id) { return handler->FindCell(id); });
+            cell = filter("Cell", 64, ReadAhead::Cell, cell,
+                          [&](const char* id) { return handler->FindCell(id); });
             break;
         case TagSNAM:
             SetSoundFile(ReadText(file, 32).c_str());
@@ -367,19 +455,24 @@ bool VRK3TopicInfo::Load(VRK3File* file) {
             RecordData::ReadBlock(file, &value, 4);
             // A value before any condition belongs to none.
             if (currentSlot >= 0) conditions_[currentSlot].value = static_cast<float>(value);
+            if (currentSlot >= 0 && ahead) ahead->valueSet[currentSlot] = true;
             break;
         }
         case TagFLTV: {
             float value = 0.0f;
             RecordData::ReadBlock(file, &value, 4);
             if (currentSlot >= 0) conditions_[currentSlot].value = std::isfinite(value) ? value : 0.0f;
+            if (currentSlot >= 0 && ahead) ahead->valueSet[currentSlot] = true;
             break;
         }
         default:
             break;
         }
     } while (file->NextChunk());
-    if (!id_[0]) {
+    if (!id_[0] && ahead) {
+        // The report names the type, which may be the topic's.
+        ahead->missingID = true;
+    } else if (!id_[0]) {
         VRK3Dialogue* topic = FindTopicOfInfo(this);
         const char* type = TopicTypeName(static_cast<std::uint32_t>(data_.type));
         if (topic)
@@ -388,6 +481,90 @@ bool VRK3TopicInfo::Load(VRK3File* file) {
             ReportWarning("No ID found. %s - UNKNOWN - %s\r\n", type, GetText());
     }
     return true;
+}
+
+bool VRK3TopicInfo::MustReadInTurn() const {
+    return ahead_ && ahead_->inTurn;
+}
+
+void VRK3TopicInfo::FinishLookup(DataHandler* handler, const ReadAhead& ahead, int index, int topicType) {
+    const ReadAhead::Lookup& lookup = ahead.lookups[static_cast<std::size_t>(index)];
+    const auto reportMissing = [&] {
+        // As the Load would have: with the type and text it had met.
+        const char* type =
+            TopicTypeName(static_cast<std::uint32_t>(lookup.typeKnown ? lookup.type : topicType));
+        const char* text = lookup.textVersion ? text_ : nullptr;
+        if (text)
+            ReportWarning("%s \"%s\" not found for dialogue type %s\r\nInfo \"%s\"\r\n", lookup.what,
+                          lookup.name.c_str(), type, text);
+        else
+            ReportWarning("%s \"%s\" not found for dialogue type %s\r\nInfo \"EMPTY\"\r\n", lookup.what,
+                          lookup.name.c_str(), type);
+    };
+    const auto find = [&](VRK3Form*& field, auto look) {
+        VRK3Form* found = handler ? look(lookup.name.c_str()) : nullptr;
+        if (!found) reportMissing();
+        field = found;
+    };
+    switch (lookup.look) {
+    case ReadAhead::Object:
+        return find(actor, [&](const char* id) -> VRK3Form* { return handler->FindObject(id); });
+    case ReadAhead::Race:
+        return find(race, [&](const char* id) { return handler->FindRace(id); });
+    case ReadAhead::Class:
+        return find(speakerClass, [&](const char* id) { return handler->FindClass(id); });
+    case ReadAhead::PcFaction:
+        return find(pcFaction, [&](const char* id) { return handler->FindFaction(id); });
+    case ReadAhead::Cell:
+        return find(cell, [&](const char* id) { return handler->FindCell(id); });
+    case ReadAhead::Faction:
+        if (strcasecmp(lookup.name.c_str(), "FFFF") == 0) {
+            faction = NoFactionFilter;
+            return;
+        }
+        return find(faction, [&](const char* id) { return handler->FindFaction(id); });
+    case ReadAhead::Condition:
+    case ReadAhead::ScriptVariable:
+        break;
+    }
+    // A condition: a later assignment of its slot replaced whatever the
+    // look-up did to it; a value read after it stays on an emptied slot.
+    const bool current = ahead.generation[lookup.slot] == lookup.generation;
+    DialogueCondition& slot = conditions_[lookup.slot];
+    bool found = false;
+    if (lookup.look == ReadAhead::ScriptVariable) {
+        found = AnyScriptDeclares(handler, lookup.name.c_str());
+    } else {
+        VRK3Form* target = FindConditionTarget(handler, lookup.kind, lookup.name.c_str());
+        if (target && current) slot.record = target;
+        found = target != nullptr;
+    }
+    if (found) return;
+    if (lookup.look == ReadAhead::ScriptVariable || lookup.kind != ConditionJournal) reportMissing();
+    if (!current) return;
+    const float value = slot.value;
+    slot.Clear();
+    if (ahead.valueSet[lookup.slot]) slot.value = value;
+}
+
+void VRK3TopicInfo::FinishReadAhead(int topicType, const std::function<void(std::size_t)>& replay) {
+    const std::unique_ptr<ReadAhead> ahead = std::move(ahead_);
+    if (!ahead) return;
+    // Until its own DATA, a response has its topic's type.
+    if (!ahead->typeKnown) data_.type = static_cast<std::int8_t>(topicType);
+    DataHandler* handler = DataHandler::Current();
+    std::size_t reported = 0;
+    for (std::size_t i = 0; i < ahead->lookups.size(); ++i) {
+        const std::size_t before = ahead->lookups[i].warningsBefore;
+        replay(before - reported);
+        reported = before;
+        FinishLookup(handler, *ahead, static_cast<int>(i), topicType);
+    }
+    replay(~std::size_t(0));
+    if (ahead->sawResult && ClearDialogueComments() && ahead->resultOnlyComment) SetResultText(nullptr);
+    if (ahead->missingID)
+        ReportWarning("No ID found. %s - UNKNOWN - %s\r\n",
+                      TopicTypeName(static_cast<std::uint32_t>(data_.type)), GetText());
 }
 
 void VRK3TopicInfo::WriteConditions(VRK3File* file) {

@@ -7,8 +7,13 @@
 #include "records/VRK3Form.h"
 #include "scripting/DialogueCondition.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 
+class DataHandler;
 class VRK3Dialogue;
 class VRK3Object;
 
@@ -38,6 +43,16 @@ public:
 
     bool Load(VRK3File* file) override;
     bool Save(VRK3File* file) override;
+    // Read ahead of the store (its file IsReadAhead), the Load leaves what
+    // needs the store or the response's topic: the look-ups of its filters and
+    // conditions, and the report of a missing ID. This does them on the
+    // store's thread in their place among the Load's warnings (`replay(n)`
+    // reports the next n of those); `topicType` is the type the response of a
+    // topic has before its Load.
+    void FinishReadAhead(int topicType, const std::function<void(std::size_t)>& replay);
+    // Whether the Load read ahead met something whose outcome depends on its
+    // topic's type (before its own type was read): it must be read in turn.
+    bool MustReadInTurn() const;
     const char* GetID() override { return id_; }
 
     void CopyFrom(const VRK3TopicInfo* other, bool withIDs);
@@ -93,6 +108,9 @@ private:
     void LoadOlderCondition(VRK3File* file, int slot, int kind, int& currentSlot);
     void WriteConditions(VRK3File* file);
     void ReportMissing(const char* what, const char* name) const;
+    struct ReadAhead;
+    ReadAhead* DeferLookup(int look, const char* what, const std::string& name, int slot = -1, int kind = 0);
+    void FinishLookup(DataHandler* handler, const ReadAhead& ahead, int index, int topicType);
 
     char id_[IDSize] = {};
     char previous_[IDSize] = {};
@@ -102,6 +120,7 @@ private:
     char* text_ = nullptr;
     char* result_ = nullptr;
     char* sound_ = nullptr;
+    std::unique_ptr<ReadAhead> ahead_; // while read ahead: what the Load left
 };
 
 // Comparison 0 "=" to 5 "<=" of a condition; any other passes.

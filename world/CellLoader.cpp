@@ -125,10 +125,12 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     if (!cell->BehavesLikeExterior() && likeExterior) cell->SetWaterHeight(0.0f);
     cell->SetCellFlags(flags);
     cell->SetGridWords(heading.x, heading.y);
+    handler->IndexCell(cell);
     DataHandler::LoadForm(cell, file);
     if (!renamed.empty()) {
         cell->SetName(renamed.c_str());
         cell->SetModified(true);
+        handler->IndexCell(cell);
     }
     currentFile = file;
     currentCell = cell;

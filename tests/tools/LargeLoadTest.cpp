@@ -11,13 +11,19 @@
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "scripting/ScriptKinds.h"
+#include "tests/records/DataHandlerFixtures.h"
 #include "tests/records/StoreDump.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/TempDir.h"
+#include "world/VRK3Cell.h"
+#include "world/VRK3Land.h"
+#include "world/VRK3PathGrid.h"
+#include "world/VRK3Reference.h"
 #include "world/WorldKinds.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -77,6 +83,223 @@ TEST_F(LargeLoad, ReadingAheadOnThreadsGivesTheStoreOfASequentialLoad) {
     ParallelRecordReader::SetBlockSize(100000);
     const StoreDump smallBlocks = Load(3);
     EXPECT_SAME_STORE(sequential, smallBlocks);
+}
+
+// The cells as loaded: each with its flags, grid and water, its references
+// (object, number, flags, place), its land and its path grid.
+std::string DescribeCells(DataHandler& handler) {
+    std::string lines;
+    char line[256];
+    for (PtrListNode* node = handler.GetCells()->Head(); node; node = node->next) {
+        auto* cell = node->As<VRK3Cell>();
+        std::snprintf(line, sizeof line, "CELL %08x %02x (%d, %d) %g %s '%s' moved %u\n", cell->GetFlags(),
+                      cell->GetCellFlags(), cell->GetGridX(), cell->GetGridY(), cell->GetWaterHeight(),
+                      cell->GetSourceFile() ? cell->GetSourceFile()->GetName() : "-", cell->GetID(),
+                      cell->GetMovedRefCount());
+        lines += line;
+        for (ObjectList* list : {&cell->GetMobileReferences(), &cell->GetOtherReferences()})
+            for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
+                auto* reference = static_cast<VRK3Reference*>(object);
+                const Point3& at = reference->GetStoredPosition();
+                std::snprintf(line, sizeof line, "  REF %s %08x %08x %s (%g, %g, %g)\n", reference->GetID(),
+                              reference->GetReferenceNumber(), reference->GetFlags(),
+                              reference->GetSourceFile() ? reference->GetSourceFile()->GetName() : "-", at.x,
+                              at.y, at.z);
+                lines += line;
+            }
+        if (auto* land = static_cast<VRK3Land*>(cell->GetLandIfAny())) {
+            std::snprintf(line, sizeof line, "  LAND %08x %08x\n", land->GetFlags(), land->GetDataFlags());
+            lines += line;
+        }
+        if (auto* grid = static_cast<VRK3PathGrid*>(cell->GetPathGrid())) {
+            std::snprintf(line, sizeof line, "  PGRD %08x %u\n", grid->GetFlags(), grid->GetPointCount());
+            lines += line;
+        }
+    }
+    return lines;
+}
+
+std::string Bytes(const void* data, std::size_t size) {
+    return std::string(static_cast<const char*>(data), size);
+}
+std::string Ints(std::initializer_list<std::int32_t> values) {
+    std::string bytes;
+    for (std::int32_t value : values)
+        bytes += Bytes(&value, 4);
+    return bytes;
+}
+// A response's DATA: type, disposition, no rank, gender or player rank.
+std::string ResponseData(std::int8_t type) {
+    const std::uint8_t data[12] = {
+        static_cast<std::uint8_t>(type), 0, 0, 0, 10, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0};
+    return Bytes(data, sizeof data);
+}
+
+// A plug-in on the large master with what is hard on records read ahead: a
+// response before any topic, responses whose look-ups find records of the
+// same file read just before them or nothing, whose filters come before their
+// type, whose slots are used twice, without an ID; a redefined topic and
+// response of the master; cells of the master merged, a cell cut short, land
+// and a path grid of cells that are not there.
+void WriteDamagedPlugin() {
+    using store_test::Rec;
+    const std::string z(1, '\0');
+    const std::string place = Bytes("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 24);
+    std::vector<Rec> records = {
+        {"INFO", {{"INAM", "orphan" + z}, {"DATA", ResponseData(0)}, {"ONAM", "nobody" + z}}},
+        {"GLOB", {{"NAME", "damaged_global" + z}, {"FNAM", "s"}, {"FLTV", Ints({0})}}},
+        // An exterior of the master named anew: found by its new name below.
+        {"CELL", {{"NAME", "Renamed Exterior" + z}, {"DATA", Ints({2, -99, -93})}}},
+        {"DIAL", {{"NAME", "damaged topic" + z}, {"DATA", std::string(1, '\0')}}},
+        // Found and missing filters, conditions on the global just read, a
+        // missing item whose value follows, a missing variable, a journal.
+        {"INFO",
+         {{"INAM", "damaged 1" + z},
+          {"PNAM", z},
+          {"NNAM", z},
+          {"DATA", ResponseData(0)},
+          {"ONAM", "large_static_0000001" + z},
+          {"RNAM", "no_such_race" + z},
+          {"CNAM", "no_such_class" + z},
+          {"FNAM", "FFFF" + z},
+          {"DNAM", "no_such_faction" + z},
+          {"ANAM", "renamed EXTERIOR" + z},
+          {"NAME", "A response with every filter."},
+          {"SCVR", "02f00damaged_global"},
+          {"FLTV", Ints({0x40000000})},
+          {"SCVR", "15I03missing_item"},
+          {"INTV", Ints({3})},
+          {"SCVR", "23s00missing_variable"},
+          {"INTV", Ints({1})},
+          {"SCVR", "34J00no_such_quest"},
+          {"INTV", Ints({10})},
+          {"SCVR", "4BX00large interior_0000003"},
+          {"INTV", Ints({0})},
+          {"SCVR", "5BX00no_such_cell"},
+          {"INTV", Ints({0})},
+          {"BNAM", "; only a comment"}}},
+        // Filters before the type and text; a slot used twice; no ID.
+        {"INFO",
+         {{"ONAM", "nobody_before_data" + z},
+          {"SCVR", "35I03missing_first"},
+          {"INTV", Ints({4})},
+          {"SCVR", "32f00damaged_global"},
+          {"FLTV", Ints({0})},
+          {"DATA", ResponseData(1)},
+          {"FNAM", "no_such_faction" + z},
+          {"NAME", "Said without an ID."},
+          {"SCVR", "9zzz0no slot"}}},
+        // Left to be read in turn: a condition without a slot before the type,
+        // a DATA of a wrong size, a second text after a look-up.
+        {"INFO", {{"INAM", "damaged 3" + z}, {"SCVR", "9zzz0no slot"}, {"DATA", ResponseData(0)}}},
+        {"INFO", {{"INAM", "damaged 4" + z}, {"DATA", std::string(5, 'd')}, {"ONAM", "nobody" + z}}},
+        {"INFO",
+         {{"INAM", "damaged 5" + z},
+          {"DATA", ResponseData(0)},
+          {"NAME", "first"},
+          {"ONAM", "nobody" + z},
+          {"NAME", "second"}}},
+        {"INFO", {{"INAM", "damaged 6" + z}, {"NAME", "No DATA at all."}, {"ONAM", "nobody" + z}}},
+        // The master's first topic again, a response of it redefined and a new one.
+        {"DIAL", {{"NAME", "large topic_0000000" + z}, {"DATA", std::string(1, '\0')}}},
+        {"INFO",
+         {{"INAM", std::to_string(1000000000ull + 7919ull) + z},
+          {"PNAM", z},
+          {"DATA", ResponseData(0)},
+          {"NAME", "Redefined."}}},
+        {"INFO",
+         {{"INAM", "damaged 7" + z}, {"DATA", ResponseData(0)}, {"ONAM", "large_static_0000002" + z}}},
+        // An interior and an exterior of the master, each with a new reference.
+        {"CELL",
+         {{"NAME", "LARGE INTERIOR_0001500" + z},
+          {"DATA", Ints({1, 0, 0})},
+          {"FRMR", Ints({1})},
+          {"NAME", "large_static_0000002" + z},
+          {"DATA", place}}},
+        {"CELL",
+         {{"NAME", z},
+          {"DATA", Ints({2, -99, -100})},
+          {"FRMR", Ints({2})},
+          {"NAME", "large_static_0000003" + z},
+          {"DATA", place}}},
+        {"LAND", {{"INTV", Ints({500, 500})}, {"DATA", Ints({1})}}},
+        {"PGRD", {{"DATA", Ints({777, 777, 0})}, {"NAME", "no such cell" + z}}},
+    };
+    store_test::WriteDataFile("Damaged.qvp", false, {"Quenlith.qvm"}, records, 50);
+    // A cell cut short: its reference's DATA runs past the record, then a
+    // response follows that still has the topic.
+    std::string torn = datafile_test::Subrecord("NAME", "Torn Cell" + z) +
+                       datafile_test::Subrecord("DATA", Ints({1, 0, 0})) +
+                       datafile_test::Subrecord("FRMR", Ints({3})) +
+                       datafile_test::Subrecord("NAME", "large_static_0000004" + z) + "DATA";
+    datafile_test::PutU32(torn, 1000);
+    torn += "xy";
+    std::string bytes = datafile_test::ReadFileBytes("Data Files/Damaged.qvp");
+    bytes += datafile_test::Record("CELL", torn);
+    bytes += datafile_test::Record("INFO", datafile_test::Subrecord("INAM", "damaged 8" + z) +
+                                               datafile_test::Subrecord("DATA", ResponseData(0)));
+    datafile_test::WriteFileBytes("Data Files/Damaged.qvp", bytes);
+}
+
+// Every kind registered as the editor registers them, the large files and the
+// damaged plug-in: the store, its cells, the warnings and the status texts of
+// a load on threads are those of a load on one thread.
+TEST_F(LargeLoad, ReadingAheadEveryKindGivesTheStoreOfASequentialLoad) {
+    RegisterActorKinds();
+    RegisterWorldKinds();
+    RegisterScriptKinds();
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, true));
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 40000, false));
+    WriteDamagedPlugin();
+    const auto load = [&](std::uint32_t threads, std::string& cells) {
+        test::ModalAnswers answers;
+        answers.AnswerWith([](const platform::ModalRequest&) {
+            return platform::ModalAnswer{win::IDNO, {}, 0};
+        });
+        DataHandler handler;
+        handler.buildFileList("Data Files\\");
+        for (const char* name : {"Large.qvp", "Sample.qvp", "Damaged.qvp"})
+            handler.FindFile(name)->SetSelected(true);
+        handler.FindFile("Large.qvp")->SetActive(true);
+        StoreDump dump = LoadAndDump(handler, threads);
+        cells = DescribeCells(handler);
+        handler.ClearData();
+        return dump;
+    };
+    std::string sequentialCells;
+    const StoreDump sequential = load(1, sequentialCells);
+    ASSERT_TRUE(sequential.loaded);
+    // What the comparison is about is there.
+    for (const char* report :
+         {"Race \"no_such_race\" not found for dialogue type Topic\r\nInfo \"EMPTY\"",
+          "Object \"missing_item\" not found for dialogue type Topic\r\nInfo \"A response with every filter.\"",
+          "Object \"missing_item\" not found", "Script variable \"missing_variable\" not found",
+          "Object \"nobody_before_data\" not found for dialogue type Topic\r\nInfo \"EMPTY\"",
+          "Faction \"no_such_faction\" not found for dialogue type Voice\r\nInfo \"EMPTY\"",
+          "No ID found. Voice - UNKNOWN - Said without an ID.", "has no slot 0 to 5 for dialogue type Voice",
+          "Unrecognized TOPIC_INFO_DATA", "Could not locate cell 'no such cell'",
+          "Object \"nobody\" not found"})
+        EXPECT_NE(sequential.warnings.find(report), std::string::npos) << report;
+    EXPECT_EQ(sequential.warnings.find("orphan"), std::string::npos);
+    EXPECT_EQ(sequential.warnings.find("Object \"damaged_global\" not found"), std::string::npos);
+    EXPECT_EQ(sequential.warnings.find("Global variable \"damaged_global\" not found"), std::string::npos);
+    EXPECT_NE(sequentialCells.find("'Torn Cell'"), std::string::npos);
+    EXPECT_NE(sequentialCells.find("REF large_static_0000002 "), std::string::npos);
+    EXPECT_NE(sequentialCells.find("'LARGE INTERIOR_0001500'"), std::string::npos);
+    EXPECT_NE(sequentialCells.find("(-99, -93) 0 Damaged.qvp 'Renamed Exterior'"), std::string::npos);
+    EXPECT_EQ(sequential.warnings.find("Cell \"renamed EXTERIOR\" not found"), std::string::npos);
+    EXPECT_EQ(sequential.warnings.find("large interior_0000003\" not found"), std::string::npos);
+    EXPECT_NE(sequential.warnings.find("Cell \"no_such_cell\" not found"), std::string::npos);
+    EXPECT_NE(sequential.records.find(" Damaged.qvp damaged topic\n"), std::string::npos);
+
+    for (std::uint32_t threads : {0u, 3u}) {
+        SCOPED_TRACE(threads);
+        ParallelRecordReader::SetBlockSize(threads == 3 ? 65536 : 0);
+        std::string cells;
+        const StoreDump parallel = load(threads, cells);
+        EXPECT_SAME_STORE(sequential, parallel);
+        EXPECT_EQ(sequentialCells, cells);
+    }
 }
 
 TEST_F(LargeLoad, SavingTheLoadedPluginGivesItsBytesBack) {
