@@ -32,43 +32,44 @@ public:
     // Frees every entry; the buckets stay.
     void RemoveAll();
 
-    std::uint32_t Count() const { return static_cast<std::uint32_t>(entries_.size()); }
+    std::uint32_t Count() const { return count_; }
     std::uint32_t BucketCount() const { return static_cast<std::uint32_t>(buckets_.size()); }
-    // The stored spelling of an ID, or null when absent.
+    // The stored spelling of an ID, or null when absent. It stays valid until
+    // the entry is removed or the map emptied.
     const char* StoredID(const char* id) const;
 
 private:
-    // One entry: the map's own copy of the ID (in the ID blocks), its hash
-    // and length, so a look-up compares text only on a likely match, and the record.
+    // One entry, written into the entry blocks: the record, the ID's length
+    // and the map's own copy of the ID right behind them, so that the one
+    // read of an entry brings everything a look-up compares. The copy is
+    // padded with zeros to whole 8-byte words, which a look-up compares at once.
     struct Entry {
-        std::uint32_t hash = 0;
-        std::uint32_t length = 0;
-        char* id = nullptr;
-        VRK3Object* record = nullptr;
+        VRK3Object* record;
+        std::uint64_t length;
     };
+    static char* TextOf(Entry* e) { return reinterpret_cast<char*>(e + 1); }
+    struct Key;
 
-    // A bucket holds an entry's hash (high half) and its index plus one (low
-    // half); 0 is an empty bucket. Colliding entries take the next free
-    // bucket, so a look-up reads neighbouring buckets only and an entry only
-    // when its hash matches.
-    static std::uint64_t BucketValue(std::uint32_t hash, std::uint32_t index) {
-        return (std::uint64_t(hash) << 32) | (std::uint64_t(index) + 1);
-    }
+    // A bucket holds an entry's hash (high half) and where the entry lies
+    // (low half: its block and its offset in 8-byte steps); 0 is an empty
+    // bucket. Colliding entries take the next free bucket, so a look-up reads
+    // neighbouring buckets only and an entry only when its hash matches.
     static std::uint32_t HashOf(std::uint64_t value) { return static_cast<std::uint32_t>(value >> 32); }
-    static std::uint32_t IndexOf(std::uint64_t value) { return static_cast<std::uint32_t>(value) - 1; }
     std::size_t Mask() const { return buckets_.size() - 1; }
+    Entry* EntryOf(std::uint64_t value) const;
     // The bucket of the entry with this ID, or of the first empty bucket where it would go.
-    std::size_t FindBucket(const char* id, std::size_t length, std::uint32_t hash) const;
-    std::size_t BucketOfIndex(std::uint32_t index) const;
+    std::size_t FindBucket(const Key& key) const;
     void RemoveBucket(std::size_t bucket);
     void Grow();
-    char* CopyID(const char* id, std::size_t length);
+    // A new entry for the ID; the result is its place for the bucket.
+    std::uint32_t AddEntry(const Key& key, VRK3Object* record);
 
     std::vector<std::uint64_t> buckets_;
-    std::vector<Entry> entries_; // side by side; order carries no meaning
-    // The ID copies, packed into large blocks that live as long as the map's
-    // entries (a removed entry's few bytes stay until RemoveAll).
-    std::vector<std::unique_ptr<char[]>> idBlocks_;
-    std::size_t idBlockLeft_ = 0;
-    char* idBlockNext_ = nullptr;
+    std::uint32_t count_ = 0;
+    // The entries, packed into large blocks in the order they were added (a
+    // removed entry's few bytes stay until RemoveAll). Entries never move, so
+    // a stored ID keeps its place while others are added.
+    std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
+    std::size_t blockUsed_ = 0; // 8-byte steps of the last block in use
+    std::size_t blockSize_ = 0; // and its size in 8-byte steps
 };
