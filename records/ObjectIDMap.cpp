@@ -10,6 +10,9 @@ namespace {
 // its entry by block number and step.
 constexpr unsigned BlockShift = 13;
 constexpr std::size_t BlockSteps = std::size_t(1) << BlockShift; // 64 KB
+// The place bits a bucket starts with; the rest hold hash bits that spare
+// most reads of entries that are not the one looked for.
+constexpr unsigned FirstPlaceBits = 16;
 
 constexpr std::uint64_t HighBits = 0x8080808080808080ull;
 constexpr std::uint64_t CaseBits = 0x2020202020202020ull;
@@ -110,45 +113,66 @@ struct ObjectIDMap::Key {
     std::uint32_t hash;
 };
 
-ObjectIDMap::ObjectIDMap(std::uint32_t bucketCount) : buckets_(PowerOfTwoAtLeast(bucketCount), 0) {}
+ObjectIDMap::ObjectIDMap(std::uint32_t bucketCount)
+    : buckets_(PowerOfTwoAtLeast(bucketCount), 0), placeBits_(FirstPlaceBits) {}
 
 ObjectIDMap::~ObjectIDMap() = default;
 
-ObjectIDMap::Entry* ObjectIDMap::EntryOf(std::uint64_t value) const {
-    const std::uint32_t place = static_cast<std::uint32_t>(value) - 1;
+ObjectIDMap::Entry* ObjectIDMap::EntryAt(std::uint32_t place) const {
     return reinterpret_cast<Entry*>(blocks_[place >> BlockShift].get() + (place & (BlockSteps - 1)));
 }
 
 std::uint32_t ObjectIDMap::AddEntry(const Key& key, VRK3Object* record) {
-    // Whole words for the text and at least one zero after it.
-    const std::size_t steps = 2 + key.length / 8 + 1;
-    if (blocks_.empty() || blockUsed_ + steps > blockSize_) {
+    const std::size_t steps = StepsOf(key.length);
+    if (blocks_.empty() || blockUsed_.back() + steps > blockSize_) {
         // An ID too long for a block gets a block of its own.
         blockSize_ = std::max(steps, BlockSteps);
         blocks_.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(blockSize_));
-        blockUsed_ = 0;
+        blockUsed_.push_back(0);
     }
-    const std::size_t place = ((blocks_.size() - 1) << BlockShift) | blockUsed_;
-    std::uint64_t* at = blocks_.back().get() + blockUsed_;
-    new (at) Entry{record, key.length};
-    at[steps - 1] = 0;
+    const std::size_t place = ((blocks_.size() - 1) << BlockShift) | blockUsed_.back();
+    // The place plus one must fit below the hash bits of its bucket (up to
+    // all 32 bits, 32 GB of entries).
+    while (placeBits_ < 32 && place + 1 > PlaceMask())
+        WidenPlaces();
+    std::uint64_t* at = blocks_.back().get() + blockUsed_.back();
+    new (at) Entry{record, static_cast<std::uint32_t>(key.length), key.hash};
+    at[steps - 1] = 0; // the terminating zero when the ID fills its last word
     ForEachWord(key.text, key.length, [at](std::uint64_t w, std::size_t i) {
         at[2 + i] = w;
         return true;
     });
-    blockUsed_ += steps;
-    return static_cast<std::uint32_t>(place + 1);
+    blockUsed_.back() += steps;
+    return static_cast<std::uint32_t>(place);
+}
+
+void ObjectIDMap::WidenPlaces() {
+    // A bucket's hash bits are the hash's own bits in their places, so the
+    // lowest of them just becomes a place bit, which is 0 in every place so far.
+    const std::uint32_t bit = std::uint32_t(1) << placeBits_;
+    for (std::uint32_t& value : buckets_)
+        value &= ~bit;
+    ++placeBits_;
 }
 
 std::size_t ObjectIDMap::FindBucket(const Key& key) const {
+    const std::uint32_t places = PlaceMask();
+    const std::uint32_t tag = TagOf(key.hash);
     for (std::size_t b = key.hash & Mask();; b = (b + 1) & Mask()) {
-        const std::uint64_t value = buckets_[b];
+        const std::uint32_t value = buckets_[b];
         if (value == 0) return b;
-        // The entry is read only when its hash matches.
-        if (HashOf(value) != key.hash) continue;
-        Entry* e = EntryOf(value);
-        if (e->length == key.length && key.SameAs(TextOf(e))) return b;
+        // The entry is read only when the hash bits in the bucket match.
+        if ((value & ~places) != tag) continue;
+        Entry* e = EntryAt((value & places) - 1);
+        if (e->hash == key.hash && e->length == key.length && key.SameAs(TextOf(e))) return b;
     }
+}
+
+void ObjectIDMap::PlaceBucket(std::uint32_t hash, std::uint32_t value) {
+    std::size_t b = hash & Mask();
+    while (buckets_[b] != 0)
+        b = (b + 1) & Mask();
+    buckets_[b] = value;
 }
 
 // Empties a bucket and moves later entries of its run back, so that no
@@ -156,7 +180,7 @@ std::size_t ObjectIDMap::FindBucket(const Key& key) const {
 void ObjectIDMap::RemoveBucket(std::size_t bucket) {
     std::size_t hole = bucket;
     for (std::size_t b = (hole + 1) & Mask(); buckets_[b] != 0; b = (b + 1) & Mask()) {
-        const std::size_t home = HashOf(buckets_[b]) & Mask();
+        const std::size_t home = EntryOf(buckets_[b])->hash & Mask();
         // The entry may fill the hole when its home is not after the hole on its way.
         if (((b - home) & Mask()) >= ((b - hole) & Mask())) {
             buckets_[hole] = buckets_[b];
@@ -167,17 +191,17 @@ void ObjectIDMap::RemoveBucket(std::size_t bucket) {
 }
 
 void ObjectIDMap::Grow() {
-    std::vector<std::uint64_t> old(buckets_.size() * 2, 0);
-    old.swap(buckets_); // the map now has twice the buckets, all empty
-    // The buckets hold the hashes, so the entries are neither read nor hashed
-    // again; walking the old buckets in order writes the new ones in two
-    // runs that move forwards.
-    for (const std::uint64_t value : old) {
-        if (value == 0) continue;
-        std::size_t b = HashOf(value) & Mask();
-        while (buckets_[b] != 0)
-            b = (b + 1) & Mask();
-        buckets_[b] = value;
+    buckets_.assign(buckets_.size() * 2, 0);
+    // The entries are walked in the order they lie in their blocks, each
+    // with the hash it keeps, so nothing is hashed again.
+    for (std::size_t block = 0; block < blocks_.size(); ++block) {
+        const std::uint64_t* steps = blocks_[block].get();
+        for (std::size_t step = 0; step < blockUsed_[block];) {
+            const Entry* e = reinterpret_cast<const Entry*>(steps + step);
+            const std::uint32_t place = static_cast<std::uint32_t>((block << BlockShift) | step);
+            if (!(e->length & Removed)) PlaceBucket(e->hash, TagOf(e->hash) | (place + 1));
+            step += StepsOf(e->length & ~Removed);
+        }
     }
 }
 
@@ -197,7 +221,8 @@ void ObjectIDMap::Set(const char* id, VRK3Object* record) {
         Grow();
         b = FindBucket(key);
     }
-    buckets_[b] = (std::uint64_t(key.hash) << 32) | AddEntry(key, record);
+    const std::uint32_t place = AddEntry(key, record); // may widen the places first
+    buckets_[b] = TagOf(key.hash) | (place + 1);
     ++count_;
 }
 
@@ -205,6 +230,7 @@ void ObjectIDMap::Remove(const char* id) {
     if (!id) return;
     const std::size_t b = FindBucket(Key(id));
     if (buckets_[b] == 0) return;
+    EntryOf(buckets_[b])->length |= Removed;
     RemoveBucket(b);
     --count_;
 }
@@ -222,20 +248,21 @@ bool ObjectIDMap::Rename(const char* oldId, const char* newId) {
 
 VRK3Object* ObjectIDMap::Find(const char* id) const {
     if (!id) return nullptr;
-    const std::uint64_t value = buckets_[FindBucket(Key(id))];
+    const std::uint32_t value = buckets_[FindBucket(Key(id))];
     return value == 0 ? nullptr : EntryOf(value)->record;
 }
 
 const char* ObjectIDMap::StoredID(const char* id) const {
     if (!id) return nullptr;
-    const std::uint64_t value = buckets_[FindBucket(Key(id))];
+    const std::uint32_t value = buckets_[FindBucket(Key(id))];
     return value == 0 ? nullptr : TextOf(EntryOf(value));
 }
 
 void ObjectIDMap::RemoveAll() {
     std::fill(buckets_.begin(), buckets_.end(), 0);
     count_ = 0;
+    placeBits_ = FirstPlaceBits;
     blocks_.clear();
-    blockUsed_ = 0;
+    blockUsed_.clear();
     blockSize_ = 0;
 }

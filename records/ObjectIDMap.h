@@ -40,36 +40,51 @@ public:
 
 private:
     // One entry, written into the entry blocks: the record, the ID's length
-    // and the map's own copy of the ID right behind them, so that the one
-    // read of an entry brings everything a look-up compares. The copy is
-    // padded with zeros to whole 8-byte words, which a look-up compares at once.
+    // and hash, and the map's own copy of the ID right behind them, so that
+    // the one read of an entry brings everything a look-up compares. The copy
+    // is padded with zeros to whole 8-byte words, which a look-up compares at
+    // once. A removed entry keeps its place, marked in its length.
     struct Entry {
         VRK3Object* record;
-        std::uint64_t length;
+        std::uint32_t length;
+        std::uint32_t hash;
     };
+    static constexpr std::uint32_t Removed = 0x80000000u;
     static char* TextOf(Entry* e) { return reinterpret_cast<char*>(e + 1); }
+    static std::size_t StepsOf(std::size_t length) { return 2 + length / 8 + 1; }
     struct Key;
 
-    // A bucket holds an entry's hash (high half) and where the entry lies
-    // (low half: its block and its offset in 8-byte steps); 0 is an empty
-    // bucket. Colliding entries take the next free bucket, so a look-up reads
-    // neighbouring buckets only and an entry only when its hash matches.
-    static std::uint32_t HashOf(std::uint64_t value) { return static_cast<std::uint32_t>(value >> 32); }
+    // A bucket is four bytes, so that the buckets of a large map stay in the
+    // processor's caches: where its entry lies (the low `placeBits_` bits:
+    // block and offset in 8-byte steps, plus one) under the top bits of the
+    // entry's hash; 0 is an empty bucket. Colliding entries take the next
+    // free bucket, so a look-up reads neighbouring buckets only and an entry
+    // almost only when it is the one looked for. The entries hold their full
+    // hashes, from which growing places them again.
+    std::uint32_t PlaceMask() const {
+        return static_cast<std::uint32_t>((std::uint64_t(1) << placeBits_) - 1);
+    }
+    std::uint32_t TagOf(std::uint32_t hash) const { return hash & ~PlaceMask(); }
     std::size_t Mask() const { return buckets_.size() - 1; }
-    Entry* EntryOf(std::uint64_t value) const;
+    Entry* EntryAt(std::uint32_t place) const;
+    Entry* EntryOf(std::uint32_t bucket) const { return EntryAt((bucket & PlaceMask()) - 1); }
     // The bucket of the entry with this ID, or of the first empty bucket where it would go.
     std::size_t FindBucket(const Key& key) const;
+    void PlaceBucket(std::uint32_t hash, std::uint32_t value);
     void RemoveBucket(std::size_t bucket);
     void Grow();
-    // A new entry for the ID; the result is its place for the bucket.
+    // Gives the places in the buckets one more bit, taken from their hashes.
+    void WidenPlaces();
+    // A new entry for the ID; the result is its place.
     std::uint32_t AddEntry(const Key& key, VRK3Object* record);
 
-    std::vector<std::uint64_t> buckets_;
+    std::vector<std::uint32_t> buckets_;
     std::uint32_t count_ = 0;
+    unsigned placeBits_;
     // The entries, packed into large blocks in the order they were added (a
-    // removed entry's few bytes stay until RemoveAll). Entries never move, so
-    // a stored ID keeps its place while others are added.
+    // removed entry's bytes stay until RemoveAll). Entries never move, so a
+    // stored ID keeps its place while others are added.
     std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
-    std::size_t blockUsed_ = 0; // 8-byte steps of the last block in use
-    std::size_t blockSize_ = 0; // and its size in 8-byte steps
+    std::vector<std::size_t> blockUsed_; // 8-byte steps in use in each block
+    std::size_t blockSize_ = 0;          // of the last block
 };
