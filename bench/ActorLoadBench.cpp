@@ -4,6 +4,7 @@
 // wander package: every inventory, spell list and package list is resolved,
 // and the half of the NPCs that are auto-calculated compute their statistics
 // and choose their spells from race, class and level.
+#include "BenchFolder.h"
 #include "SampleRecords.h"
 #include "actors/AIPackages.h"
 #include "actors/ActorKinds.h"
@@ -96,23 +97,15 @@ bool WriteMaster() {
 }
 
 struct GeneratedFolder {
-    fs::path folder;
-    fs::path previous = fs::current_path();
+    BenchFolder folder{"actorbench"};
 
     GeneratedFolder() {
-        std::string pattern = (fs::temp_directory_path() / "kostrel-actorbench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
         WarningsQuiet = true;
-        if (!WriteSampleRecords(folder)) std::abort();
-        fs::current_path(folder);
+        if (!WriteSampleRecords(folder.path)) std::abort();
+        folder.Enter();
         if (!WriteMaster()) std::abort();
         RegisterObjectKinds();
         RegisterActorKinds();
-    }
-    ~GeneratedFolder() {
-        fs::current_path(previous);
-        std::error_code error;
-        fs::remove_all(folder, error);
     }
 };
 

@@ -3,6 +3,7 @@
 // race, a tail) attached to each actor's own copy of the skeleton, the left
 // hand as a clone of the part's shared mirror image, then every part released.
 // After each round every clone, use and mirror image must be gone again.
+#include "BenchFolder.h"
 #include "SampleModels.h"
 #include "SampleRecords.h"
 
@@ -61,19 +62,16 @@ struct Attached {
 // The sample folder, made current, with its master loaded and 1,000 actors on
 // clones of the sample skeleton.
 struct SampleWorld {
-    fs::path folder;
-    fs::path previous = fs::current_path();
+    BenchFolder folder{"bodybench"};
     std::unique_ptr<DataHandler> handler;
     NiNode* skeleton = nullptr;
     std::vector<std::unique_ptr<Actor>> actors;
     std::vector<VRK3Race*> races;
 
     SampleWorld() {
-        std::string pattern = (fs::temp_directory_path() / "kostrel-bodybench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
         WarningsQuiet = true;
-        if (!WriteSampleModels(folder) || !WriteSampleRecords(folder)) std::abort();
-        fs::current_path(folder);
+        if (!WriteSampleModels(folder.path) || !WriteSampleRecords(folder.path)) std::abort();
+        folder.Enter();
         InitArchives();
         RegisterObjectKinds();
         handler = std::make_unique<DataHandler>();
@@ -101,9 +99,6 @@ struct SampleWorld {
         handler->ClearData();
         handler.reset();
         ShutdownArchives();
-        fs::current_path(previous);
-        std::error_code error;
-        fs::remove_all(folder, error);
     }
     // What of the parts is still held: uses, clones and mirror images.
     long Leftovers() {

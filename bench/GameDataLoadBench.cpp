@@ -4,6 +4,7 @@
 // through the object ID map), sounds, sound generators, globals and
 // birthsigns (kept in short lists found by ID), and the game settings, skills
 // and magic effects again (loaded in place).
+#include "BenchFolder.h"
 #include "SampleRecords.h"
 #include "objects/ObjectKinds.h"
 #include "records/DataHandler.h"
@@ -169,22 +170,14 @@ bool WriteMaster() {
 }
 
 struct GeneratedFolder {
-    fs::path folder;
-    fs::path previous = fs::current_path();
+    BenchFolder folder{"gamedatabench"};
 
     GeneratedFolder() {
-        std::string pattern = (fs::temp_directory_path() / "kostrel-gamedatabench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
         WarningsQuiet = true;
-        if (!WriteSampleRecords(folder)) std::abort();
-        fs::current_path(folder);
+        if (!WriteSampleRecords(folder.path)) std::abort();
+        folder.Enter();
         if (!WriteMaster()) std::abort();
         RegisterObjectKinds();
-    }
-    ~GeneratedFolder() {
-        fs::current_path(previous);
-        std::error_code error;
-        fs::remove_all(folder, error);
     }
 };
 

@@ -2,6 +2,8 @@
 // textured box and a pyramid, 36 vertices) loaded through the loader and each
 // cloned ten times, as ten placed references would show it; beside it the
 // model stream's own load of the same files.
+#include "BenchFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -66,15 +68,12 @@ double HeldMB() {
 
 // A game folder, made current, with the models and their one texture.
 struct ModelFolder {
-    fs::path folder;
-    fs::path previous = fs::current_path();
+    BenchFolder folder{"modelbench"};
 
     ModelFolder() {
-        std::string pattern = (fs::temp_directory_path() / "kostrel-modelbench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
-        fs::create_directories(folder / "Data Files" / "Meshes" / "bench");
-        fs::create_directories(folder / "Data Files" / "Textures");
-        fs::current_path(folder);
+        fs::create_directories(folder.path / "Data Files" / "Meshes" / "bench");
+        fs::create_directories(folder.path / "Data Files" / "Textures");
+        folder.Enter();
         WarningsQuiet = true;
         std::string tga(18, '\0');
         tga[2] = 2, tga[12] = 1, tga[14] = 1, tga[16] = 24;
@@ -96,12 +95,7 @@ struct ModelFolder {
         }
         InitArchives();
     }
-    ~ModelFolder() {
-        ShutdownArchives();
-        fs::current_path(previous);
-        std::error_code error;
-        fs::remove_all(folder, error);
-    }
+    ~ModelFolder() { ShutdownArchives(); }
 };
 
 ModelFolder& Folder() {

@@ -3,6 +3,7 @@
 // animation split by body layer, body parts and the robe he wears) and then
 // animated for 10 s of game time at 30 updates a second. The counter
 // "ms_per_update" is the time one update of all 200 takes.
+#include "BenchFolder.h"
 #include "SampleModels.h"
 #include "SampleRecords.h"
 #include "actors/Animation.h"
@@ -37,24 +38,16 @@ uint32_t BenchClock() {
 }
 
 struct SampleGame {
-    fs::path folder;
-    fs::path previous = fs::current_path();
+    BenchFolder folder{"npcbench"};
     SampleGame() {
-        std::string pattern = (fs::temp_directory_path() / "kostrel-npcbench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
-        fs::current_path(folder);
+        folder.Enter();
         WarningsQuiet = true;
-        if (!WriteSampleModels(folder) || !WriteSampleRecords(folder)) std::abort();
+        if (!WriteSampleModels(folder.path) || !WriteSampleRecords(folder.path)) std::abort();
         RegisterAnimationLoadSteps();
         InitArchives();
         SetAnimationClock(&BenchClock);
     }
-    ~SampleGame() {
-        ShutdownArchives();
-        fs::current_path(previous);
-        std::error_code error;
-        fs::remove_all(folder, error);
-    }
+    ~SampleGame() { ShutdownArchives(); }
 };
 
 void BM_AssembleAndAnimate200NPCs(benchmark::State& state) {

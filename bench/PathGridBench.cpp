@@ -1,6 +1,7 @@
 // Generating the path grid of a sample-sized exterior cell: the sample
 // master's crossing, its land built and its references in the scene, at the
 // default spacing of 1024 (9 x 9 candidates) and at 256 (33 x 33).
+#include "BenchFolder.h"
 #include "SampleModels.h"
 #include "SampleRecords.h"
 
@@ -31,18 +32,15 @@ namespace {
 namespace fs = std::filesystem;
 
 struct SampleCrossing {
-    fs::path folder;
-    fs::path previous = fs::current_path();
+    BenchFolder folder{"pathgridbench"};
     RefPtr<NiNode> root = new NiNode(), objects = new NiNode(), landscape = new NiNode();
     std::unique_ptr<VRK> world;
     VRK3Cell* crossing = nullptr;
 
     SampleCrossing() {
-        std::string pattern = (fs::temp_directory_path() / "kostrel-pathgridbench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
         WarningsQuiet = true;
-        if (!WriteSampleModels(folder) || !WriteSampleRecords(folder)) std::abort();
-        fs::current_path(folder);
+        if (!WriteSampleModels(folder.path) || !WriteSampleRecords(folder.path)) std::abort();
+        folder.Enter();
         InitArchives();
         RegisterObjectKinds();
         RegisterActorKinds();
@@ -63,9 +61,6 @@ struct SampleCrossing {
     ~SampleCrossing() {
         world.reset();
         ShutdownArchives();
-        fs::current_path(previous);
-        std::error_code error;
-        fs::remove_all(folder, error);
     }
 };
 

@@ -2,6 +2,7 @@
 // (every kind mixed as in a real master: make-sample-data --large): the Use
 // Report of a much-used object and of a creature, and a Text Search for a word
 // that many records carry and for one that none does (the whole walk).
+#include "BenchFolder.h"
 #include "SampleRecords.h"
 
 #include "actors/ActorKinds.h"
@@ -30,16 +31,13 @@ namespace fs = std::filesystem;
 constexpr std::uint32_t RecordCount = 200000;
 
 struct LoadedMaster {
-    fs::path folder;
-    fs::path previous = fs::current_path();
+    BenchFolder folder{"searchbench"};
     std::unique_ptr<DataHandler> handler;
 
     LoadedMaster() {
-        std::string pattern = (fs::temp_directory_path() / "kostrel-searchbench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
         WarningsQuiet = true;
-        if (!WriteLargeRecords(folder, RecordCount, false)) std::abort();
-        fs::current_path(folder);
+        if (!WriteLargeRecords(folder.path, RecordCount, false)) std::abort();
+        folder.Enter();
         RegisterObjectKinds();
         RegisterActorKinds();
         RegisterWorldKinds();
@@ -51,12 +49,7 @@ struct LoadedMaster {
         master->SetSelected(true);
         if (!handler->LoadSelectedFiles()) std::abort();
     }
-    ~LoadedMaster() {
-        handler.reset();
-        fs::current_path(previous);
-        std::error_code error;
-        fs::remove_all(folder, error);
-    }
+    ~LoadedMaster() { handler.reset(); }
     // The first object of the kind in the object list.
     VRK3Object* FirstOf(const char (&tag)[5]) const {
         for (VRK3Object* object = handler->GetObjects()->First(); object; object = object->GetNext())

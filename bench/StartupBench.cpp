@@ -4,6 +4,7 @@
 // File > Data Files... takes after OK, with the longest pause between two
 // progress reports of the status bar (a report at least once a second keeps
 // the user informed).
+#include "BenchFolder.h"
 #include "SampleRecords.h"
 #include "platform/ModalHook.h"
 #include "platform/Registry.h"
@@ -57,20 +58,12 @@ void EnsureApplication() {
 }
 
 struct GameFolder {
-    fs::path folder;
-    fs::path previous = fs::current_path();
+    BenchFolder folder{"startbench"};
     explicit GameFolder(bool large) {
-        std::string pattern = (fs::temp_directory_path() / "kostrel-startbench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
-        platform::SetRegistryFile((folder / "registry.reg").string());
-        if (!(large ? WriteLargeRecords(folder, kLargeRecords, false) : WriteSampleRecords(folder)))
+        platform::SetRegistryFile((folder.path / "registry.reg").string());
+        if (!(large ? WriteLargeRecords(folder.path, kLargeRecords, false) : WriteSampleRecords(folder.path)))
             std::abort();
-        fs::current_path(folder);
-    }
-    ~GameFolder() {
-        fs::current_path(previous);
-        std::error_code error;
-        fs::remove_all(folder, error);
+        folder.Enter();
     }
 };
 
@@ -123,7 +116,8 @@ void BM_LoadLargeMasterThroughTheDataFilesPath(benchmark::State& state) {
     EnsureApplication();
     GameFolder game(true);
     const double fileMB =
-        static_cast<double>(fs::file_size(game.folder / "Data Files" / "Quenlith.qvm")) / (1024.0 * 1024.0);
+        static_cast<double>(fs::file_size(game.folder.path / "Data Files" / "Quenlith.qvm")) /
+        (1024.0 * 1024.0);
     std::uint32_t objects = 0;
     for (auto _ : state) {
         double seconds = 0;

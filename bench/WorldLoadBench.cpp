@@ -15,6 +15,8 @@
 #include "world/VRK3Reference.h"
 #include "world/WorldKinds.h"
 
+#include "BenchFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -88,27 +90,19 @@ double HeldMB() {
 }
 
 struct GeneratedWorld {
-    fs::path folder;
-    fs::path previous = fs::current_path();
+    BenchFolder folder{"worldbench"};
 
     GeneratedWorld() {
-        std::string pattern = (fs::temp_directory_path() / "kostrel-worldbench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
-        fs::create_directories(folder / "Data Files");
-        fs::current_path(folder);
+        fs::create_directories(folder.path / "Data Files");
+        folder.Enter();
         WarningsQuiet = true;
-        if (!WriteSampleModels(folder) || !WriteMaster()) std::abort();
+        if (!WriteSampleModels(folder.path) || !WriteMaster()) std::abort();
         RegisterObjectKinds();
         RegisterActorKinds();
         RegisterWorldKinds();
         InitArchives(); // the engine finds the models below "Data Files\"
     }
-    ~GeneratedWorld() {
-        ShutdownArchives();
-        fs::current_path(previous);
-        std::error_code error;
-        fs::remove_all(folder, error);
-    }
+    ~GeneratedWorld() { ShutdownArchives(); }
 };
 
 GeneratedWorld& Generated() {

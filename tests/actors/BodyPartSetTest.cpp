@@ -8,6 +8,7 @@
 #include "records/ModelHelperNodes.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "tests/objects/BodyPartTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -37,14 +38,7 @@ public:
 };
 
 VRK3ObjectBODY* AddPart(DataHandler& store, const char* id, int part, int type) {
-    auto* body = new VRK3ObjectBODY();
-    body->SetID(id);
-    BodyPartData data;
-    data.part = static_cast<int8_t>(part);
-    data.partType = static_cast<uint8_t>(type);
-    body->SetPartData(data);
-    EXPECT_TRUE(store.AddNewObject(body));
-    return body;
+    return object_test::AddBodyPart(store, {.id = id, .part = part, .type = type});
 }
 
 bool Covered(const BodyPartSet& set, int layer, int slot) {

@@ -7,6 +7,7 @@
 #include "objects/VRK3Race.h"
 #include "records/DialogControlPresence.h"
 #include "tests/actors/ActorTestSupport.h"
+#include "tests/objects/BodyPartTestSupport.h"
 
 namespace {
 
@@ -33,16 +34,8 @@ protected:
     }
     VRK3ObjectBODY* AddPart(const char* id, const char* raceId, int part, bool female = false,
                             bool vampire = false) {
-        auto* body = new VRK3ObjectBODY();
-        body->SetID(id);
-        body->SetRaceID(raceId);
-        BodyPartData data;
-        data.part = static_cast<int8_t>(part);
-        data.flags = female ? BodyPart::FlagFemale : 0;
-        data.vampire = vampire ? 1 : 0;
-        body->SetPartData(data);
-        EXPECT_TRUE(Store().AddNewObject(body));
-        return body;
+        return object_test::AddBodyPart(
+            Store(), {.id = id, .race = raceId, .part = part, .female = female, .vampire = vampire});
     }
     std::vector<std::string> Entries(int id) {
         std::vector<std::string> out;

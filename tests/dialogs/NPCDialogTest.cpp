@@ -22,6 +22,7 @@
 #include "records/DialogControls.h"
 #include "records/EditorMessages.h"
 #include "records/LinkList.h"
+#include "tests/objects/BodyPartTestSupport.h"
 #include "tests/records/DataFileBytes.h"
 #include "tests/support/ListViewRows.h"
 #include "tests/support/ModalAnswers.h"
@@ -93,15 +94,8 @@ protected:
         return npc;
     }
     void AddPart(const char* id, const char* race, int part, bool female, bool vampire = false) {
-        auto* body = new VRK3ObjectBODY();
-        body->SetID(id);
-        body->SetRaceID(race);
-        BodyPartData data;
-        data.part = static_cast<int8_t>(part);
-        data.flags = female ? BodyPart::FlagFemale : 0;
-        data.vampire = vampire ? 1 : 0;
-        body->SetPartData(data);
-        EXPECT_TRUE(handler_->AddNewObject(body));
+        object_test::AddBodyPart(
+            *handler_, {.id = id, .race = race, .part = part, .female = female, .vampire = vampire});
     }
     std::vector<std::string> Entries(int id) const {
         std::vector<std::string> out;
@@ -145,7 +139,6 @@ protected:
         click.iSubItem = column;
         SendMessageA(window_, WM_NOTIFY, Skills, reinterpret_cast<LPARAM>(&click));
     }
-
 
     datafile_test::GameFolder game_;
     std::unique_ptr<DataHandler> handler_;

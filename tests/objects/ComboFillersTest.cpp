@@ -5,6 +5,7 @@
 #include "objects/VRK3ObjectBODY.h"
 #include "objects/VRK3ObjectENCH.h"
 #include "records/LinkList.h"
+#include "tests/objects/BodyPartTestSupport.h"
 
 namespace {
 
@@ -144,16 +145,9 @@ TEST_F(BodyPartCombo, ListsTheStoredPartsOfTheSlotsKindTypeAndSex) {
         {"helm_m", Head, Armor, false},       {"helm_f", Head, Armor, true}, {"hood", Head, Clothing, false},
         {"pauldron", Clavicle, Armor, false}, {"tail", Tail, Armor, false},
     };
-    for (const Part& part : parts) {
-        auto* body = new VRK3ObjectBODY();
-        body->SetID(part.id);
-        BodyPartData data;
-        data.part = static_cast<int8_t>(part.part);
-        data.partType = static_cast<uint8_t>(part.partType);
-        data.flags = part.female ? BodyPart::FlagFemale : 0;
-        body->SetPartData(data);
-        ASSERT_TRUE(Store().AddNewObject(body));
-    }
+    for (const Part& part : parts)
+        object_test::AddBodyPart(
+            Store(), {.id = part.id, .part = part.part, .type = part.partType, .female = part.female});
     struct Case {
         int slot, partType;
         bool female;

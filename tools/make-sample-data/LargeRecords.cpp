@@ -324,10 +324,17 @@ bool WriteActorDefinition(VRK3File& file, const char* tag, std::uint32_t n, cons
         VRK3ObjectBODY record;
         record.SetID(Id("large_bodypart", n).c_str());
         record.SetModel(Model("b", n).c_str());
-        if (counts.races) record.SetRaceID(Id("large_def", n % counts.races).c_str());
-        record.SetPartData({static_cast<std::int8_t>(n % 15), static_cast<std::uint8_t>(n % 11 == 0),
-                            static_cast<std::uint8_t>(n % 4 == 0 ? BodyPart::FlagFemale : 0),
-                            static_cast<std::uint8_t>(n % 3)});
+        // As in a real master: each race has one skin part of a slot per sex
+        // (normal and vampire), and many heads and hairs; the other parts are
+        // clothing and armour, which belong to no race.
+        const std::uint32_t slot = n % 15, k = n / 15;
+        const std::uint32_t races = counts.races;
+        const bool skin = races && (slot <= BodyPart::Hair || k < races * 4);
+        if (skin) record.SetRaceID(Id("large_def", k % races).c_str());
+        record.SetPartData({static_cast<std::int8_t>(slot),
+                            static_cast<std::uint8_t>(races && (k / races) % 4 >= 2),
+                            static_cast<std::uint8_t>(races && (k / races) % 2 ? BodyPart::FlagFemale : 0),
+                            static_cast<std::uint8_t>(skin ? BodyPart::TypeSkin : 1 + k % 2)});
         record.Save(&file);
     } else {
         return false;
@@ -442,7 +449,8 @@ bool WriteDefinition(RecordWriter& out, const char* tag, std::uint32_t n) {
         out.Text("FNAM", text);
         const std::uint8_t weather[10] = {10, 20, 30, 20, 10, 5, 5, 0, 0, 0};
         out.Bytes("WEAT", weather, sizeof weather);
-        const std::uint8_t color[4] = {static_cast<std::uint8_t>(n * 40), 128, static_cast<std::uint8_t>(n * 17), 0};
+        const std::uint8_t color[4] = {static_cast<std::uint8_t>(n * 40), 128,
+                                       static_cast<std::uint8_t>(n * 17), 0};
         out.Bytes("CNAM", color, sizeof color);
         return out.End();
     } else {
@@ -513,7 +521,8 @@ bool WriteCell(RecordWriter& out, std::uint32_t n, bool land, bool pathGrid, std
         std::array<char, 16 * Points> points{};
         std::array<std::int32_t, 2 * Points> links{};
         for (std::uint16_t i = 0; i < Points; ++i) {
-            const std::int32_t at[3] = {static_cast<std::int32_t>(i * 128), static_cast<std::int32_t>(n % 512),
+            const std::int32_t at[3] = {static_cast<std::int32_t>(i * 128),
+                                        static_cast<std::int32_t>(n % 512),
                                         static_cast<std::int32_t>(i % 3) * 16};
             std::memcpy(points.data() + 16 * i, at, sizeof at);
             points[16 * i + 12] = static_cast<char>(i % 5 == 0 ? 1 : 0);

@@ -23,6 +23,7 @@
 #include "records/DialogControls.h"
 #include "records/EditDialogHooks.h"
 #include "records/VRK3File.h"
+#include "tests/objects/BodyPartTestSupport.h"
 #include "tests/shell/EditorSession.h"
 #include "tests/support/ModalAnswers.h"
 
@@ -145,14 +146,11 @@ TEST(CharacterDialogsSession, TheDefinitionAndMagicDialogsEditTheSampleData) {
         // A second head and hair of the sample race to choose from.
         for (const auto& [id, part] : {std::pair{"b_sample_orvan_head_2", BodyPart::Head},
                                        std::pair{"b_sample_orvan_hair_2", BodyPart::Hair}}) {
-            auto* body = new VRK3ObjectBODY();
-            body->SetID(id);
-            body->SetRaceID("Sample_Orvan");
-            body->SetModel(part == BodyPart::Head ? "b\\B_Sample_Head.NIF" : "b\\B_Sample_Hair.NIF");
-            BodyPartData data;
-            data.part = static_cast<int8_t>(part);
-            body->SetPartData(data);
-            ASSERT_TRUE(handler->AddNewObject(body));
+            object_test::AddBodyPart(*handler, {.id = id,
+                                                .race = "Sample_Orvan",
+                                                .part = part,
+                                                .model = part == BodyPart::Head ? "b\\B_Sample_Head.NIF"
+                                                                                : "b\\B_Sample_Hair.NIF"});
         }
         HWND npc = OpenEditDialog(MainWindow, MakeTag("NPC_"), odrin);
         ASSERT_NE(npc, nullptr);
