@@ -5,7 +5,10 @@
 // the same disk, measured in the same iterations. The copy is made in the
 // kernel as `cp` makes it, then synced, since the save must make its file
 // durable too ("copy ms", the ratio's base); "cp ms" is the copy without the
-// sync.
+// sync. A save keeps each land's encoded vertex data for the next one, so the
+// first save after the load ("first save ms") encodes every land and the
+// later ones ("save ms" is the mean of all) only those changed since.
+#include "BenchFolder.h"
 #include "SampleRecords.h"
 
 #include "actors/ActorKinds.h"
@@ -18,6 +21,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -31,16 +35,13 @@ constexpr const char* PluginName = "Large.qvp";
 
 // The generated game folder, made current, with the plug-in loaded as the active file.
 struct LoadedPlugin {
-    fs::path folder;
-    fs::path previous = fs::current_path();
+    BenchFolder folder{"savebench"};
     DataHandler handler;
 
     LoadedPlugin() {
-        std::string pattern = (fs::temp_directory_path() / "kostrel-savebench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
         WarningsQuiet = true;
-        if (!WriteLargeRecords(folder, RecordCount, true)) std::abort();
-        fs::current_path(folder);
+        if (!WriteLargeRecords(folder.path, RecordCount, true)) std::abort();
+        folder.Enter();
         RegisterObjectKinds();
         RegisterActorKinds();
         handler.buildFileList("Data Files\\");
@@ -50,13 +51,8 @@ struct LoadedPlugin {
         plugin->SetActive(true);
         if (!handler.LoadSelectedFiles()) std::abort();
     }
-    ~LoadedPlugin() {
-        handler.ClearData();
-        fs::current_path(previous);
-        std::error_code error;
-        fs::remove_all(folder, error);
-    }
-    fs::path Plugin() const { return folder / "Data Files" / PluginName; }
+    ~LoadedPlugin() { handler.ClearData(); }
+    fs::path Plugin() const { return folder.path / "Data Files" / PluginName; }
 };
 
 LoadedPlugin& Loaded() {
@@ -70,6 +66,13 @@ double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// The CPU time of this thread so far.
+double ThreadCpuMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // The file made durable, as the save makes its own.
 void SyncFile(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -79,25 +82,30 @@ void SyncFile(const fs::path& path) {
 
 void BM_SavePluginOf100000Records(benchmark::State& state) {
     LoadedPlugin& loaded = Loaded();
-    const fs::path copy = loaded.folder / "copy.qvp";
-    double saveMs = 0, copyMs = 0, cpMs = 0;
+    const fs::path copy = loaded.folder.path / "copy.qvp";
+    double saveMs = 0, copyMs = 0, cpMs = 0, firstSaveMs = -1, saveCpuMs = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         fs::copy_file(loaded.Plugin(), copy, fs::copy_options::overwrite_existing);
         const Clock::time_point copiedUnsynced = Clock::now();
         SyncFile(copy);
         const Clock::time_point copied = Clock::now();
+        const double cpuBefore = ThreadCpuMilliseconds();
         if (!loaded.handler.saveActiveData(PluginName, false)) std::abort();
         const Clock::time_point saved = Clock::now();
+        saveCpuMs += ThreadCpuMilliseconds() - cpuBefore;
         cpMs += Milliseconds(copiedUnsynced - start);
         copyMs += Milliseconds(copied - start);
         saveMs += Milliseconds(saved - copied);
+        if (firstSaveMs < 0) firstSaveMs = Milliseconds(saved - copied);
         state.SetIterationTime(std::chrono::duration<double>(saved - copied).count());
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["records"] = RecordCount;
     state.counters["file MB"] = static_cast<double>(fs::file_size(loaded.Plugin())) / (1024.0 * 1024.0);
     state.counters["save ms"] = saveMs / n;
+    state.counters["first save ms"] = firstSaveMs;
+    state.counters["save CPU ms"] = saveCpuMs / n;
     state.counters["copy ms"] = copyMs / n;
     state.counters["cp ms"] = cpMs / n;
     state.counters["save/copy"] = saveMs / copyMs;

@@ -35,6 +35,14 @@ constexpr uint32_t TagMAST = MakeTag("MAST");
 constexpr uint32_t TagDATA = MakeTag("DATA");
 constexpr const char* IniFile = ".\\Quenlith.ini";
 
+// Copied once, straight to the end of a record in memory (growing it does not
+// first clear bytes that are written over at once).
+void AppendBytes(std::vector<std::uint8_t>& record, const void* data, std::size_t size) {
+    if (size == 0) return;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    record.insert(record.end(), bytes, bytes + size);
+}
+
 uint32_t retryTime = 20000;
 // The temporary file of a save is written through a large buffer, its full
 // pieces sent on to the disk while the rest is written.
@@ -803,9 +811,7 @@ uint32_t VRK3File::ReportWriteFailure() {
 
 uint32_t VRK3File::Write(const void* data, uint32_t size) {
     if (recordOpen_) {
-        const std::size_t at = record_.size();
-        record_.resize(at + size);
-        if (size) std::memcpy(record_.data() + at, data, size);
+        AppendBytes(record_, data, size);
         status_ = StatusOk;
         return StatusOk;
     }
@@ -853,11 +859,9 @@ uint32_t VRK3File::BeginForm(uint32_t tag, uint32_t flags) {
 uint32_t VRK3File::WriteChunk(uint32_t tag, const void* data, uint32_t size) {
     writeSize_ += size + SubrecordHeaderSize;
     if (recordOpen_) {
-        const std::size_t at = record_.size();
-        record_.resize(at + SubrecordHeaderSize + size);
         const ChunkHeader header{tag, size};
-        std::memcpy(record_.data() + at, &header, SubrecordHeaderSize);
-        if (size) std::memcpy(record_.data() + at + SubrecordHeaderSize, data, size);
+        AppendBytes(record_, &header, SubrecordHeaderSize);
+        AppendBytes(record_, data, size);
         status_ = StatusOk;
         return StatusOk;
     }

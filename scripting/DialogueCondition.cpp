@@ -4,7 +4,6 @@
 #include "records/RecordKinds.h"
 #include "records/VRK3Form.h"
 
-#include <cstdio>
 #include <strings.h>
 
 namespace {
@@ -126,12 +125,15 @@ std::string EncodeCondition(int slot, const DialogueCondition& condition) {
     if (slot < 0 || slot >= ConditionSlotCount) return {};
     if (condition.kind < ConditionFunction || condition.kind > ConditionNotLocal) return {};
     const int comparison = condition.comparison < ConditionComparisonCount ? condition.comparison : 0;
-    char text[16];
     if (condition.kind == ConditionFunction) {
         const int function =
             condition.function >= 0 && condition.function < ConditionFunctionCount ? condition.function : 0;
-        std::snprintf(text, sizeof text, "%d1%02d%d", slot, function, comparison);
-        return text;
+        // Slot, "1", the function in two digits, the comparison (every one of
+        // them in range here); a save writes one for each condition.
+        static_assert(ConditionSlotCount <= 10 && ConditionFunctionCount <= 100 && ConditionComparisonCount <= 10);
+        const char text[5] = {static_cast<char>('0' + slot), '1', static_cast<char>('0' + function / 10),
+                              static_cast<char>('0' + function % 10), static_cast<char>('0' + comparison)};
+        return std::string(text, sizeof text);
     }
     std::string out;
     out += static_cast<char>('0' + slot);

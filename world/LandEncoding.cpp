@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace LandEncoding {
 
@@ -45,7 +46,22 @@ void DecodeHeights(float offset, const std::int8_t* deltas, float* z) {
         z[i] = std::nearbyint(height[i]) * 8.0f;
 }
 
-void EncodeNormals(Point3* const* normals, int count, std::int8_t* bytes) {
+namespace {
+
+bool SameBits(const Point3& a, const Point3& b) {
+    return std::memcmp(&a, &b, sizeof(Point3)) == 0;
+}
+
+} // namespace
+
+bool EncodeNormals(Point3* const* normals, int count, std::int8_t* bytes,
+                   std::vector<std::uint16_t>* moved) {
+    bool unchanged = true;
+    const auto note = [&](int i, bool same) {
+        if (same) return;
+        unchanged = false;
+        if (moved) moved->push_back(static_cast<std::uint16_t>(i));
+    };
     int i = 0;
 #if defined(__x86_64__) && defined(__SSE__)
     const __m128 least = _mm_set1_ps(1e-6f), one = _mm_set1_ps(1.0f);
@@ -66,7 +82,9 @@ void EncodeNormals(Point3* const* normals, int count, std::int8_t* bytes) {
         _mm_store_ps(out[1], _mm_and_ps(keep, _mm_mul_ps(y, factor)));
         _mm_store_ps(out[2], _mm_and_ps(keep, _mm_mul_ps(z, factor)));
         for (int k = 0; k < 4; ++k) {
-            *p[k] = {out[0][k], out[1][k], out[2][k]};
+            const Point3 normalised{out[0][k], out[1][k], out[2][k]};
+            note(i + k, SameBits(*p[k], normalised));
+            *p[k] = normalised;
             std::int8_t* b = bytes + (i + k) * 3;
             b[0] = static_cast<std::int8_t>(out[0][k] * 127.0f);
             b[1] = static_cast<std::int8_t>(out[1][k] * 127.0f);
@@ -74,8 +92,12 @@ void EncodeNormals(Point3* const* normals, int count, std::int8_t* bytes) {
         }
     }
 #endif
-    for (; i < count; ++i)
+    for (; i < count; ++i) {
+        const Point3 before = *normals[i];
         EncodeNormal(*normals[i], bytes + i * 3);
+        note(i, SameBits(before, *normals[i]));
+    }
+    return unchanged;
 }
 
 Point3 DecodeNormal(const std::int8_t* bytes) {

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 #if defined(__x86_64__) && defined(__SSE__)
 #include <xmmintrin.h>
 #endif
@@ -60,8 +61,11 @@ Point3 DecodeNormal(const std::int8_t* bytes);
 
 // EncodeNormal on `count` normals at once (in place), three bytes each, with
 // exactly its results: the machine's four-wide square root and division round
-// as the single ones do.
-void EncodeNormals(Point3* const* normals, int count, std::int8_t* bytes);
+// as the single ones do. True when normalising left every normal bit for bit
+// as it was (encoding it again gives the same bytes); `moved`, when given,
+// receives the index of each normal it changed.
+bool EncodeNormals(Point3* const* normals, int count, std::int8_t* bytes,
+                   std::vector<std::uint16_t>* moved = nullptr);
 
 inline void EncodeColor(PackedColor color, std::uint8_t* bytes) {
     bytes[0] = color.R();

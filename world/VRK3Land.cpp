@@ -26,15 +26,11 @@ constexpr std::uint32_t TagINTV = MakeTag("INTV");
 constexpr std::uint32_t TagDATA = MakeTag("DATA");
 constexpr std::uint32_t TagVNML = MakeTag("VNML");
 constexpr std::uint32_t TagVHGT = MakeTag("VHGT");
-constexpr std::uint32_t TagWNAM = MakeTag("WNAM");
 constexpr std::uint32_t TagVCLR = MakeTag("VCLR");
 constexpr std::uint32_t TagVTEX = MakeTag("VTEX");
 
 constexpr std::uint32_t NormalBytes = GridVertices * 3;     // 12675
-constexpr std::uint32_t HeightBytes = 4 + GridVertices + 3; // 4232
 constexpr std::uint32_t ColorBytes = GridVertices * 3;      // 12675
-constexpr std::uint32_t TextureBytes = TextureEntries * 2;  // 512
-constexpr std::uint32_t WorldMapBytes = LandEncoding::MapSide * LandEncoding::MapSide;
 // Texture positions below this are visited once through a seen table.
 constexpr int SeenTableSize = 500;
 
@@ -97,16 +93,21 @@ void VRK3Land::SetRecordPosition(std::uint32_t offset, std::int64_t fileTime) {
     hasRecordOffset_ = true;
 }
 
+// Whoever takes a mutable array may write to it: what a save kept is dropped.
 Point3* VRK3Land::GetBlockPositions(int block) {
+    encoded_.reset();
     return arrays_ ? arrays_->positions[static_cast<std::size_t>(block)].data() : nullptr;
 }
 Point3* VRK3Land::GetBlockNormals(int block) {
+    encoded_.reset();
     return arrays_ ? arrays_->normals[static_cast<std::size_t>(block)].data() : nullptr;
 }
 PackedColor* VRK3Land::GetBlockColors(int block) {
+    encoded_.reset();
     return arrays_ ? arrays_->colors[static_cast<std::size_t>(block)].data() : nullptr;
 }
 std::uint8_t* VRK3Land::GetBlockMarks(int block) {
+    encoded_.reset();
     return arrays_ ? arrays_->marks[static_cast<std::size_t>(block)].data() : nullptr;
 }
 bool VRK3Land::IsBlockSplit(int block) const {
@@ -197,6 +198,7 @@ private:
     }
 
     template <class Visit> void ForEachVertex(Visit visit) {
+        land_.encoded_.reset();
         Arrays& arrays = *land_.arrays_;
         for (int block = 0; block < BlockCount; ++block)
             for (int vertex = 0; vertex < BlockVertices; ++vertex) {
@@ -286,84 +288,6 @@ void VRK3Land::ReadVertexData(VRK3File* file, bool takeData) {
 }
 
 // ---------------------------------------------------------------------------
-// Writing
-
-bool VRK3Land::Save(VRK3File* file) {
-    if (!file || !HasData()) return false;
-    if (!arrays_ && (dataFlags_ & (DataHeights | DataColors)) && !LoadData()) {
-        ReportWarning("Land (%i, %i) could not be read from its file; it is not saved.", gridX_, gridY_);
-        return false;
-    }
-    if (dataReadFailed_) {
-        // What memory holds is not this land: writing it would replace the
-        // heights on disk by a flat land.
-        ReportWarning("Land (%i, %i) could not be read from its file; it is not saved.", gridX_, gridY_);
-        return false;
-    }
-    WriteHeader(file);
-    const std::int32_t grid[2] = {gridX_, gridY_};
-    file->WriteChunk(TagINTV, grid, sizeof grid);
-    file->WriteChunk(TagDATA, &dataFlags_, sizeof dataFlags_);
-
-    if (dataFlags_ & DataHeights) {
-        if (!InBatchMode()) RecalculateEdgeNormals(nullptr);
-        std::vector<std::int8_t> normals(NormalBytes);
-        std::vector<float> z(GridVertices);
-        std::vector<Point3*> gridNormals(GridVertices);
-        for (int row = 0; row < GridSide; ++row)
-            for (int column = 0; column < GridSide; ++column) {
-                const auto [block, vertex] = BlockVertexOfGrid(row, column);
-                const auto at = static_cast<std::size_t>(row * GridSide + column);
-                gridNormals[at] =
-                    &arrays_->normals[static_cast<std::size_t>(block)][static_cast<std::size_t>(vertex)];
-                z[at] =
-                    arrays_->positions[static_cast<std::size_t>(block)][static_cast<std::size_t>(vertex)].z;
-            }
-        LandEncoding::EncodeNormals(gridNormals.data(), GridVertices, normals.data());
-        file->WriteChunk(TagVNML, normals.data(), NormalBytes);
-
-        std::vector<std::uint8_t> heights(HeightBytes, 0);
-        float offset = 0;
-        std::vector<std::int32_t> stored(GridVertices);
-        const bool exact = LandEncoding::EncodeHeights(
-            z.data(), offset, reinterpret_cast<std::int8_t*>(&heights[4]), stored.data());
-        std::memcpy(heights.data(), &offset, 4);
-        file->WriteChunk(TagVHGT, heights.data(), HeightBytes);
-
-        std::int8_t map[WorldMapBytes];
-        LandEncoding::EncodeWorldMap(stored.data(), map);
-        file->WriteChunk(TagWNAM, map, WorldMapBytes);
-        if (!exact)
-            ReportWarning("Error saving land height data for cell (%i, %i). Error correction attempted.\r\n",
-                          gridX_, gridY_);
-    }
-    if (dataFlags_ & DataColors) {
-        std::vector<std::uint8_t> colors(ColorBytes);
-        for (int row = 0; row < GridSide; ++row)
-            for (int column = 0; column < GridSide; ++column) {
-                const auto [block, vertex] = BlockVertexOfGrid(row, column);
-                LandEncoding::EncodeColor(
-                    arrays_->colors[static_cast<std::size_t>(block)][static_cast<std::size_t>(vertex)],
-                    &colors[static_cast<std::size_t>(row * GridSide + column) * 3]);
-            }
-        file->WriteChunk(TagVCLR, colors.data(), ColorBytes);
-    }
-    if (dataFlags_ & DataTextures) {
-        std::array<std::uint16_t, TextureEntries> values{};
-        bool any = false;
-        for (int i = 0; i < TextureEntries; ++i) {
-            LandTexture* texture = FindTextureAt(textures_[static_cast<std::size_t>(i)]);
-            if (!texture) continue;
-            any = true;
-            // A texture not saved into this file has file index -1 and writes 0 (none).
-            values[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(texture->GetFileIndex() + 1);
-        }
-        if (any) file->WriteChunk(TagVTEX, values.data(), TextureBytes);
-    }
-    return file->CloseForm() == VRK3File::StatusOk;
-}
-
-// ---------------------------------------------------------------------------
 // Vertex data on demand
 
 bool VRK3Land::LoadData() {
@@ -439,6 +363,7 @@ void VRK3Land::UnloadData() {
         node = nullptr;
     }
     arrays_.reset();
+    encoded_.reset();
     ReleaseTextures();
     if (boundLines_) {
         if (landNode_) landNode_->DetachChild(boundLines_);

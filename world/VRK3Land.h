@@ -16,13 +16,15 @@
 // Topic files: VRK3Land.cpp (the record, on-demand data, textures used),
 // VRK3Land_Mesh.cpp (scene geometry, normals, bound lines),
 // VRK3Land_Location.cpp (locating points, queries, vertex writes),
-// VRK3Land_Blend.cpp (the textures of the squares and their blends).
+// VRK3Land_Blend.cpp (the textures of the squares and their blends),
+// VRK3Land_Save.cpp (writing the record).
 #include "engine/NiNode.h"
 #include "engine/NiTriShape.h"
 #include "engine/PackedColor.h"
 #include "engine/Point3.h"
 #include "engine/RefPtr.h"
 #include "records/VRK3Form.h"
+#include "world/LandEncoding.h"
 #include "world/LandMeshTables.h"
 
 #include <array>
@@ -106,6 +108,7 @@ public:
     }
 
     // The vertex arrays of a block (null while the data is not in memory).
+    // Handing one out counts as a change of the vertex data (see below).
     Point3* GetBlockPositions(int block);
     Point3* GetBlockNormals(int block);
     PackedColor* GetBlockColors(int block);
@@ -203,6 +206,16 @@ public:
     // The shape of a square of a split block (null otherwise).
     NiTriShape* GetSquareShape(int block, int square) const;
 
+    // --- Saving (VRK3Land_Save.cpp) ---
+    // A save keeps the encoded vertex sub-records (VNML, VHGT, WNAM, VCLR) for
+    // the next save, until anything writes to the arrays: every such write
+    // (and every mutable array handed out) drops them. Encoding normalises the
+    // written normals in place; those it changed are encoded again by the next
+    // save, as a fresh encoding would (the others are already normalised). So
+    // what is written is always what encoding the arrays now gives.
+    bool HasEncodedVertexData() const { return encoded_ != nullptr; }
+    void DropEncodedVertexData();
+
     // The land of the exterior cell at the grid position, or null.
     static VRK3Land* FindLandAt(std::int32_t x, std::int32_t y);
     // The land texture at a list position, or null.
@@ -217,6 +230,7 @@ private:
         std::array<std::uint8_t, LandGrid::BlockCount> split{};
     };
     class DataReader;
+    struct EncodedVertexData;
 
     void ReadVertexData(VRK3File* file, bool takeData);
     bool ReadOnDemand(VRK3File* file);
@@ -227,7 +241,14 @@ private:
     void NameLandNode();
     void FillBlockShape(int block);
     void ComputeBlockNormals(int block);
+    // True when a border vertex's normal still waits for the averaging.
+    bool HasOpenEdgeNormals() const;
     NiTriShape* BlockShape(int block) const;
+    // The vertex sub-records of the arrays as they are now (the written
+    // normals are normalised in place).
+    std::unique_ptr<EncodedVertexData> EncodeVertexData(std::uint32_t flags);
+    // Normalises and encodes again the normals the last encoding changed.
+    void EncodeUnsettledNormals(EncodedVertexData& encoded);
 
     RefPtr<NiNode> landNode_;
     std::uint32_t dataFlags_ = 0;
@@ -241,4 +262,18 @@ private:
     std::int32_t gridX_ = 0;
     std::int32_t gridY_ = 0;
     bool dataReadFailed_ = false;
+    std::unique_ptr<EncodedVertexData> encoded_;
+};
+
+// The vertex sub-records of one land as a save encoded them.
+struct VRK3Land::EncodedVertexData {
+    std::uint32_t flags = 0; // the DATA bits they were made for (heights, colours)
+    bool heightsExact = true; // false: the heights were clamped (a save reports it)
+    // Grid vertices whose normal the last normalisation changed (so normalising
+    // it again may change it again).
+    std::vector<std::uint16_t> unsettledNormals;
+    std::array<std::int8_t, LandGrid::GridVertices * 3> normals{};
+    std::array<std::uint8_t, 4 + LandGrid::GridVertices + 3> heights{};
+    std::array<std::int8_t, LandEncoding::MapSide * LandEncoding::MapSide> worldMap{};
+    std::array<std::uint8_t, LandGrid::GridVertices * 3> colors{};
 };

@@ -159,12 +159,15 @@ std::uint8_t VRK3Land::GetVertexFlagAt(const Point3& point) const {
 
 void VRK3Land::SetBlockVertexHeight(bool add, int block, int vertex, float value) {
     if (!arrays_) return;
+    encoded_.reset();
     float& z = arrays_->positions[static_cast<std::size_t>(block)][static_cast<std::size_t>(vertex)].z;
     z = add ? z + value : value;
 }
 
 void VRK3Land::SetBlockVertexColor(int block, int vertex, PackedColor color) {
-    if (arrays_) arrays_->colors[static_cast<std::size_t>(block)][static_cast<std::size_t>(vertex)] = color;
+    if (!arrays_) return;
+    encoded_.reset();
+    arrays_->colors[static_cast<std::size_t>(block)][static_cast<std::size_t>(vertex)] = color;
 }
 
 namespace {

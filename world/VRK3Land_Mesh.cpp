@@ -76,6 +76,7 @@ bool VRK3Land::CreateMesh() {
     if (arrays_) return false;
     const LandMeshTables& tables = *GetLandMeshTables();
     arrays_ = std::make_unique<Arrays>();
+    encoded_.reset();
     for (int block = 0; block < BlockCount; ++block) {
         const auto b = static_cast<std::size_t>(block);
         arrays_->positions[b] = tables.defaultPositions;
@@ -130,9 +131,11 @@ bool VRK3Land::FinishMesh() {
     if (!blockNodes_[0]) return false;
     for (int block = 0; block < BlockCount; ++block)
         blockNodes_[static_cast<std::size_t>(block)]->SetTranslate(BlockCentre(block));
-    if (!(dataFlags_ & DataColors))
+    if (!(dataFlags_ & DataColors)) {
+        encoded_.reset();
         for (auto& colors : arrays_->colors)
             colors.fill(PackedColor(0x00FFFFFF));
+    }
     if (dataFlags_ & DataTextures) {
         for (int block = 0; block < BlockCount; ++block) {
             for (int square = 0; square < SquaresPerBlock; ++square) {
@@ -253,6 +256,7 @@ void VRK3Land::ComputeBlockNormals(int block) {
     const auto b = static_cast<std::size_t>(block);
     auto& normals = arrays_->normals[b];
     const auto& positions = arrays_->positions[b];
+    encoded_.reset();
     normals.fill(Point3());
     for (int t = 0; t < LandMeshTables::BlockTriangles; ++t) {
         const std::uint16_t* tri = &tables.blockTriangles[static_cast<std::size_t>(t) * 3];
@@ -274,8 +278,34 @@ void VRK3Land::RecalculateNormals() {
         ComputeBlockNormals(block);
 }
 
+namespace {
+
+// The vertices on a block's border (rows and columns 0 and 16), in index order.
+constexpr std::array<std::uint16_t, 4 * (BlockSide - 1)> BlockEdgeVertices = [] {
+    std::array<std::uint16_t, 4 * (BlockSide - 1)> edge{};
+    std::size_t n = 0;
+    for (int vertex = 0; vertex < BlockVertices; ++vertex) {
+        const int r = vertex / BlockSide, c = vertex % BlockSide;
+        if (r == 0 || r == BlockSide - 1 || c == 0 || c == BlockSide - 1)
+            edge[n++] = static_cast<std::uint16_t>(vertex);
+    }
+    return edge;
+}();
+
+} // namespace
+
+bool VRK3Land::HasOpenEdgeNormals() const {
+    for (const auto& marks : arrays_->marks)
+        for (const std::uint16_t vertex : BlockEdgeVertices)
+            if (!marks[vertex]) return true;
+    return false;
+}
+
 void VRK3Land::RecalculateEdgeNormals(const Neighbours* given) {
     if (!IsDataLoaded() || !arrays_) return;
+    // Every border normal final already (a save finds them so): nothing to
+    // average, and no neighbour to look up.
+    if (!HasOpenEdgeNormals()) return;
     const Neighbours neighbours = given ? *given : GetNeighbourLands();
     for (int block = 0; block < BlockCount; ++block) {
         const int blockRow = block / 4, blockColumn = block % 4;
@@ -284,6 +314,7 @@ void VRK3Land::RecalculateEdgeNormals(const Neighbours* given) {
             const int r = vertex / BlockSide, c = vertex % BlockSide;
             const bool rowEdge = r == 0 || r == 16, columnEdge = c == 0 || c == 16;
             if ((!rowEdge && !columnEdge) || arrays_->marks[b][static_cast<std::size_t>(vertex)]) continue;
+            encoded_.reset();
             const int dRow = r == 0 ? -1 : r == 16 ? 1 : 0;
             const int dColumn = c == 0 ? -1 : c == 16 ? 1 : 0;
             // The other copies: across the row edge, the column edge, then the corner.

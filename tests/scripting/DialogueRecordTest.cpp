@@ -101,6 +101,27 @@ TEST(DialogueCondition, EncodesAndDecodesEveryKind) {
     EXPECT_EQ(EncodeCondition(6, condition), "");
 }
 
+TEST(DialogueCondition, AFunctionWritesSlotFunctionInTwoDigitsAndComparison) {
+    struct Case {
+        int slot;
+        std::int32_t function;
+        std::uint8_t comparison;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "01000"},  {5, 73, 5, "51735"}, {3, 10, 2, "31102"},
+        {1, 74, 1, "11001"}, // no such function: 0
+        {1, -1, 4, "11004"}, {2, 9, 6, "21090"}, // no such comparison: 0
+    };
+    for (const Case& c : cases) {
+        DialogueCondition condition;
+        condition.kind = ConditionFunction;
+        condition.function = c.function;
+        condition.comparison = c.comparison;
+        EXPECT_EQ(EncodeCondition(c.slot, condition), c.text) << c.slot << " " << c.function;
+    }
+}
+
 TEST_F(DialogueStore, AResponseRoundTripsWithFiltersConditionsAndFlags) {
     auto* global = new VRK3Global();
     global->SetID("gold");

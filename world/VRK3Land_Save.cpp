@@ -1,0 +1,139 @@
+// Writing a land record, and the encoded vertex data a save keeps for the next.
+#include "world/VRK3Land.h"
+
+#include "records/DataHandler.h"
+#include "records/VRK3File.h"
+#include "records/Warnings.h"
+#include "world/LandEncoding.h"
+#include "world/LandTexture.h"
+
+#include <cstring>
+
+using namespace LandGrid;
+
+namespace {
+
+constexpr std::uint32_t TagINTV = MakeTag("INTV");
+constexpr std::uint32_t TagDATA = MakeTag("DATA");
+constexpr std::uint32_t TagVNML = MakeTag("VNML");
+constexpr std::uint32_t TagVHGT = MakeTag("VHGT");
+constexpr std::uint32_t TagWNAM = MakeTag("WNAM");
+constexpr std::uint32_t TagVCLR = MakeTag("VCLR");
+constexpr std::uint32_t TagVTEX = MakeTag("VTEX");
+
+constexpr std::uint32_t TextureBytes = TextureEntries * 2; // 512
+
+bool InBatchMode() {
+    DataHandler* handler = DataHandler::Current();
+    return handler && handler->IsMerging();
+}
+
+template <class Bytes> void WriteChunkOf(VRK3File* file, std::uint32_t tag, const Bytes& bytes) {
+    file->WriteChunk(tag, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+} // namespace
+
+void VRK3Land::DropEncodedVertexData() {
+    encoded_.reset();
+}
+
+std::unique_ptr<VRK3Land::EncodedVertexData> VRK3Land::EncodeVertexData(std::uint32_t flags) {
+    auto encoded = std::make_unique<EncodedVertexData>();
+    encoded->flags = flags;
+    if (flags & DataHeights) {
+        float z[GridVertices];
+        Point3* gridNormals[GridVertices];
+        for (int row = 0; row < GridSide; ++row)
+            for (int column = 0; column < GridSide; ++column) {
+                const auto [block, vertex] = BlockVertexOfGrid(row, column);
+                const auto b = static_cast<std::size_t>(block), v = static_cast<std::size_t>(vertex);
+                const auto at = static_cast<std::size_t>(row * GridSide + column);
+                gridNormals[at] = &arrays_->normals[b][v];
+                z[at] = arrays_->positions[b][v].z;
+            }
+        LandEncoding::EncodeNormals(gridNormals, GridVertices, encoded->normals.data(),
+                                    &encoded->unsettledNormals);
+
+        float offset = 0;
+        std::int32_t stored[GridVertices];
+        encoded->heightsExact = LandEncoding::EncodeHeights(
+            z, offset, reinterpret_cast<std::int8_t*>(&encoded->heights[4]), stored);
+        std::memcpy(encoded->heights.data(), &offset, 4);
+        LandEncoding::EncodeWorldMap(stored, encoded->worldMap.data());
+    }
+    if (flags & DataColors)
+        for (int row = 0; row < GridSide; ++row)
+            for (int column = 0; column < GridSide; ++column) {
+                const auto [block, vertex] = BlockVertexOfGrid(row, column);
+                LandEncoding::EncodeColor(
+                    arrays_->colors[static_cast<std::size_t>(block)][static_cast<std::size_t>(vertex)],
+                    &encoded->colors[static_cast<std::size_t>(row * GridSide + column) * 3]);
+            }
+    return encoded;
+}
+
+void VRK3Land::EncodeUnsettledNormals(EncodedVertexData& encoded) {
+    std::vector<std::uint16_t> unsettled;
+    for (const std::uint16_t at : encoded.unsettledNormals) {
+        const auto [block, vertex] = BlockVertexOfGrid(at / GridSide, at % GridSide);
+        Point3& normal = arrays_->normals[static_cast<std::size_t>(block)][static_cast<std::size_t>(vertex)];
+        const Point3 before = normal;
+        LandEncoding::EncodeNormal(normal, &encoded.normals[static_cast<std::size_t>(at) * 3]);
+        if (std::memcmp(&before, &normal, sizeof normal) != 0) unsettled.push_back(at);
+    }
+    encoded.unsettledNormals = std::move(unsettled);
+}
+
+bool VRK3Land::Save(VRK3File* file) {
+    if (!file || !HasData()) return false;
+    if (!arrays_ && (dataFlags_ & (DataHeights | DataColors)) && !LoadData()) {
+        ReportWarning("Land (%i, %i) could not be read from its file; it is not saved.", gridX_, gridY_);
+        return false;
+    }
+    if (dataReadFailed_) {
+        // What memory holds is not this land: writing it would replace the
+        // heights on disk by a flat land.
+        ReportWarning("Land (%i, %i) could not be read from its file; it is not saved.", gridX_, gridY_);
+        return false;
+    }
+    WriteHeader(file);
+    const std::int32_t grid[2] = {gridX_, gridY_};
+    file->WriteChunk(TagINTV, grid, sizeof grid);
+    file->WriteChunk(TagDATA, &dataFlags_, sizeof dataFlags_);
+
+    const std::uint32_t vertexFlags = dataFlags_ & (DataHeights | DataColors);
+    const EncodedVertexData* vertexData = nullptr;
+    if (vertexFlags) {
+        // Averaging edge normals still open is a write to the arrays: it drops
+        // what an earlier save kept.
+        if ((vertexFlags & DataHeights) && !InBatchMode()) RecalculateEdgeNormals(nullptr);
+        if (!encoded_ || encoded_->flags != vertexFlags)
+            encoded_ = EncodeVertexData(vertexFlags);
+        else if (vertexFlags & DataHeights)
+            EncodeUnsettledNormals(*encoded_);
+        vertexData = encoded_.get();
+    }
+    if (vertexFlags & DataHeights) {
+        WriteChunkOf(file, TagVNML, vertexData->normals);
+        WriteChunkOf(file, TagVHGT, vertexData->heights);
+        WriteChunkOf(file, TagWNAM, vertexData->worldMap);
+        if (!vertexData->heightsExact)
+            ReportWarning("Error saving land height data for cell (%i, %i). Error correction attempted.\r\n",
+                          gridX_, gridY_);
+    }
+    if (vertexFlags & DataColors) WriteChunkOf(file, TagVCLR, vertexData->colors);
+    if (dataFlags_ & DataTextures) {
+        std::array<std::uint16_t, TextureEntries> values{};
+        bool any = false;
+        for (int i = 0; i < TextureEntries; ++i) {
+            LandTexture* texture = FindTextureAt(textures_[static_cast<std::size_t>(i)]);
+            if (!texture) continue;
+            any = true;
+            // A texture not saved into this file has file index -1 and writes 0 (none).
+            values[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(texture->GetFileIndex() + 1);
+        }
+        if (any) file->WriteChunk(TagVTEX, values.data(), TextureBytes);
+    }
+    return file->CloseForm() == VRK3File::StatusOk;
+}
