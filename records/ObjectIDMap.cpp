@@ -2,57 +2,83 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
-constexpr std::size_t IDBlockSize = 64 * 1024;
-constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+// Entries are packed into blocks of this many 8-byte steps; a bucket finds
+// its entry by block number and step.
+constexpr unsigned BlockShift = 13;
+constexpr std::size_t BlockSteps = std::size_t(1) << BlockShift; // 64 KB
+// The place bits a bucket starts with; the rest hold hash bits that spare
+// most reads of entries that are not the one looked for.
+constexpr unsigned FirstPlaceBits = 16;
 
-// Eight bytes at once with the letters A to Z made lower case (any byte of
-// 0x80 or above is left as it is, as platform::ToLowerAscii does).
-std::uint64_t LowerWord(std::uint64_t w) {
-    const std::uint64_t low7 = w & ~HighBits;
-    const std::uint64_t atLeastA = low7 + 0x3f3f3f3f3f3f3f3full; // high bit where the byte is >= 'A'
-    const std::uint64_t aboveZ = low7 + 0x2525252525252525ull;   // high bit where the byte is > 'Z'
-    const std::uint64_t upper = atLeastA & ~aboveZ & ~w & HighBits;
-    return w | (upper >> 2);
+constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+constexpr std::uint64_t CaseBits = 0x2020202020202020ull;
+
+// The case bit set in every byte: equal for two spellings of an ID, and one
+// instruction, which is all a hash needs (the few other bytes it makes alike,
+// such as '[' and '{', are told apart when the IDs are compared).
+std::uint64_t FoldWord(std::uint64_t w) {
+    return w | CaseBits;
 }
 
-// The bytes [at, at + 8) of a text of `length` bytes, zeros past its end.
-std::uint64_t WordAt(const char* text, std::size_t at, std::size_t length) {
-    std::uint64_t w = 0;
-    if (length - at >= 8) {
-        std::memcpy(&w, text + at, 8);
-        return w;
-    }
-    for (std::size_t i = 0; at + i < length; ++i)
-        w |= std::uint64_t(static_cast<unsigned char>(text[at + i])) << (8 * i);
+// Whether two words hold the same bytes without regard to the case of the
+// letters A to Z (any byte of 0x80 or above compares as it is, as
+// platform::ToLowerAscii leaves it).
+bool SameLetters(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t differ = a ^ b;
+    if (differ == 0) return true;
+    if (differ & ~CaseBits) return false;
+    // They differ in case bits only: each such byte must be a letter.
+    const std::uint64_t lower = a | CaseBits;
+    const std::uint64_t low7 = lower & ~HighBits;
+    const std::uint64_t atLeastA = low7 + 0x1f1f1f1f1f1f1f1full; // high bit where the byte is >= 'a'
+    const std::uint64_t aboveZ = low7 + 0x0505050505050505ull;   // high bit where the byte is > 'z'
+    const std::uint64_t letters = atLeastA & ~aboveZ & ~lower & HighBits;
+    return ((differ << 2) & ~letters) == 0;
+}
+
+std::uint64_t Load8(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
     return w;
 }
 
-// A hash of the lower-cased bytes, so equal IDs in any case hash alike.
-std::uint32_t HashID(const char* id, std::size_t& length) {
-    length = std::strlen(id);
-    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
-    for (std::size_t at = 0; at < length; at += 8) {
-        h ^= LowerWord(WordAt(id, at, length));
-        h *= 0xff51afd7ed558ccdull;
-        h ^= h >> 32;
-    }
-    // A full finalizer: IDs that differ in a digit or two must still spread
-    // over all the buckets, or their runs of taken buckets grow long.
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 33;
-    return static_cast<std::uint32_t>(h);
+std::uint64_t Load4(const char* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
 }
 
-bool SameID(const char* a, const char* b, std::size_t length) {
-    for (std::size_t at = 0; at < length; at += 8)
-        if (LowerWord(WordAt(a, at, length)) != LowerWord(WordAt(b, at, length))) return false;
-    return true;
+// A text of fewer than eight bytes in one word, zeros above, read without
+// touching a byte past its end (overlapping reads fill the same bytes twice).
+std::uint64_t ShortWord(const char* p, std::size_t length) {
+    if (length >= 4) return Load4(p) | (Load4(p + length - 4) << (8 * (length - 4)));
+    if (length == 0) return 0;
+    const std::size_t mid = length / 2;
+    return std::uint64_t(static_cast<unsigned char>(p[0])) |
+           (std::uint64_t(static_cast<unsigned char>(p[mid])) << (8 * mid)) |
+           (std::uint64_t(static_cast<unsigned char>(p[length - 1])) << (8 * (length - 1)));
+}
+
+// The words of an ID: its bytes eight at a time, the last word filled up
+// with zeros, as the map stores its copies. `f` gets each word and its number
+// and may stop the walk by returning false.
+template <class F> bool ForEachWord(const char* p, std::size_t length, F&& f) {
+    if (length < 8) return length == 0 || f(ShortWord(p, length), 0);
+    const std::size_t last = (length - 1) / 8;
+    for (std::size_t i = 0; i < last; ++i)
+        if (!f(Load8(p + 8 * i), i)) return false;
+    return f(Load8(p + length - 8) >> (8 * (8 * last + 8 - length)), last);
+}
+
+// The high and low halves of a full product, folded: every bit of both
+// factors reaches the low bits that pick a bucket.
+std::uint64_t Mix(std::uint64_t a, std::uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
 }
 
 // The bucket count: a power of two, so a bucket is the hash's low bits.
@@ -65,41 +91,88 @@ std::uint32_t PowerOfTwoAtLeast(std::uint32_t count) {
 
 } // namespace
 
-ObjectIDMap::ObjectIDMap(std::uint32_t bucketCount) : buckets_(PowerOfTwoAtLeast(bucketCount), 0) {}
+// An ID as a look-up needs it: its text, its length and a hash that every
+// spelling of the ID shares.
+struct ObjectIDMap::Key {
+    explicit Key(const char* id) : text(id), length(std::strlen(id)) {
+        std::uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
+        ForEachWord(text, length, [&h](std::uint64_t w, std::size_t) {
+            h = Mix(h ^ FoldWord(w), 0xff51afd7ed558ccdull);
+            return true;
+        });
+        hash = static_cast<std::uint32_t>(Mix(h, 0xc4ceb9fe1a85ec53ull));
+    }
+    // Whether a stored copy (zero-padded words) holds this ID in any case.
+    bool SameAs(const char* stored) const {
+        return ForEachWord(text, length, [stored](std::uint64_t w, std::size_t i) {
+            return SameLetters(Load8(stored + 8 * i), w);
+        });
+    }
+    const char* text;
+    std::size_t length;
+    std::uint32_t hash;
+};
+
+ObjectIDMap::ObjectIDMap(std::uint32_t bucketCount)
+    : buckets_(PowerOfTwoAtLeast(bucketCount), 0), placeBits_(FirstPlaceBits) {}
 
 ObjectIDMap::~ObjectIDMap() = default;
 
-char* ObjectIDMap::CopyID(const char* id, std::size_t length) {
-    const std::size_t size = length + 1;
-    if (size > idBlockLeft_) {
-        const std::size_t blockSize = std::max(size, IDBlockSize);
-        idBlocks_.push_back(std::make_unique<char[]>(blockSize));
-        idBlockNext_ = idBlocks_.back().get();
-        idBlockLeft_ = blockSize;
-    }
-    char* copy = idBlockNext_;
-    std::memcpy(copy, id, size);
-    idBlockNext_ += size;
-    idBlockLeft_ -= size;
-    return copy;
+ObjectIDMap::Entry* ObjectIDMap::EntryAt(std::uint32_t place) const {
+    return reinterpret_cast<Entry*>(blocks_[place >> BlockShift].get() + (place & (BlockSteps - 1)));
 }
 
-std::size_t ObjectIDMap::FindBucket(const char* id, std::size_t length, std::uint32_t hash) const {
-    for (std::size_t b = hash & Mask();; b = (b + 1) & Mask()) {
-        const std::uint64_t value = buckets_[b];
+std::uint32_t ObjectIDMap::AddEntry(const Key& key, VRK3Object* record) {
+    const std::size_t steps = StepsOf(key.length);
+    if (blocks_.empty() || blockUsed_.back() + steps > blockSize_) {
+        // An ID too long for a block gets a block of its own.
+        blockSize_ = std::max(steps, BlockSteps);
+        blocks_.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(blockSize_));
+        blockUsed_.push_back(0);
+    }
+    const std::size_t place = ((blocks_.size() - 1) << BlockShift) | blockUsed_.back();
+    // The place plus one must fit below the hash bits of its bucket (up to
+    // all 32 bits, 32 GB of entries).
+    while (placeBits_ < 32 && place + 1 > PlaceMask())
+        WidenPlaces();
+    std::uint64_t* at = blocks_.back().get() + blockUsed_.back();
+    new (at) Entry{record, static_cast<std::uint32_t>(key.length), key.hash};
+    at[steps - 1] = 0; // the terminating zero when the ID fills its last word
+    ForEachWord(key.text, key.length, [at](std::uint64_t w, std::size_t i) {
+        at[2 + i] = w;
+        return true;
+    });
+    blockUsed_.back() += steps;
+    return static_cast<std::uint32_t>(place);
+}
+
+void ObjectIDMap::WidenPlaces() {
+    // A bucket's hash bits are the hash's own bits in their places, so the
+    // lowest of them just becomes a place bit, which is 0 in every place so far.
+    const std::uint32_t bit = std::uint32_t(1) << placeBits_;
+    for (std::uint32_t& value : buckets_)
+        value &= ~bit;
+    ++placeBits_;
+}
+
+std::size_t ObjectIDMap::FindBucket(const Key& key) const {
+    const std::uint32_t places = PlaceMask();
+    const std::uint32_t tag = TagOf(key.hash);
+    for (std::size_t b = key.hash & Mask();; b = (b + 1) & Mask()) {
+        const std::uint32_t value = buckets_[b];
         if (value == 0) return b;
-        // The entry is read only when its hash matches.
-        if (HashOf(value) != hash) continue;
-        const Entry& e = entries_[IndexOf(value)];
-        if (e.length == length && SameID(e.id, id, length)) return b;
+        // The entry is read only when the hash bits in the bucket match.
+        if ((value & ~places) != tag) continue;
+        Entry* e = EntryAt((value & places) - 1);
+        if (e->hash == key.hash && e->length == key.length && key.SameAs(TextOf(e))) return b;
     }
 }
 
-std::size_t ObjectIDMap::BucketOfIndex(std::uint32_t index) const {
-    std::size_t b = entries_[index].hash & Mask();
-    while (buckets_[b] == 0 || IndexOf(buckets_[b]) != index)
+void ObjectIDMap::PlaceBucket(std::uint32_t hash, std::uint32_t value) {
+    std::size_t b = hash & Mask();
+    while (buckets_[b] != 0)
         b = (b + 1) & Mask();
-    return b;
+    buckets_[b] = value;
 }
 
 // Empties a bucket and moves later entries of its run back, so that no
@@ -107,7 +180,7 @@ std::size_t ObjectIDMap::BucketOfIndex(std::uint32_t index) const {
 void ObjectIDMap::RemoveBucket(std::size_t bucket) {
     std::size_t hole = bucket;
     for (std::size_t b = (hole + 1) & Mask(); buckets_[b] != 0; b = (b + 1) & Mask()) {
-        const std::size_t home = HashOf(buckets_[b]) & Mask();
+        const std::size_t home = EntryOf(buckets_[b])->hash & Mask();
         // The entry may fill the hole when its home is not after the hole on its way.
         if (((b - home) & Mask()) >= ((b - hole) & Mask())) {
             buckets_[hole] = buckets_[b];
@@ -119,91 +192,77 @@ void ObjectIDMap::RemoveBucket(std::size_t bucket) {
 
 void ObjectIDMap::Grow() {
     buckets_.assign(buckets_.size() * 2, 0);
-    // The entries keep their hashes, so nothing is hashed again.
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-        std::size_t b = entries_[i].hash & Mask();
-        while (buckets_[b] != 0)
-            b = (b + 1) & Mask();
-        buckets_[b] = BucketValue(entries_[i].hash, i);
+    // The entries are walked in the order they lie in their blocks, each
+    // with the hash it keeps, so nothing is hashed again.
+    for (std::size_t block = 0; block < blocks_.size(); ++block) {
+        const std::uint64_t* steps = blocks_[block].get();
+        for (std::size_t step = 0; step < blockUsed_[block];) {
+            const Entry* e = reinterpret_cast<const Entry*>(steps + step);
+            const std::uint32_t place = static_cast<std::uint32_t>((block << BlockShift) | step);
+            if (!(e->length & Removed)) PlaceBucket(e->hash, TagOf(e->hash) | (place + 1));
+            step += StepsOf(e->length & ~Removed);
+        }
     }
 }
 
 void ObjectIDMap::Set(const char* id, VRK3Object* record) {
     if (!id) return;
-    std::size_t length;
-    const std::uint32_t hash = HashID(id, length);
-    std::size_t b = FindBucket(id, length, hash);
+    const Key key(id);
+    std::size_t b = FindBucket(key);
     if (buckets_[b] != 0) {
         // Equal without regard to case means equal in length: the new
         // spelling fits the old copy (which may be the very text passed in).
-        Entry& e = entries_[IndexOf(buckets_[b])];
-        e.record = record;
-        std::memmove(e.id, id, length + 1);
+        Entry* e = EntryOf(buckets_[b]);
+        e->record = record;
+        std::memmove(TextOf(e), id, key.length);
         return;
     }
-    if ((entries_.size() + 1) * 2 > buckets_.size()) {
+    if ((std::size_t(count_) + 1) * 2 > buckets_.size()) {
         Grow();
-        b = FindBucket(id, length, hash);
+        b = FindBucket(key);
     }
-    Entry e;
-    e.hash = hash;
-    e.length = static_cast<std::uint32_t>(length);
-    e.id = CopyID(id, length);
-    e.record = record;
-    entries_.push_back(e);
-    buckets_[b] = BucketValue(hash, static_cast<std::uint32_t>(entries_.size() - 1));
+    const std::uint32_t place = AddEntry(key, record); // may widen the places first
+    buckets_[b] = TagOf(key.hash) | (place + 1);
+    ++count_;
 }
 
 void ObjectIDMap::Remove(const char* id) {
     if (!id) return;
-    std::size_t length;
-    const std::uint32_t hash = HashID(id, length);
-    const std::size_t b = FindBucket(id, length, hash);
+    const std::size_t b = FindBucket(Key(id));
     if (buckets_[b] == 0) return;
-    const std::uint32_t index = IndexOf(buckets_[b]);
+    EntryOf(buckets_[b])->length |= Removed;
     RemoveBucket(b);
-    // The last entry fills the gap, so the entries stay side by side.
-    const std::uint32_t last = static_cast<std::uint32_t>(entries_.size() - 1);
-    if (index != last) {
-        buckets_[BucketOfIndex(last)] = BucketValue(entries_[last].hash, index);
-        entries_[index] = entries_[last];
-    }
-    entries_.pop_back();
+    --count_;
 }
 
 bool ObjectIDMap::Rename(const char* oldId, const char* newId) {
     if (!oldId || !newId) return false;
-    std::size_t length;
-    const std::uint32_t hash = HashID(oldId, length);
-    const std::size_t b = FindBucket(oldId, length, hash);
+    const std::size_t b = FindBucket(Key(oldId));
     if (buckets_[b] == 0) return false;
-    Entry& e = entries_[IndexOf(buckets_[b])];
-    VRK3Object* record = e.record;
-    e.record = nullptr;
+    Entry* e = EntryOf(buckets_[b]);
+    VRK3Object* record = e->record;
+    e->record = nullptr;
     Set(newId, record);
     return true;
 }
 
 VRK3Object* ObjectIDMap::Find(const char* id) const {
     if (!id) return nullptr;
-    std::size_t length;
-    const std::uint32_t hash = HashID(id, length);
-    const std::uint64_t value = buckets_[FindBucket(id, length, hash)];
-    return value == 0 ? nullptr : entries_[IndexOf(value)].record;
+    const std::uint32_t value = buckets_[FindBucket(Key(id))];
+    return value == 0 ? nullptr : EntryOf(value)->record;
 }
 
 const char* ObjectIDMap::StoredID(const char* id) const {
     if (!id) return nullptr;
-    std::size_t length;
-    const std::uint32_t hash = HashID(id, length);
-    const std::uint64_t value = buckets_[FindBucket(id, length, hash)];
-    return value == 0 ? nullptr : entries_[IndexOf(value)].id;
+    const std::uint32_t value = buckets_[FindBucket(Key(id))];
+    return value == 0 ? nullptr : TextOf(EntryOf(value));
 }
 
 void ObjectIDMap::RemoveAll() {
     std::fill(buckets_.begin(), buckets_.end(), 0);
-    entries_.clear();
-    idBlocks_.clear();
-    idBlockLeft_ = 0;
-    idBlockNext_ = nullptr;
+    count_ = 0;
+    placeBits_ = FirstPlaceBits;
+    blocks_.clear();
+    blockUsed_.clear();
+    blockSize_ = 0;
 }

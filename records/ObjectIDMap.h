@@ -32,43 +32,59 @@ public:
     // Frees every entry; the buckets stay.
     void RemoveAll();
 
-    std::uint32_t Count() const { return static_cast<std::uint32_t>(entries_.size()); }
+    std::uint32_t Count() const { return count_; }
     std::uint32_t BucketCount() const { return static_cast<std::uint32_t>(buckets_.size()); }
-    // The stored spelling of an ID, or null when absent.
+    // The stored spelling of an ID, or null when absent. It stays valid until
+    // the entry is removed or the map emptied.
     const char* StoredID(const char* id) const;
 
 private:
-    // One entry: the map's own copy of the ID (in the ID blocks), its hash
-    // and length, so a look-up compares text only on a likely match, and the record.
+    // One entry, written into the entry blocks: the record, the ID's length
+    // and hash, and the map's own copy of the ID right behind them, so that
+    // the one read of an entry brings everything a look-up compares. The copy
+    // is padded with zeros to whole 8-byte words, which a look-up compares at
+    // once. A removed entry keeps its place, marked in its length.
     struct Entry {
-        std::uint32_t hash = 0;
-        std::uint32_t length = 0;
-        char* id = nullptr;
-        VRK3Object* record = nullptr;
+        VRK3Object* record;
+        std::uint32_t length;
+        std::uint32_t hash;
     };
+    static constexpr std::uint32_t Removed = 0x80000000u;
+    static char* TextOf(Entry* e) { return reinterpret_cast<char*>(e + 1); }
+    static std::size_t StepsOf(std::size_t length) { return 2 + length / 8 + 1; }
+    struct Key;
 
-    // A bucket holds an entry's hash (high half) and its index plus one (low
-    // half); 0 is an empty bucket. Colliding entries take the next free
-    // bucket, so a look-up reads neighbouring buckets only and an entry only
-    // when its hash matches.
-    static std::uint64_t BucketValue(std::uint32_t hash, std::uint32_t index) {
-        return (std::uint64_t(hash) << 32) | (std::uint64_t(index) + 1);
+    // A bucket is four bytes, so that the buckets of a large map stay in the
+    // processor's caches: where its entry lies (the low `placeBits_` bits:
+    // block and offset in 8-byte steps, plus one) under the top bits of the
+    // entry's hash; 0 is an empty bucket. Colliding entries take the next
+    // free bucket, so a look-up reads neighbouring buckets only and an entry
+    // almost only when it is the one looked for. The entries hold their full
+    // hashes, from which growing places them again.
+    std::uint32_t PlaceMask() const {
+        return static_cast<std::uint32_t>((std::uint64_t(1) << placeBits_) - 1);
     }
-    static std::uint32_t HashOf(std::uint64_t value) { return static_cast<std::uint32_t>(value >> 32); }
-    static std::uint32_t IndexOf(std::uint64_t value) { return static_cast<std::uint32_t>(value) - 1; }
+    std::uint32_t TagOf(std::uint32_t hash) const { return hash & ~PlaceMask(); }
     std::size_t Mask() const { return buckets_.size() - 1; }
+    Entry* EntryAt(std::uint32_t place) const;
+    Entry* EntryOf(std::uint32_t bucket) const { return EntryAt((bucket & PlaceMask()) - 1); }
     // The bucket of the entry with this ID, or of the first empty bucket where it would go.
-    std::size_t FindBucket(const char* id, std::size_t length, std::uint32_t hash) const;
-    std::size_t BucketOfIndex(std::uint32_t index) const;
+    std::size_t FindBucket(const Key& key) const;
+    void PlaceBucket(std::uint32_t hash, std::uint32_t value);
     void RemoveBucket(std::size_t bucket);
     void Grow();
-    char* CopyID(const char* id, std::size_t length);
+    // Gives the places in the buckets one more bit, taken from their hashes.
+    void WidenPlaces();
+    // A new entry for the ID; the result is its place.
+    std::uint32_t AddEntry(const Key& key, VRK3Object* record);
 
-    std::vector<std::uint64_t> buckets_;
-    std::vector<Entry> entries_; // side by side; order carries no meaning
-    // The ID copies, packed into large blocks that live as long as the map's
-    // entries (a removed entry's few bytes stay until RemoveAll).
-    std::vector<std::unique_ptr<char[]>> idBlocks_;
-    std::size_t idBlockLeft_ = 0;
-    char* idBlockNext_ = nullptr;
+    std::vector<std::uint32_t> buckets_;
+    std::uint32_t count_ = 0;
+    unsigned placeBits_;
+    // The entries, packed into large blocks in the order they were added (a
+    // removed entry's bytes stay until RemoveAll). Entries never move, so a
+    // stored ID keeps its place while others are added.
+    std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
+    std::vector<std::size_t> blockUsed_; // 8-byte steps in use in each block
+    std::size_t blockSize_ = 0;          // of the last block
 };

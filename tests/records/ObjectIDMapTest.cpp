@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -174,6 +176,180 @@ TEST(ObjectIDMap, AgreesWithAPlainMapOverAMixedRunOfChanges) {
         ASSERT_EQ(map.Find(id(n, true).c_str()), found == model.end() ? nullptr : found->second) << n;
     }
     EXPECT_GE(map.BucketCount(), 2 * map.Count());
+}
+
+std::string WithCaseBitFlipped(std::string id, std::size_t at) {
+    id[at] = char(id[at] ^ 0x20);
+    return id;
+}
+
+// IDs of every length from 0 to 64, each the start of the next, so that only
+// their lengths and last bytes tell them apart. Each is found in both cases
+// and under its own spelling; a change of any one byte finds nothing, and so
+// does a change of the case bit of a byte that is no letter ('[' and '{',
+// '@' and '`', digits and control bytes, bytes of 0x80 and above).
+TEST(ObjectIDMap, TellsIDsOfEveryLengthApartByEachByte) {
+    const std::string text = "Ab3[_cD@9^eF\xC4gH0iJ~kLmN1oPqR2sT`uVwX3yZaB4cDeF5gHiJ6kLmN7oPqR8sT";
+    ASSERT_EQ(text.size(), 64u);
+    auto upper = [](std::string id) {
+        for (char& c : id)
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        return id;
+    };
+    auto lower = [](std::string id) {
+        for (char& c : id)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        return id;
+    };
+    ObjectIDMap map(4);
+    for (std::size_t length = 0; length <= 64; ++length)
+        map.Set(text.substr(0, length).c_str(), Record(int(length)));
+    ASSERT_EQ(map.Count(), 65u);
+    for (std::size_t length = 0; length <= 64; ++length) {
+        const std::string id = text.substr(0, length);
+        ASSERT_EQ(map.Find(upper(id).c_str()), Record(int(length))) << length;
+        ASSERT_EQ(map.Find(lower(id).c_str()), Record(int(length))) << length;
+        ASSERT_STREQ(map.StoredID(lower(id).c_str()), id.c_str()) << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string other = id;
+            other[at] = '#';
+            EXPECT_EQ(map.Find(other.c_str()), nullptr) << length << " at " << at;
+            const bool letter = (id[at] | 0x20) >= 'a' && (id[at] | 0x20) <= 'z';
+            EXPECT_EQ(map.Find(WithCaseBitFlipped(id, at).c_str()), letter ? Record(int(length)) : nullptr)
+                << length << " at " << at;
+        }
+    }
+}
+
+// IDs longer than the blocks the map keeps its copies in, beside short ones:
+// found, replaced, renamed both ways and removed like any other.
+TEST(ObjectIDMap, KeepsIDsLongerThanItsBlocksBesideShortOnes) {
+    const std::string longID = std::string(70000, 'q') + "_Tail";
+    const std::string longerID = "Head_" + std::string(200000, 'z');
+    std::string longUpper = longID;
+    for (char& c : longUpper)
+        c = char(c & ~0x20);
+    ObjectIDMap map(2048);
+    map.Set("before", Record(1));
+    map.Set(longID.c_str(), Record(2));
+    map.Set("between", Record(3));
+    map.Set(longerID.c_str(), Record(4));
+    map.Set("after", Record(5));
+    EXPECT_EQ(map.Find(longUpper.c_str()), Record(2));
+    EXPECT_EQ(map.Find((longID.substr(0, longID.size() - 1) + "m").c_str()), nullptr); // last byte differs
+    EXPECT_EQ(map.Find(longID.substr(0, longID.size() - 1).c_str()), nullptr);         // one byte short
+    EXPECT_EQ(map.Find(longerID.c_str()), Record(4));
+    for (const char* id : {"BEFORE", "Between", "aFTER"})
+        EXPECT_NE(map.Find(id), nullptr) << id;
+
+    map.Set(longUpper.c_str(), Record(6)); // the same ID in other case
+    EXPECT_EQ(map.Count(), 5u);
+    EXPECT_EQ(map.StoredID(longID.c_str()), longUpper);
+
+    EXPECT_TRUE(map.Rename(longUpper.c_str(), "short"));
+    EXPECT_EQ(map.Find("SHORT"), Record(6));
+    EXPECT_EQ(map.Find(longID.c_str()), nullptr);
+    EXPECT_TRUE(map.Rename("between", (longerID + "2").c_str()));
+    EXPECT_EQ(map.Find((longerID + "2").c_str()), Record(3));
+    EXPECT_EQ(map.Count(), 7u);
+
+    map.Remove(longerID.c_str());
+    map.Remove(longID.c_str());
+    EXPECT_EQ(map.Count(), 5u);
+    EXPECT_EQ(map.Find(longerID.c_str()), nullptr);
+    EXPECT_EQ(map.Find((longerID + "2").c_str()), Record(3));
+    EXPECT_EQ(map.Find("before"), Record(1));
+    EXPECT_EQ(map.Find("after"), Record(5));
+}
+
+// A stored spelling stays where it is, and keeps its text, while the map
+// grows, takes new entries and loses others.
+TEST(ObjectIDMap, StoredSpellingsStayPutWhileTheMapChanges) {
+    ObjectIDMap map(2);
+    std::vector<std::string> kept;
+    std::vector<const char*> stored;
+    for (int i = 0; i < 100; ++i) {
+        kept.push_back("Kept_" + std::string(std::size_t(i % 40), 'x') + std::to_string(i));
+        map.Set(kept.back().c_str(), Record(i));
+        stored.push_back(map.StoredID(kept.back().c_str()));
+    }
+    for (int i = 0; i < 50000; ++i) {
+        map.Set(("other_" + std::to_string(i)).c_str(), Record(i));
+        if (i % 2) map.Remove(("OTHER_" + std::to_string(i - 1)).c_str());
+        if (i % 1000 == 0)
+            map.Rename(("other_" + std::to_string(i)).c_str(), ("moved_" + std::to_string(i)).c_str());
+    }
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(map.StoredID(kept[std::size_t(i)].c_str()), stored[std::size_t(i)]) << i;
+        ASSERT_EQ(stored[std::size_t(i)], kept[std::size_t(i)]) << i;
+        ASSERT_EQ(map.Find(kept[std::size_t(i)].c_str()), Record(i)) << i;
+    }
+}
+
+// Random sets, removals and renames of IDs of 0 to 69 bytes drawn from
+// letters and bytes that differ from others only in the case bit, against a
+// plain map of the lower-cased IDs: records, stored spellings and the count.
+TEST(ObjectIDMap, AgreesWithAPlainMapOverIDsOfManyLengthsAndBytes) {
+    std::mt19937 random(5);
+    const std::string alphabet = "aAbBzZ09_[{@`\xC4\xE4~^";
+    auto lower = [](std::string id) {
+        for (char& c : id)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        return id;
+    };
+    auto spell = [&random](std::string id) { // the same ID in random case
+        for (char& c : id)
+            if (random() % 2 && ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')) c = char(c ^ 0x20);
+        return id;
+    };
+    std::vector<std::string> pool;
+    for (int i = 0; i < 400; ++i) {
+        std::string id(random() % 70, ' ');
+        for (char& c : id)
+            c = alphabet[random() % alphabet.size()];
+        pool.push_back(id);
+    }
+    ObjectIDMap map(1);
+    std::map<std::string, std::pair<std::string, VRK3Object*>> model; // lower-cased ID: spelling, record
+    for (int step = 0; step < 30000; ++step) {
+        const std::string id = spell(pool[random() % pool.size()]);
+        switch (random() % 5) {
+        case 0:
+        case 1:
+            map.Set(id.c_str(), Record(step));
+            model[lower(id)] = {id, Record(step)};
+            break;
+        case 2:
+            map.Remove(id.c_str());
+            model.erase(lower(id));
+            break;
+        case 3: {
+            const std::string to = spell(pool[random() % pool.size()]);
+            const auto old = model.find(lower(id));
+            ASSERT_EQ(map.Rename(id.c_str(), to.c_str()), old != model.end()) << step;
+            if (old != model.end()) {
+                VRK3Object* record = old->second.second;
+                old->second.second = nullptr;
+                model[lower(to)] = {to, record};
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        const std::string probe = spell(pool[random() % pool.size()]);
+        const auto found = model.find(lower(probe));
+        ASSERT_EQ(map.Find(probe.c_str()), found == model.end() ? nullptr : found->second.second) << step;
+        if (found == model.end())
+            ASSERT_EQ(map.StoredID(probe.c_str()), nullptr) << step;
+        else
+            ASSERT_STREQ(map.StoredID(probe.c_str()), found->second.first.c_str()) << step;
+        ASSERT_EQ(map.Count(), model.size()) << step;
+        if (step == 15000) {
+            map.RemoveAll();
+            model.clear();
+        }
+    }
 }
 
 } // namespace
