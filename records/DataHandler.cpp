@@ -21,6 +21,7 @@
 #include "records/Warnings.h"
 
 #include <algorithm>
+#include <malloc.h>
 #include <cstdio>
 #include <cstring>
 
@@ -197,6 +198,10 @@ bool DataHandler::ClearData() {
     clearing_ = false;
     // Nothing points at a dropped file any more.
     ReleaseRetiredFiles();
+    // Records made on the loader's threads were freed into those threads'
+    // heaps, which keep the pages: give them back, or every load after the
+    // first would hold the last one's memory on top of its own.
+    ::malloc_trim(0);
     return true;
 }
 
