@@ -13,7 +13,7 @@
 #include "scripting/ScriptKinds.h"
 #include "tests/records/DataHandlerFixtures.h"
 #include "tests/records/StoreDump.h"
-#include "tests/support/ModalAnswers.h"
+#include "tests/tools/LoadFilesAndDump.h"
 #include "tests/support/TempDir.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Land.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-using store_test::LoadAndDump;
+using store_test::LoadFilesAndDump;
 using store_test::StoreDump;
 
 class LargeLoad : public ::testing::Test {
@@ -46,20 +46,7 @@ protected:
     // The large plug-in (active) and the sample plug-in on the large master.
     // The sample plug-in's moved reference is not in the large master: the
     // question whether to make a new one is answered No.
-    StoreDump Load(std::uint32_t threads) {
-        test::ModalAnswers answers;
-        answers.AnswerWith([](const platform::ModalRequest&) {
-            return platform::ModalAnswer{win::IDNO, {}, 0};
-        });
-        DataHandler handler;
-        handler.buildFileList("Data Files\\");
-        handler.FindFile("Large.qvp")->SetSelected(true);
-        handler.FindFile("Large.qvp")->SetActive(true);
-        handler.FindFile("Sample.qvp")->SetSelected(true);
-        StoreDump dump = LoadAndDump(handler, threads);
-        handler.ClearData();
-        return dump;
-    }
+    StoreDump Load(std::uint32_t threads) { return LoadFilesAndDump({"Large.qvp", "Sample.qvp"}, threads); }
 
     test::TempDir folder_{test::TempDir::MakeCurrent};
     bool quiet_ = false;
@@ -252,19 +239,8 @@ TEST_F(LargeLoad, ReadingAheadEveryKindGivesTheStoreOfASequentialLoad) {
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 40000, false));
     WriteDamagedPlugin();
     const auto load = [&](std::uint32_t threads, std::string& cells) {
-        test::ModalAnswers answers;
-        answers.AnswerWith([](const platform::ModalRequest&) {
-            return platform::ModalAnswer{win::IDNO, {}, 0};
-        });
-        DataHandler handler;
-        handler.buildFileList("Data Files\\");
-        for (const char* name : {"Large.qvp", "Sample.qvp", "Damaged.qvp"})
-            handler.FindFile(name)->SetSelected(true);
-        handler.FindFile("Large.qvp")->SetActive(true);
-        StoreDump dump = LoadAndDump(handler, threads);
-        cells = DescribeCells(handler);
-        handler.ClearData();
-        return dump;
+        return LoadFilesAndDump({"Large.qvp", "Sample.qvp", "Damaged.qvp"}, threads,
+                                [&](DataHandler& handler) { cells = DescribeCells(handler); });
     };
     std::string sequentialCells;
     const StoreDump sequential = load(1, sequentialCells);

@@ -18,7 +18,7 @@
 #include "records/Warnings.h"
 #include "scripting/ScriptKinds.h"
 #include "tests/records/StoreDump.h"
-#include "tests/support/ModalAnswers.h"
+#include "tests/tools/LoadFilesAndDump.h"
 #include "tests/support/TempDir.h"
 #include "world/WorldKinds.h"
 
@@ -32,7 +32,6 @@
 
 namespace {
 
-using store_test::LoadAndDump;
 using store_test::StoreDump;
 
 std::string Numbered(const char* stem, std::uint32_t n) {
@@ -137,19 +136,7 @@ protected:
     }
     void TearDown() override { WarningsQuiet = quiet_; }
 
-    StoreDump Load(std::uint32_t threads) {
-        test::ModalAnswers answers;
-        answers.AnswerWith([](const platform::ModalRequest&) {
-            return platform::ModalAnswer{win::IDNO, {}, 0};
-        });
-        DataHandler handler;
-        handler.buildFileList("Data Files\\");
-        handler.FindFile("Broken.qvp")->SetSelected(true);
-        handler.FindFile("Broken.qvp")->SetActive(true);
-        StoreDump dump = LoadAndDump(handler, threads);
-        handler.ClearData();
-        return dump;
-    }
+    StoreDump Load(std::uint32_t threads) { return store_test::LoadFilesAndDump({"Broken.qvp"}, threads); }
 
     test::TempDir folder_{test::TempDir::MakeCurrent};
     bool quiet_ = false;
