@@ -8,6 +8,7 @@
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "world/LandEncoding.h"
+#include "world/LandTags.h"
 #include "world/LandTexture.h"
 #include "world/RecordChunks.h"
 #include "world/VRK.h"
@@ -18,16 +19,9 @@
 #include <vector>
 
 using namespace LandGrid;
+using namespace LandTags;
 
 namespace {
-
-constexpr std::uint32_t TagLAND = MakeTag("LAND");
-constexpr std::uint32_t TagINTV = MakeTag("INTV");
-constexpr std::uint32_t TagDATA = MakeTag("DATA");
-constexpr std::uint32_t TagVNML = MakeTag("VNML");
-constexpr std::uint32_t TagVHGT = MakeTag("VHGT");
-constexpr std::uint32_t TagVCLR = MakeTag("VCLR");
-constexpr std::uint32_t TagVTEX = MakeTag("VTEX");
 
 constexpr std::uint32_t NormalBytes = GridVertices * 3;     // 12675
 constexpr std::uint32_t ColorBytes = GridVertices * 3;      // 12675

@@ -5,21 +5,15 @@
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "world/LandEncoding.h"
+#include "world/LandTags.h"
 #include "world/LandTexture.h"
 
 #include <cstring>
 
 using namespace LandGrid;
+using namespace LandTags;
 
 namespace {
-
-constexpr std::uint32_t TagINTV = MakeTag("INTV");
-constexpr std::uint32_t TagDATA = MakeTag("DATA");
-constexpr std::uint32_t TagVNML = MakeTag("VNML");
-constexpr std::uint32_t TagVHGT = MakeTag("VHGT");
-constexpr std::uint32_t TagWNAM = MakeTag("WNAM");
-constexpr std::uint32_t TagVCLR = MakeTag("VCLR");
-constexpr std::uint32_t TagVTEX = MakeTag("VTEX");
 
 constexpr std::uint32_t TextureBytes = TextureEntries * 2; // 512
 
