@@ -7,6 +7,7 @@
 // the records, "resolve ms" the resolving after the last file); "clear ms" the
 // emptying of the store that the next load begins with. The fast path (the
 // default) and the plain sequential path are both shown.
+#include "BenchFolder.h"
 #include "SampleRecords.h"
 
 #include "actors/ActorKinds.h"
@@ -58,26 +59,18 @@ double Milliseconds(Clock::duration duration) {
 
 // A fresh game folder, made current, with the generated master in it.
 struct GeneratedMaster {
-    fs::path folder;
-    fs::path previous = fs::current_path();
+    BenchFolder folder{"loadbench"};
 
     GeneratedMaster() {
-        std::string pattern = (fs::temp_directory_path() / "kostrel-loadbench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
         WarningsQuiet = true;
-        if (!WriteLargeRecords(folder, RecordCount, false)) std::abort();
-        fs::current_path(folder);
+        if (!WriteLargeRecords(folder.path, RecordCount, false)) std::abort();
+        folder.Enter();
         RegisterObjectKinds();
         RegisterActorKinds();
         RegisterWorldKinds();
         RegisterScriptKinds();
     }
-    ~GeneratedMaster() {
-        fs::current_path(previous);
-        std::error_code error;
-        fs::remove_all(folder, error);
-    }
-    fs::path Master() const { return folder / "Data Files" / MasterName; }
+    fs::path Master() const { return folder.path / "Data Files" / MasterName; }
     double FileMB() const { return static_cast<double>(fs::file_size(Master())) / (1024.0 * 1024.0); }
 };
 
