@@ -10,7 +10,7 @@
 
 namespace object_test {
 
-struct BodyPartSpec {
+struct BodyPartFields {
     const char* id = "";
     const char* race = nullptr; // no race when null
     int part = BodyPart::Head;
@@ -20,18 +20,18 @@ struct BodyPartSpec {
     const char* model = nullptr; // no model when null
 };
 
-inline VRK3ObjectBODY* AddBodyPart(DataHandler& store, const BodyPartSpec& spec) {
+inline VRK3ObjectBODY* AddBodyPart(DataHandler& store, const BodyPartFields& fields) {
     auto* body = new VRK3ObjectBODY();
-    body->SetID(spec.id);
-    if (spec.race) body->SetRaceID(spec.race);
-    if (spec.model) body->SetModel(spec.model);
+    body->SetID(fields.id);
+    if (fields.race) body->SetRaceID(fields.race);
+    if (fields.model) body->SetModel(fields.model);
     BodyPartData data;
-    data.part = static_cast<std::int8_t>(spec.part);
-    data.partType = static_cast<std::uint8_t>(spec.type);
-    data.flags = spec.female ? BodyPart::FlagFemale : 0;
-    data.vampire = spec.vampire ? 1 : 0;
+    data.part = static_cast<std::int8_t>(fields.part);
+    data.partType = static_cast<std::uint8_t>(fields.type);
+    data.flags = fields.female ? BodyPart::FlagFemale : 0;
+    data.vampire = fields.vampire ? 1 : 0;
     body->SetPartData(data);
-    EXPECT_TRUE(store.AddNewObject(body)) << spec.id;
+    EXPECT_TRUE(store.AddNewObject(body)) << fields.id;
     return body;
 }
 
