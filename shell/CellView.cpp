@@ -105,10 +105,12 @@ void FillCells() {
     if (!state.cells) return;
     SendMessageA(state.cells, LVM_DELETEALLITEMS, 0, 0);
     DataHandler* handler = Handler();
-    const std::uint32_t count = CellCount(handler);
-    for (std::uint32_t i = 0; i < count; ++i)
-        if (auto* cell = dynamic_cast<VRK3Cell*>(handler->GetCell(i)))
-            InsertItem(state.cells, static_cast<int>(i), cell, -1);
+    if (!handler) return;
+    // Walked node by node: looking each cell up by its index walks the list
+    // from its head every time.
+    int at = 0;
+    for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next, ++at)
+        if (auto* cell = dynamic_cast<VRK3Cell*>(node->As<VRK3Form>())) InsertItem(state.cells, at, cell, -1);
 }
 
 void FillReferences(VRK3Cell* cell) {
@@ -323,9 +325,9 @@ void OnCellDoubleClick(HWND window, VRK3Cell* cell) {
 }
 
 bool IsListed(DataHandler* handler, VRK3Cell* cell) {
-    const std::uint32_t count = CellCount(handler);
-    for (std::uint32_t i = 0; i < count; ++i)
-        if (handler->GetCell(i) == cell) return true;
+    if (!handler) return false;
+    for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next)
+        if (node->As<VRK3Form>() == cell) return true;
     return false;
 }
 
@@ -358,9 +360,9 @@ void DeleteSelectedCells(HWND window) {
 }
 
 bool HasInteriorNamed(DataHandler* handler, const char* name) {
-    const std::uint32_t count = CellCount(handler);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        auto* cell = dynamic_cast<VRK3Cell*>(handler->GetCell(i));
+    if (!handler) return false;
+    for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next) {
+        auto* cell = dynamic_cast<VRK3Cell*>(node->As<VRK3Form>());
         if (cell && cell->IsInterior() && platform::EqualsNoCase(cell->GetID(), name)) return true;
     }
     return false;

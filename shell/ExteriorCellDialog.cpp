@@ -98,8 +98,8 @@ BOOL Initialize(HWND dialog) {
     auto* current =
         !inInterior && world.currentCell ? dynamic_cast<VRK3Cell*>(world.currentCell(TheWorld)) : nullptr;
     std::string currentText;
-    for (std::uint32_t i = 0; i < state->handler->GetCellCount(); ++i) {
-        auto* cell = dynamic_cast<VRK3Cell*>(state->handler->GetCell(i));
+    for (PtrListNode* node = state->handler->GetCells()->Head(); node; node = node->next) {
+        auto* cell = dynamic_cast<VRK3Cell*>(node->As<VRK3Form>());
         if (!cell || cell->IsInterior()) continue;
         const std::string text = EntryText(cell);
         AddCellDialogEntry(dialog, Control::CellList, text.c_str(), cell);

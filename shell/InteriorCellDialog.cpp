@@ -253,8 +253,8 @@ BOOL Initialize(HWND dialog) {
     state->cellList = GetDlgItem(dialog, Control::CellList);
     SendMessageA(state->cellList, CB_LIMITTEXT, VRK3Cell::MaxNameLength, 0);
     FillCellDialogRegions(dialog, Control::Region, state->handler);
-    for (std::uint32_t i = 0; i < state->handler->GetCellCount(); ++i) {
-        auto* cell = dynamic_cast<VRK3Cell*>(state->handler->GetCell(i));
+    for (PtrListNode* node = state->handler->GetCells()->Head(); node; node = node->next) {
+        auto* cell = dynamic_cast<VRK3Cell*>(node->As<VRK3Form>());
         if (cell && cell->IsInterior()) AddCellDialogEntry(dialog, Control::CellList, cell->GetID(), cell);
     }
     VRK3Form* interior = CurrentInterior();
