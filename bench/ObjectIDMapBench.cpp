@@ -1,6 +1,8 @@
 // The object ID map at the size of a large load: 200,000 IDs inserted into a
-// map that starts with the data handler's 2048 buckets and grows them, then
-// found in another letter case. "ns per ID" is the time of one insert or find.
+// map that starts with the data handler's 2048 buckets and grows them, into
+// one sized for them first (as the data handler sizes its map from the record
+// counts of the files it loads), then found in another letter case. "ns per
+// ID" is the time of one insert or find.
 #include "records/ObjectIDMap.h"
 
 #include <benchmark/benchmark.h>
@@ -61,6 +63,20 @@ void BM_ObjectIDMap_Insert200k(benchmark::State& state) {
     state.counters["ns per ID"] = NanosecondsPerID();
 }
 BENCHMARK(BM_ObjectIDMap_Insert200k)->Unit(benchmark::kMillisecond);
+
+void BM_ObjectIDMap_InsertReserved200k(benchmark::State& state) {
+    const auto& ids = IDs();
+    for (auto _ : state) {
+        ObjectIDMap map(kBuckets);
+        map.Reserve(kIDs);
+        for (int i = 0; i < kIDs; ++i)
+            map.Set(ids[i].c_str(), Record(i));
+        benchmark::DoNotOptimize(map.Count());
+    }
+    state.SetItemsProcessed(state.iterations() * kIDs);
+    state.counters["ns per ID"] = NanosecondsPerID();
+}
+BENCHMARK(BM_ObjectIDMap_InsertReserved200k)->Unit(benchmark::kMillisecond);
 
 void BM_ObjectIDMap_Find200k(benchmark::State& state) {
     const auto& ids = IDs();

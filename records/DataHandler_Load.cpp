@@ -262,6 +262,7 @@ bool DataHandler::LoadSelectedFiles() {
         progressTotal_ += file->GetRecordCount();
     }
     ShowProgress(0, progressTotal_);
+    objectIDMap_->Reserve(progressTotal_); // so that the map does not grow while the files are read
 
     // The fast path finds cells and topics through indexes while it reads;
     // the lists only grow until the last file is read.

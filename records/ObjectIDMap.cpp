@@ -10,6 +10,8 @@ namespace {
 // its entry by block number and step.
 constexpr unsigned BlockShift = 13;
 constexpr std::size_t BlockSteps = std::size_t(1) << BlockShift; // 64 KB
+// Blocks are cut from pieces of memory of 1, 2, 4, ... blocks, up to a large page.
+constexpr std::size_t LargePieceSteps = PageMemory::LargePage / 8;
 // The place bits a bucket starts with; the rest hold hash bits that spare
 // most reads of entries that are not the one looked for.
 constexpr unsigned FirstPlaceBits = 16;
@@ -89,6 +91,13 @@ std::uint32_t PowerOfTwoAtLeast(std::uint32_t count) {
     return buckets;
 }
 
+// Buckets all empty.
+PageMemory::Ptr<std::uint32_t> ZeroedBuckets(std::size_t count) {
+    PageMemory::Ptr<std::uint32_t> buckets = PageMemory::AllocateArray<std::uint32_t>(count);
+    std::fill_n(buckets.get(), count, 0u);
+    return buckets;
+}
+
 } // namespace
 
 // An ID as a look-up needs it: its text, its length and a hash that every
@@ -113,29 +122,47 @@ struct ObjectIDMap::Key {
     std::uint32_t hash;
 };
 
-ObjectIDMap::ObjectIDMap(std::uint32_t bucketCount)
-    : buckets_(PowerOfTwoAtLeast(bucketCount), 0), placeBits_(FirstPlaceBits) {}
+ObjectIDMap::ObjectIDMap(std::uint32_t bucketCount) : placeBits_(FirstPlaceBits) {
+    bucketCount_ = PowerOfTwoAtLeast(bucketCount);
+    buckets_ = ZeroedBuckets(bucketCount_);
+}
 
 ObjectIDMap::~ObjectIDMap() = default;
 
 ObjectIDMap::Entry* ObjectIDMap::EntryAt(std::uint32_t place) const {
-    return reinterpret_cast<Entry*>(blocks_[place >> BlockShift].get() + (place & (BlockSteps - 1)));
+    return reinterpret_cast<Entry*>(blocks_[place >> BlockShift] + (place & (BlockSteps - 1)));
+}
+
+void ObjectIDMap::StartBlock(std::size_t steps) {
+    if (steps > BlockSteps) {
+        // An ID too long for a block gets a block of its own.
+        pieces_.push_back(PageMemory::AllocateArray<std::uint64_t>(steps));
+        blocks_.push_back(pieces_.back().get());
+        blockSize_ = steps;
+    } else {
+        if (pieceLeft_ < BlockSteps) {
+            nextPieceSteps_ = std::clamp(nextPieceSteps_ * 2, BlockSteps, LargePieceSteps);
+            pieces_.push_back(PageMemory::AllocateArray<std::uint64_t>(nextPieceSteps_));
+            pieceNext_ = pieces_.back().get();
+            pieceLeft_ = nextPieceSteps_;
+        }
+        blocks_.push_back(pieceNext_);
+        pieceNext_ += BlockSteps;
+        pieceLeft_ -= BlockSteps;
+        blockSize_ = BlockSteps;
+    }
+    blockUsed_.push_back(0);
 }
 
 std::uint32_t ObjectIDMap::AddEntry(const Key& key, VRK3Object* record) {
     const std::size_t steps = StepsOf(key.length);
-    if (blocks_.empty() || blockUsed_.back() + steps > blockSize_) {
-        // An ID too long for a block gets a block of its own.
-        blockSize_ = std::max(steps, BlockSteps);
-        blocks_.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(blockSize_));
-        blockUsed_.push_back(0);
-    }
+    if (blocks_.empty() || blockUsed_.back() + steps > blockSize_) StartBlock(steps);
     const std::size_t place = ((blocks_.size() - 1) << BlockShift) | blockUsed_.back();
     // The place plus one must fit below the hash bits of its bucket (up to
     // all 32 bits, 32 GB of entries).
     while (placeBits_ < 32 && place + 1 > PlaceMask())
         WidenPlaces();
-    std::uint64_t* at = blocks_.back().get() + blockUsed_.back();
+    std::uint64_t* at = blocks_.back() + blockUsed_.back();
     new (at) Entry{record, static_cast<std::uint32_t>(key.length), key.hash};
     at[steps - 1] = 0; // the terminating zero when the ID fills its last word
     ForEachWord(key.text, key.length, [at](std::uint64_t w, std::size_t i) {
@@ -150,8 +177,8 @@ void ObjectIDMap::WidenPlaces() {
     // A bucket's hash bits are the hash's own bits in their places, so the
     // lowest of them just becomes a place bit, which is 0 in every place so far.
     const std::uint32_t bit = std::uint32_t(1) << placeBits_;
-    for (std::uint32_t& value : buckets_)
-        value &= ~bit;
+    for (std::size_t b = 0; b < bucketCount_; ++b)
+        buckets_[b] &= ~bit;
     ++placeBits_;
 }
 
@@ -190,12 +217,13 @@ void ObjectIDMap::RemoveBucket(std::size_t bucket) {
     buckets_[hole] = 0;
 }
 
-void ObjectIDMap::Grow() {
-    buckets_.assign(buckets_.size() * 2, 0);
+void ObjectIDMap::Rehash(std::size_t bucketCount) {
+    buckets_ = ZeroedBuckets(bucketCount);
+    bucketCount_ = bucketCount;
     // The entries are walked in the order they lie in their blocks, each
     // with the hash it keeps, so nothing is hashed again.
     for (std::size_t block = 0; block < blocks_.size(); ++block) {
-        const std::uint64_t* steps = blocks_[block].get();
+        const std::uint64_t* steps = blocks_[block];
         for (std::size_t step = 0; step < blockUsed_[block];) {
             const Entry* e = reinterpret_cast<const Entry*>(steps + step);
             const std::uint32_t place = static_cast<std::uint32_t>((block << BlockShift) | step);
@@ -217,8 +245,8 @@ void ObjectIDMap::Set(const char* id, VRK3Object* record) {
         std::memmove(TextOf(e), id, key.length);
         return;
     }
-    if ((std::size_t(count_) + 1) * 2 > buckets_.size()) {
-        Grow();
+    if ((std::size_t(count_) + 1) * 2 > bucketCount_) {
+        Rehash(bucketCount_ * 2);
         b = FindBucket(key);
     }
     const std::uint32_t place = AddEntry(key, record); // may widen the places first
@@ -259,10 +287,23 @@ const char* ObjectIDMap::StoredID(const char* id) const {
 }
 
 void ObjectIDMap::RemoveAll() {
-    std::fill(buckets_.begin(), buckets_.end(), 0);
+    std::fill_n(buckets_.get(), bucketCount_, 0u);
     count_ = 0;
     placeBits_ = FirstPlaceBits;
     blocks_.clear();
     blockUsed_.clear();
     blockSize_ = 0;
+    pieces_.clear();
+    pieceNext_ = nullptr;
+    pieceLeft_ = 0;
+    nextPieceSteps_ = 0;
+}
+
+void ObjectIDMap::Reserve(std::uint64_t count) {
+    const auto entries = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, MaxReserve));
+    const std::size_t wanted = PowerOfTwoAtLeast(2 * entries);
+    if (wanted > bucketCount_) Rehash(wanted);
+    // The entries of a load that large fill large pages from the start (an
+    // entry takes three steps at least).
+    if (std::size_t(entries) * 3 >= LargePieceSteps) nextPieceSteps_ = LargePieceSteps / 2;
 }

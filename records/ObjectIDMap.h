@@ -3,12 +3,14 @@
 // case. The map starts with the bucket count it is made with (the data
 // handler asks for 2048; others are rounded up to a power of two) and doubles
 // it whenever its entries would fill more than half of the buckets, so a
-// look-up stays one or two steps long at any size. Nothing outside the map
-// depends on its bucket count or on the order of its entries. The map owns
-// its copies of the IDs, never the records.
+// look-up stays one or two steps long at any size; Reserve sizes it at once
+// for the entries a load will add. Nothing outside the map depends on its
+// bucket count or on the order of its entries. The map owns its copies of the
+// IDs, never the records.
+#include "records/PageMemory.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 class VRK3Object;
@@ -31,9 +33,14 @@ public:
     VRK3Object* Find(const char* id) const;
     // Frees every entry; the buckets stay.
     void RemoveAll();
+    // Makes room for this many entries in all (the ones held included), so
+    // that adding them grows nothing. A count beyond any real load (a damaged
+    // file header) is taken only up to MaxReserve.
+    void Reserve(std::uint64_t count);
+    static constexpr std::uint32_t MaxReserve = 1u << 21;
 
     std::uint32_t Count() const { return count_; }
-    std::uint32_t BucketCount() const { return static_cast<std::uint32_t>(buckets_.size()); }
+    std::uint32_t BucketCount() const { return static_cast<std::uint32_t>(bucketCount_); }
     // The stored spelling of an ID, or null when absent. It stays valid until
     // the entry is removed or the map emptied.
     const char* StoredID(const char* id) const;
@@ -65,26 +72,36 @@ private:
         return static_cast<std::uint32_t>((std::uint64_t(1) << placeBits_) - 1);
     }
     std::uint32_t TagOf(std::uint32_t hash) const { return hash & ~PlaceMask(); }
-    std::size_t Mask() const { return buckets_.size() - 1; }
+    std::size_t Mask() const { return bucketCount_ - 1; }
     Entry* EntryAt(std::uint32_t place) const;
     Entry* EntryOf(std::uint32_t bucket) const { return EntryAt((bucket & PlaceMask()) - 1); }
     // The bucket of the entry with this ID, or of the first empty bucket where it would go.
     std::size_t FindBucket(const Key& key) const;
     void PlaceBucket(std::uint32_t hash, std::uint32_t value);
     void RemoveBucket(std::size_t bucket);
-    void Grow();
+    // Places every entry again in this many buckets (a power of two).
+    void Rehash(std::size_t bucketCount);
     // Gives the places in the buckets one more bit, taken from their hashes.
     void WidenPlaces();
     // A new entry for the ID; the result is its place.
     std::uint32_t AddEntry(const Key& key, VRK3Object* record);
+    // Starts a new block of at least this many 8-byte steps.
+    void StartBlock(std::size_t steps);
 
-    std::vector<std::uint32_t> buckets_;
+    PageMemory::Ptr<std::uint32_t> buckets_;
+    std::size_t bucketCount_ = 0;
     std::uint32_t count_ = 0;
     unsigned placeBits_;
-    // The entries, packed into large blocks in the order they were added (a
+    // The entries, packed into blocks in the order they were added (a
     // removed entry's bytes stay until RemoveAll). Entries never move, so a
-    // stored ID keeps its place while others are added.
-    std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
+    // stored ID keeps its place while others are added. The blocks are cut
+    // from pieces of memory that double up to a large page, so that a large
+    // map takes its memory in large pages and a small one stays small.
+    std::vector<std::uint64_t*> blocks_;
     std::vector<std::size_t> blockUsed_; // 8-byte steps in use in each block
     std::size_t blockSize_ = 0;          // of the last block
+    std::vector<PageMemory::Ptr<std::uint64_t>> pieces_;
+    std::uint64_t* pieceNext_ = nullptr; // where the next block of the piece being cut starts
+    std::size_t pieceLeft_ = 0;          // 8-byte steps of that piece not yet in a block
+    std::size_t nextPieceSteps_ = 0;     // the size of the next piece
 };

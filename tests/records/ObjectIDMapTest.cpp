@@ -57,6 +57,42 @@ TEST(ObjectIDMap, GrowsItsBucketsWithItsEntries) {
     EXPECT_EQ(map.Find("id1"), Record(1));
 }
 
+// Reserving sizes the buckets once for all the entries to come: adding them
+// grows nothing, entries held before are all still found, a smaller count
+// shrinks nothing, and a count no load could have is taken only up to a bound.
+TEST(ObjectIDMap, ReservingMakesRoomOnceForTheEntriesToCome) {
+    struct Case {
+        const char* what;
+        int before;            // entries added before Reserve
+        std::uint32_t reserve; // the count asked for
+        int after;             // entries added after it
+        std::uint32_t buckets; // the bucket count right after Reserve
+    };
+    const Case cases[] = {
+        {"an empty map", 0, 5000, 5000, 16384},
+        {"a map holding entries", 3000, 9000, 6000, 32768},
+        {"a count below what it holds", 5000, 100, 2000, 16384},
+        {"a count from a damaged header", 0, 0xFFFFFFF0u, 1000, 2 * ObjectIDMap::MaxReserve},
+    };
+    for (const Case& c : cases) {
+        ObjectIDMap map(2048);
+        for (int i = 0; i < c.before; ++i)
+            map.Set(("held_" + std::to_string(i)).c_str(), Record(i));
+        map.Reserve(c.reserve);
+        EXPECT_EQ(map.BucketCount(), c.buckets) << c.what;
+        for (int i = 0; i < c.after; ++i)
+            map.Set(("new_" + std::to_string(i)).c_str(), Record(i));
+        if (std::uint32_t(c.before + c.after) <= c.reserve) {
+            EXPECT_EQ(map.BucketCount(), c.buckets) << c.what << ": grew";
+        }
+        EXPECT_EQ(map.Count(), std::uint32_t(c.before + c.after)) << c.what;
+        for (int i = 0; i < c.before; ++i)
+            ASSERT_EQ(map.Find(("HELD_" + std::to_string(i)).c_str()), Record(i)) << c.what << " " << i;
+        for (int i = 0; i < c.after; ++i)
+            ASSERT_EQ(map.Find(("NEW_" + std::to_string(i)).c_str()), Record(i)) << c.what << " " << i;
+    }
+}
+
 // Removing entries while the map grows keeps every chain whole: each ID left
 // is found, each removed one is gone.
 TEST(ObjectIDMap, RemovesAndGrowsWithoutLosingEntries) {
@@ -260,6 +296,29 @@ TEST(ObjectIDMap, KeepsIDsLongerThanItsBlocksBesideShortOnes) {
     EXPECT_EQ(map.Find((longerID + "2").c_str()), Record(3));
     EXPECT_EQ(map.Find("before"), Record(1));
     EXPECT_EQ(map.Find("after"), Record(5));
+}
+
+// IDs longer than a block among many short ones, each in the middle of the
+// memory the short ones are being packed into (there are more than a large
+// page of them): every one is found under its own spelling and stays put.
+TEST(ObjectIDMap, KeepsLongIDsAmongManyShortOnes) {
+    ObjectIDMap map(2048);
+    std::vector<std::string> ids;
+    for (int i = 0; i < 120000; ++i) {
+        ids.push_back("short_id_number_" + std::to_string(i));
+        if (i % 20000 == 7) ids.push_back(std::string(70000 + std::size_t(i), 'L') + std::to_string(i));
+    }
+    std::vector<const char*> stored;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        map.Set(ids[i].c_str(), Record(int(i)));
+        stored.push_back(map.StoredID(ids[i].c_str()));
+    }
+    ASSERT_EQ(map.Count(), ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        ASSERT_EQ(map.Find(ids[i].c_str()), Record(int(i))) << i;
+        ASSERT_EQ(map.StoredID(ids[i].c_str()), stored[i]) << i;
+        ASSERT_EQ(ids[i], stored[i]) << i;
+    }
 }
 
 // A stored spelling stays where it is, and keeps its text, while the map

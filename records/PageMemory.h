@@ -1,0 +1,28 @@
+#pragma once
+// Large pieces of memory that are filled soon after they are taken (the ID
+// map's buckets and entries, for instance). The first touch of each fresh page
+// costs the system a fault, and with small pages that is several times the
+// work of filling it; pieces of LargePage bytes and more are asked for on the
+// system's large pages where it gives them (a hint only: without them the
+// memory is ordinary). Smaller pieces come from the heap as they are.
+#include <cstddef>
+#include <memory>
+
+namespace PageMemory {
+
+constexpr std::size_t LargePage = std::size_t(2) << 20;
+
+struct Free {
+    void operator()(void* p) const;
+};
+template <class T> using Ptr = std::unique_ptr<T[], Free>;
+
+// `bytes` bytes (not zeroed), aligned to 8 at least; throws std::bad_alloc as
+// new does when the system has no memory left.
+void* Allocate(std::size_t bytes);
+
+template <class T> Ptr<T> AllocateArray(std::size_t count) {
+    return Ptr<T>(static_cast<T*>(Allocate(count * sizeof(T))));
+}
+
+} // namespace PageMemory
