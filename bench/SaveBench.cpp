@@ -1,5 +1,6 @@
 // Saves a plug-in of 100,000 records (every kind mixed as in a real master:
-// make-sample-data --large) through the store's saver (the backup copy, the
+// make-sample-data --large, each read into its class as the editor registers
+// them) through the store's saver (the backup copy, the
 // temporary file, every record written with its size patched, the file made
 // durable and put in the old one's place), beside a copy of the same file to
 // the same disk, measured in the same iterations. The copy is made in the
@@ -14,6 +15,8 @@
 #include "actors/ActorKinds.h"
 #include "objects/ObjectKinds.h"
 #include "records/DataHandler.h"
+#include "scripting/ScriptKinds.h"
+#include "world/WorldKinds.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 
@@ -44,6 +47,8 @@ struct LoadedPlugin {
         folder.Enter();
         RegisterObjectKinds();
         RegisterActorKinds();
+        RegisterWorldKinds();
+        RegisterScriptKinds();
         handler.buildFileList("Data Files\\");
         VRK3File* plugin = handler.FindFile(PluginName);
         if (!plugin) std::abort();
@@ -83,7 +88,7 @@ void SyncFile(const fs::path& path) {
 void BM_SavePluginOf100000Records(benchmark::State& state) {
     LoadedPlugin& loaded = Loaded();
     const fs::path copy = loaded.folder.path / "copy.qvp";
-    double saveMs = 0, copyMs = 0, cpMs = 0, firstSaveMs = -1, saveCpuMs = 0;
+    double saveMs = 0, copyMs = 0, cpMs = 0, firstSaveMs = -1, saveCpuMs = 0, firstSaveCpuMs = -1;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         fs::copy_file(loaded.Plugin(), copy, fs::copy_options::overwrite_existing);
@@ -93,7 +98,9 @@ void BM_SavePluginOf100000Records(benchmark::State& state) {
         const double cpuBefore = ThreadCpuMilliseconds();
         if (!loaded.handler.saveActiveData(PluginName, false)) std::abort();
         const Clock::time_point saved = Clock::now();
-        saveCpuMs += ThreadCpuMilliseconds() - cpuBefore;
+        const double cpuMs = ThreadCpuMilliseconds() - cpuBefore;
+        saveCpuMs += cpuMs;
+        if (firstSaveCpuMs < 0) firstSaveCpuMs = cpuMs;
         cpMs += Milliseconds(copiedUnsynced - start);
         copyMs += Milliseconds(copied - start);
         saveMs += Milliseconds(saved - copied);
@@ -106,6 +113,7 @@ void BM_SavePluginOf100000Records(benchmark::State& state) {
     state.counters["save ms"] = saveMs / n;
     state.counters["first save ms"] = firstSaveMs;
     state.counters["save CPU ms"] = saveCpuMs / n;
+    state.counters["first save CPU ms"] = firstSaveCpuMs;
     state.counters["copy ms"] = copyMs / n;
     state.counters["cp ms"] = cpMs / n;
     state.counters["save/copy"] = saveMs / copyMs;
