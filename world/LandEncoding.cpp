@@ -46,6 +46,27 @@ void DecodeHeights(float offset, const std::int8_t* deltas, float* z) {
         z[i] = std::nearbyint(height[i]) * 8.0f;
 }
 
+bool HeightsEncodeAsRead(const std::uint8_t* bytes, std::int32_t* stored) {
+    float offset = 0;
+    std::memcpy(&offset, bytes, 4);
+    // From there the 4,225 deltas of at most 127 stay far below 2^24, where
+    // decoding's float sums stop being exact. (Not a number fails too.)
+    if (!(std::fabs(offset) < static_cast<float>(MaxExactHeight))) return false;
+    const auto first = static_cast<std::int32_t>(offset);
+    const auto encodedOffset = static_cast<float>(first);
+    if (std::memcmp(&encodedOffset, &offset, 4) != 0) return false; // a fraction, or -0
+    const auto* deltas = reinterpret_cast<const std::int8_t*>(bytes + 4);
+    if (deltas[0] != 0) return false;
+    std::int32_t running = first;
+    for (int i = 0; i < Vertices; ++i) {
+        if (deltas[i] == -128) return false;
+        running += deltas[i];
+        stored[i] = running;
+        if (i % Side == Side - 1) running = stored[i - (Side - 1)];
+    }
+    return true;
+}
+
 namespace {
 
 bool SameBits(const Point3& a, const Point3& b) {

@@ -41,6 +41,15 @@ std::int32_t StoredHeight(float z);
 bool EncodeHeights(const float* z, float& offset, std::int8_t* deltas, std::int32_t* stored = nullptr);
 // The VHGT offset and deltas back to z values (multiples of 8).
 void DecodeHeights(float offset, const std::int8_t* deltas, float* z);
+// Whether VHGT bytes (4 + Vertices of them: offset and deltas) are exactly
+// what EncodeHeights gives for the heights they decode to, so that a save may
+// write them again as they are: the offset is the first vertex's stored
+// height as a whole number (not -0) and its delta 0, no delta is -128 (which
+// encoding would clamp), and the offset lies within MaxExactHeight steps, so
+// that decoding's float sums are exact. `stored` receives each vertex's
+// StoredHeight (valid when true).
+constexpr std::int32_t MaxExactHeight = 1 << 21;
+bool HeightsEncodeAsRead(const std::uint8_t* bytes, std::int32_t* stored);
 
 // Normalises the normal in place (a vector shorter than 1e-6 becomes zero),
 // then each component times 127, truncated. Inline: a save encodes every

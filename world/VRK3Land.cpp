@@ -154,6 +154,7 @@ public:
     void Normals(VRK3File* file) {
         std::vector<std::uint8_t> bytes;
         if (!Read(file, bytes, NormalBytes)) return;
+        land_.DropEncodedNormals();
         ForEachVertex([&](int grid, Point3& position, Point3& normal, PackedColor&) {
             (void)position;
             normal = LandEncoding::DecodeNormal(reinterpret_cast<const std::int8_t*>(&bytes[grid * 3]));
@@ -167,15 +168,19 @@ public:
         std::memcpy(&offset, bytes.data(), 4);
         std::vector<float> z(GridVertices);
         LandEncoding::DecodeHeights(offset, reinterpret_cast<const std::int8_t*>(&bytes[4]), z.data());
+        land_.encoded_.reset();
         ForEachVertex([&](int grid, Point3& position, Point3&, PackedColor&) { position.z = z[grid]; });
+        land_.KeepReadHeights(bytes.data());
     }
 
     void Colors(VRK3File* file) {
         std::vector<std::uint8_t> bytes;
         if (!Read(file, bytes, ColorBytes)) return;
+        land_.DropEncodedColors();
         ForEachVertex([&](int grid, Point3&, Point3&, PackedColor& color) {
             color = LandEncoding::DecodeColor(&bytes[grid * 3]);
         });
+        land_.KeepReadColors(bytes.data());
     }
 
 private:
@@ -192,7 +197,6 @@ private:
     }
 
     template <class Visit> void ForEachVertex(Visit visit) {
-        land_.encoded_.reset();
         Arrays& arrays = *land_.arrays_;
         for (int block = 0; block < BlockCount; ++block)
             for (int vertex = 0; vertex < BlockVertices; ++vertex) {

@@ -209,11 +209,19 @@ public:
     // --- Saving (VRK3Land_Save.cpp) ---
     // A save keeps the encoded vertex sub-records (VNML, VHGT, WNAM, VCLR) for
     // the next save, until anything writes to the arrays: every such write
-    // (and every mutable array handed out) drops them. Encoding normalises the
-    // written normals in place; those it changed are encoded again by the next
-    // save, as a fresh encoding would (the others are already normalised). So
-    // what is written is always what encoding the arrays now gives.
+    // (and every mutable array handed out) drops them, a write of normals
+    // only (computing them, averaging the edges) the normals. Encoding
+    // normalises the written normals in place; those it changed are encoded
+    // again by the next save, as a fresh encoding would (the others are
+    // already normalised). Reading keeps the VHGT and VCLR bytes read where
+    // encoding what they decode to gives them back (colours always; heights
+    // as HeightsEncodeAsRead tells), so a first save after a load encodes
+    // only the normals. So what is written is always what encoding the arrays
+    // now gives.
     bool HasEncodedVertexData() const { return encoded_ != nullptr; }
+    // Whether the heights (VHGT, WNAM) and colours are kept encoded.
+    bool HasEncodedHeights() const;
+    bool HasEncodedColors() const;
     void DropEncodedVertexData();
 
     // The land of the exterior cell at the grid position, or null.
@@ -244,11 +252,20 @@ private:
     // True when a border vertex's normal still waits for the averaging.
     bool HasOpenEdgeNormals() const;
     NiTriShape* BlockShape(int block) const;
-    // The vertex sub-records of the arrays as they are now (the written
-    // normals are normalised in place).
-    std::unique_ptr<EncodedVertexData> EncodeVertexData(std::uint32_t flags);
-    // Normalises and encodes again the normals the last encoding changed.
+    // Encodes the parts of the vertex sub-records that are not kept, as the
+    // arrays are now (the written normals are normalised in place); kept
+    // normals that the last encoding changed are normalised and encoded again.
+    void EncodeVertexData(EncodedVertexData& encoded);
     void EncodeUnsettledNormals(EncodedVertexData& encoded);
+    // Drop one part of what is kept encoded.
+    void DropEncodedNormals();
+    void DropEncodedColors();
+    // What is kept encoded, made for the DATA bits the land has now.
+    EncodedVertexData& KeptEncoding();
+    // The VHGT or VCLR bytes just decoded into the arrays, kept where a fresh
+    // encoding gives them back.
+    void KeepReadHeights(const std::uint8_t* bytes);
+    void KeepReadColors(const std::uint8_t* bytes);
 
     RefPtr<NiNode> landNode_;
     std::uint32_t dataFlags_ = 0;
@@ -265,9 +282,13 @@ private:
     std::unique_ptr<EncodedVertexData> encoded_;
 };
 
-// The vertex sub-records of one land as a save encoded them.
+// The vertex sub-records of one land as a save encoded them or as they were read.
 struct VRK3Land::EncodedVertexData {
     std::uint32_t flags = 0; // the DATA bits they were made for (heights, colours)
+    // The parts that hold what encoding the arrays gives now.
+    bool hasNormals = false;
+    bool hasHeights = false; // VHGT and WNAM
+    bool hasColors = false;
     bool heightsExact = true; // false: the heights were clamped (a save reports it)
     // Grid vertices whose normal the last normalisation changed (so normalising
     // it again may change it again).
@@ -277,3 +298,10 @@ struct VRK3Land::EncodedVertexData {
     std::array<std::int8_t, LandEncoding::MapSide * LandEncoding::MapSide> worldMap{};
     std::array<std::uint8_t, LandGrid::GridVertices * 3> colors{};
 };
+
+inline bool VRK3Land::HasEncodedHeights() const {
+    return encoded_ && encoded_->hasHeights;
+}
+inline bool VRK3Land::HasEncodedColors() const {
+    return encoded_ && encoded_->hasColors;
+}

@@ -132,7 +132,7 @@ bool VRK3Land::FinishMesh() {
     for (int block = 0; block < BlockCount; ++block)
         blockNodes_[static_cast<std::size_t>(block)]->SetTranslate(BlockCentre(block));
     if (!(dataFlags_ & DataColors)) {
-        encoded_.reset();
+        DropEncodedColors();
         for (auto& colors : arrays_->colors)
             colors.fill(PackedColor(0x00FFFFFF));
     }
@@ -256,7 +256,7 @@ void VRK3Land::ComputeBlockNormals(int block) {
     const auto b = static_cast<std::size_t>(block);
     auto& normals = arrays_->normals[b];
     const auto& positions = arrays_->positions[b];
-    encoded_.reset();
+    DropEncodedNormals();
     normals.fill(Point3());
     for (int t = 0; t < LandMeshTables::BlockTriangles; ++t) {
         const std::uint16_t* tri = &tables.blockTriangles[static_cast<std::size_t>(t) * 3];
@@ -314,7 +314,7 @@ void VRK3Land::RecalculateEdgeNormals(const Neighbours* given) {
             const int r = vertex / BlockSide, c = vertex % BlockSide;
             const bool rowEdge = r == 0 || r == 16, columnEdge = c == 0 || c == 16;
             if ((!rowEdge && !columnEdge) || arrays_->marks[b][static_cast<std::size_t>(vertex)]) continue;
-            encoded_.reset();
+            DropEncodedNormals();
             const int dRow = r == 0 ? -1 : r == 16 ? 1 : 0;
             const int dColumn = c == 0 ? -1 : c == 16 ? 1 : 0;
             // The other copies: across the row edge, the column edge, then the corner.

@@ -8,6 +8,7 @@
 #include "world/LandTags.h"
 #include "world/LandTexture.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace LandGrid;
@@ -22,6 +23,15 @@ bool InBatchMode() {
     return handler && handler->IsMerging();
 }
 
+// Each grid vertex (its row-major index) with the block and vertex a file writes it from.
+template <class Visit> void ForEachGridVertex(Visit visit) {
+    for (int row = 0; row < GridSide; ++row)
+        for (int column = 0; column < GridSide; ++column) {
+            const auto [block, vertex] = BlockVertexOfGrid(row, column);
+            visit(row * GridSide + column, static_cast<std::size_t>(block), static_cast<std::size_t>(vertex));
+        }
+}
+
 template <class Bytes> void WriteChunkOf(VRK3File* file, std::uint32_t tag, const Bytes& bytes) {
     file->WriteChunk(tag, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
@@ -32,39 +42,77 @@ void VRK3Land::DropEncodedVertexData() {
     encoded_.reset();
 }
 
-std::unique_ptr<VRK3Land::EncodedVertexData> VRK3Land::EncodeVertexData(std::uint32_t flags) {
-    auto encoded = std::make_unique<EncodedVertexData>();
-    encoded->flags = flags;
-    if (flags & DataHeights) {
-        float z[GridVertices];
-        Point3* gridNormals[GridVertices];
-        for (int row = 0; row < GridSide; ++row)
-            for (int column = 0; column < GridSide; ++column) {
-                const auto [block, vertex] = BlockVertexOfGrid(row, column);
-                const auto b = static_cast<std::size_t>(block), v = static_cast<std::size_t>(vertex);
-                const auto at = static_cast<std::size_t>(row * GridSide + column);
-                gridNormals[at] = &arrays_->normals[b][v];
-                z[at] = arrays_->positions[b][v].z;
-            }
-        LandEncoding::EncodeNormals(gridNormals, GridVertices, encoded->normals.data(),
-                                    &encoded->unsettledNormals);
+void VRK3Land::DropEncodedNormals() {
+    if (!encoded_) return;
+    encoded_->hasNormals = false;
+    encoded_->unsettledNormals.clear();
+}
 
+void VRK3Land::DropEncodedColors() {
+    if (encoded_) encoded_->hasColors = false;
+}
+
+VRK3Land::EncodedVertexData& VRK3Land::KeptEncoding() {
+    const std::uint32_t flags = dataFlags_ & (DataHeights | DataColors);
+    if (!encoded_ || encoded_->flags != flags) {
+        encoded_ = std::make_unique<EncodedVertexData>();
+        encoded_->flags = flags;
+    }
+    return *encoded_;
+}
+
+void VRK3Land::KeepReadHeights(const std::uint8_t* bytes) {
+    std::int32_t stored[GridVertices];
+    if (!LandEncoding::HeightsEncodeAsRead(bytes, stored)) return;
+    EncodedVertexData& kept = KeptEncoding();
+    // The offset and deltas as read; the three bytes after them are written
+    // as zeros, as encoding writes them.
+    std::memcpy(kept.heights.data(), bytes, 4 + GridVertices);
+    std::fill(kept.heights.begin() + 4 + GridVertices, kept.heights.end(), std::uint8_t(0));
+    LandEncoding::EncodeWorldMap(stored, kept.worldMap.data());
+    kept.heightsExact = true;
+    kept.hasHeights = true;
+}
+
+void VRK3Land::KeepReadColors(const std::uint8_t* bytes) {
+    // Decoding takes red, green and blue as they are and encoding writes them
+    // back, so the bytes read are always what encoding gives.
+    EncodedVertexData& kept = KeptEncoding();
+    std::memcpy(kept.colors.data(), bytes, kept.colors.size());
+    kept.hasColors = true;
+}
+
+void VRK3Land::EncodeVertexData(EncodedVertexData& encoded) {
+    const std::uint32_t flags = encoded.flags;
+    if ((flags & DataHeights) && encoded.hasNormals) {
+        EncodeUnsettledNormals(encoded);
+    } else if (flags & DataHeights) {
+        Point3* gridNormals[GridVertices];
+        ForEachGridVertex(
+            [&](int at, std::size_t b, std::size_t v) { gridNormals[at] = &arrays_->normals[b][v]; });
+        encoded.unsettledNormals.clear();
+        LandEncoding::EncodeNormals(gridNormals, GridVertices, encoded.normals.data(),
+                                    &encoded.unsettledNormals);
+        encoded.hasNormals = true;
+    }
+    if ((flags & DataHeights) && !encoded.hasHeights) {
+        float z[GridVertices];
+        ForEachGridVertex([&](int at, std::size_t b, std::size_t v) { z[at] = arrays_->positions[b][v].z; });
         float offset = 0;
         std::int32_t stored[GridVertices];
-        encoded->heightsExact = LandEncoding::EncodeHeights(
-            z, offset, reinterpret_cast<std::int8_t*>(&encoded->heights[4]), stored);
-        std::memcpy(encoded->heights.data(), &offset, 4);
-        LandEncoding::EncodeWorldMap(stored, encoded->worldMap.data());
+        encoded.heightsExact = LandEncoding::EncodeHeights(
+            z, offset, reinterpret_cast<std::int8_t*>(&encoded.heights[4]), stored);
+        std::memcpy(encoded.heights.data(), &offset, 4);
+        LandEncoding::EncodeWorldMap(stored, encoded.worldMap.data());
+        encoded.hasHeights = true;
     }
-    if (flags & DataColors)
-        for (int row = 0; row < GridSide; ++row)
-            for (int column = 0; column < GridSide; ++column) {
-                const auto [block, vertex] = BlockVertexOfGrid(row, column);
-                LandEncoding::EncodeColor(
-                    arrays_->colors[static_cast<std::size_t>(block)][static_cast<std::size_t>(vertex)],
-                    &encoded->colors[static_cast<std::size_t>(row * GridSide + column) * 3]);
-            }
-    return encoded;
+    if ((flags & DataColors) && !encoded.hasColors) {
+        ForEachGridVertex([&](int at, std::size_t b, std::size_t v) {
+            LandEncoding::EncodeColor(arrays_->colors[b][v],
+                                      &encoded.colors[static_cast<std::size_t>(at) * 3]);
+        });
+        encoded.hasColors = true;
+    }
 }
 
 void VRK3Land::EncodeUnsettledNormals(EncodedVertexData& encoded) {
@@ -102,11 +150,9 @@ bool VRK3Land::Save(VRK3File* file) {
         // Averaging edge normals still open is a write to the arrays: it drops
         // what an earlier save kept.
         if ((vertexFlags & DataHeights) && !InBatchMode()) RecalculateEdgeNormals(nullptr);
-        if (!encoded_ || encoded_->flags != vertexFlags)
-            encoded_ = EncodeVertexData(vertexFlags);
-        else if (vertexFlags & DataHeights)
-            EncodeUnsettledNormals(*encoded_);
-        vertexData = encoded_.get();
+        EncodedVertexData& kept = KeptEncoding();
+        EncodeVertexData(kept);
+        vertexData = &kept;
     }
     if (vertexFlags & DataHeights) {
         WriteChunkOf(file, TagVNML, vertexData->normals);

@@ -177,3 +177,111 @@ TEST_F(LandSaveTest, ANormalThatNormalisingMovesAgainIsEncodedAgainByTheNextSave
     EXPECT_EQ(SubrecordOf(second, "VHGT"), SubrecordOf(first, "VHGT"));
     EXPECT_EQ(second, FreshRecord(*land));
 }
+
+namespace {
+
+// The bytes of a LAND record at the grid position with the given VHGT data:
+// normals that are not all of unit length, colours of every byte value, and
+// world-map heights that are not the ones its heights give.
+std::string LandRecordWithHeights(std::int32_t x, std::int32_t y, const std::string& heights) {
+    const std::int32_t grid[2] = {x, y};
+    const std::uint32_t flags = VRK3Land::DataHeights | VRK3Land::DataColors;
+    std::string normals(LandGrid::GridVertices * 3, '\0'), colors(LandGrid::GridVertices * 3, '\0');
+    for (std::size_t i = 0; i < normals.size(); i += 3) {
+        normals[i] = char(i % 50);
+        normals[i + 1] = char(30 - i % 61);
+        normals[i + 2] = char(100);
+    }
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        colors[i] = char(i * 37 % 256);
+    return Record("LAND", Subrecord("INTV", std::string(reinterpret_cast<const char*>(grid), 8)) +
+                              Subrecord("DATA", std::string(reinterpret_cast<const char*>(&flags), 4)) +
+                              Subrecord("VNML", normals) + Subrecord("VHGT", heights) +
+                              Subrecord("WNAM", std::string(81, '\x55')) + Subrecord("VCLR", colors));
+}
+
+// VHGT data: the offset, 65 x 65 deltas (a slope that rises and falls in
+// every row) and the three bytes after them.
+std::string HeightBytes(float offset, void (*change)(std::int8_t* deltas) = nullptr,
+                        const std::string& after = std::string(3, '\0')) {
+    std::int8_t deltas[LandGrid::GridVertices];
+    for (int i = 0; i < LandGrid::GridVertices; ++i)
+        deltas[i] = static_cast<std::int8_t>(i == 0 ? 0 : (i * 7) % 21 - 10);
+    if (change) change(deltas);
+    return std::string(reinterpret_cast<const char*>(&offset), 4) +
+           std::string(reinterpret_cast<const char*>(deltas), sizeof deltas) + after;
+}
+
+} // namespace
+
+// A land read from a file and saved unchanged writes what encoding it afresh
+// gives, whether the file's heights are what encoding gives (kept as read) or
+// not (encoded again), for each way a land's data is read: the active file's
+// (normals computed again from the heights), while merging, and on demand.
+TEST_F(LandTest, ALandReadAndSavedUnchangedWritesWhatAFreshEncodingGives) {
+    struct Case {
+        const char* what;
+        std::string heights;
+        bool kept; // the bytes read are what encoding gives
+    };
+    const Case cases[] = {
+        {"as a save writes them", HeightBytes(100.0f), true},
+        {"bytes after the deltas that are not zero", HeightBytes(100.0f, nullptr, "\xAB\xCD\xEF"), true},
+        {"longer than the record's layout", HeightBytes(-40.0f, nullptr, std::string(11, '\x7F')), true},
+        {"no bytes after the deltas", HeightBytes(100.0f, nullptr, ""), true},
+        {"the offset below the first height", HeightBytes(95.0f, [](std::int8_t* d) { d[0] = 5; }), false},
+        {"a delta of -128, which encoding clamps", HeightBytes(100.0f, [](std::int8_t* d) { d[200] = -128; }),
+         false},
+        {"an offset with a fraction", HeightBytes(100.5f), false},
+        {"an offset of -0", HeightBytes(-0.0f), false},
+        {"heights past where float sums are exact", HeightBytes(33554432.0f), false},
+        {"an offset that is not a number", HeightBytes(std::numeric_limits<float>::quiet_NaN()), false},
+    };
+    struct Mode {
+        const char* what;
+        bool active, merging, onDemand;
+    };
+    const Mode modes[] = {
+        {"the active file", true, false, false},
+        {"merging", false, true, false},
+        {"on demand", false, false, true},
+    };
+    int n = 0;
+    for (const Mode& mode : modes)
+        for (const Case& c : cases) {
+            const std::string what = std::string(mode.what) + ", " + c.what;
+            const std::int32_t x = 10 * n;
+            // Two lands read from the same file; the second forgets what it read.
+            const std::string record = LandRecordWithHeights(x, 0, c.heights);
+            const std::string name = "Land" + std::to_string(n++) + ".qvp";
+            VRK3File* file = WriteFile(handler_, name.c_str(), record + record);
+            file->SetActive(mode.active);
+            handler_.SetActiveFile(mode.active ? file : nullptr);
+            handler_.SetMerging(mode.merging);
+            VRK3Land* lands[2] = {AddCell(x, 0)->Land(), AddCell(x + 3, 0)->Land()};
+            ASSERT_TRUE(file->Open(0, false)) << what;
+            for (VRK3Land* land : lands) {
+                ASSERT_TRUE(file->NextForm(false)) << what;
+                ASSERT_TRUE(DataHandler::LoadForm(land, file)) << what;
+            }
+            file->Close();
+            if (mode.onDemand) {
+                for (VRK3Land* land : lands)
+                    ASSERT_TRUE(land->LoadData()) << what;
+            }
+            handler_.SetMerging(false);
+            lands[1]->DropEncodedVertexData();
+
+            EXPECT_EQ(lands[0]->HasEncodedHeights(), c.kept) << what;
+            EXPECT_TRUE(lands[0]->HasEncodedColors()) << what;
+            const std::string saved = SaveRecord(*lands[0]);
+            EXPECT_EQ(saved, SaveRecord(*lands[1])) << what;
+            EXPECT_EQ(SubrecordOf(saved, "VCLR"), SubrecordOf(record, "VCLR")) << what;
+            if (c.kept) {
+                EXPECT_EQ(SubrecordOf(saved, "VHGT").substr(0, 4 + LandGrid::GridVertices),
+                          c.heights.substr(0, 4 + LandGrid::GridVertices))
+                    << what;
+            }
+            EXPECT_NE(SubrecordOf(saved, "WNAM"), std::string(81, '\x55')) << what << ": the map is computed";
+        }
+}
