@@ -10,16 +10,23 @@
 #include "actors/VRK3ObjectCREA.h"
 #include "actors/VRK3ObjectNPC.h"
 #include "objects/ObjectKinds.h"
+#include "objects/VRK3Class.h"
+#include "objects/VRK3Faction.h"
 #include "objects/VRK3ObjectLEVC.h"
+#include "objects/VRK3ObjectLEVI.h"
 #include "objects/VRK3ObjectMISC.h"
+#include "objects/VRK3ObjectSPEL.h"
+#include "objects/VRK3Race.h"
 #include "platform/MessageBox.h"
 #include "records/DataHandler.h"
+#include "records/ObjectList.h"
+#include "records/RecordKinds.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "scripting/ScriptKinds.h"
 #include "tests/records/StoreDump.h"
-#include "tests/tools/LoadFilesAndDump.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/LoadFilesAndDump.h"
 #include "world/WorldKinds.h"
 
 #include <gtest/gtest.h>
@@ -78,8 +85,26 @@ template <class Actor> void FillInventory(Actor& actor, NamedStandIns& named, st
     if (n % 4 == 0) actor.SetScriptID(Numbered("gone_script", n).c_str());
 }
 
+// An NPC naming one missing thing of each sort in turn (and what the master
+// has besides), so that every link resolving sets meets a miss somewhere.
+void NameWhatIsMissing(VRK3ObjectNPC& npc, NamedStandIns& named, std::uint32_t n) {
+    const std::string race = n % 6 == 0 ? Numbered("gone_race", n) : "large_def_0000000";
+    const std::string type = n % 6 == 1 ? Numbered("gone_class", n) : "large_def_0000001";
+    npc.SetRaceId(race.c_str());
+    npc.SetClassId(type.c_str());
+    if (n % 6 == 2) npc.SetFactionId(Numbered("gone_faction", n).c_str());
+    if (n % 6 == 3) npc.SetFactionId("large_def_0000002");
+    if (n % 6 == 4) npc.SetHeadId(Numbered("gone_head", n).c_str());
+    if (n % 6 == 5) npc.SetHairId("large_bodypart_0000001");
+    if (n % 6 == 5) npc.SetHeadId("large_bodypart_0000000");
+    npc.AddSpell(named.Make<VRK3ObjectSPEL>(Numbered("gone_spell", n)));
+    npc.AddSpell(named.Make<VRK3ObjectSPEL>("large_spell_0000003"));
+    // Auto-calculated ones look at their race and class as they resolve.
+    if (n % 4 == 1) npc.SetAutoCalc(true);
+}
+
 // Chests, creatures and NPCs (more than a few hundred of each, so the work is
-// split), leveled creature lists and topics, all naming what is missing.
+// split), leveled lists and topics, all naming what is missing.
 bool WriteBrokenPlugin(std::uint32_t count) {
     VRK3File file("Data Files\\", "Broken.qvp", 1);
     if (!file.Create(1)) return false;
@@ -104,11 +129,16 @@ bool WriteBrokenPlugin(std::uint32_t count) {
         creature.SetID(Numbered("broken_creature", n).c_str());
         FillInventory(creature, named, n + 1);
         creature.SetSoundGenCreatureID(n % 2 ? Numbered("gone_creature", n).c_str() : "large_misc_0000001");
+        // Its spells are counted (and a missing one reported) only once a
+        // leveled list has given it a use: before or after it, by turns.
+        creature.AddSpell(named.Make<VRK3ObjectSPEL>(Numbered("gone_spell", n)));
+        creature.AddSpell(named.Make<VRK3ObjectSPEL>("large_spell_0000002"));
         creature.Save(&file);
 
         VRK3ObjectNPC npc;
         npc.SetID(Numbered("broken_npc", n).c_str());
         FillInventory(npc, named, n + 2);
+        NameWhatIsMissing(npc, named, n);
         npc.Save(&file);
 
         if (n % 3 == 0) {
@@ -116,6 +146,16 @@ bool WriteBrokenPlugin(std::uint32_t count) {
             list.SetID(Numbered("broken_list", n).c_str());
             list.GetList().Append(named.Make<VRK3ObjectCREA>(Numbered("gone_creature", n)), 1);
             list.GetList().Append(named.Make<VRK3ObjectCREA>(Numbered("broken_creature", n)), 5);
+            list.GetList().Append(named.Make<VRK3ObjectCREA>(Numbered("broken_creature", n + 1)), 7);
+            list.GetList().Append(named.Make<VRK3ObjectCREA>(Numbered("broken_list", n)), 9); // itself
+            list.Save(&file);
+        }
+        if (n % 3 == 1) {
+            VRK3ObjectLEVI list;
+            list.SetID(Numbered("broken_items", n).c_str());
+            list.GetList().Append(named.Make<VRK3ObjectMISC>(Numbered("gone_item", n + 7)), 2);
+            list.GetList().Append(named.Make<VRK3ObjectMISC>(Numbered("large_misc_00", n % 400)), 3);
+            list.GetList().Append(named.Make<VRK3ObjectMISC>(Numbered("broken_items", n)), 4); // itself
             list.Save(&file);
         }
         WriteTopic(file, n);
@@ -136,7 +176,29 @@ protected:
     }
     void TearDown() override { WarningsQuiet = quiet_; }
 
-    StoreDump Load(std::uint32_t threads) { return store_test::LoadFilesAndDump({"Broken.qvp"}, threads); }
+    // The store's dump, with what resolving set that a save does not show:
+    // every object's use count and the records each NPC is linked to.
+    StoreDump Load(std::uint32_t threads) {
+        std::string links;
+        StoreDump dump = store_test::LoadFilesAndDump({"Broken.qvp"}, threads, [&](DataHandler& handler) {
+            for (ObjectList* list : {handler.GetSpells(), handler.GetObjects()})
+                for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
+                    links += object->GetID();
+                    links += " uses " + std::to_string(object->GetUseCount());
+                    if (object->GetTag() == MakeTag("NPC_")) {
+                        auto* npc = static_cast<VRK3ObjectNPC*>(object);
+                        for (VRK3Form* linked :
+                             {static_cast<VRK3Form*>(npc->GetRace()), static_cast<VRK3Form*>(npc->GetClass()),
+                              static_cast<VRK3Form*>(npc->GetFaction()),
+                              static_cast<VRK3Form*>(npc->GetHead()), static_cast<VRK3Form*>(npc->GetHair())})
+                            links += std::string(" ") + (linked ? RecordLookupID(linked) : "-");
+                    }
+                    links += '\n';
+                }
+        });
+        dump.records += links;
+        return dump;
+    }
 
     test::TempDir folder_{test::TempDir::MakeCurrent};
     bool quiet_ = false;
@@ -155,6 +217,7 @@ TEST_F(ResolveOrder, ResolvingOnThreadsReportsAndLinksAsResolvingInOrder) {
              "Unable to find sound gen creature 'gone_creature_00699' on object 'broken_creature_00699'.",
              "Sound gen creature 'large_misc_0000001' on object 'broken_creature_00698' is no creature.",
              "Unable to locate creature 'gone_creature_00699' in Leveled Creature 'broken_list_00699'.",
+             "Unable to find spell 'gone_spell_00697'.",
              "Did you add a new type of gold?",
              "Previous string is different for topic \"broken topic_00699\" info 7002_00699",
          })
