@@ -50,12 +50,6 @@ struct LoadedMaster {
         if (!handler->LoadSelectedFiles()) std::abort();
     }
     ~LoadedMaster() { handler.reset(); }
-    // The first object of the kind in the object list.
-    VRK3Object* FirstOf(const char (&tag)[5]) const {
-        for (VRK3Object* object = handler->GetObjects()->First(); object; object = object->GetNext())
-            if (object->GetTag() == MakeTag(tag)) return object;
-        return nullptr;
-    }
 };
 
 LoadedMaster& Loaded() {
@@ -63,11 +57,12 @@ LoadedMaster& Loaded() {
     return loaded;
 }
 
-void UseReport(benchmark::State& state, const char (&tag)[5]) {
+// The Use Report of an object by its ID in the generated master.
+void UseReport(benchmark::State& state, const char* id) {
     LoadedMaster& loaded = Loaded();
-    VRK3Object* object = loaded.FirstOf(tag);
+    VRK3Object* object = loaded.handler->FindObject(id);
     if (!object) {
-        state.SkipWithError("no object of the kind");
+        state.SkipWithError("no such object");
         return;
     }
     std::size_t users = 0, cells = 0;
@@ -81,11 +76,13 @@ void UseReport(benchmark::State& state, const char (&tag)[5]) {
     state.counters["cells"] = static_cast<double>(cells);
 }
 
+// The generated master's inventories and leveled lists name the misc item; no
+// row names the creature, so its report scans everything and finds nothing.
 void BM_UseReportOfAMiscItem(benchmark::State& state) {
-    UseReport(state, "MISC");
+    UseReport(state, "large_misc_0000000");
 }
 void BM_UseReportOfACreature(benchmark::State& state) {
-    UseReport(state, "CREA");
+    UseReport(state, "large_creature_0000000");
 }
 
 void Search(benchmark::State& state, const char* text) {

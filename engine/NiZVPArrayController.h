@@ -4,6 +4,10 @@
 // ("AT_VERTICES"), or from the bones of the node hierarchy below it
 // ("AT_NODES": a random point between a node and its parent). The emission
 // sources are collected after a model file is linked and are never stored.
+// Like the emitter they are objects of the same scene and are not counted: a
+// particle system below its own emitter (its geometry among the vertex
+// sources, or below a node source) would otherwise hold itself and never be
+// freed.
 // A clone gives the particle system its own copy of the particle data.
 //
 // "ArrayType" lives in bits 4-5 of the controller's flag word; any value but
@@ -35,7 +39,7 @@ public:
     // subtree (AT_VERTICES), or every node below it (AT_NODES), last child first.
     void BuildArray();
     void SetEmitter(NiAVObject* emitter);
-    const std::vector<RefPtr<NiAVObject>>& GetArray() const { return m_array; }
+    const std::vector<NiAVObject*>& GetArray() const { return m_array; }
 
     // An emission point in the emitter's frame.
     Point3 PickPosition();
@@ -54,5 +58,5 @@ private:
     void AddVertexSources(NiAVObject* object);
     void AddNodeSources(NiNode* node);
 
-    std::vector<RefPtr<NiAVObject>> m_array;
+    std::vector<NiAVObject*> m_array; // in the emitter's subtree, not counted
 };

@@ -112,8 +112,8 @@ TEST(NiZVPArrayController, EmitsBetweenANodeAndItsParentInTheEmittersFrame) {
     emitter->AttachChild(upper);
     System system(emitter, NiZVPArrayController::AT_NODES);
     ASSERT_EQ(system.controller->GetArray().size(), 2u);
-    EXPECT_EQ(system.controller->GetArray()[0].Get(), upper.Get());
-    EXPECT_EQ(system.controller->GetArray()[1].Get(), lower.Get());
+    EXPECT_EQ(system.controller->GetArray()[0], upper.Get());
+    EXPECT_EQ(system.controller->GetArray()[1], lower.Get());
     ScopedRandom random({16384});
     // Half way from lower's parent (upper, at 10) to lower (at 20).
     const Point3 p = system.controller->PickNodePosition(lower);
@@ -156,7 +156,7 @@ TEST(NiZVPArrayController, ACloneGetsItsOwnParticleDataAndEntries) {
     auto* copy = particles->GetControllerOfType<NiZVPArrayController>();
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(copy->GetArray().size(), 1u);
-    EXPECT_EQ(copy->GetArray()[0].Get(), static_cast<NiNode*>(root->GetAt(1))->GetAt(0));
+    EXPECT_EQ(copy->GetArray()[0], static_cast<NiNode*>(root->GetAt(1))->GetAt(0));
     EXPECT_EQ(copy->GetEmitter(), root->GetAt(1));
 
     // Rotating particle data keeps its rotations in the copy.
@@ -205,4 +205,37 @@ TEST(NiZVPArrayController, BuildsItsArrayWhenLoadedAndKeepsItsArrayTypeInTheFlag
     // Values 2 and 3 emit from nodes.
     controller->SetArrayType(3);
     EXPECT_EQ(controller->GetArrayType(), NiZVPArrayController::AT_NODES);
+}
+
+// A particle system may lie below its own emitter: its geometry is then one of
+// the vertex sources, or it hangs below a node source. The scene and its clone
+// must still be freed once nothing else holds them.
+TEST(NiZVPArrayController, AParticleSystemBelowItsOwnEmitterIsFreed) {
+    for (auto type : {NiZVPArrayController::AT_VERTICES, NiZVPArrayController::AT_NODES}) {
+        SCOPED_TRACE(type == NiZVPArrayController::AT_VERTICES ? "vertices" : "nodes");
+        const size_t before = NiRefObject::GetTotalObjectCount();
+        {
+            RefPtr<NiNode> emitter = new NiNode;
+            RefPtr<NiNode> holder = new NiNode;
+            emitter->AttachChild(holder);
+            RefPtr<NiAutoNormalParticles> particles = new NiAutoNormalParticles;
+            RefPtr<NiAutoNormalParticlesData> data = new NiAutoNormalParticlesData;
+            data->m_vertices.resize(2);
+            particles->SetModelData(data);
+            holder->AttachChild(particles);
+            auto* controller = new NiZVPArrayController;
+            controller->SetArrayType(type);
+            controller->SetTarget(particles);
+            controller->SetEmitter(emitter);
+            // The vertex sources name the particles themselves, the node
+            // sources the node above them.
+            ASSERT_EQ(controller->GetArray().size(), 1u);
+            EXPECT_EQ(controller->GetArray()[0], type == NiZVPArrayController::AT_VERTICES
+                                                     ? static_cast<NiAVObject*>(particles.Get())
+                                                     : holder.Get());
+            RefPtr<NiObject> clone = emitter->Clone();
+            ASSERT_TRUE(clone);
+        }
+        EXPECT_EQ(NiRefObject::GetTotalObjectCount(), before);
+    }
 }

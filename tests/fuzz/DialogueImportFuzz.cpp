@@ -8,6 +8,7 @@
 #include "scripting/DialogueText.h"
 #include "scripting/DialogueTopics.h"
 #include "scripting/ScriptKinds.h"
+#include "tests/fuzz/FuzzScratchFile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,14 +20,7 @@
 namespace {
 
 const std::string& TextPath() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/kostrel-fuzz-dialogue-XXXXXX";
-        const int fd = ::mkstemp(pattern);
-        if (fd >= 0) ::close(fd);
-        std::atexit([] { std::remove(TextPath().c_str()); });
-        return std::string(pattern);
-    }();
-    return path;
+    return FuzzScratchFile("kostrel-fuzz-dialogue");
 }
 
 } // namespace

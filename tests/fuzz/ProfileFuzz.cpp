@@ -2,6 +2,7 @@
 // Reads arbitrary bytes as an ini file through the profile functions: the
 // file is the user's to edit, so nothing in it may crash a reader.
 #include "platform/Profile.h"
+#include "tests/fuzz/FuzzScratchFile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,15 +13,7 @@
 namespace {
 
 const std::string& IniPath() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/kostrel-fuzz-ini-XXXXXX";
-        const int fd = ::mkstemp(pattern);
-        if (fd >= 0)
-            ::close(fd);
-        std::atexit([] { std::remove(IniPath().c_str()); });
-        return std::string(pattern);
-    }();
-    return path;
+    return FuzzScratchFile("kostrel-fuzz-ini");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Reads arbitrary bytes as the registry file and walks every key and value
 // it yields: a damaged file may lose values, never crash the editor.
 #include "platform/Registry.h"
+#include "tests/fuzz/FuzzScratchFile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -14,15 +15,7 @@ using namespace win;
 namespace {
 
 const std::string& RegistryPath() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/kostrel-fuzz-reg-XXXXXX";
-        const int fd = ::mkstemp(pattern);
-        if (fd >= 0)
-            ::close(fd);
-        std::atexit([] { std::remove(RegistryPath().c_str()); });
-        return std::string(pattern);
-    }();
-    return path;
+    return FuzzScratchFile("kostrel-fuzz-reg");
 }
 
 void Walk(HKEY key, int depth) {

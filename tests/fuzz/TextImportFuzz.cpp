@@ -5,6 +5,7 @@
 #include "records/TextFraming.h"
 #include "records/TextImportFile.h"
 #include "records/Warnings.h"
+#include "tests/fuzz/FuzzScratchFile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,14 +16,7 @@
 namespace {
 
 const std::string& TextPath() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/kostrel-fuzz-text-XXXXXX";
-        const int fd = ::mkstemp(pattern);
-        if (fd >= 0) ::close(fd);
-        std::atexit([] { std::remove(TextPath().c_str()); });
-        return std::string(pattern);
-    }();
-    return path;
+    return FuzzScratchFile("kostrel-fuzz-text");
 }
 
 } // namespace
