@@ -119,9 +119,7 @@ void VRK3ObjectCREA::Resolve(DataHandler* handler) {
     if (!soundGen_.IsResolved()) {
         // Reported before the field forgets its ID (SetRecord).
         const std::string& id = soundGen_.GetPendingID();
-        VRK3Form* found = nullptr;
-        if (!soundGen_.LookedUpAhead(found))
-            found = handler && !id.empty() ? handler->FindObject(id.c_str()) : nullptr;
+        VRK3Object* found = handler && !id.empty() ? handler->FindObject(id.c_str()) : nullptr;
         if (!found && !id.empty())
             ReportWarning("Unable to find sound gen creature '%s' on object '%s'.", id.c_str(), GetID());
         // Its sounds are looked up as a creature's: another kind is not taken.
@@ -132,13 +130,6 @@ void VRK3ObjectCREA::Resolve(DataHandler* handler) {
         soundGen_.SetRecord(found);
     }
     ObjectRecord::Resolve(handler); // the script, then flag 0x8
-}
-
-void VRK3ObjectCREA::LookUpAhead(DataHandler* handler) {
-    ai_.Spells().LookUpAhead(handler);
-    soundGen_.LookUpAhead(
-        handler, [](DataHandler* store, const char* id) -> VRK3Form* { return store->FindObject(id); });
-    if (!IsResolved()) fields_.script.LookUpAhead(handler);
 }
 
 void VRK3ObjectCREA::CopyFrom(VRK3Object* source, bool) {

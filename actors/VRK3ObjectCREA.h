@@ -55,7 +55,6 @@ public:
     bool Save(VRK3File* file) override;
     void CopyFrom(VRK3Object* source, bool flag) override;
     void Resolve(DataHandler* handler) override;
-    void LookUpAhead(DataHandler* handler) override;
 
     int32_t GetLevel() override { return data_.level; }
     const char* GetTypeName() override;

@@ -215,7 +215,6 @@ bool VRK3ObjectNPC::Save(VRK3File* file) {
 }
 
 void VRK3ObjectNPC::ResolveRaceClassFaction() {
-    hasLookedUp_ = false;
     DataHandler* store = DataHandler::Current();
     if (!store) return;
     race_ = static_cast<VRK3Race*>(store->FindRace(raceId_));
@@ -223,21 +222,6 @@ void VRK3ObjectNPC::ResolveRaceClassFaction() {
     faction_ = static_cast<VRK3Faction*>(store->FindFaction(factionId_));
     head_ = *headId_ ? store->FindObject(headId_) : nullptr;
     hair_ = *hairId_ ? store->FindObject(hairId_) : nullptr;
-}
-
-void VRK3ObjectNPC::LookUpAhead(DataHandler* handler) {
-    if (IsResolved()) return;
-    ai_.Spells().LookUpAhead(handler);
-    fields_.script.LookUpAhead(handler);
-    // As ResolveRaceClassFaction finds them.
-    DataHandler* store = DataHandler::Current();
-    if (!store) return;
-    lookedUp_.race = static_cast<VRK3Race*>(store->FindRace(raceId_));
-    lookedUp_.classRecord = static_cast<VRK3Class*>(store->FindClass(classId_));
-    lookedUp_.faction = static_cast<VRK3Faction*>(store->FindFaction(factionId_));
-    lookedUp_.head = *headId_ ? store->FindObject(headId_) : nullptr;
-    lookedUp_.hair = *hairId_ ? store->FindObject(hairId_) : nullptr;
-    hasLookedUp_ = true;
 }
 
 void VRK3ObjectNPC::SetRaceId(const char* id) {
@@ -277,16 +261,7 @@ void VRK3ObjectNPC::ClearHeadAndHair() {
 void VRK3ObjectNPC::Resolve(DataHandler* handler) {
     if (IsResolved()) return;
     ai_.Spells().Resolve(handler, this);
-    if (hasLookedUp_) {
-        race_ = lookedUp_.race;
-        class_ = lookedUp_.classRecord;
-        faction_ = lookedUp_.faction;
-        head_ = lookedUp_.head;
-        hair_ = lookedUp_.hair;
-        hasLookedUp_ = false;
-    } else {
-        ResolveRaceClassFaction();
-    }
+    ResolveRaceClassFaction();
     // A player with stored pools keeps them; its packages and destinations,
     // which it never saves, stay as read (their IDs are kept, never left dangling).
     const bool storedPlayer = IsPlayer() && (data_.health || data_.mana || data_.fatigue);
@@ -319,7 +294,6 @@ void VRK3ObjectNPC::CopyFrom(VRK3Object* source, bool) {
     std::memcpy(hairId_, other->hairId_, IDSize);
     data_ = other->data_;
     SetActorFlags(other->GetActorFlags());
-    hasLookedUp_ = false;
     race_ = other->race_;
     class_ = other->class_;
     faction_ = other->faction_;

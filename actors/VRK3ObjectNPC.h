@@ -51,7 +51,6 @@ public:
     bool Save(VRK3File* file) override;
     void CopyFrom(VRK3Object* source, bool flag) override;
     void Resolve(DataHandler* handler) override;
-    void LookUpAhead(DataHandler* handler) override;
 
     const char* GetRaceID() override { return raceId_; }
     const char* GetClassID() override { return classId_; }
@@ -157,17 +156,6 @@ private:
     VRK3Object* head_ = nullptr;
     VRK3Object* hair_ = nullptr;
     ActorAI ai_;
-    // What LookUpAhead found for the race, class, faction, head and hair,
-    // taken by Resolve.
-    struct LookedUp {
-        VRK3Race* race = nullptr;
-        VRK3Class* classRecord = nullptr;
-        VRK3Faction* faction = nullptr;
-        VRK3Object* head = nullptr;
-        VRK3Object* hair = nullptr;
-    };
-    LookedUp lookedUp_;
-    bool hasLookedUp_ = false;
 };
 
 // The store's NPCs to and from a tab-delimited text file.

@@ -57,7 +57,6 @@ void LeveledList::ReadEntryID(VRK3File* file) {
         return;
     }
     if (raw_.size() <= current_) raw_.resize(current_ + 1);
-    lookedUp_ = false;
     ObjectRecordText::Buffer text;
     ObjectRecordText::Read(file, text);
     raw_[current_].id = text;
@@ -115,9 +114,8 @@ void LeveledList::Resolve(DataHandler* handler, const char* owner) {
     entries_.clear();
     entries_.reserve(raw_.size());
     for (const RawLeveledEntry& raw : raw_) {
-        VRK3Object* found = raw.lookedUp;
-        if (!lookedUp_)
-            found = handler && !raw.id.empty() ? handler->FindObjectOrUnread(raw.id.c_str()) : nullptr;
+        VRK3Object* found =
+            handler && !raw.id.empty() ? handler->FindObjectOrUnread(raw.id.c_str()) : nullptr;
         if (!found) {
             ReportWarning(kind_.missing, raw.id.c_str(), owner);
             continue;
@@ -126,21 +124,12 @@ void LeveledList::Resolve(DataHandler* handler, const char* owner) {
         entries_.push_back({found, raw.level});
     }
     raw_.clear();
-    lookedUp_ = false;
     resolved_ = true;
-}
-
-void LeveledList::LookUpAhead(DataHandler* handler) {
-    if (resolved_ || !handler) return;
-    for (RawLeveledEntry& raw : raw_)
-        raw.lookedUp = raw.id.empty() ? nullptr : handler->FindObjectOrUnread(raw.id.c_str());
-    lookedUp_ = true;
 }
 
 void LeveledList::ClearEntries() {
     entries_.clear();
     raw_.clear();
-    lookedUp_ = false;
 }
 
 void LeveledList::SortByLevel() {

@@ -15,15 +15,11 @@ class VRK3Object;
 struct LeveledEntry {
     VRK3Object* record = nullptr;
     uint16_t level = 0;
-    // What LeveledList::LookUpAhead found for the ID.
-    VRK3Object* lookedUp = nullptr;
 };
 
 struct RawLeveledEntry {
     std::string id; // at most 31 characters
     uint16_t level = 0;
-    // What LeveledList::LookUpAhead found for the ID.
-    VRK3Object* lookedUp = nullptr;
 };
 
 class LeveledList {
@@ -63,9 +59,6 @@ public:
     // Each entry ID to its record, which gets one more use; an ID that names
     // no object is reported and left out.
     void Resolve(DataHandler* handler, const char* owner);
-    // Finds each entry's record ahead of Resolve, which then takes those
-    // instead of looking again (resolving on several threads).
-    void LookUpAhead(DataHandler* handler);
     void ClearEntries();
     // By level, ascending; equal levels keep their order.
     void SortByLevel();
@@ -81,8 +74,6 @@ private:
     uint32_t flags_ = 0;
     uint8_t chanceNone_ = 0;
     bool resolved_ = true;
-    // The raw entries hold what LookUpAhead found.
-    bool lookedUp_ = false;
     std::vector<LeveledEntry> entries_;
     std::vector<RawLeveledEntry> raw_;
     // While loading: the INDX count (-1 before any INDX), the pair being read,

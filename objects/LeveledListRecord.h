@@ -25,7 +25,6 @@ public:
         list_.Resolve(handler, this->GetID());
         this->SetFlag8(true);
     }
-    void LookUpAhead(DataHandler* handler) override { list_.LookUpAhead(handler); }
 
     LeveledList& GetList() { return list_; }
     void ClearEntries() { list_.ClearEntries(); }

@@ -9,14 +9,12 @@ void ObjectLinkField::SetID(const char* id) {
     id_ = id ? id : "";
     record_ = nullptr;
     resolved_ = false;
-    lookedUp_ = false;
 }
 
 void ObjectLinkField::SetRecord(VRK3Form* record) {
     id_.clear();
     record_ = record;
     resolved_ = true;
-    lookedUp_ = false;
 }
 
 void ObjectLinkField::ReadID(VRK3File* file) {
@@ -38,23 +36,15 @@ const char* ObjectLinkField::GetID() const {
 void ObjectLinkField::Resolve(DataHandler* handler, Finder find, const char* kind, const char* ownerKind,
                               const char* ownerID) {
     if (resolved_) return;
+    // The ID is read before SetRecord forgets it.
     VRK3Form* found = nullptr;
     if (!id_.empty()) {
-        if (lookedUp_)
-            found = record_;
-        else
-            found = handler && find ? find(handler, id_.c_str()) : nullptr;
+        found = handler && find ? find(handler, id_.c_str()) : nullptr;
         if (!found)
             ReportWarning("Unable to find %s '%s' on %s '%s'.", kind, id_.c_str(), ownerKind,
                           ownerID ? ownerID : EmptyRecordText);
     }
     SetRecord(found);
-}
-
-void ObjectLinkField::LookUpAhead(DataHandler* handler, Finder find) {
-    if (resolved_ || id_.empty()) return;
-    record_ = handler && find ? find(handler, id_.c_str()) : nullptr;
-    lookedUp_ = true;
 }
 
 void ObjectLinkField::CopyFrom(const ObjectLinkField& other) {

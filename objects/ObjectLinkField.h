@@ -41,17 +41,6 @@ public:
     // '<id>' on <ownerKind> '<ownerID>'." and dropped.
     void Resolve(DataHandler* handler, Finder find, const char* kind, const char* ownerKind,
                  const char* ownerID);
-    // Looks the pending ID up with find ahead of Resolve, which then takes
-    // what was found instead of looking again (resolving on several threads:
-    // records/RecordKinds.h). Changes nothing that anyone but Resolve reads.
-    void LookUpAhead(DataHandler* handler, Finder find);
-    // What LookUpAhead found, for an owner that resolves the field itself;
-    // false when it has not run since the ID was set.
-    bool LookedUpAhead(VRK3Form*& found) const {
-        if (!lookedUp_) return false;
-        found = record_;
-        return true;
-    }
 
     // Takes the other field in the state it is in.
     void CopyFrom(const ObjectLinkField& other);
@@ -60,8 +49,6 @@ public:
 
 private:
     std::string id_;
-    // While unresolved: what LookUpAhead found, when lookedUp_.
     VRK3Form* record_ = nullptr;
     bool resolved_ = true;
-    bool lookedUp_ = false;
 };

@@ -32,10 +32,6 @@ public:
         fields_.script.Resolve(handler, this->GetID());
         this->SetFlag8(true);
     }
-    // The script, for kinds that link nothing more.
-    void LookUpAhead(DataHandler* handler) override {
-        if (!this->IsResolved()) fields_.script.LookUpAhead(handler);
-    }
 
     void SetIcon(const char* path) { fields_.SetIcon(path); }
     // The name as stored, whatever the SetName slot does for the kind.

@@ -6,11 +6,7 @@
 
 namespace {
 constexpr uint32_t TagSCRI = MakeTag("SCRI");
-
-VRK3Form* FindScript(DataHandler* store, const char* id) {
-    return store->FindScript(id);
 }
-} // namespace
 
 void ObjectScriptField::ReadID(VRK3File* file) {
     if (!file || file->GetChunkSize() == 0) return;
@@ -24,11 +20,9 @@ Script* ObjectScriptField::GetScript() const {
 }
 
 void ObjectScriptField::Resolve(DataHandler* handler, const char* objectID) {
-    link_.Resolve(handler, &FindScript, "script", "object", objectID);
-}
-
-void ObjectScriptField::LookUpAhead(DataHandler* handler) {
-    link_.LookUpAhead(handler, &FindScript);
+    link_.Resolve(
+        handler, [](DataHandler* store, const char* id) -> VRK3Form* { return store->FindScript(id); },
+        "script", "object", objectID);
 }
 
 void ObjectScriptField::Save(VRK3File* file) const {

@@ -34,8 +34,6 @@ public:
     // Looks the ID up ("Unable to find script '%s' on object '%s'." when there
     // is none) and holds the record from then on.
     void Resolve(DataHandler* handler, const char* objectID);
-    // Finds the script ahead of Resolve (ObjectLinkField::LookUpAhead).
-    void LookUpAhead(DataHandler* handler);
     // Takes the other record's script in the state it is in.
     void CopyFrom(const ObjectScriptField& other) { link_.CopyFrom(other.link_); }
     // Writes SCRI when a script is set.

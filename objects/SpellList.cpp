@@ -39,7 +39,6 @@ void SpellList::Clear() {
     for (LinkListNode* node = items_.Head(); node; node = node->next)
         if (!resolved_) delete[] node->As<char>();
     items_.RemoveAll();
-    lookedUp_.clear();
 }
 
 void SpellList::ReadNPCS(VRK3File* file) {
@@ -51,7 +50,6 @@ void SpellList::ReadNPCS(VRK3File* file) {
         Clear();
         resolved_ = false;
     }
-    lookedUp_.clear();
     items_.Append(NewIDBuffer(id, IDSize));
 }
 
@@ -64,7 +62,6 @@ bool SpellList::AddSpell(const char* id) {
     }
     for (LinkListNode* node = items_.Head(); node; node = node->next)
         if (platform::EqualsNoCase(IDOf(node->item), id)) return false;
-    lookedUp_.clear();
     items_.Append(NewIDBuffer(id, std::strlen(id)));
     return true;
 }
@@ -112,18 +109,14 @@ void SpellList::Save(VRK3File* file) const {
 void SpellList::Resolve(DataHandler* store, VRK3Form* owner) {
     if (resolved_) return;
     resolved_ = true;
-    std::vector<VRK3Object*> lookedUp;
-    lookedUp.swap(lookedUp_);
     if (items_.Count() == 0) return;
-    const bool ahead = lookedUp.size() == items_.Count();
     std::vector<char*> ids;
     ids.reserve(items_.Count());
     for (LinkListNode* node = items_.Head(); node; node = node->next)
         ids.push_back(node->As<char>());
     items_.RemoveAll();
     const std::int32_t uses = owner ? owner->GetUseCount() : 0;
-    for (std::size_t at = 0; at < ids.size(); ++at) {
-        char* buffer = ids[at];
+    for (char* buffer : ids) {
         // The ID ends at its zero byte or the buffer's end; copied to the
         // stack, since the buffer goes below and most IDs are too long for
         // a string's own space.
@@ -131,7 +124,7 @@ void SpellList::Resolve(DataHandler* store, VRK3Form* owner) {
         const std::string_view text = IDOf(buffer);
         std::memcpy(id, text.data(), text.size());
         id[text.size()] = '\0';
-        VRK3Object* found = ahead ? lookedUp[at] : store ? store->FindObject(id) : nullptr;
+        VRK3Object* found = store ? store->FindObject(id) : nullptr;
         VRK3Object* spell = found && found->GetTag() == TagSPEL ? found : nullptr;
         // A repeated ID is dropped and so counts no second use.
         const bool listed = spell && AddObject(spell);
@@ -143,19 +136,6 @@ void SpellList::Resolve(DataHandler* store, VRK3Form* owner) {
                 ReportWarning("Unable to find spell '%s'.", id);
         }
         delete[] buffer;
-    }
-}
-
-void SpellList::LookUpAhead(DataHandler* store) {
-    if (resolved_ || !store) return;
-    lookedUp_.clear();
-    lookedUp_.reserve(items_.Count());
-    for (LinkListNode* node = items_.Head(); node; node = node->next) {
-        char id[IDSize + 1];
-        const std::string_view text = IDOf(node->item);
-        std::memcpy(id, text.data(), text.size());
-        id[text.size()] = '\0';
-        lookedUp_.push_back(store->FindObject(id));
     }
 }
 

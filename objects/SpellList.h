@@ -6,12 +6,10 @@
 #include "records/LinkList.h"
 
 #include <cstdint>
-#include <vector>
 
 class DataHandler;
 class VRK3File;
 class VRK3Form;
-class VRK3Object;
 class VRK3ObjectSPEL;
 
 class SpellList {
@@ -55,15 +53,10 @@ public:
     // count is above 0, each spell's use count rises that many times, and an
     // ID that names nothing is reported ("Unable to find spell '%s'.").
     void Resolve(DataHandler* store, VRK3Form* owner);
-    // Finds what each ID names ahead of Resolve, which then takes those
-    // records instead of looking again (resolving on several threads).
-    void LookUpAhead(DataHandler* store);
     // This list becomes a copy of the other (its state, its IDs or records).
     void Copy(const SpellList& other);
 
 private:
     bool resolved_ = false;
     LinkList items_;
-    // What LookUpAhead found for each ID, in list order; empty otherwise.
-    std::vector<VRK3Object*> lookedUp_;
 };

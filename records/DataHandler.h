@@ -351,12 +351,6 @@ private:
     // While on, the lists' lookups are answered from indexes (ListLookupIndex
     // says when that is sound); off frees them.
     void IndexListLookups(bool on);
-    // After the last file: every spell and object resolved, then the
-    // InitializeObjects steps (DataHandler_Resolve.cpp).
-    void ResolveLoadedObjects();
-    // What the objects will link, found on the load threads ahead of
-    // resolving them (VRK3Object::LookUpAhead); nothing on one thread.
-    void LookUpObjectsAhead();
 
     std::unique_ptr<BuiltInTables> tables_;
     std::uint32_t loadedFileCount_ = 0;

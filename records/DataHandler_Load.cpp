@@ -283,7 +283,20 @@ bool DataHandler::LoadSelectedFiles() {
     RunSteps(DataHandlerStep::InitializeDialogue);
 
     ShowStatusText(3, "Loading Files...Initializing Objects...");
-    ResolveLoadedObjects();
+    // Resolving links records to what they name and counts uses; it renames
+    // nothing and writes no list's nodes directly, so the lists' lookups may
+    // come from indexes meanwhile.
+    IndexListLookups(true);
+    for (VRK3Object* spell = spells_->First(); spell; spell = ObjectList::Next(spell)) {
+        ShowStatusText(2, spell->GetID());
+        spell->Resolve(this);
+    }
+    for (VRK3Object* object = objects_->First(); object; object = ObjectList::Next(object)) {
+        ShowStatusText(2, object->GetID());
+        object->Resolve(this);
+    }
+    RunSteps(DataHandlerStep::InitializeObjects);
+    IndexListLookups(false);
 
     ShowStatusText(3, "Loading Files...Initializing References...");
     RunSteps(DataHandlerStep::InitializeReferences);

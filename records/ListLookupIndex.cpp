@@ -26,10 +26,6 @@ VRK3Form* ListLookupIndex::Find(LinkList* list, const char* id) {
     return found == first_.end() ? nullptr : found->second;
 }
 
-void ListLookupIndex::Prepare(LinkList* list) {
-    if (list && (list != list_ || list->Changes() != changes_)) Build(list);
-}
-
 void ListLookupIndex::Build(LinkList* list) {
     first_.clear();
     first_.reserve(list->Count());

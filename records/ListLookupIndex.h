@@ -19,9 +19,6 @@ class VRK3Form;
 class ListLookupIndex {
 public:
     VRK3Form* Find(LinkList* list, const char* id);
-    // Builds the index of the list now unless it is up to date; a Find of
-    // that list then only reads until the list changes.
-    void Prepare(LinkList* list);
     // Forgets the list and frees the index.
     void Clear();
 

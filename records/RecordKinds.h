@@ -99,14 +99,10 @@ const char* RecordLookupID(VRK3Form* record);
 //     record order (ForEachRangeReportingInOrder).
 // Everything else (merging entries, use counts, links set, flags, warnings of
 // the records themselves) is done on the store's thread, in record order.
-// Done ahead today:
-//   - what each object will link, found before any of them resolves
-//     (VRK3Object::LookUpAhead, DataHandler::LookUpObjectsAhead): the scripts
-//     of the object kinds; an NPC's race, class, faction, head, hair and
-//     spells; a creature's spells and sound-generating creature; the entries
-//     of leveled lists. Each keeps what it found for its own Resolve, which
-//     takes it instead of looking again and does the rest (use counts,
-//     reports, auto-calculation) in order. The lists' indexes are built
-//     before the threads start, so the look-ups only read them;
-//   - the items the actors' inventories name (ResolveActorInventories);
-//   - the check of each topic's response chain.
+// Done ahead today: the items the actors' inventories name
+// (ResolveActorInventories) and the check of each topic's response chain.
+// The objects' other links (NPCs' race, class, faction, head, hair and
+// spells, creatures' spells and sound-generating creature, leveled lists'
+// entries, scripts) are each one hashed look-up, found in Resolve itself:
+// finding them in a pass of their own on the threads made a load of the
+// generated master slower, since that pass walks every object once more.

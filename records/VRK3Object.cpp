@@ -227,7 +227,6 @@ LinkList* VRK3Object::GetAIPackList() {
     return nullptr;
 }
 void VRK3Object::Resolve(DataHandler*) {}
-void VRK3Object::LookUpAhead(DataHandler*) {}
 void VRK3Object::ReservedA(void*) {}
 bool VRK3Object::IsAutoCalc() {
     return false;

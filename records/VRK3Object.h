@@ -99,11 +99,6 @@ public:
     virtual int32_t DecrementUseCount();
     virtual bool LoadModel();
     virtual void OnCollisionBuilt(NiAVObject* node, bool withoutRoot, void* argument);
-    // Called on one of the load threads before the store resolves its records
-    // (records/RecordKinds.h, resolving on several threads): finds what Resolve
-    // will link and keeps it for Resolve alone. Reads only the ID map, the
-    // store's lists and the record's own IDs; reports nothing. Nothing by default.
-    virtual void LookUpAhead(DataHandler* handler);
 
     // The actor flag word of actors and containers (bit 0x8 clear: an instance
     // of a placed actor rather than its base record). Others have none.
