@@ -103,6 +103,37 @@ void NameWhatIsMissing(VRK3ObjectNPC& npc, NamedStandIns& named, std::uint32_t n
     if (n % 4 == 1) npc.SetAutoCalc(true);
 }
 
+void Ints(VRK3File& file, const char* tag, std::initializer_list<std::int32_t> values) {
+    std::uint32_t code = 0;
+    std::memcpy(&code, tag, 4);
+    const std::vector<std::int32_t> data(values);
+    file.WriteChunk(code, data.data(), static_cast<std::uint32_t>(data.size() * 4));
+}
+
+// An interior cell whose references name a missing base, owner, soul, key and
+// trap in turn, beside ones the master has.
+void WriteCell(VRK3File& file, std::uint32_t n) {
+    file.BeginForm(MakeTag("CELL"), 0);
+    Text(file, "NAME", Numbered("Broken Cell", n));
+    Ints(file, "DATA", {1, 0, 0});
+    const std::string gone[5] = {Numbered("gone_base", n), Numbered("gone_owner", n),
+                                 Numbered("gone_soul", n), Numbered("gone_key", n), Numbered("gone_trap", n)};
+    for (std::uint32_t r = 0; r < 6; ++r) {
+        Ints(file, "FRMR", {static_cast<std::int32_t>(n * 8 + r + 1)});
+        Text(file, "NAME", r == 0 ? gone[0] : r == 2 ? "large_misc_0000002" : "large_container_0000001");
+        Text(file, "ANAM", r == 1 ? gone[1] : "large_npc_0000001");
+        if (r == 2) Text(file, "XSOL", gone[2]);
+        if (r == 5) Text(file, "XSOL", "large_creature_0000001");
+        // A lock: a missing key or trap is dropped, a trap that is no spell reported.
+        Ints(file, "FLTV", {static_cast<std::int32_t>(r * 10)});
+        Text(file, "KNAM", r == 3 ? gone[3] : "large_misc_0000003");
+        Text(file, "TNAM", r == 4 ? gone[4] : r == 5 ? "large_misc_0000004" : "large_spell_0000001");
+        const float place[6] = {static_cast<float>(r) * 64.0f, 0, 0, 0, 0, 0};
+        file.WriteChunk(MakeTag("DATA"), place, sizeof place);
+    }
+    file.CloseForm();
+}
+
 // Chests, creatures and NPCs (more than a few hundred of each, so the work is
 // split), leveled lists and topics, all naming what is missing.
 bool WriteBrokenPlugin(std::uint32_t count) {
@@ -159,6 +190,7 @@ bool WriteBrokenPlugin(std::uint32_t count) {
             list.Save(&file);
         }
         WriteTopic(file, n);
+        if (n % 10 == 0) WriteCell(file, n);
     }
     file.WriteRecordCount();
     return file.Close() && file.GetStatus() == VRK3File::StatusOk;
@@ -220,6 +252,11 @@ TEST_F(ResolveOrder, ResolvingOnThreadsReportsAndLinksAsResolvingInOrder) {
              "Unable to find spell 'gone_spell_00697'.",
              "Did you add a new type of gold?",
              "Previous string is different for topic \"broken topic_00699\" info 7002_00699",
+             "gone_base_00690",
+             "Unable to locate Ownership NPC 'gone_owner_00690'",
+             "Unable to locate soul trapped creature 'gone_soul_00690'.",
+             "Trap spell 'large_misc_0000004' is invalid trap.\nObject '",
+             "' in cell 'Broken Cell_00690'.",
          })
         EXPECT_NE(sequential.warnings.find(report), std::string::npos) << report;
 
