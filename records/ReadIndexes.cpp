@@ -3,12 +3,10 @@
 #include "platform/AsciiCase.h"
 
 #include <algorithm>
+#include <string_view>
 
 std::string ReadIndexes::Key(const char* id) {
-    std::string key = id ? id : "";
-    for (char& c : key)
-        c = platform::ToLowerAscii(c);
-    return key;
+    return platform::ToLowerAscii(std::string_view(id ? id : ""));
 }
 
 void ReadIndexes::Insert(Entries& entries, std::uint64_t order, VRK3Form* record) {

@@ -42,6 +42,9 @@
 // warnings before it first (DataHandler::ReplayPreparedWarnings). Where the
 // Load met something whose outcome only the store's state decides, the
 // construct drops the record made ahead and loads the record in turn.
+// Among the constructs, topics, responses and cells are read ahead; a cell
+// read ahead only makes and places the references of its plain groups
+// (world/CellReadAhead.h), the rest of the cell is read in turn.
 #include <cstdint>
 
 class DataHandler;

@@ -185,6 +185,8 @@ public:
     uint32_t GetFormSize() const { return formHeader_.size; }
     uint32_t GetFormOffset() const { return formOffset_; }
     const FormHeader& GetFormHeader() const { return formHeader_; }
+    // Where the current sub-record starts within its record's data.
+    uint32_t GetChunkOffset() const { return chunkOffset_; }
     uint32_t GetChunkTag();
     uint32_t GetChunkSize();
     bool NextChunk();

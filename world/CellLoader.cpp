@@ -2,15 +2,18 @@
 
 #include "records/DataHandler.h"
 #include "records/EnterString.h"
+#include "records/ParallelRecordReader.h"
 #include "records/PtrList.h"
 #include "records/ScratchBuffers.h"
 #include "records/StatusHooks.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "world/CellReadAhead.h"
 #include "world/VRK3Cell.h"
 #include "world/WorldSubrecords.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -66,6 +69,16 @@ std::string RenameClashingInterior(DataHandler* handler, const std::string& name
     }
 }
 
+// The references a loader thread made ahead of the record's groups; none
+// when its reading reported anything (the record is then read in turn).
+std::unique_ptr<CellReadAhead> TakeCellReadAhead(DataHandler* handler, VRK3File* file) {
+    PreparedRecord prepared;
+    if (!handler->TakePreparedRecord(file, RecordRoute::Construct, prepared)) return nullptr;
+    std::unique_ptr<VRK3Form> carrier(prepared.form);
+    if (prepared.warningCount != 0) return nullptr;
+    return static_cast<VRK3Cell*>(carrier.get())->TakeReadAhead();
+}
+
 } // namespace
 
 void ForgetCurrentCell() {
@@ -79,6 +92,7 @@ VRK3Cell* GetCurrentCell(const VRK3File* file) {
 
 bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     if (!handler || !file) return false;
+    std::unique_ptr<CellReadAhead> ahead = TakeCellReadAhead(handler, file);
     CellHeading heading = ReadHeading(file);
     if (heading.flags > 0xFF) {
         ReportWarning("File '%s' contains corrupt data for cell '%s'.", file->GetName(),
@@ -126,6 +140,7 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     cell->SetCellFlags(flags);
     cell->SetGridWords(heading.x, heading.y);
     handler->IndexCell(cell);
+    cell->UseReadAhead(std::move(ahead));
     DataHandler::LoadForm(cell, file);
     if (!renamed.empty()) {
         cell->SetName(renamed.c_str());

@@ -3,6 +3,7 @@
 #include "records/CellServices.h"
 #include "records/DataHandler.h"
 #include "records/LandServices.h"
+#include "records/ParallelRecordReader.h"
 #include "records/RecordKinds.h"
 #include "records/StatusHooks.h"
 #include "records/VRK3File.h"
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,9 +92,18 @@ bool ConstructPathGrid(DataHandler* handler, VRK3File* file, bool) {
                       place.y);
         return false;
     }
-    auto* grid = new VRK3PathGrid();
+    // A grid read ahead holds what its Load gives here, unless this Load
+    // would take its points or its reading reported anything.
+    PreparedRecord prepared;
+    VRK3PathGrid* ready = nullptr;
+    if (handler->TakePreparedRecord(file, RecordRoute::Construct, prepared)) {
+        std::unique_ptr<VRK3Form> made(prepared.form);
+        if (prepared.warningCount == 0 && !VRK3PathGrid::TakesPoints(file))
+            ready = static_cast<VRK3PathGrid*>(made.release());
+    }
+    auto* grid = ready ? ready : new VRK3PathGrid();
     grid->SetCell(cell);
-    DataHandler::LoadForm(grid, file);
+    DataHandler::LoadOrFinish(grid, file, ready ? &prepared : nullptr);
     cell->SetPathGrid(grid);
     return true;
 }
@@ -121,6 +132,7 @@ void RegisterPathGridKinds() {
     kind.tag = TagPGRD;
     kind.make = [] { return static_cast<VRK3Form*>(new VRK3PathGrid()); };
     kind.construct = &ConstructPathGrid;
+    kind.loadsInParallel = true;
     RegisterRecordKind(kind);
 
     LandServices land = GetLandServices();

@@ -25,6 +25,8 @@ class VRK3File;
 class VRK3Object;
 class VRK3Reference;
 
+struct CellReadAhead;
+
 class VRK3Cell : public VRK3Form {
 public:
     enum CellFlag : uint8_t {
@@ -41,7 +43,13 @@ public:
     VRK3Cell();
     ~VRK3Cell() override;
 
+    // Read ahead of the store (its file IsReadAhead), the Load only makes the
+    // references of the record's plain groups (see CellReadAhead.h) and keeps
+    // them; the store hands them to the cell it loads the record into
+    // (UseReadAhead) before its Load, which then takes them in their place.
     bool Load(VRK3File* file) override;
+    std::unique_ptr<CellReadAhead> TakeReadAhead();
+    void UseReadAhead(std::unique_ptr<CellReadAhead> ahead);
     bool Save(VRK3File* file) override;
     // The changed-only form, for a cell from a master.
     bool WriteRecord(VRK3File* file) override;
@@ -189,4 +197,5 @@ private:
     ObjectList mobile_;
     ObjectList others_;
     std::list<std::unique_ptr<VRK3MovedRef>> movedRefs_;
+    std::unique_ptr<CellReadAhead> readAhead_;
 };

@@ -11,6 +11,7 @@
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "world/CellLoader.h"
+#include "world/CellReadAhead.h"
 #include "world/CellTags.h"
 #include "world/ItemTraits.h"
 #include "world/VRK3Reference.h"
@@ -19,6 +20,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,14 +83,24 @@ void ForgetOrphanPlayerReferences() {
 
 class CellRecordReader {
 public:
-    CellRecordReader(VRK3Cell& cell, VRK3File* file)
-        : cell_(cell), file_(file), handler_(DataHandler::Current()) {}
+    CellRecordReader(VRK3Cell& cell, VRK3File* file, CellReadAhead* ahead)
+        : cell_(cell), file_(file), handler_(DataHandler::Current()), ahead_(ahead) {}
 
     void ReadRecord();
 
 private:
     void ReadGroup(Cursor& cursor);
+    // A group made ahead: what ReadGroup and LoadReference do with it.
+    void TakePreparedGroup(PreparedReferenceGroup& group, Cursor& cursor);
+    // A new reference's number, source file and flags, before its sub-records.
+    void StartNewReference(VRK3Reference* reference, uint32_t local);
     bool LoadReference(VRK3Reference* reference, Cursor& cursor, bool notFound, bool isNew);
+    // The object NAME gives (`read` as it stands in the file); false when the
+    // group's other sub-records are to be passed over.
+    bool TakeName(VRK3Reference* reference, const char* read, bool notFound, bool isNew, bool& validName,
+                  const std::function<void()>& resetFound);
+    // A new reference that went into no cell (its object is missing) is dropped.
+    void DropIfHomeless(VRK3Reference* reference, bool isNew);
     void ReadItemData(VRK3Reference* reference, uint32_t tag);
     void ReadLock(VRK3Reference* reference, uint32_t tag);
     // After the user refused a new reference for a moved one: the group is passed over.
@@ -103,6 +115,7 @@ private:
     VRK3Cell& cell_;
     VRK3File* file_;
     DataHandler* handler_;
+    CellReadAhead* ahead_;
     VRK3MovedRef* pending_ = nullptr;
 };
 
@@ -110,10 +123,23 @@ bool VRK3Cell::Load(VRK3File* file) {
     if (!file || file->GetFormTag() != TagCELL) return false;
     const bool deleted = IsDeleted();
     file->RestartForm();
+    if (file->IsReadAhead()) {
+        readAhead_ = CellReadAhead::Read(file);
+        return true;
+    }
     SetFlags(file->GetFormFlags());
     SetDeleted(deleted);
-    CellRecordReader(*this, file).ReadRecord();
+    const std::unique_ptr<CellReadAhead> ahead = std::move(readAhead_);
+    CellRecordReader(*this, file, ahead.get()).ReadRecord();
     return true;
+}
+
+std::unique_ptr<CellReadAhead> VRK3Cell::TakeReadAhead() {
+    return std::move(readAhead_);
+}
+
+void VRK3Cell::UseReadAhead(std::unique_ptr<CellReadAhead> ahead) {
+    readAhead_ = std::move(ahead);
 }
 
 void CellRecordReader::ReadRecord() {
@@ -189,6 +215,13 @@ void CellRecordReader::ReadRecord() {
             }
             break;
         case TagFRMR:
+            // A group made ahead stands for what ReadGroup would do, but only
+            // where no moved-reference record waits for it.
+            if (PreparedReferenceGroup* group =
+                    ahead_ && !pending_ ? ahead_->Find(file_->GetChunkOffset()) : nullptr) {
+                TakePreparedGroup(*group, cursor);
+                continue;
+            }
             ReadGroup(cursor);
             continue;
         default:
@@ -259,19 +292,87 @@ void CellRecordReader::ReadGroup(Cursor& cursor) {
     VRK3Reference* reference = found;
     if (!reference) {
         reference = new VRK3Reference();
-        if (file_->IsMaster()) {
-            reference->SetLocalNumber(local);
-            reference->SetReferenceNumber((file_->GetLoadIndex() << 24) + local);
-            reference->SetFromMaster(true);
-        }
-        if (local > file_->GetHighestReference()) file_->SetHighestReference(local);
+        StartNewReference(reference, local);
+    } else {
+        reference->SetSourceFile(file_);
+        if (file_->IsActive()) reference->SetModified(true);
     }
-    reference->SetSourceFile(file_);
-    if (file_->IsActive()) reference->SetModified(true);
     const bool pending = pending_ != nullptr;
     if (pending_) pending_->reference = reference;
     pending_ = nullptr;
     LoadReference(reference, cursor, masterIndex != 0 && !found && !pending, found == nullptr);
+}
+
+void CellRecordReader::StartNewReference(VRK3Reference* reference, uint32_t local) {
+    if (file_->IsMaster()) {
+        reference->SetLocalNumber(local);
+        reference->SetReferenceNumber((file_->GetLoadIndex() << 24) + local);
+        reference->SetFromMaster(true);
+    }
+    if (local > file_->GetHighestReference()) file_->SetHighestReference(local);
+    reference->SetSourceFile(file_);
+    if (file_->IsActive()) reference->SetModified(true);
+}
+
+void CellRecordReader::TakePreparedGroup(PreparedReferenceGroup& group, Cursor& cursor) {
+    VRK3Reference* reference = group.reference.release();
+    StartNewReference(reference, group.local);
+    // A new reference has nothing to reset; its placement came with it.
+    reference->SetFlag8(false);
+    bool validName = false;
+    TakeName(reference, group.id.c_str(), false, true, validName, [] {});
+    for (int i = 0; i < CellReadAhead::GroupSubrecords; ++i)
+        cursor.Next();
+    DropIfHomeless(reference, true);
+}
+
+void CellRecordReader::DropIfHomeless(VRK3Reference* reference, bool isNew) {
+    if (isNew && !reference->GetOwnerList() && (!handler_ || handler_->GetPlayerReference() != reference)) {
+        DropMovedRecordOf(reference);
+        delete reference;
+    }
+}
+
+bool CellRecordReader::TakeName(VRK3Reference* reference, const char* read, bool notFound, bool isNew,
+                                bool& validName, const std::function<void()>& resetFound) {
+    const char* id = file_->GetRenamedID(read);
+    VRK3Object* object = handler_ ? handler_->FindObject(id) : nullptr;
+    const bool player = platform::EqualsNoCase(id, "PlayerSaveGame");
+    bool reported = false;
+    if (object && !object->IsBoundObject()) {
+        // Only bound objects can be placed: the reference is treated as
+        // one whose object is missing.
+        ReportWarning("Trying to load in reference for non-BoundObject '%s'.", id);
+        object = nullptr;
+        reported = true;
+    }
+    if (!object && !player) {
+        if (notFound)
+            ReportWarning("Object reference \"%s\"\r\nmissing in master file.\r\n\r\nCurrent file "
+                          "\"%s\"\r\nCell "
+                          "\"%s\"\r\n",
+                          id, file_->GetName(), cell_.GetID());
+        DropMovedRecordOf(reference);
+        if (!reported)
+            ReportWarning("Missing object \"%s\" for reference during cell \"%s\" load.\r\n", id,
+                          cell_.GetID());
+        return false;
+    }
+    resetFound();
+    auto* base = static_cast<BoundObject*>(object);
+    reference->SetBaseObjectForLoad(base, base && !player && !cell_.IsDeleted());
+    if (isNew && base) cell_.AddReference(reference);
+    validName = base != nullptr;
+    if (player) {
+        if (handler_) handler_->SetPlayerReference(reference);
+        if (!reference->GetOwnerList()) OrphanPlayerReferences().emplace_back(reference);
+        return true;
+    }
+    if (notFound)
+        ReportWarning("Object reference \"%s\"\r\nmissing in master file.\r\n\r\nCurrent file \"%s\"\r\nCell "
+                      "\"%s\"\r\n",
+                      id, file_->GetName(), cell_.GetID());
+    return true;
 }
 
 void CellRecordReader::SkipRefusedGroup(Cursor& cursor) {
@@ -310,12 +411,7 @@ bool CellRecordReader::LoadReference(VRK3Reference* reference, Cursor& cursor, b
         reference->ClearAttachments();
     };
     const auto finish = [&](bool result) {
-        // A new reference that went into no cell (its object is missing) is dropped.
-        if (isNew && !reference->GetOwnerList() &&
-            (!handler_ || handler_->GetPlayerReference() != reference)) {
-            DropMovedRecordOf(reference);
-            delete reference;
-        }
+        DropIfHomeless(reference, isNew);
         return result;
     };
     while (cursor.Valid()) {
@@ -329,45 +425,7 @@ bool CellRecordReader::LoadReference(VRK3Reference* reference, Cursor& cursor, b
         switch (tag) {
         case TagNAME: {
             const std::string read = ReadText(file_, IDBytes);
-            const std::string id = file_->GetRenamedID(read.c_str());
-            VRK3Object* object = FindObject(id);
-            const bool player = platform::EqualsNoCase(id, "PlayerSaveGame");
-            bool reported = false;
-            if (object && !object->IsBoundObject()) {
-                // Only bound objects can be placed: the reference is treated as
-                // one whose object is missing.
-                ReportWarning("Trying to load in reference for non-BoundObject '%s'.", id.c_str());
-                object = nullptr;
-                reported = true;
-            }
-            if (!object && !player) {
-                if (notFound)
-                    ReportWarning("Object reference \"%s\"\r\nmissing in master file.\r\n\r\nCurrent file "
-                                  "\"%s\"\r\nCell "
-                                  "\"%s\"\r\n",
-                                  id.c_str(), file_->GetName(), cell_.GetID());
-                DropMovedRecordOf(reference);
-                if (!reported)
-                    ReportWarning("Missing object \"%s\" for reference during cell \"%s\" load.\r\n",
-                                  id.c_str(), cell_.GetID());
-                skipping = true;
-                break;
-            }
-            resetFound();
-            auto* base = static_cast<BoundObject*>(object);
-            reference->SetBaseObjectForLoad(base, base && !player && !cell_.IsDeleted());
-            if (isNew && base) cell_.AddReference(reference);
-            validName = base != nullptr;
-            if (player) {
-                if (handler_) handler_->SetPlayerReference(reference);
-                if (!reference->GetOwnerList()) OrphanPlayerReferences().emplace_back(reference);
-                break;
-            }
-            if (notFound)
-                ReportWarning(
-                    "Object reference \"%s\"\r\nmissing in master file.\r\n\r\nCurrent file \"%s\"\r\nCell "
-                    "\"%s\"\r\n",
-                    id.c_str(), file_->GetName(), cell_.GetID());
+            if (!TakeName(reference, read.c_str(), notFound, isNew, validName, resetFound)) skipping = true;
             break;
         }
         case TagUNAM:

@@ -221,8 +221,9 @@ bool VRK3PathGrid::Load(VRK3File* file) {
     SetFlags(file->GetFormFlags());
     SetRecordPosition(file->GetFormOffset(), file->GetDirectoryEntry().lastWriteTime);
     pointsRead_ = 0;
-    const bool everything = LoadsEverything();
-    const bool takePoints = file->IsActive() || everything;
+    const bool ahead = file->IsReadAhead();
+    const bool everything = !ahead && LoadsEverything();
+    const bool takePoints = !ahead && (file->IsActive() || everything);
     if (takePoints) DeleteAllPoints();
     for (WorldSubrecords::Cursor cursor(file); cursor.Valid(); cursor.Next()) {
         if (cursor.Tag() != TagDATA) continue;
@@ -239,6 +240,10 @@ bool VRK3PathGrid::Load(VRK3File* file) {
     }
     pointsLoaded_ = file->IsActive() && !everything;
     return true;
+}
+
+bool VRK3PathGrid::TakesPoints(VRK3File* file) {
+    return file && (file->IsActive() || LoadsEverything());
 }
 
 bool VRK3PathGrid::LoadPoints() {

@@ -87,7 +87,12 @@ public:
     VRK3PathGrid();
     ~VRK3PathGrid() override;
 
+    // Read ahead of the store (its file IsReadAhead), the Load reads no
+    // points: a grid of a file whose Load takes them is read in turn.
     bool Load(VRK3File* file) override;
+    // Whether a Load from the file reads the points (the active file, or
+    // every file while merging).
+    static bool TakesPoints(VRK3File* file);
     bool Save(VRK3File* file) override;
     bool WriteRecord(VRK3File* file) override { return Save(file); }
     // Setting also marks the cell modified: it writes the grid.

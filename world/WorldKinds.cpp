@@ -189,14 +189,15 @@ void RegisterWorldKinds() {
     cell.tag = MakeTag("CELL");
     cell.make = &Make<VRK3Cell>;
     cell.construct = &ConstructCell;
+    // Read ahead, a cell's Load only makes the references of its plain groups;
+    // the store's thread does the rest of the record in turn (VRK3Cell::Load).
+    cell.loadsInParallel = true;
     RegisterRecordKind(cell);
     RecordKind startScript;
     startScript.tag = MakeTag("SSCR");
     startScript.make = &Make<VRK3StartScript>;
     startScript.copy = &CopyStartScript;
-    // A start script reads nothing but its own record. Cells stay on the
-    // store's thread: their references look up objects and other cells,
-    // number the file's references and may ask the user.
+    // A start script reads nothing but its own record.
     startScript.loadsInParallel = true;
     RegisterRecordKind(startScript);
 

@@ -88,10 +88,12 @@ std::string DescribeCells(DataHandler& handler) {
             for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
                 auto* reference = static_cast<VRK3Reference*>(object);
                 const Point3& at = reference->GetStoredPosition();
-                std::snprintf(line, sizeof line, "  REF %s %08x %08x %s (%g, %g, %g)\n", reference->GetID(),
-                              reference->GetReferenceNumber(), reference->GetFlags(),
+                const Point3& turn = reference->GetPlacement()->rotation;
+                std::snprintf(line, sizeof line, "  REF %s %08x %08x %s (%g, %g, %g) (%g, %g, %g) uses %d\n",
+                              reference->GetID(), reference->GetReferenceNumber(), reference->GetFlags(),
                               reference->GetSourceFile() ? reference->GetSourceFile()->GetName() : "-", at.x,
-                              at.y, at.z);
+                              at.y, at.z, turn.x, turn.y, turn.z,
+                              reference->GetBase() ? reference->GetBase()->GetUseCount() : -1);
                 lines += line;
             }
         if (auto* land = static_cast<VRK3Land*>(cell->GetLandIfAny())) {
@@ -102,6 +104,16 @@ std::string DescribeCells(DataHandler& handler) {
             std::snprintf(line, sizeof line, "  PGRD %08x %u\n", grid->GetFlags(), grid->GetPointCount());
             lines += line;
         }
+    }
+    // The highest reference number each file gave.
+    for (const char* name : {"Quenlith.qvm", "Large.qvp", "Sample.qvp", "Damaged.qvp"})
+        if (VRK3File* file = handler.FindFile(name)) {
+            std::snprintf(line, sizeof line, "FILE %s highest %u\n", name, file->GetHighestReference());
+            lines += line;
+        }
+    if (VRK3Form* player = handler.GetPlayerReference()) {
+        std::snprintf(line, sizeof line, "PLAYER %08x\n", player->GetFlags());
+        lines += line;
     }
     return lines;
 }
@@ -127,12 +139,18 @@ std::string ResponseData(std::int8_t type) {
 // same file read just before them or nothing, whose filters come before their
 // type, whose slots are used twice, without an ID; a redefined topic and
 // response of the master; cells of the master merged, a cell cut short, land
-// and a path grid of cells that are not there.
+// and a path grid of cells that are not there, land before any cell, a path
+// grid of a cell defined twice; and a cell whose plain reference groups (made
+// ahead) stand between every other kind of group: one naming a missing object,
+// a short DATA, a deletion, the player, one that a moved-reference record
+// waits for, a master's deleted reference, a scaled one, a too long NAME.
 void WriteDamagedPlugin() {
     using store_test::Rec;
     const std::string z(1, '\0');
     const std::string place = Bytes("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 24);
+    const float scale = 1.25f;
     std::vector<Rec> records = {
+        {"LAND", {{"INTV", Ints({-99, -100})}, {"DATA", Ints({0})}}},
         {"INFO", {{"INAM", "orphan" + z}, {"DATA", ResponseData(0)}, {"ONAM", "nobody" + z}}},
         {"GLOB", {{"NAME", "damaged_global" + z}, {"FNAM", "s"}, {"FLTV", Ints({0})}}},
         // An exterior of the master named anew: found by its new name below.
@@ -211,6 +229,55 @@ void WriteDamagedPlugin() {
           {"DATA", place}}},
         {"LAND", {{"INTV", Ints({500, 500})}, {"DATA", Ints({1})}}},
         {"PGRD", {{"DATA", Ints({777, 777, 0})}, {"NAME", "no such cell" + z}}},
+        {"CELL",
+         {{"NAME", "Twice Cell" + z},
+          {"DATA", Ints({1, 0, 0})},
+          {"FRMR", Ints({10})},
+          {"NAME", "large_static_0000005" + z},
+          {"DATA", place}}},
+        {"CELL",
+         {{"NAME", "twice CELL" + z},
+          {"DATA", Ints({1, 0, 0})},
+          {"FRMR", Ints({11})},
+          {"NAME", "large_static_0000006" + z},
+          {"DATA", place}}},
+        {"PGRD", {{"DATA", Ints({0, 0, 0})}, {"NAME", "Twice Cell" + z}}},
+        {"CELL",
+         {{"NAME", "Mixed Cell" + z},
+          {"DATA", Ints({1, 0, 0})},
+          {"FRMR", Ints({20})},
+          {"NAME", "large_static_0000007" + z},
+          {"DATA", Bytes("\0\0\x80\x3f\0\0\0\x40\0\0\x40\x40\0\0\x80\x40\0\0\xa0\x40\0\0\xc0\x40", 24)},
+          {"FRMR", Ints({21})},
+          {"NAME", "no_such_static" + z},
+          {"DATA", place},
+          {"FRMR", Ints({22})},
+          {"NAME", "large_static_0000008" + z},
+          {"DATA", std::string(20, '\0')},
+          {"FRMR", Ints({23})},
+          {"NAME", "large_static_0000009" + z},
+          {"DELE", Ints({0})},
+          {"FRMR", Ints({24})},
+          {"NAME", "PlayerSaveGame" + z},
+          {"DATA", place},
+          {"MVRF", Ints({25})},
+          {"CNAM", "Mixed Cell" + z},
+          {"FRMR", Ints({25})},
+          {"NAME", "large_static_0000010" + z},
+          {"DATA", place},
+          {"FRMR", Ints({0x01000003})},
+          {"NAME", "large_static_0000011" + z},
+          {"DELE", Ints({0})},
+          {"FRMR", Ints({26})},
+          {"NAME", "large_static_0000012" + z},
+          {"XSCL", Bytes(&scale, 4)},
+          {"DATA", place},
+          {"FRMR", Ints({27})},
+          {"NAME", std::string(40, 'n') + z},
+          {"DATA", place},
+          {"FRMR", Ints({90})},
+          {"NAME", "large_static_0000013" + z},
+          {"DATA", place}}},
     };
     store_test::WriteDataFile("Damaged.qvp", false, {"Quenlith.qvm"}, records, 50);
     // A cell cut short: its reference's DATA runs past the record, then a
@@ -260,6 +327,17 @@ TEST_F(LargeLoad, ReadingAheadEveryKindGivesTheStoreOfASequentialLoad) {
     EXPECT_EQ(sequential.warnings.find("Object \"damaged_global\" not found"), std::string::npos);
     EXPECT_EQ(sequential.warnings.find("Global variable \"damaged_global\" not found"), std::string::npos);
     EXPECT_NE(sequentialCells.find("'Torn Cell'"), std::string::npos);
+    for (const char* report : {"Missing object \"no_such_static\" for reference during cell \"Mixed Cell\"",
+                               "Chunk size 41 too big in chunk NAME_ID", "is shorter than its 28 bytes"})
+        EXPECT_NE(sequential.warnings.find(report), std::string::npos) << report;
+    EXPECT_NE(
+        sequentialCells.find("REF large_static_0000007 00000000 00000008 Damaged.qvp (1, 2, 3) (4, 5, 6)"),
+        std::string::npos);
+    // The group a moved-reference record waited for went with the refused question.
+    EXPECT_EQ(sequentialCells.find("REF large_static_0000010 00000000 00000008 Damaged.qvp"),
+              std::string::npos);
+    EXPECT_NE(sequentialCells.find("PLAYER "), std::string::npos);
+    EXPECT_NE(sequentialCells.find("FILE Damaged.qvp highest 90\n"), std::string::npos);
     EXPECT_NE(sequentialCells.find("REF large_static_0000002 "), std::string::npos);
     EXPECT_NE(sequentialCells.find("'LARGE INTERIOR_0001500'"), std::string::npos);
     EXPECT_NE(sequentialCells.find("(-99, -93) 0 Damaged.qvp 'Renamed Exterior'"), std::string::npos);

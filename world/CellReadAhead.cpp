@@ -1,0 +1,100 @@
+#include "world/CellReadAhead.h"
+
+#include "records/VRK3File.h"
+#include "world/CellTags.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using namespace CellTags;
+
+constexpr std::uint32_t LocalNumberMask = 0xFFFFFF;
+constexpr std::uint32_t IDBytes = 32;
+constexpr std::uint32_t PlacementBytes = 24;
+
+// The file's current sub-record when it lies wholly in its record: then
+// reading it reports nothing.
+struct Subrecord {
+    std::uint32_t tag = 0;
+    std::uint32_t size = 0;
+    std::uint32_t offset = 0;
+};
+
+bool Current(VRK3File* file, Subrecord& subrecord) {
+    subrecord.tag = file->GetChunkTag();
+    if (subrecord.tag == 0) return false;
+    subrecord.size = file->GetChunkSize();
+    subrecord.offset = file->GetChunkOffset();
+    const std::uint64_t end =
+        std::uint64_t(subrecord.offset) + DataFileLayout::SubrecordHeaderSize + subrecord.size;
+    return end <= file->GetFormSize();
+}
+
+// Reads a plain group from its FRMR on; the file stands after it when it was
+// one, else on the sub-record that made it not plain.
+bool ReadGroup(VRK3File* file, const Subrecord& frmr, PreparedReferenceGroup& group) {
+    std::uint32_t value = 0;
+    if (frmr.size != sizeof value || !file->GetChunkData(&value, 0)) return false;
+    if (value >> 24 != 0) return false; // a master's reference: the store finds it
+    Subrecord name;
+    if (!file->NextChunk() || !Current(file, name) || name.tag != TagNAME || name.size > IDBytes)
+        return false;
+    char text[IDBytes + 1] = {};
+    if (name.size && !file->GetChunkData(text, 0)) return false;
+    Subrecord data;
+    if (!file->NextChunk() || !Current(file, data) || data.tag != TagDATA || data.size != PlacementBytes)
+        return false;
+    float placement[6] = {};
+    if (!file->GetChunkData(placement, 0)) return false;
+    file->NextChunk();
+
+    group.offset = frmr.offset;
+    group.local = value & LocalNumberMask;
+    group.id = text;
+    group.reference = std::make_unique<VRK3Reference>();
+    // What a DATA of this size does to a new reference (no STPR before it).
+    VRK3Reference& reference = *group.reference;
+    reference.SetDeleted(false);
+    VRK3Reference::Placement* place = reference.GetPlacement();
+    place->position = Point3(placement[0], placement[1], placement[2]);
+    place->rotation = Point3(placement[3], placement[4], placement[5]);
+    reference.SetPosition(placement[0], placement[1], placement[2]);
+    reference.SetOrientation(placement[3], placement[4], placement[5]);
+    return true;
+}
+
+} // namespace
+
+PreparedReferenceGroup* CellReadAhead::Find(std::uint32_t offset) {
+    const auto at = std::lower_bound(
+        groups.begin(), groups.end(), offset,
+        [](const PreparedReferenceGroup& group, std::uint32_t value) { return group.offset < value; });
+    if (at == groups.end() || at->offset != offset || !at->reference) return nullptr;
+    return &*at;
+}
+
+std::unique_ptr<CellReadAhead> CellReadAhead::Read(VRK3File* file) {
+    auto ahead = std::make_unique<CellReadAhead>();
+    if (!file || file->GetFormSize() < DataFileLayout::SubrecordHeaderSize) return ahead;
+    file->RestartForm();
+    Subrecord subrecord;
+    bool more = true;
+    while (more && Current(file, subrecord)) {
+        if (subrecord.tag != TagFRMR) {
+            more = file->NextChunk();
+            continue;
+        }
+        PreparedReferenceGroup group;
+        if (ReadGroup(file, subrecord, group)) {
+            ahead->groups.push_back(std::move(group));
+            more = file->GetChunkTag() != 0;
+        } else if (file->GetChunkOffset() == subrecord.offset) {
+            more = file->NextChunk();
+        } else {
+            more = file->GetChunkTag() != 0;
+        }
+    }
+    return ahead;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The reference groups of a CELL record that a loader thread reads ahead of
+// the store. Only plain groups are made ahead: an FRMR of the file's own
+// reference number, its NAME and a DATA of position and rotation, each of the
+// exact size, nothing between (what nearly every cell of a master holds). The
+// thread makes the reference and gives it its placement; everything that
+// needs the store (the object of the NAME and its use count, renamed IDs, the
+// reference numbers, the cell's lists, the player reference, the warnings) is
+// done by the store's thread where it reaches the group, exactly as it does
+// for a group it reads itself. Any other group is read in turn.
+#include "world/VRK3Reference.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class VRK3File;
+
+struct PreparedReferenceGroup {
+    std::uint32_t offset = 0; // of its FRMR within the record's data
+    std::uint32_t local = 0;  // the reference number FRMR gives
+    std::string id;           // NAME as read
+    std::unique_ptr<VRK3Reference> reference;
+};
+
+struct CellReadAhead {
+    // In the record's order.
+    std::vector<PreparedReferenceGroup> groups;
+    // The sub-records a plain group spans (FRMR, NAME, DATA).
+    static constexpr int GroupSubrecords = 3;
+
+    // The group whose FRMR starts at `offset`; null when it was not made ahead
+    // or was taken already.
+    PreparedReferenceGroup* Find(std::uint32_t offset);
+    // The plain groups of the file's current CELL record (read from its first
+    // sub-record); reports nothing.
+    static std::unique_ptr<CellReadAhead> Read(VRK3File* file);
+};
