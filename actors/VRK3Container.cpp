@@ -147,7 +147,10 @@ void VRK3Container::Resolve(DataHandler* handler, VRK3Object* owner, VRK3Object*
     }
     std::list<ContainerObject> raw;
     raw.swap(entries_);
-    for (const ContainerObject& entry : raw) {
+    for (auto line = raw.begin(); line != raw.end();) {
+        // A line that becomes an entry takes its node along (MergeEntry).
+        const auto current = line++;
+        const ContainerObject& entry = *current;
         VRK3Object* found = items ? *items++ : FindItem(handler, entry);
         if (!found) {
             if (owner)
@@ -163,7 +166,7 @@ void VRK3Container::Resolve(DataHandler* handler, VRK3Object* owner, VRK3Object*
         NormalizeGold(item, units);
         // Merged without sorting each time: one stable sort at the end puts
         // the entries where sorting after every addition would.
-        const ContainerObject* added = MergeEntry(item, units, false, true);
+        const ContainerObject* added = MergeEntry(item, units, false, true, &raw, current);
         if (!added || added->count == 0) continue;
         const int64_t uses = owner ? owner->GetUseCount() : 0;
         const int64_t counted = std::min<int64_t>(units == 0 ? 1 : units, MaxCountedUnits);
@@ -191,7 +194,8 @@ ContainerObject* VRK3Container::AddOrMerge(VRK3Object* object, int32_t& count, b
 }
 
 ContainerObject* VRK3Container::MergeEntry(VRK3Object* object, int32_t& count, bool replace,
-                                           bool warnReference) {
+                                           bool warnReference, std::list<ContainerObject>* lines,
+                                           std::list<ContainerObject>::iterator line) {
     if (!object) return nullptr;
     if (object->GetTag() == TagREFR) {
         if (warnReference)
@@ -216,6 +220,15 @@ ContainerObject* VRK3Container::MergeEntry(VRK3Object* object, int32_t& count, b
         held->itemData.reset();
     } else if (held) {
         held->count = MergeCounts(held->count, count);
+    } else if (lines) {
+        // One allocation fewer per line while resolving: the node is the new
+        // entry, made as fresh as a new one.
+        entries_.splice(entries_.end(), *lines, line);
+        held = &entries_.back();
+        std::string().swap(held->id);
+        held->itemData = EntryItemData{};
+        held->count = count;
+        held->object = object;
     } else {
         ContainerObject entry;
         entry.count = count;

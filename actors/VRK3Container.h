@@ -205,8 +205,11 @@ private:
     // AddObject's work: the entry added to or merged into (null when refused).
     ContainerObject* AddOrMerge(VRK3Object* object, int32_t& count, bool replace, bool warnReference);
     static VRK3Object* FindItem(DataHandler* handler, const ContainerObject& entry);
-    // AddOrMerge without the sorting and the flags after it.
-    ContainerObject* MergeEntry(VRK3Object* object, int32_t& count, bool replace, bool warnReference);
+    // AddOrMerge without the sorting and the flags after it. A new entry is
+    // made of `line` when given (a node of `lines`, moved over and emptied).
+    ContainerObject* MergeEntry(VRK3Object* object, int32_t& count, bool replace, bool warnReference,
+                                std::list<ContainerObject>* lines = nullptr,
+                                std::list<ContainerObject>::iterator line = {});
     void SetFlag(uint8_t flag, bool on) { flags_ = on ? flags_ | flag : flags_ & ~flag; }
 
     uint8_t flags_ = 0;

@@ -117,7 +117,8 @@ void VRK3ObjectCREA::Resolve(DataHandler* handler) {
     ai_.ResolvePackages(handler);
     ai_.ResolveDestinations(handler);
     if (!soundGen_.IsResolved()) {
-        const std::string id = soundGen_.GetPendingID();
+        // Reported before the field forgets its ID (SetRecord).
+        const std::string& id = soundGen_.GetPendingID();
         VRK3Object* found = handler && !id.empty() ? handler->FindObject(id.c_str()) : nullptr;
         if (!found && !id.empty())
             ReportWarning("Unable to find sound gen creature '%s' on object '%s'.", id.c_str(), GetID());

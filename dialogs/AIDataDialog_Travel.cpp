@@ -92,8 +92,8 @@ void FillTravelRows(HWND dialog, AIDataDialogState* state) {
         SendMessageA(combo, CB_RESETCONTENT, 0, 0);
         LRESULT index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kNoCell));
         SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), 0);
-        for (std::uint32_t i = 0; handler && i < handler->GetCellCount(); ++i) {
-            auto* cell = static_cast<VRK3Cell*>(handler->GetCell(i));
+        for (PtrListNode* node = handler ? handler->GetCells()->Head() : nullptr; node; node = node->next) {
+            auto* cell = node->As<VRK3Cell>();
             if (!cell) continue;
             const std::string text = RowText(cell);
             index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));

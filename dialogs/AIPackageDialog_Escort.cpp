@@ -78,8 +78,8 @@ void FillCells(HWND dialog) {
     HWND combo = GetDlgItem(dialog, CellChoice);
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     if (DataHandler* handler = DataHandler::Current())
-        for (std::uint32_t i = 0; i < handler->GetCellCount(); ++i) {
-            auto* cell = static_cast<VRK3Cell*>(handler->GetCell(i));
+        for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next) {
+            auto* cell = node->As<VRK3Cell>();
             if (!cell) continue;
             const std::string text = AIPackCellText(cell);
             const LRESULT index =

@@ -37,7 +37,8 @@ constexpr const char* SlotNames[BipedParts::SlotCount] = {
 
 void ResolvePart(ObjectLinkField& part, DataHandler* handler) {
     if (part.IsResolved()) return;
-    const std::string id = part.GetPendingID();
+    // Found before SetRecord forgets the ID.
+    const std::string& id = part.GetPendingID();
     part.SetRecord(handler && !id.empty() ? handler->FindObjectOrUnread(id.c_str()) : nullptr);
 }
 

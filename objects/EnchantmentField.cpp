@@ -39,7 +39,8 @@ const char* EnchantmentField::GetEnchantmentID() const {
 
 void EnchantmentField::Resolve(DataHandler* handler, VRK3Object* item, bool lineEndInMessage) {
     if (resolved_) return;
-    const std::string id = id_;
+    // Read only before SetEnchantment forgets it.
+    const std::string& id = id_;
     VRK3Object* found = handler && !id.empty() ? handler->FindObject(id.c_str()) : nullptr;
     auto* enchantment = found && found->GetTag() == TagENCH ? static_cast<VRK3ObjectENCH*>(found) : nullptr;
     if (!enchantment) {

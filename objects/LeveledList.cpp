@@ -112,6 +112,7 @@ void LeveledList::CopyFrom(const LeveledList& other) {
 void LeveledList::Resolve(DataHandler* handler, const char* owner) {
     if (resolved_) return;
     entries_.clear();
+    entries_.reserve(raw_.size());
     for (const RawLeveledEntry& raw : raw_) {
         VRK3Object* found =
             handler && !raw.id.empty() ? handler->FindObjectOrUnread(raw.id.c_str()) : nullptr;

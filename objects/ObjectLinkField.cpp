@@ -36,12 +36,12 @@ const char* ObjectLinkField::GetID() const {
 void ObjectLinkField::Resolve(DataHandler* handler, Finder find, const char* kind, const char* ownerKind,
                               const char* ownerID) {
     if (resolved_) return;
-    const std::string id = id_;
+    // The ID is read before SetRecord forgets it.
     VRK3Form* found = nullptr;
-    if (!id.empty()) {
-        found = handler && find ? find(handler, id.c_str()) : nullptr;
+    if (!id_.empty()) {
+        found = handler && find ? find(handler, id_.c_str()) : nullptr;
         if (!found)
-            ReportWarning("Unable to find %s '%s' on %s '%s'.", kind, id.c_str(), ownerKind,
+            ReportWarning("Unable to find %s '%s' on %s '%s'.", kind, id_.c_str(), ownerKind,
                           ownerID ? ownerID : EmptyRecordText);
     }
     SetRecord(found);

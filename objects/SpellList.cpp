@@ -111,6 +111,7 @@ void SpellList::Resolve(DataHandler* store, VRK3Form* owner) {
     resolved_ = true;
     if (items_.Count() == 0) return;
     std::vector<char*> ids;
+    ids.reserve(items_.Count());
     for (LinkListNode* node = items_.Head(); node; node = node->next)
         ids.push_back(node->As<char>());
     items_.RemoveAll();

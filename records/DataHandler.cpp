@@ -21,9 +21,9 @@
 #include "records/Warnings.h"
 
 #include <algorithm>
-#include <malloc.h>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 
 namespace {
 

@@ -104,3 +104,8 @@ const char* RecordLookupID(VRK3Form* record);
 // the records themselves) is done on the store's thread, in record order.
 // Done ahead today: the items the actors' inventories name
 // (ResolveActorInventories) and the check of each topic's response chain.
+// The objects' other links (NPCs' race, class, faction, head, hair and
+// spells, creatures' spells and sound-generating creature, leveled lists'
+// entries, scripts) are each one hashed look-up, found in Resolve itself:
+// finding them in a pass of their own on the threads made a load of the
+// generated master slower, since that pass walks every object once more.

@@ -135,10 +135,11 @@ void RegisterLandUsers(DataHandler* handler) {
     if (handler->IsMerging()) return;
     const CellServices& cells = GetCellServices();
     if (!cells.getLand || !cells.isInterior) return;
+    const std::vector<LandTexture*> textures = VRK3Land::TexturesByPosition();
     for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next) {
         VRK3Form* cell = node->As<VRK3Form>();
         if (cells.isInterior(cell)) continue;
-        if (auto* land = static_cast<VRK3Land*>(cells.getLand(cell))) land->RegisterTextureUsers();
+        if (auto* land = static_cast<VRK3Land*>(cells.getLand(cell))) land->RegisterTextureUsers(textures);
     }
 }
 

@@ -140,13 +140,13 @@ void LandTexture::CopyFrom(LandTexture* other) {
 // Users
 
 bool LandTexture::AddUser(VRK3Land* land) {
-    if (!land || std::find(users_.begin(), users_.end(), land) != users_.end()) return false;
+    if (!land || !userSet_.insert(land).second) return false;
     users_.push_back(land);
     return true;
 }
 
 void LandTexture::RemoveUser(VRK3Land* land) {
-    users_.erase(std::remove(users_.begin(), users_.end(), land), users_.end());
+    if (userSet_.erase(land)) users_.erase(std::remove(users_.begin(), users_.end(), land), users_.end());
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class VRK3Land;
@@ -93,6 +94,9 @@ private:
     RefPtr<NiSourceTexture> texture_;
     std::array<char, FileNameSize> fileName_{};
     std::vector<VRK3Land*> users_;
+    // The same lands, for telling at once whether one is listed: after a load
+    // every exterior land joins the users of its textures.
+    std::unordered_set<const VRK3Land*> userSet_;
     std::int32_t listPosition_ = -1;
     std::int32_t fileIndex_ = -1;
     std::vector<CachedProperty> properties_;

@@ -143,6 +143,17 @@ LandTexture* VRK3Land::FindTextureAt(std::uint16_t position) {
     return nullptr;
 }
 
+std::vector<LandTexture*> VRK3Land::TexturesByPosition() {
+    std::vector<LandTexture*> textures;
+    DataHandler* handler = DataHandler::Current();
+    if (!handler) return textures;
+    LinkList* list = handler->GetRecordList(DataHandler::LandTextures);
+    textures.reserve(list->Count());
+    for (LinkListNode* node = list->Head(); node; node = node->next)
+        textures.push_back(node->As<LandTexture>());
+    return textures;
+}
+
 // ---------------------------------------------------------------------------
 // Reading
 
@@ -377,6 +388,12 @@ void VRK3Land::UnloadData() {
 // The textures a land shows
 
 template <class Visit> void VRK3Land::ForEachUsedTexture(bool skipUnsplit, Visit visit) const {
+    ForEachUsedPosition(skipUnsplit, [&](std::uint16_t position) {
+        if (LandTexture* texture = FindTextureAt(position)) visit(texture);
+    });
+}
+
+template <class Visit> void VRK3Land::ForEachUsedPosition(bool skipUnsplit, Visit visit) const {
     bool seen[SeenTableSize] = {};
     for (int block = 0; block < BlockCount; ++block) {
         if (skipUnsplit && IsDataLoaded() && !IsBlockSplit(block)) continue;
@@ -388,13 +405,20 @@ template <class Visit> void VRK3Land::ForEachUsedTexture(bool skipUnsplit, Visit
                 if (seen[position]) continue;
                 seen[position] = true;
             }
-            if (LandTexture* texture = FindTextureAt(position)) visit(texture);
+            visit(position);
         }
     }
 }
 
 void VRK3Land::RegisterTextureUsers() {
     ForEachUsedTexture(true, [this](LandTexture* texture) { texture->AddUser(this); });
+}
+
+void VRK3Land::RegisterTextureUsers(const std::vector<LandTexture*>& byPosition) {
+    ForEachUsedPosition(true, [&](std::uint16_t position) {
+        if (position >= byPosition.size()) return;
+        if (LandTexture* texture = byPosition[position]) texture->AddUser(this);
+    });
 }
 
 void VRK3Land::MarkModified() {

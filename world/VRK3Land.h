@@ -30,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class LandTexture;
 class NiLines;
@@ -101,6 +102,9 @@ public:
     void MarkModified();
     // Joins the users of every land texture the land shows.
     void RegisterTextureUsers();
+    // The same, with the store's land textures in list order (TexturesByPosition)
+    // instead of a walk of the list for each one.
+    void RegisterTextureUsers(const std::vector<LandTexture*>& byPosition);
 
     std::uint16_t GetTextureIndex(int entry) const { return textures_[static_cast<std::size_t>(entry)]; }
     void SetTextureIndex(int entry, std::uint16_t index) {
@@ -228,6 +232,8 @@ public:
     static VRK3Land* FindLandAt(std::int32_t x, std::int32_t y);
     // The land texture at a list position, or null.
     static LandTexture* FindTextureAt(std::uint16_t position);
+    // Every land texture of the store in list order: FindTextureAt(i) is the i-th.
+    static std::vector<LandTexture*> TexturesByPosition();
 
 private:
     struct Arrays {
@@ -246,6 +252,7 @@ private:
     // Visits each used list position once (below 500 by a seen table, as the
     // editor always did); with `loadedOnly`, unsplit blocks are skipped.
     template <class Visit> void ForEachUsedTexture(bool skipUnsplit, Visit visit) const;
+    template <class Visit> void ForEachUsedPosition(bool skipUnsplit, Visit visit) const;
     void NameLandNode();
     void FillBlockShape(int block);
     void ComputeBlockNormals(int block);

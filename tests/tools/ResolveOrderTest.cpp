@@ -10,16 +10,23 @@
 #include "actors/VRK3ObjectCREA.h"
 #include "actors/VRK3ObjectNPC.h"
 #include "objects/ObjectKinds.h"
+#include "objects/VRK3Class.h"
+#include "objects/VRK3Faction.h"
 #include "objects/VRK3ObjectLEVC.h"
+#include "objects/VRK3ObjectLEVI.h"
 #include "objects/VRK3ObjectMISC.h"
+#include "objects/VRK3ObjectSPEL.h"
+#include "objects/VRK3Race.h"
 #include "platform/MessageBox.h"
 #include "records/DataHandler.h"
+#include "records/ObjectList.h"
+#include "records/RecordKinds.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "scripting/ScriptKinds.h"
 #include "tests/records/StoreDump.h"
-#include "tests/tools/LoadFilesAndDump.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/LoadFilesAndDump.h"
 #include "world/WorldKinds.h"
 
 #include <gtest/gtest.h>
@@ -78,8 +85,57 @@ template <class Actor> void FillInventory(Actor& actor, NamedStandIns& named, st
     if (n % 4 == 0) actor.SetScriptID(Numbered("gone_script", n).c_str());
 }
 
+// An NPC naming one missing thing of each sort in turn (and what the master
+// has besides), so that every link resolving sets meets a miss somewhere.
+void NameWhatIsMissing(VRK3ObjectNPC& npc, NamedStandIns& named, std::uint32_t n) {
+    const std::string race = n % 6 == 0 ? Numbered("gone_race", n) : "large_def_0000000";
+    const std::string type = n % 6 == 1 ? Numbered("gone_class", n) : "large_def_0000001";
+    npc.SetRaceId(race.c_str());
+    npc.SetClassId(type.c_str());
+    if (n % 6 == 2) npc.SetFactionId(Numbered("gone_faction", n).c_str());
+    if (n % 6 == 3) npc.SetFactionId("large_def_0000002");
+    if (n % 6 == 4) npc.SetHeadId(Numbered("gone_head", n).c_str());
+    if (n % 6 == 5) npc.SetHairId("large_bodypart_0000001");
+    if (n % 6 == 5) npc.SetHeadId("large_bodypart_0000000");
+    npc.AddSpell(named.Make<VRK3ObjectSPEL>(Numbered("gone_spell", n)));
+    npc.AddSpell(named.Make<VRK3ObjectSPEL>("large_spell_0000003"));
+    // Auto-calculated ones look at their race and class as they resolve.
+    if (n % 4 == 1) npc.SetAutoCalc(true);
+}
+
+void Ints(VRK3File& file, const char* tag, std::initializer_list<std::int32_t> values) {
+    std::uint32_t code = 0;
+    std::memcpy(&code, tag, 4);
+    const std::vector<std::int32_t> data(values);
+    file.WriteChunk(code, data.data(), static_cast<std::uint32_t>(data.size() * 4));
+}
+
+// An interior cell whose references name a missing base, owner, soul, key and
+// trap in turn, beside ones the master has.
+void WriteCell(VRK3File& file, std::uint32_t n) {
+    file.BeginForm(MakeTag("CELL"), 0);
+    Text(file, "NAME", Numbered("Broken Cell", n));
+    Ints(file, "DATA", {1, 0, 0});
+    const std::string gone[5] = {Numbered("gone_base", n), Numbered("gone_owner", n),
+                                 Numbered("gone_soul", n), Numbered("gone_key", n), Numbered("gone_trap", n)};
+    for (std::uint32_t r = 0; r < 6; ++r) {
+        Ints(file, "FRMR", {static_cast<std::int32_t>(n * 8 + r + 1)});
+        Text(file, "NAME", r == 0 ? gone[0] : r == 2 ? "large_misc_0000002" : "large_container_0000001");
+        Text(file, "ANAM", r == 1 ? gone[1] : "large_npc_0000001");
+        if (r == 2) Text(file, "XSOL", gone[2]);
+        if (r == 5) Text(file, "XSOL", "large_creature_0000001");
+        // A lock: a missing key or trap is dropped, a trap that is no spell reported.
+        Ints(file, "FLTV", {static_cast<std::int32_t>(r * 10)});
+        Text(file, "KNAM", r == 3 ? gone[3] : "large_misc_0000003");
+        Text(file, "TNAM", r == 4 ? gone[4] : r == 5 ? "large_misc_0000004" : "large_spell_0000001");
+        const float place[6] = {static_cast<float>(r) * 64.0f, 0, 0, 0, 0, 0};
+        file.WriteChunk(MakeTag("DATA"), place, sizeof place);
+    }
+    file.CloseForm();
+}
+
 // Chests, creatures and NPCs (more than a few hundred of each, so the work is
-// split), leveled creature lists and topics, all naming what is missing.
+// split), leveled lists and topics, all naming what is missing.
 bool WriteBrokenPlugin(std::uint32_t count) {
     VRK3File file("Data Files\\", "Broken.qvp", 1);
     if (!file.Create(1)) return false;
@@ -104,11 +160,16 @@ bool WriteBrokenPlugin(std::uint32_t count) {
         creature.SetID(Numbered("broken_creature", n).c_str());
         FillInventory(creature, named, n + 1);
         creature.SetSoundGenCreatureID(n % 2 ? Numbered("gone_creature", n).c_str() : "large_misc_0000001");
+        // Its spells are counted (and a missing one reported) only once a
+        // leveled list has given it a use: before or after it, by turns.
+        creature.AddSpell(named.Make<VRK3ObjectSPEL>(Numbered("gone_spell", n)));
+        creature.AddSpell(named.Make<VRK3ObjectSPEL>("large_spell_0000002"));
         creature.Save(&file);
 
         VRK3ObjectNPC npc;
         npc.SetID(Numbered("broken_npc", n).c_str());
         FillInventory(npc, named, n + 2);
+        NameWhatIsMissing(npc, named, n);
         npc.Save(&file);
 
         if (n % 3 == 0) {
@@ -116,9 +177,20 @@ bool WriteBrokenPlugin(std::uint32_t count) {
             list.SetID(Numbered("broken_list", n).c_str());
             list.GetList().Append(named.Make<VRK3ObjectCREA>(Numbered("gone_creature", n)), 1);
             list.GetList().Append(named.Make<VRK3ObjectCREA>(Numbered("broken_creature", n)), 5);
+            list.GetList().Append(named.Make<VRK3ObjectCREA>(Numbered("broken_creature", n + 1)), 7);
+            list.GetList().Append(named.Make<VRK3ObjectCREA>(Numbered("broken_list", n)), 9); // itself
+            list.Save(&file);
+        }
+        if (n % 3 == 1) {
+            VRK3ObjectLEVI list;
+            list.SetID(Numbered("broken_items", n).c_str());
+            list.GetList().Append(named.Make<VRK3ObjectMISC>(Numbered("gone_item", n + 7)), 2);
+            list.GetList().Append(named.Make<VRK3ObjectMISC>(Numbered("large_misc_00", n % 400)), 3);
+            list.GetList().Append(named.Make<VRK3ObjectMISC>(Numbered("broken_items", n)), 4); // itself
             list.Save(&file);
         }
         WriteTopic(file, n);
+        if (n % 10 == 0) WriteCell(file, n);
     }
     file.WriteRecordCount();
     return file.Close() && file.GetStatus() == VRK3File::StatusOk;
@@ -136,7 +208,29 @@ protected:
     }
     void TearDown() override { WarningsQuiet = quiet_; }
 
-    StoreDump Load(std::uint32_t threads) { return store_test::LoadFilesAndDump({"Broken.qvp"}, threads); }
+    // The store's dump, with what resolving set that a save does not show:
+    // every object's use count and the records each NPC is linked to.
+    StoreDump Load(std::uint32_t threads) {
+        std::string links;
+        StoreDump dump = store_test::LoadFilesAndDump({"Broken.qvp"}, threads, [&](DataHandler& handler) {
+            for (ObjectList* list : {handler.GetSpells(), handler.GetObjects()})
+                for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
+                    links += object->GetID();
+                    links += " uses " + std::to_string(object->GetUseCount());
+                    if (object->GetTag() == MakeTag("NPC_")) {
+                        auto* npc = static_cast<VRK3ObjectNPC*>(object);
+                        for (VRK3Form* linked :
+                             {static_cast<VRK3Form*>(npc->GetRace()), static_cast<VRK3Form*>(npc->GetClass()),
+                              static_cast<VRK3Form*>(npc->GetFaction()),
+                              static_cast<VRK3Form*>(npc->GetHead()), static_cast<VRK3Form*>(npc->GetHair())})
+                            links += std::string(" ") + (linked ? RecordLookupID(linked) : "-");
+                    }
+                    links += '\n';
+                }
+        });
+        dump.records += links;
+        return dump;
+    }
 
     test::TempDir folder_{test::TempDir::MakeCurrent};
     bool quiet_ = false;
@@ -155,8 +249,14 @@ TEST_F(ResolveOrder, ResolvingOnThreadsReportsAndLinksAsResolvingInOrder) {
              "Unable to find sound gen creature 'gone_creature_00699' on object 'broken_creature_00699'.",
              "Sound gen creature 'large_misc_0000001' on object 'broken_creature_00698' is no creature.",
              "Unable to locate creature 'gone_creature_00699' in Leveled Creature 'broken_list_00699'.",
+             "Unable to find spell 'gone_spell_00697'.",
              "Did you add a new type of gold?",
              "Previous string is different for topic \"broken topic_00699\" info 7002_00699",
+             "gone_base_00690",
+             "Unable to locate Ownership NPC 'gone_owner_00690'",
+             "Unable to locate soul trapped creature 'gone_soul_00690'.",
+             "Trap spell 'large_misc_0000004' is invalid trap.\nObject '",
+             "' in cell 'Broken Cell_00690'.",
          })
         EXPECT_NE(sequential.warnings.find(report), std::string::npos) << report;
 

@@ -405,3 +405,38 @@ TEST_F(LandTest, MarkingALandModifiedMarksItsCellAndTheTexturesItShows) {
     static_cast<TestCell*>(handler_.FindExteriorCell(3, 4))->SetLand(nullptr);
     EXPECT_TRUE(used->GetUsers().empty()) << "a destroyed land leaves the users it joined";
 }
+
+TEST_F(LandTest, JoiningTheUsersFromTheTexturesInListOrderListsThemAsTheWalkDoes) {
+    LandTexture* textures[3] = {AddTexture("grass", "grass.dds"), AddTexture("sand", "sand.dds"),
+                                AddTexture("rock", "rock.dds")};
+    VRK3Land* lands[3] = {AddLand(0, 0, [](float, float) { return 0.0f; }),
+                          AddLand(1, 0, [](float, float) { return 0.0f; }),
+                          AddLand(2, 0, [](float, float) { return 0.0f; })};
+    // Which texture each land shows where (3: a position past the list).
+    const struct {
+        int land, entry, texture;
+    } shown[] = {{0, 0, 2}, {0, 5, 0}, {0, 9, 2}, {1, 3, 1}, {1, 4, 3}, {2, 1, 0}, {2, 2, 1}, {2, 7, 2}};
+    for (const auto& square : shown)
+        lands[square.land]->SetTextureIndex(
+            square.entry, static_cast<std::uint16_t>(
+                              square.texture < 3 ? textures[square.texture]->GetListPosition() : 400));
+    // Listed before the pass: not listed again, and it keeps its place.
+    textures[0]->AddUser(lands[2]);
+
+    const std::vector<LandTexture*> byPosition = VRK3Land::TexturesByPosition();
+    ASSERT_EQ(byPosition.size(), 3u);
+    for (VRK3Land* land : lands)
+        land->RegisterTextureUsers(byPosition);
+    const std::vector<VRK3Land*> expected[3] = {
+        {lands[2], lands[0]}, {lands[1], lands[2]}, {lands[0], lands[2]}};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(textures[i]->GetUsers(), expected[i]) << i;
+
+    // A second pass, by either way, lists no one twice; a land removed joins at the end.
+    textures[1]->RemoveUser(lands[1]);
+    for (VRK3Land* land : lands)
+        land->RegisterTextureUsers();
+    EXPECT_EQ(textures[0]->GetUsers(), expected[0]);
+    EXPECT_EQ(textures[1]->GetUsers(), (std::vector<VRK3Land*>{lands[2], lands[1]}));
+    EXPECT_EQ(textures[2]->GetUsers(), expected[2]);
+}
