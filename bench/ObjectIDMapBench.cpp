@@ -51,10 +51,13 @@ VRK3Object* Record(int i) {
     return reinterpret_cast<VRK3Object*>(std::uintptr_t(16 * (i + 1)));
 }
 
-void BM_ObjectIDMap_Insert200k(benchmark::State& state) {
+// Inserts every ID into a fresh map, growing it from its first buckets or
+// reserved once for all of them, as a load reserves it.
+void Insert(benchmark::State& state, bool reserve) {
     const auto& ids = IDs();
     for (auto _ : state) {
         ObjectIDMap map(kBuckets);
+        if (reserve) map.Reserve(kIDs);
         for (int i = 0; i < kIDs; ++i)
             map.Set(ids[i].c_str(), Record(i));
         benchmark::DoNotOptimize(map.Count());
@@ -62,19 +65,14 @@ void BM_ObjectIDMap_Insert200k(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kIDs);
     state.counters["ns per ID"] = NanosecondsPerID();
 }
+
+void BM_ObjectIDMap_Insert200k(benchmark::State& state) {
+    Insert(state, false);
+}
 BENCHMARK(BM_ObjectIDMap_Insert200k)->Unit(benchmark::kMillisecond);
 
 void BM_ObjectIDMap_InsertReserved200k(benchmark::State& state) {
-    const auto& ids = IDs();
-    for (auto _ : state) {
-        ObjectIDMap map(kBuckets);
-        map.Reserve(kIDs);
-        for (int i = 0; i < kIDs; ++i)
-            map.Set(ids[i].c_str(), Record(i));
-        benchmark::DoNotOptimize(map.Count());
-    }
-    state.SetItemsProcessed(state.iterations() * kIDs);
-    state.counters["ns per ID"] = NanosecondsPerID();
+    Insert(state, true);
 }
 BENCHMARK(BM_ObjectIDMap_InsertReserved200k)->Unit(benchmark::kMillisecond);
 
