@@ -57,11 +57,8 @@ bool ReadGroup(VRK3File* file, const Subrecord& frmr, PreparedReferenceGroup& gr
     // What a DATA of this size does to a new reference (no STPR before it).
     VRK3Reference& reference = *group.reference;
     reference.SetDeleted(false);
-    VRK3Reference::Placement* place = reference.GetPlacement();
-    place->position = Point3(placement[0], placement[1], placement[2]);
-    place->rotation = Point3(placement[3], placement[4], placement[5]);
-    reference.SetPosition(placement[0], placement[1], placement[2]);
-    reference.SetOrientation(placement[3], placement[4], placement[5]);
+    reference.SetPlacement(Point3(placement[0], placement[1], placement[2]),
+                           Point3(placement[3], placement[4], placement[5]));
     return true;
 }
 
