@@ -223,7 +223,7 @@ bool VRK3PathGrid::Load(VRK3File* file) {
     pointsRead_ = 0;
     const bool ahead = file->IsReadAhead();
     const bool everything = !ahead && LoadsEverything();
-    const bool takePoints = !ahead && (file->IsActive() || everything);
+    const bool takePoints = !ahead && TakesPoints(file);
     if (takePoints) DeleteAllPoints();
     for (WorldSubrecords::Cursor cursor(file); cursor.Valid(); cursor.Next()) {
         if (cursor.Tag() != TagDATA) continue;
