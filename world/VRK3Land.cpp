@@ -411,12 +411,12 @@ template <class Visit> void VRK3Land::ForEachUsedPosition(bool skipUnsplit, Visi
 }
 
 void VRK3Land::RegisterTextureUsers() {
-    ForEachUsedTexture(true, [this](LandTexture* texture) { texture->AddUser(this); });
+    RegisterTextureUsers(TexturesByPosition());
 }
 
 void VRK3Land::RegisterTextureUsers(const std::vector<LandTexture*>& byPosition) {
     ForEachUsedPosition(true, [&](std::uint16_t position) {
-        if (position >= byPosition.size()) return;
+        if (position == NoTexture || position >= byPosition.size()) return;
         if (LandTexture* texture = byPosition[position]) texture->AddUser(this);
     });
 }
