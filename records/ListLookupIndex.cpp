@@ -2,27 +2,14 @@
 
 #include "platform/AsciiCase.h"
 #include "records/LinkList.h"
+#include "records/LowerCaseKey.h"
 #include "records/RecordKinds.h"
-
-#include <cstring>
 
 VRK3Form* ListLookupIndex::Find(LinkList* list, const char* id) {
     if (!list || !id) return nullptr;
     if (list != list_ || list->Changes() != changes_) Build(list);
-    // IDs are short: lower-cased on the stack, the rare long one on the heap.
-    char buffer[64];
-    std::string longer;
-    const std::size_t length = std::strlen(id);
-    std::string_view key;
-    if (length < sizeof buffer) {
-        for (std::size_t i = 0; i < length; ++i)
-            buffer[i] = platform::ToLowerAscii(id[i]);
-        key = std::string_view(buffer, length);
-    } else {
-        longer = platform::ToLowerAscii(std::string_view(id, length));
-        key = longer;
-    }
-    const auto found = first_.find(key);
+    const LowerCaseKey key(id);
+    const auto found = first_.find(key.View());
     return found == first_.end() ? nullptr : found->second;
 }
 

@@ -8,9 +8,11 @@
 // record of the list that changes its ID, or an item written into a node
 // directly, goes unnoticed, so the store uses it only while nothing of the
 // sort can happen.
+#include "records/LowerCaseKey.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 
 class LinkList;
@@ -25,12 +27,8 @@ public:
 private:
     void Build(LinkList* list);
 
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
     const LinkList* list_ = nullptr;
     std::uint64_t changes_ = 0;
     // By lower-case lookup ID: the first record with that ID.
-    std::unordered_map<std::string, VRK3Form*, TextHash, std::equal_to<>> first_;
+    std::unordered_map<std::string, VRK3Form*, LowerCaseKey::TextHash, std::equal_to<>> first_;
 };

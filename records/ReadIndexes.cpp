@@ -48,7 +48,7 @@ void ReadIndexes::FileTopic(VRK3Form* topic, const char* id) {
 }
 
 VRK3Form* ReadIndexes::FindCell(const char* name) const {
-    const auto it = cellsByName_.find(Key(name));
+    const auto it = cellsByName_.find(LowerCaseKey(name).View());
     return it == cellsByName_.end() || it->second.empty() ? nullptr : it->second.front().second;
 }
 
@@ -58,6 +58,6 @@ VRK3Form* ReadIndexes::FindExteriorCell(std::int32_t x, std::int32_t y) const {
 }
 
 VRK3Form* ReadIndexes::FindTopic(const char* id) const {
-    const auto it = topics_.find(Key(id));
+    const auto it = topics_.find(LowerCaseKey(id).View());
     return it == topics_.end() ? nullptr : it->second;
 }

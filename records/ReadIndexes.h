@@ -7,6 +7,8 @@
 // their ends; the loader files each cell again whenever it names, flags or
 // places it (DataHandler::IndexCell) and each topic as it is added, and the
 // indexes are dropped before anything reorders the lists.
+#include "records/LowerCaseKey.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -49,7 +51,7 @@ private:
     static void Erase(Entries& entries, VRK3Form* record);
 
     std::unordered_map<VRK3Form*, Filed> cells_;
-    std::unordered_map<std::string, Entries> cellsByName_;
+    std::unordered_map<std::string, Entries, LowerCaseKey::TextHash, std::equal_to<>> cellsByName_;
     struct GridHash {
         std::size_t operator()(const Grid& grid) const {
             const std::uint64_t packed =
@@ -58,6 +60,6 @@ private:
         }
     };
     std::unordered_map<Grid, Entries, GridHash> exteriors_;
-    std::unordered_map<std::string, VRK3Form*> topics_;
+    std::unordered_map<std::string, VRK3Form*, LowerCaseKey::TextHash, std::equal_to<>> topics_;
     std::uint64_t nextOrder_ = 0;
 };
