@@ -9,6 +9,7 @@
 #include "records/EnterString.h"
 #include "records/ObjectTypes.h"
 #include "records/ParallelRecordReader.h"
+#include "records/ParallelWork.h"
 #include "records/ReadIndexes.h"
 #include "records/RecordArena.h"
 #include "records/RecordKinds.h"
@@ -24,7 +25,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace win;
@@ -124,8 +124,7 @@ void ReportUnknownKind(std::uint32_t tag) {
 // The threads a load reads ahead with: the loader's own thread merges, the
 // others make and load records.
 unsigned ReaderThreads(std::uint32_t asked) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned total = asked ? asked : std::min(cores, 16u);
+    const unsigned total = WorkThreadsFor(asked);
     return total > 1 ? total - 1 : 0;
 }
 
