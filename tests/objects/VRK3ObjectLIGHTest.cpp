@@ -4,6 +4,7 @@
 #include "SceneLightTestSupport.h"
 #include "engine/NiLines.h"
 #include "engine/NiVertexColorProperty.h"
+#include "objects/ObjectKinds.h"
 #include "objects/SceneLightAttachment.h"
 #include "objects/VRK3Sound.h"
 #include "records/CloneList.h"
@@ -18,9 +19,11 @@ namespace {
 using namespace object_test;
 using namespace light_test;
 
-// A real sound: with the record kinds registered, the sound list's look-up
-// reads each entry as one.
+// A real sound, found by its sound ID: the record kinds are registered, as
+// the editor registers them, so the sound list's look-up reads each entry as
+// a sound whichever test ran before.
 VRK3Sound* MakeSound(const char* id) {
+    RegisterObjectKinds();
     auto* sound = new VRK3Sound();
     sound->SetSoundID(id);
     return sound;
