@@ -8,13 +8,10 @@
 //
 // Removing the current node during a walk and then calling Next continues
 // with the node that followed the removed one.
-#include "records/ListNodePool.h"
-
 #include <cstdint>
 
 struct LinkListNode {
     explicit LinkListNode(void* data) : item(data) {}
-    KOSTREL_LIST_NODE_FROM_POOL(LinkListNode)
 
     template <class T>
     T* As() const {

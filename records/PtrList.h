@@ -5,13 +5,10 @@
 //   for (PtrListNode* node = list.Head(); node; node = list.Next(node)) ...
 //
 // Code that removes the current node fetches its successor first.
-#include "records/ListNodePool.h"
-
 #include <cstdint>
 
 struct PtrListNode {
     explicit PtrListNode(void* data) : item(data) {}
-    KOSTREL_LIST_NODE_FROM_POOL(PtrListNode)
 
     template <class T>
     T* As() const {
