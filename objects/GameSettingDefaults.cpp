@@ -2,10 +2,13 @@
 
 #include "objects/GameSettingRows.h"
 #include "platform/AsciiCase.h"
+#include "records/LowerCaseKey.h"
 
 #include <array>
 #include <cctype>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -142,7 +145,7 @@ std::string WordedName(std::uint32_t row) {
 struct Table {
     std::array<GameSettingDefault, GameSettingCount> rows;
     std::vector<std::string> texts; // the worded defaults, one per row
-    std::unordered_map<std::string, std::int32_t> rowsByName;
+    std::unordered_map<std::string, std::int32_t, LowerCaseKey::TextHash, std::equal_to<>> rowsByName;
 
     Table() : texts(GameSettingCount) {
         for (std::uint32_t row = 0; row < GameSettingCount; ++row) {
@@ -198,6 +201,14 @@ GameSettingType GetGameSettingType(std::uint32_t row) {
 
 std::int32_t FindGameSettingRow(std::string_view name) {
     const auto& byName = TheTable().rowsByName;
-    const auto found = byName.find(platform::ToLowerAscii(name));
+    // Asked per exterior cell while a file loads: the usual name is lowered
+    // on the stack.
+    char lowered[64];
+    if (name.size() > sizeof lowered) {
+        const auto found = byName.find(platform::ToLowerAscii(name));
+        return found == byName.end() ? -1 : found->second;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) lowered[i] = platform::ToLowerAscii(name[i]);
+    const auto found = byName.find(std::string_view(lowered, name.size()));
     return found == byName.end() ? -1 : found->second;
 }

@@ -1,63 +1,187 @@
 #include "records/ReadIndexes.h"
 
-#include "platform/AsciiCase.h"
+#include "records/LowerCaseKey.h"
 
-#include <algorithm>
-#include <string_view>
+#include <cstring>
+#include <functional>
 
-std::string ReadIndexes::Key(const char* id) {
-    return platform::ToLowerAscii(std::string_view(id ? id : ""));
+namespace {
+
+// Tables start small (a load's first filings) and double at half full.
+constexpr std::size_t kFirstSlots = 64;
+
+std::uint64_t MixNumber(std::uint64_t key) {
+    key *= 0x9E3779B97F4A7C15ull;
+    return key ^ (key >> 29);
 }
 
-void ReadIndexes::Insert(Entries& entries, std::uint64_t order, VRK3Form* record) {
-    const auto at =
-        std::lower_bound(entries.begin(), entries.end(), order,
-                         [](const auto& entry, std::uint64_t value) { return entry.first < value; });
-    entries.insert(at, {order, record});
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Tables
+
+std::size_t ReadIndexes::TextTable::SlotOf(std::string_view key, std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const Slot& entry = slots_[slot];
+        if (entry.value == kNone) return slot;
+        if (entry.hash == hash && entry.length == key.size() &&
+            std::memcmp(texts_.data() + entry.offset, key.data(), key.size()) == 0)
+            return slot;
+    }
 }
 
-void ReadIndexes::Erase(Entries& entries, VRK3Form* record) {
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [record](const auto& entry) { return entry.second == record; }),
-                  entries.end());
+std::uint32_t ReadIndexes::TextTable::Find(std::string_view key) const {
+    if (slots_.empty()) return kNone;
+    return slots_[SlotOf(key, std::hash<std::string_view>{}(key))].value;
 }
+
+std::uint32_t ReadIndexes::TextTable::Insert(std::string_view key, std::uint32_t value) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    const std::uint64_t hash = std::hash<std::string_view>{}(key);
+    Slot& entry = slots_[SlotOf(key, hash)];
+    if (entry.value != kNone) return entry.value;
+    entry.hash = hash;
+    entry.offset = static_cast<std::uint32_t>(texts_.size());
+    entry.length = static_cast<std::uint32_t>(key.size());
+    entry.value = value;
+    texts_.append(key);
+    ++count_;
+    return value;
+}
+
+void ReadIndexes::TextTable::Grow() {
+    std::vector<Slot> old(slots_.empty() ? kFirstSlots : slots_.size() * 2);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& entry : old) {
+        if (entry.value == kNone) continue;
+        std::size_t slot = entry.hash & mask;
+        while (slots_[slot].value != kNone)
+            slot = (slot + 1) & mask;
+        slots_[slot] = entry;
+    }
+}
+
+std::size_t ReadIndexes::NumberTable::SlotOf(std::uint64_t key) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = MixNumber(key) & mask;; slot = (slot + 1) & mask)
+        if (slots_[slot].value == kNone || slots_[slot].key == key) return slot;
+}
+
+std::uint32_t ReadIndexes::NumberTable::Find(std::uint64_t key) const {
+    return slots_.empty() ? kNone : slots_[SlotOf(key)].value;
+}
+
+std::uint32_t ReadIndexes::NumberTable::Insert(std::uint64_t key, std::uint32_t value) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    Slot& entry = slots_[SlotOf(key)];
+    if (entry.value != kNone) return entry.value;
+    entry = {key, value};
+    ++count_;
+    return value;
+}
+
+void ReadIndexes::NumberTable::Grow() {
+    std::vector<Slot> old(slots_.empty() ? kFirstSlots : slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& entry : old)
+        if (entry.value != kNone) slots_[SlotOf(entry.key)] = entry;
+}
+
+// ---------------------------------------------------------------------------
+// Chains of cells in filing order
+
+void ReadIndexes::LinkInOrder(std::vector<Filed>& filed, Chain& chain, std::uint32_t number,
+                              Link Filed::*link) {
+    // A cell filed for the first time has the highest number: it goes last.
+    std::uint32_t before = chain.tail;
+    while (before != kNone && before > number)
+        before = (filed[before].*link).prev;
+    Link& mine = filed[number].*link;
+    mine.prev = before;
+    mine.next = before == kNone ? chain.head : (filed[before].*link).next;
+    if (mine.next == kNone)
+        chain.tail = number;
+    else
+        (filed[mine.next].*link).prev = number;
+    if (before == kNone)
+        chain.head = number;
+    else
+        (filed[before].*link).next = number;
+}
+
+void ReadIndexes::Unchain(std::vector<Filed>& filed, Chain& chain, std::uint32_t number, Link Filed::*link) {
+    Link& mine = filed[number].*link;
+    if (mine.prev == kNone)
+        chain.head = mine.next;
+    else
+        (filed[mine.prev].*link).next = mine.next;
+    if (mine.next == kNone)
+        chain.tail = mine.prev;
+    else
+        (filed[mine.next].*link).prev = mine.prev;
+    mine = {};
+}
+
+std::uint64_t ReadIndexes::GridKey(std::int32_t x, std::int32_t y) {
+    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
+}
+
+// ---------------------------------------------------------------------------
+// Filing and finding
 
 void ReadIndexes::FileCell(VRK3Form* cell, const CellPlace& place) {
     if (!cell) return;
-    auto [it, first] = cells_.try_emplace(cell);
-    Filed& filed = it->second;
-    std::string key = Key(place.name);
-    const Grid grid{place.x, place.y};
-    if (first) {
-        filed.order = nextOrder_++;
-    } else {
-        if (filed.key == key && filed.exterior == place.exterior && (!place.exterior || filed.grid == grid))
-            return;
-        Erase(cellsByName_[filed.key], cell);
-        if (filed.exterior) Erase(exteriors_[filed.grid], cell);
+    const std::uint32_t fresh = static_cast<std::uint32_t>(filed_.size());
+    const std::uint32_t number = filedByCell_.Insert(reinterpret_cast<std::uintptr_t>(cell), fresh);
+    if (number == fresh) {
+        filed_.emplace_back();
+        filed_.back().cell = cell;
     }
-    filed.key = std::move(key);
-    filed.exterior = place.exterior;
-    filed.grid = grid;
-    Insert(cellsByName_[filed.key], filed.order, cell);
-    if (filed.exterior) Insert(exteriors_[grid], filed.order, cell);
+
+    const LowerCaseKey key(place.name);
+    const std::uint32_t name = nameChains_.Insert(key.View(), static_cast<std::uint32_t>(names_.size()));
+    if (name == names_.size()) names_.emplace_back();
+    std::uint32_t grid = kNone;
+    if (place.exterior) {
+        grid = gridChains_.Insert(GridKey(place.x, place.y), static_cast<std::uint32_t>(grids_.size()));
+        if (grid == grids_.size()) grids_.emplace_back();
+    }
+
+    Filed& entry = filed_[number];
+    if (entry.name == name && entry.grid == grid) return;
+    if (entry.name != name) {
+        if (entry.name != kNone) Unchain(filed_, names_[entry.name], number, &Filed::byName);
+        entry.name = name;
+        LinkInOrder(filed_, names_[name], number, &Filed::byName);
+    }
+    if (entry.grid != grid) {
+        if (entry.grid != kNone) Unchain(filed_, grids_[entry.grid], number, &Filed::byGrid);
+        entry.grid = grid;
+        if (grid != kNone) LinkInOrder(filed_, grids_[grid], number, &Filed::byGrid);
+    }
 }
 
 void ReadIndexes::FileTopic(VRK3Form* topic, const char* id) {
-    if (topic) topics_.try_emplace(Key(id), topic);
+    if (!topic) return;
+    const std::uint32_t fresh = static_cast<std::uint32_t>(topics_.size());
+    if (topicNumbers_.Insert(LowerCaseKey(id).View(), fresh) == fresh) topics_.push_back(topic);
 }
 
 VRK3Form* ReadIndexes::FindCell(const char* name) const {
-    const auto it = cellsByName_.find(LowerCaseKey(name).View());
-    return it == cellsByName_.end() || it->second.empty() ? nullptr : it->second.front().second;
+    const std::uint32_t chain = nameChains_.Find(LowerCaseKey(name).View());
+    if (chain == kNone || names_[chain].head == kNone) return nullptr;
+    return filed_[names_[chain].head].cell;
 }
 
 VRK3Form* ReadIndexes::FindExteriorCell(std::int32_t x, std::int32_t y) const {
-    const auto it = exteriors_.find({x, y});
-    return it == exteriors_.end() || it->second.empty() ? nullptr : it->second.front().second;
+    const std::uint32_t chain = gridChains_.Find(GridKey(x, y));
+    if (chain == kNone || grids_[chain].head == kNone) return nullptr;
+    return filed_[grids_[chain].head].cell;
 }
 
 VRK3Form* ReadIndexes::FindTopic(const char* id) const {
-    const auto it = topics_.find(LowerCaseKey(id).View());
-    return it == topics_.end() ? nullptr : it->second;
+    const std::uint32_t number = topicNumbers_.Find(LowerCaseKey(id).View());
+    return number == kNone ? nullptr : topics_[number];
 }

@@ -7,14 +7,15 @@
 // their ends; the loader files each cell again whenever it names, flags or
 // places it (DataHandler::IndexCell) and each topic as it is added, and the
 // indexes are dropped before anything reorders the lists.
-#include "records/LowerCaseKey.h"
-
+//
+// A load files tens of thousands of cells and topics on the store's thread:
+// the indexes are open tables over a few growing arrays (keys kept in one
+// text buffer, the cells of a name or grid chained through their entries),
+// so filing one costs no allocation of its own.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <unordered_map>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 class VRK3Form;
@@ -37,29 +38,69 @@ public:
     VRK3Form* FindTopic(const char* id) const;
 
 private:
-    // Records in the order they were filed first (the list's order).
-    using Entries = std::vector<std::pair<std::uint64_t, VRK3Form*>>;
-    using Grid = std::pair<std::int32_t, std::int32_t>;
-    struct Filed {
-        std::uint64_t order = 0;
-        std::string key;
-        bool exterior = false;
-        Grid grid;
-    };
-    static std::string Key(const char* id);
-    static void Insert(Entries& entries, std::uint64_t order, VRK3Form* record);
-    static void Erase(Entries& entries, VRK3Form* record);
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-    std::unordered_map<VRK3Form*, Filed> cells_;
-    std::unordered_map<std::string, Entries, LowerCaseKey::TextHash, std::equal_to<>> cellsByName_;
-    struct GridHash {
-        std::size_t operator()(const Grid& grid) const {
-            const std::uint64_t packed =
-                (std::uint64_t(std::uint32_t(grid.first)) << 32) | std::uint32_t(grid.second);
-            return std::hash<std::uint64_t>()(packed * 0x9E3779B97F4A7C15ull);
-        }
+    // Lower-case texts to numbers given as they are first inserted.
+    class TextTable {
+    public:
+        std::uint32_t Find(std::string_view key) const;
+        // The key's number; a new key gets `value`.
+        std::uint32_t Insert(std::string_view key, std::uint32_t value);
+
+    private:
+        struct Slot {
+            std::uint64_t hash = 0;
+            std::uint32_t offset = 0, length = 0;
+            std::uint32_t value = kNone; // kNone: empty
+        };
+        std::size_t SlotOf(std::string_view key, std::uint64_t hash) const;
+        void Grow();
+        std::vector<Slot> slots_;
+        std::string texts_;
+        std::size_t count_ = 0;
     };
-    std::unordered_map<Grid, Entries, GridHash> exteriors_;
-    std::unordered_map<std::string, VRK3Form*, LowerCaseKey::TextHash, std::equal_to<>> topics_;
-    std::uint64_t nextOrder_ = 0;
+    // 64-bit keys (addresses, packed grids) to numbers.
+    class NumberTable {
+    public:
+        std::uint32_t Find(std::uint64_t key) const;
+        std::uint32_t Insert(std::uint64_t key, std::uint32_t value);
+
+    private:
+        struct Slot {
+            std::uint64_t key = 0;
+            std::uint32_t value = kNone;
+        };
+        std::size_t SlotOf(std::uint64_t key) const;
+        void Grow();
+        std::vector<Slot> slots_;
+        std::size_t count_ = 0;
+    };
+
+    // The cells under one name or at one grid, in the order they were first
+    // filed (the list's order), chained through their entries.
+    struct Chain {
+        std::uint32_t head = kNone, tail = kNone;
+    };
+    struct Link {
+        std::uint32_t prev = kNone, next = kNone;
+    };
+    // A filed cell; its number is the order it was first filed in.
+    struct Filed {
+        VRK3Form* cell = nullptr;
+        std::uint32_t name = kNone; // its chain in names_
+        std::uint32_t grid = kNone; // its chain in grids_; kNone for an interior
+        Link byName, byGrid;
+    };
+    static void LinkInOrder(std::vector<Filed>& filed, Chain& chain, std::uint32_t number, Link Filed::*link);
+    static void Unchain(std::vector<Filed>& filed, Chain& chain, std::uint32_t number, Link Filed::*link);
+    static std::uint64_t GridKey(std::int32_t x, std::int32_t y);
+
+    std::vector<Filed> filed_;
+    NumberTable filedByCell_;
+    TextTable nameChains_;
+    std::vector<Chain> names_;
+    NumberTable gridChains_;
+    std::vector<Chain> grids_;
+    TextTable topicNumbers_;
+    std::vector<VRK3Form*> topics_;
 };

@@ -737,9 +737,13 @@ bool VRK3File::GetChunkText(std::string& text, uint32_t maxSize) {
     GetChunkTag();
     if (!CheckChunkFits()) return false;
     // The size was checked against the bytes of the file, so this is bounded.
-    std::vector<char> buffer((maxSize ? std::min(maxSize, chunkHeader_.size) : chunkHeader_.size) + 1, 0);
-    if (!GetChunkText(buffer.data(), maxSize)) return false;
-    text = buffer.data();
+    // Read straight into the text, then cut at its first zero.
+    text.resize((maxSize ? std::min(maxSize, chunkHeader_.size) : chunkHeader_.size) + 1);
+    if (!GetChunkText(text.data(), maxSize)) {
+        text.clear();
+        return false;
+    }
+    text.resize(std::strlen(text.c_str()));
     return true;
 }
 

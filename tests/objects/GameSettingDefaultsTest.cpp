@@ -9,6 +9,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -85,6 +86,13 @@ TEST(GameSettingDefaults, NamesAreFoundWithoutRegardToCase) {
     EXPECT_EQ(FindGameSettingRow("flightmaxmod"), 996);
     EXPECT_EQ(FindGameSettingRow("fLightMaxModX"), -1);
     EXPECT_EQ(FindGameSettingRow(""), -1);
+    // A name is compared whole: not by a part of it, nor past its end.
+    EXPECT_EQ(FindGameSettingRow(std::string_view("fLightMaxModX", 12)), 996);
+    EXPECT_EQ(FindGameSettingRow(std::string_view("fLightMaxMod", 11)), -1);
+    // Names far longer than any setting's find none (and one that ends in a
+    // setting's name is not it).
+    EXPECT_EQ(FindGameSettingRow(std::string(70, 'x') + "fLightMaxMod"), -1);
+    EXPECT_EQ(FindGameSettingRow(std::string(64, 'X')), -1);
 }
 
 TEST(GameSettingDefaults, TheNameTablesNameTheRunsOfRows) {

@@ -11,7 +11,9 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -248,6 +250,51 @@ TEST(VRK3File, TerminatesTextsThatFillTheirFieldOrLackTheirZero) {
     EXPECT_TRUE(file.GetChunkText(text));
     EXPECT_EQ(text, full);
     EXPECT_EQ(reports.Count(), 0);
+}
+
+TEST(VRK3File, ReadsATextSubrecordIntoAStringUpToItsFirstZero) {
+    GameFolder game;
+    QuietReports reports;
+    std::string past = Subrecord("NAME", "abc");
+    past.replace(4, 4, std::string("\x40\0\0\0", 4)); // claims 64 bytes
+    const std::string longText(300, 'L');
+    WriteFileBytes(game.Data("Texts.qvp"),
+                   HeaderRecord() + Record("STAT", Subrecord("NAME", std::string("ab\0cd", 5)) +
+                                                       Subrecord("MODL", "abcdef") + Subrecord("FNAM", "") +
+                                                       Subrecord("SCRI", longText) + Subrecord("TEXT", "xyz")) +
+                       Record("MISC", past));
+    VRK3File file("Data Files\\", "Texts.qvp");
+    ASSERT_TRUE(file.Open(0));
+    ASSERT_TRUE(file.NextForm(false));
+    struct Case {
+        std::uint32_t maxSize;
+        bool read;
+        std::string text;
+        int reports; // reports so far
+    };
+    const Case cases[] = {
+        {0, true, "ab", 0},          // cut at its zero
+        {3, true, "ab", 1},          // six bytes in a field of three: cut and reported
+        {0, true, "", 1},            // an empty sub-record
+        {0, true, longText, 1},         // longer than any short text
+        {8, true, "xyz", 1},         // shorter than its field
+    };
+    std::string text = "left from before, longer than the texts read into it";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        if (i) {
+            ASSERT_TRUE(file.NextChunk());
+        }
+        EXPECT_EQ(file.GetChunkText(text, cases[i].maxSize), cases[i].read);
+        EXPECT_EQ(text, cases[i].text);
+        EXPECT_EQ(text.size(), std::strlen(text.c_str()));
+        EXPECT_EQ(reports.Count(), cases[i].reports);
+    }
+    // A sub-record past its record reads nothing and leaves the text empty.
+    ASSERT_TRUE(file.NextForm(false));
+    EXPECT_FALSE(file.GetChunkText(text));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(reports.Count(), 2);
 }
 
 TEST(VRK3File, ReportsSubrecordRunningPastItsRecord) {
