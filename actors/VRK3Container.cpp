@@ -124,7 +124,7 @@ void VRK3Container::Save(VRK3File* file) const {
         if (entry.object && entry.object->IsDeleted()) continue;
         char bytes[EntrySize] = {};
         std::memcpy(bytes, &entry.count, 4);
-        std::strncpy(bytes + 4, id, IDSize - 1);
+        std::memcpy(bytes + 4, id, strnlen(id, IDSize - 1)); // the rest stays zero
         file->WriteChunk(MakeTag("NPCO"), bytes, EntrySize);
     }
 }
@@ -225,7 +225,7 @@ ContainerObject* VRK3Container::MergeEntry(VRK3Object* object, int32_t& count, b
         // entry, made as fresh as a new one.
         entries_.splice(entries_.end(), *lines, line);
         held = &entries_.back();
-        std::string().swap(held->id);
+        held->id.clear();
         held->itemData = EntryItemData{};
         held->count = count;
         held->object = object;

@@ -6,6 +6,7 @@
 // always held as the one-unit coin (actors/GoldCoins.h).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <memory>
 #include <string>
@@ -76,13 +77,43 @@ private:
     std::unique_ptr<ItemDataArray> array_;
 };
 
+// The item ID an entry holds until it is resolved: at most 31 characters,
+// kept inside the entry, so reading a line and resolving it neither takes
+// nor frees memory for it. A longer text keeps its first 31 characters.
+class ContainerItemID {
+public:
+    static constexpr std::size_t MaxLength = 31;
+
+    ContainerItemID() = default;
+    ContainerItemID(const char* text) { *this = text; }
+    ContainerItemID& operator=(const char* text) {
+        assign(text, text ? std::strlen(text) : 0);
+        return *this;
+    }
+    ContainerItemID& operator=(const std::string& text) {
+        assign(text.data(), text.size());
+        return *this;
+    }
+    void assign(const char* text, std::size_t length) {
+        length = length < MaxLength ? length : MaxLength;
+        if (length) std::memcpy(text_, text, length);
+        text_[length] = '\0';
+    }
+    const char* c_str() const { return text_; }
+    bool empty() const { return text_[0] == '\0'; }
+    void clear() { text_[0] = '\0'; }
+
+private:
+    char text_[MaxLength + 1] = {};
+};
+
 struct ContainerObject {
     // The first unit's item data, or null.
     VRK3ItemData* FirstItemData() const { return itemData ? itemData->First() : nullptr; }
 
     int32_t count = 0;
     VRK3Object* object = nullptr; // once resolved
-    std::string id;               // before: the item's ID, at most 31 characters
+    ContainerItemID id;           // before: the item's ID
     // Per-unit item data; empty while no unit has any (loading, copying and
     // the editor's own adding leave it so).
     EntryItemData itemData{};

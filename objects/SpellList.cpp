@@ -10,7 +10,6 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -110,13 +109,14 @@ void SpellList::Resolve(DataHandler* store, VRK3Form* owner) {
     if (resolved_) return;
     resolved_ = true;
     if (items_.Count() == 0) return;
-    std::vector<char*> ids;
-    ids.reserve(items_.Count());
-    for (LinkListNode* node = items_.Head(); node; node = node->next)
-        ids.push_back(node->As<char>());
-    items_.RemoveAll();
     const std::int32_t uses = owner ? owner->GetUseCount() : 0;
-    for (char* buffer : ids) {
+    // Each node's ID becomes the spell it names in place, so the list keeps
+    // its nodes: the resolved nodes before it are the list a walk of
+    // AddObject would have built so far.
+    LinkListNode* next = nullptr;
+    for (LinkListNode* node = items_.Head(); node; node = next) {
+        next = node->next;
+        char* buffer = node->As<char>();
         // The ID ends at its zero byte or the buffer's end; copied to the
         // stack, since the buffer goes below and most IDs are too long for
         // a string's own space.
@@ -127,7 +127,11 @@ void SpellList::Resolve(DataHandler* store, VRK3Form* owner) {
         VRK3Object* found = store ? store->FindObject(id) : nullptr;
         VRK3Object* spell = found && found->GetTag() == TagSPEL ? found : nullptr;
         // A repeated ID is dropped and so counts no second use.
-        const bool listed = spell && AddObject(spell);
+        const bool listed = spell && !ResolvedBefore(node, spell);
+        if (listed)
+            node->item = spell;
+        else
+            items_.RemoveNode(node);
         if (uses > 0) {
             if (listed)
                 for (std::int32_t use = 0; use < uses; ++use)
@@ -137,6 +141,12 @@ void SpellList::Resolve(DataHandler* store, VRK3Form* owner) {
         }
         delete[] buffer;
     }
+}
+
+bool SpellList::ResolvedBefore(const LinkListNode* node, const VRK3Form* spell) const {
+    for (const LinkListNode* earlier = items_.Head(); earlier != node; earlier = earlier->next)
+        if (earlier->item == spell) return true;
+    return false;
 }
 
 void SpellList::Copy(const SpellList& other) {

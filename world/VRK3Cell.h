@@ -19,6 +19,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 class DataHandler;
 class VRK3File;
@@ -151,6 +152,9 @@ public:
     // The moved references, then every other reference and every actor
     // resolved: the cell's part of loading's last phase.
     void ResolveReferences(DataHandler* handler);
+    // As above, walking its lists through `snapshot`, which a caller that
+    // resolves cell after cell passes to each so that no cell allocates one.
+    void ResolveReferences(DataHandler* handler, std::vector<VRK3Reference*>& snapshot);
 
     // Marks deleted every reference that lies within 1 unit and 1 degree of
     // an earlier one of the same object (markers never); the count marked.

@@ -26,11 +26,16 @@ template <class Visit> void ForEachIn(ObjectList& first, ObjectList& second, Vis
 }
 
 // A snapshot, for walks that may move references between lists.
-std::vector<VRK3Reference*> ReferencesOf(ObjectList& list) {
-    std::vector<VRK3Reference*> references;
+void TakeSnapshot(ObjectList& list, std::vector<VRK3Reference*>& references) {
+    references.clear();
     references.reserve(list.GetCount());
     for (VRK3Object* object = list.First(); object; object = object->GetNext())
         references.push_back(AsReference(object));
+}
+
+std::vector<VRK3Reference*> ReferencesOf(ObjectList& list) {
+    std::vector<VRK3Reference*> references;
+    TakeSnapshot(list, references);
     return references;
 }
 
@@ -213,12 +218,18 @@ void VRK3Cell::ResolveMovedRefs(DataHandler* handler) {
 }
 
 void VRK3Cell::ResolveReferences(DataHandler* handler) {
+    std::vector<VRK3Reference*> snapshot;
+    ResolveReferences(handler, snapshot);
+}
+
+void VRK3Cell::ResolveReferences(DataHandler* handler, std::vector<VRK3Reference*>& snapshot) {
     ResolveMovedRefs(handler);
     // Doors put their markers into cells as they resolve: walk a snapshot.
-    for (VRK3Reference* reference : ReferencesOf(others_))
-        reference->Resolve(handler);
-    for (VRK3Reference* reference : ReferencesOf(mobile_))
-        reference->Resolve(handler);
+    for (ObjectList* list : {&others_, &mobile_}) {
+        TakeSnapshot(*list, snapshot);
+        for (VRK3Reference* reference : snapshot)
+            reference->Resolve(handler);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "world/WorldServices.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -57,8 +58,9 @@ void MakeBuiltIns(DataHandler* handler) {
 }
 
 void ResolveCellReferences(DataHandler* handler) {
+    std::vector<VRK3Reference*> snapshot; // one for all cells
     for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next)
-        CellOf(node->As<VRK3Form>())->ResolveReferences(handler);
+        CellOf(node->As<VRK3Form>())->ResolveReferences(handler, snapshot);
 }
 
 int CountReferenceExtras(DataHandler* handler, int kind) {

@@ -7,6 +7,7 @@
 #include "tests/objects/ObjectTestSupport.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -150,6 +151,73 @@ TEST_F(CoinStore, ResolvingGivesEachItemTheOwnersUsesPerUnit) {
     inventory.Resolve(&handler_, &owner);
     EXPECT_EQ(torch->GetUseCount(), 6);
     EXPECT_EQ(coins_[0]->GetUseCount(), 20); // ten one-unit coins, twice
+}
+
+// Lines whose IDs are empty, short, just past a short string's own space,
+// the longest kept (31) and a full 32 bytes without a zero (cut to 31): read,
+// copied, saved unresolved and resolved, each keeps its ID.
+TEST(VRK3Container, UnresolvedLinesKeepTheirIDsThroughCopyingSavingAndResolving) {
+    GameFolder game;
+    QuietReports reports;
+    DataHandler handler;
+    auto* found = new TestObject("MISC", "misc_item_0000016");
+    ASSERT_TRUE(handler.AddNewObject(found));
+    const std::string full(32, 'q');
+    const std::vector<std::string> ids = {"", "a", "misc_item_0000016", std::string(31, 'w'), full};
+    std::string lines;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        std::string data(4, '\0');
+        data[0] = static_cast<char>(i + 1);
+        std::string id = ids[i];
+        id.resize(32, '\0');
+        lines += Subrecord("NPCO", data + id);
+    }
+    WriteFileBytes("Data Files/In.qvp", HeaderRecord() + Record("CONT", lines));
+    VRK3Container inventory;
+    {
+        VRK3File file("Data Files\\", "In.qvp");
+        ASSERT_TRUE(file.Open(0));
+        ASSERT_TRUE(file.NextForm(false));
+        do
+            inventory.ReadEntry(&file);
+        while (file.NextChunk());
+    }
+    std::vector<std::string> read;
+    for (const ContainerObject& entry : inventory.GetEntries())
+        read.push_back(entry.id.c_str());
+    EXPECT_EQ(read, (std::vector<std::string>{"", "a", "misc_item_0000016", std::string(31, 'w'),
+                                              std::string(31, 'q')}));
+    VRK3Container copy;
+    copy.CopyFrom(inventory);
+    VRK3File out("Data Files\\", "Out.qvp");
+    ASSERT_TRUE(out.CreateVRK("Data Files\\", "Out.qvp", 1));
+    out.WriteHeader();
+    out.BeginForm(MakeTag("CONT"), 0);
+    copy.Save(&out);
+    out.CloseForm();
+    ASSERT_TRUE(out.Close());
+    // The full 32 bytes come back as the 31 kept and a zero.
+    std::string expected = lines;
+    expected[expected.size() - 1] = '\0';
+    EXPECT_NE(ReadFileBytes("Data Files/Out.qvp").find(expected), std::string::npos);
+    copy.Resolve(&handler, nullptr);
+    ASSERT_EQ(copy.GetEntries().size(), 1u);
+    EXPECT_EQ(copy.GetEntries().front().object, found);
+    EXPECT_TRUE(copy.GetEntries().front().id.empty());
+    EXPECT_EQ(copy.GetEntries().front().count, 3);
+    const std::string log = ReadFileBytes("Warnings.txt");
+    std::size_t at = 0;
+    for (const std::string& id : {std::string("a"), std::string(31, 'w'), std::string(31, 'q')}) {
+        const std::size_t next = log.find("Item \"" + id + "\" not found in container.", at);
+        ASSERT_NE(next, std::string::npos) << id;
+        at = next + 1;
+    }
+    EXPECT_EQ(reports.Count(), 4); // the empty ID names nothing either
+    ContainerItemID longer;
+    longer = std::string(40, 'z');
+    EXPECT_EQ(std::string(longer.c_str()), std::string(31, 'z'));
+    longer = nullptr;
+    EXPECT_TRUE(longer.empty());
 }
 
 TEST(VRK3Container, TellsWhichWearablesItHolds) {

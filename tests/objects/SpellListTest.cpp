@@ -4,6 +4,9 @@
 #include "objects/VRK3ObjectSPEL.h"
 #include "objects/VRK3ObjectSTAT.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace object_test;
@@ -64,6 +67,40 @@ TEST_F(SpellLists, AnOwnerInUseCountsItsSpellsAndReportsMissingOnes) {
     EXPECT_EQ(fire->GetUseCount(), 2); // once per use of the owner, not per repeat
     EXPECT_EQ(reports.Count(), 1);
     EXPECT_NE(ReadFileBytes("Warnings.txt").find("Unable to find spell 'lost'."), std::string::npos);
+}
+
+TEST_F(SpellLists, ResolvingKeepsTheFirstOfEachSpellInReadOrder) {
+    VRK3ObjectSPEL* a = AddSpell("a");
+    VRK3ObjectSPEL* b = AddSpell("b");
+    VRK3ObjectSPEL* c = AddSpell("c");
+    auto* rock = new VRK3ObjectSTAT();
+    rock->SetID("rock");
+    ASSERT_TRUE(Store().AddNewObject(rock));
+    VRK3ObjectSPEL owner;
+    owner.IncrementUseCount();
+    QuietReports reports;
+    SpellList list;
+    // Dropped lines first, last and between repeats.
+    Read(list, NPCS("rock") + NPCS("B") + NPCS("a") + NPCS("lost") + NPCS("b") + NPCS("rock") + NPCS("c") +
+                   NPCS("A") + NPCS("gone"));
+    list.Resolve(&Store(), &owner);
+    std::vector<VRK3Form*> order;
+    for (LinkListNode* node = list.GetItems().Head(); node; node = node->next)
+        order.push_back(node->As<VRK3Form>());
+    EXPECT_EQ(order, (std::vector<VRK3Form*>{b, a, c}));
+    EXPECT_EQ(list.Count(), 3u);
+    EXPECT_EQ(list.GetItems().Tail(), order.empty() ? nullptr : list.GetItems().Head()->next->next);
+    EXPECT_EQ(a->GetUseCount(), 1);
+    EXPECT_EQ(b->GetUseCount(), 1);
+    EXPECT_EQ(c->GetUseCount(), 1);
+    EXPECT_EQ(rock->GetUseCount(), 0); // found, but no spell: neither counted nor reported
+    EXPECT_EQ(reports.Count(), 2);
+    const std::string log = ReadFileBytes("Warnings.txt");
+    const std::size_t lost = log.find("Unable to find spell 'lost'.");
+    const std::size_t gone = log.find("Unable to find spell 'gone'.");
+    ASSERT_NE(lost, std::string::npos);
+    ASSERT_NE(gone, std::string::npos);
+    EXPECT_LT(lost, gone);
 }
 
 TEST_F(SpellLists, AddingCopyingAndSavingKeepTheirRules) {

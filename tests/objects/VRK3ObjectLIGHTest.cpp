@@ -5,6 +5,7 @@
 #include "engine/NiLines.h"
 #include "engine/NiVertexColorProperty.h"
 #include "objects/SceneLightAttachment.h"
+#include "objects/VRK3Sound.h"
 #include "records/CloneList.h"
 #include "records/DataHandler.h"
 #include "records/LinkList.h"
@@ -17,14 +18,13 @@ namespace {
 using namespace object_test;
 using namespace light_test;
 
-class FakeSound : public VRK3Form {
-public:
-    explicit FakeSound(const char* id) : id_(id) { SetTag(MakeTag("SOUN")); }
-    const char* GetID() override { return id_.c_str(); }
-
-private:
-    std::string id_;
-};
+// A real sound: with the record kinds registered, the sound list's look-up
+// reads each entry as one.
+VRK3Sound* MakeSound(const char* id) {
+    auto* sound = new VRK3Sound();
+    sound->SetSoundID(id);
+    return sound;
+}
 
 std::string Lhdt(float weight, int32_t value, int32_t time, uint32_t radius, uint8_t r, uint8_t g, uint8_t b,
                  uint32_t flags) {
@@ -132,7 +132,7 @@ TEST(VRK3ObjectLIGH, ResolvingDropsAMissingSoundWithOneWarning) {
     GameFolder game;
     QuietReports reports;
     DataHandler handler;
-    auto* fire = new FakeSound("Fire");
+    auto* fire = MakeSound("Fire");
     handler.GetRecordList(DataHandler::Sounds)->Append(fire);
     VRK3ObjectLIGH found, missing;
     found.SetID("found");
@@ -144,7 +144,7 @@ TEST(VRK3ObjectLIGH, ResolvingDropsAMissingSoundWithOneWarning) {
     EXPECT_EQ(reports.Count(), 1);
     EXPECT_TRUE(missing.IsResolved());
     EXPECT_STREQ(found.GetSoundID(), "Fire");
-    EXPECT_EQ(reinterpret_cast<VRK3Form*>(found.GetSound()), fire);
+    EXPECT_EQ(found.GetSound(), fire);
     EXPECT_EQ(missing.GetSound(), nullptr);
     EXPECT_EQ(SaveRecord(missing).find("SNAM"), std::string::npos);
     handler.ClearData();
@@ -231,7 +231,7 @@ TEST(VRK3ObjectLIGH, ReadingTheDialogTakesFlagsEffectsIconAndSound) {
     FakeDialog dialog;
     FakeWorld world;
     DataHandler handler;
-    auto* hum = new FakeSound("Hum");
+    auto* hum = MakeSound("Hum");
     handler.GetRecordList(DataHandler::Sounds)->Append(hum);
     VRK3ObjectLIGH lamp;
     lamp.SetID("lamp");

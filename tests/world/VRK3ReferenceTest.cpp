@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,43 @@ TEST_F(ReferenceTest, APlacedReferenceCountsOneUseOfItsObject) {
     EXPECT_EQ(barrel->GetUseCount(), 1);
     delete reference;
     EXPECT_EQ(barrel->GetUseCount(), 0);
+}
+
+// Resolving a cell's references walks both its lists; cell after cell with
+// one snapshot, as the load does, or with a snapshot of its own.
+TEST_F(ReferenceTest, ResolvingACellResolvesTheReferencesOfBothItsLists) {
+    TestObject* crate = Add("STAT", "crate");
+    TestObject* npc = Add("NPC_", "npc");
+    TestObject* creature = Add("CREA", "creature");
+    crate->SetDeleted(true);
+    npc->SetDeleted(true);
+    std::vector<VRK3Cell*> cells;
+    std::vector<std::vector<VRK3Reference*>> placed;
+    for (int x = 0; x < 3; ++x) {
+        VRK3Cell* cell = NewExterior(x, 0);
+        cells.push_back(cell);
+        // The first cell's lists are the longer, the last's mobile list empty.
+        std::vector<VRK3Reference*> references;
+        for (int i = 0; i < 3 - x; ++i)
+            references.push_back(Place(cell, crate));
+        for (int i = 0; i < 2 - x; ++i)
+            references.push_back(Place(cell, i % 2 ? creature : npc));
+        for (VRK3Reference* reference : references)
+            reference->SetFlag8(false);
+        placed.push_back(references);
+    }
+    ASSERT_EQ(cells[0]->GetMobileReferences().GetCount(), 2u);
+    std::vector<VRK3Reference*> snapshot;
+    cells[0]->ResolveReferences(&handler_, snapshot);
+    cells[1]->ResolveReferences(&handler_, snapshot);
+    cells[2]->ResolveReferences(&handler_);
+    for (std::size_t c = 0; c < placed.size(); ++c)
+        for (VRK3Reference* reference : placed[c]) {
+            SCOPED_TRACE(std::to_string(c) + " " + reference->GetID());
+            EXPECT_TRUE(reference->IsResolved());
+            // A reference to a deleted object is deleted with it.
+            EXPECT_EQ(reference->IsDeleted(), reference->GetBase() != creature);
+        }
 }
 
 TEST_F(ReferenceTest, ActorsHaveNoLocks) {
