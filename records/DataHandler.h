@@ -151,6 +151,8 @@ public:
     // Appends an object read from a file: object list (spells: spell list),
     // the map, and the light list for lights. Takes ownership.
     void StoreObject(VRK3Object* object);
+    // With the key of the object's ID made already (ObjectIDMap::KeyOf).
+    void StoreObject(VRK3Object* object, ObjectIDMap::IDKey key);
 
     ObjectList* GetObjects() { return objects_.get(); }
     ObjectList* GetSpells() { return spells_.get(); }

@@ -363,6 +363,7 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
                 }
                 return plan;
             });
+        reader->PrefetchIDsIn(objectIDMap_.get());
     }
     ParallelRecordReader* const outerReader = reader_;
     reader_ = reader.get();
@@ -497,9 +498,12 @@ bool DataHandler::ConstructObjectRecord(VRK3File* file, bool firstFile, std::uin
         return true;
     }
     ShowStatusText(2, id);
-    VRK3Object* existing = FindObject(id);
+    // Made ahead, the ID's key came with it: the look-up and the store need
+    // not hash the ID again.
+    const ObjectIDMap::IDKey key = ready && prepared.hasIDKey ? prepared.idKey : ObjectIDMap::KeyOf(id);
+    VRK3Object* existing = objectIDMap_->Find(id, key);
     if (!existing) {
-        StoreObject(object);
+        StoreObject(object, key);
         return true;
     }
     if (KindOf(existing->GetTag()) == KindOf(object->GetTag()))

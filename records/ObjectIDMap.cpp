@@ -1,6 +1,7 @@
 #include "records/ObjectIDMap.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 
@@ -110,6 +111,9 @@ struct ObjectIDMap::Key {
             return true;
         });
         hash = static_cast<std::uint32_t>(Mix(h, 0xc4ceb9fe1a85ec53ull));
+    }
+    Key(const char* id, IDKey key) : text(id), length(key.length), hash(key.hash) {
+        assert(KeyOf(id) == key && "a key made of another text");
     }
     // Whether a stored copy (zero-padded words) holds this ID in any case.
     bool SameAs(const char* stored) const {
@@ -233,9 +237,23 @@ void ObjectIDMap::Rehash(std::size_t bucketCount) {
     }
 }
 
+ObjectIDMap::IDKey ObjectIDMap::KeyOf(const char* id) {
+    const Key key(id);
+    return {key.hash, static_cast<std::uint32_t>(key.length)};
+}
+
 void ObjectIDMap::Set(const char* id, VRK3Object* record) {
     if (!id) return;
-    const Key key(id);
+    SetAt(Key(id), record);
+}
+
+void ObjectIDMap::Set(const char* id, IDKey key, VRK3Object* record) {
+    if (!id) return;
+    SetAt(Key(id, key), record);
+}
+
+void ObjectIDMap::SetAt(const Key& key, VRK3Object* record) {
+    const char* id = key.text;
     std::size_t b = FindBucket(key);
     if (buckets_[b] != 0) {
         // Equal without regard to case means equal in length: the new
@@ -278,6 +296,35 @@ VRK3Object* ObjectIDMap::Find(const char* id) const {
     if (!id) return nullptr;
     const std::uint32_t value = buckets_[FindBucket(Key(id))];
     return value == 0 ? nullptr : EntryOf(value)->record;
+}
+
+VRK3Object* ObjectIDMap::Find(const char* id, IDKey key) const {
+    if (!id) return nullptr;
+    const std::uint32_t value = buckets_[FindBucket(Key(id, key))];
+    return value == 0 ? nullptr : EntryOf(value)->record;
+}
+
+void ObjectIDMap::Prefetch(IDKey key) const {
+    __builtin_prefetch(buckets_.get() + (key.hash & Mask()));
+}
+
+ObjectIDMap::Entry* ObjectIDMap::FirstCandidate(IDKey key) const {
+    const std::uint32_t places = PlaceMask();
+    const std::uint32_t tag = TagOf(key.hash);
+    for (std::size_t b = key.hash & Mask();; b = (b + 1) & Mask()) {
+        const std::uint32_t value = buckets_[b];
+        if (value == 0) return nullptr;
+        if ((value & ~places) == tag) return EntryAt((value & places) - 1);
+    }
+}
+
+void ObjectIDMap::PrefetchEntry(IDKey key) const {
+    if (const Entry* e = FirstCandidate(key)) __builtin_prefetch(e);
+}
+
+void ObjectIDMap::PrefetchRecord(IDKey key) const {
+    if (const Entry* e = FirstCandidate(key); e && e->hash == key.hash && e->record)
+        __builtin_prefetch(e->record);
 }
 
 const char* ObjectIDMap::StoredID(const char* id) const {

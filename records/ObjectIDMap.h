@@ -17,6 +17,19 @@ class VRK3Object;
 
 class ObjectIDMap {
 public:
+    // What a look-up derives from an ID's text before it reads the map: the
+    // ID's length and the hash that every spelling of it shares. A load's
+    // threads work it out ahead of the store's thread, which then looks the
+    // ID up without reading its text to hash it and can touch its bucket
+    // early (Prefetch). A key stands for the text it was made of only: made
+    // of another text, the calls taking it give wrong results.
+    struct IDKey {
+        std::uint32_t hash = 0;
+        std::uint32_t length = 0;
+        bool operator==(const IDKey&) const = default;
+    };
+    static IDKey KeyOf(const char* id);
+
     explicit ObjectIDMap(std::uint32_t bucketCount);
     ~ObjectIDMap();
     ObjectIDMap(const ObjectIDMap&) = delete;
@@ -31,6 +44,19 @@ public:
     bool Rename(const char* oldId, const char* newId);
     // Null when the ID is absent or maps to no record.
     VRK3Object* Find(const char* id) const;
+    // Set and Find with the ID's key made ahead (KeyOf(id)): the same results.
+    void Set(const char* id, IDKey key, VRK3Object* record);
+    VRK3Object* Find(const char* id, IDKey key) const;
+    // Asks the processor to bring the bucket where a look-up of this key
+    // starts into its caches, so that the look-up a little later need not
+    // wait for memory; PrefetchEntry, a step later (once the bucket is
+    // there), brings the entry that bucket points at. Neither changes
+    // anything nor reads anything but the buckets.
+    // PrefetchRecord, one more step later, brings the first bytes of the
+    // record that entry maps to.
+    void Prefetch(IDKey key) const;
+    void PrefetchEntry(IDKey key) const;
+    void PrefetchRecord(IDKey key) const;
     // Frees every entry; the buckets stay.
     void RemoveAll();
     // Makes room for this many entries in all (the ones held included), so
@@ -77,6 +103,10 @@ private:
     Entry* EntryOf(std::uint32_t bucket) const { return EntryAt((bucket & PlaceMask()) - 1); }
     // The bucket of the entry with this ID, or of the first empty bucket where it would go.
     std::size_t FindBucket(const Key& key) const;
+    // The entry a look-up of this key would compare first; null when its
+    // run holds no entry with its hash bits.
+    Entry* FirstCandidate(IDKey key) const;
+    void SetAt(const Key& key, VRK3Object* record);
     void PlaceBucket(std::uint32_t hash, std::uint32_t value);
     void RemoveBucket(std::size_t bucket);
     // Places every entry again in this many buckets (a power of two).

@@ -4,6 +4,7 @@
 #include "records/DataStream.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Form.h"
+#include "records/VRK3Object.h"
 #include "records/Warnings.h"
 
 #include <algorithm>
@@ -210,6 +211,11 @@ void ParallelRecordReader::LoadBatch(Block& block, Batch& batch, RecordArena::Sl
             task.record.wasFromMaster = form->IsFromMaster();
             task.record.loaded = form->Load(&cursor);
             task.record.form = form;
+            if (task.route == RecordRoute::Object)
+                if (auto* object = dynamic_cast<VRK3Object*>(form); object && object->GetID()) {
+                    task.record.idKey = ObjectIDMap::KeyOf(object->GetID());
+                    task.record.hasIDKey = true;
+                }
         }
         task.record.warningCount = batch.warnings.Count() - task.record.firstWarning;
     }
@@ -257,6 +263,31 @@ void ParallelRecordReader::Reach(std::uint32_t offset) {
     file_->SetReadWindow(current_->bytes.data(), current_->start, current_->bytes.size());
 }
 
+void ParallelRecordReader::PrefetchAhead(const Block& block) const {
+    // Only records whose batch is done: the others are still being written.
+    const auto ready = [&block](std::size_t at) -> const Task* {
+        if (at >= block.tasks.size()) return nullptr;
+        const Task& task = block.tasks[at];
+        if (!block.batches[task.batch].done.load(std::memory_order_acquire)) return nullptr;
+        return &task;
+    };
+    // The task itself, which its worker wrote last, comes first.
+    if (block.cursor + 2 * PrefetchDistance < block.tasks.size())
+        __builtin_prefetch(&block.tasks[block.cursor + 2 * PrefetchDistance]);
+    if (const Task* far = ready(block.cursor + PrefetchDistance)) {
+        if (far->record.form) {
+            // Its type, flags and the fields the loader sets next.
+            const char* bytes = reinterpret_cast<const char*>(far->record.form);
+            __builtin_prefetch(bytes, 1);
+            __builtin_prefetch(bytes + 64, 1);
+        }
+        if (ids_ && far->record.hasIDKey) ids_->Prefetch(far->record.idKey);
+    }
+    // Halfway there, its bucket has come: now the entry it points at.
+    if (const Task* near = ready(block.cursor + PrefetchDistance / 2))
+        if (ids_ && near->record.hasIDKey) ids_->PrefetchEntry(near->record.idKey);
+}
+
 bool ParallelRecordReader::Take(std::uint32_t offset, std::uint32_t tag, RecordRoute route,
                                 PreparedRecord& record) {
     Block* block = current_.get();
@@ -269,6 +300,7 @@ bool ParallelRecordReader::Take(std::uint32_t offset, std::uint32_t tag, RecordR
     if (task.offset != offset || task.taken || task.tag != tag || task.route != route) return false;
     Batch& batch = block->batches[task.batch];
     batch.done.wait(false, std::memory_order_acquire);
+    PrefetchAhead(*block);
     if (!task.record.form) return false;
     task.taken = true;
     record = std::move(task.record);

@@ -7,6 +7,7 @@
 // gave at that point, and goes on as always. A record the reader did not
 // prepare, or prepared for another route, is simply made and loaded in turn,
 // so the result is that of a sequential load whatever the threads did.
+#include "records/ObjectIDMap.h"
 #include "records/RecordArena.h"
 #include "records/RecordKinds.h"
 #include "records/Warnings.h"
@@ -39,6 +40,10 @@ struct PreparedRecord {
     // How many of the warnings came before the record was made (the plan's
     // `report`); those go to the log only, as such a report always does.
     std::size_t quietWarnings = 0;
+    // For an object (the Object route): the ID map's key of the ID its Load
+    // gave, made on the loading thread.
+    bool hasIDKey = false;
+    ObjectIDMap::IDKey idKey;
 };
 
 class ParallelRecordReader {
@@ -83,6 +88,12 @@ public:
     static std::size_t GetBlockSize();
     // Blocks read ahead of the one the loader is in.
     static constexpr std::size_t BlocksAhead = 3;
+    // While the loader takes records, the memory it touches first of the
+    // records a few places further on (made on other cores) is brought into
+    // its caches: the record's first bytes and, with a map given here, the
+    // bucket and then the entry of an object's ID there.
+    void PrefetchIDsIn(const ObjectIDMap* ids) { ids_ = ids; }
+    static constexpr std::size_t PrefetchDistance = 8;
 
 private:
     struct Task {
@@ -121,10 +132,12 @@ private:
     void RunWorker();
     void LoadBatch(Block& block, Batch& batch, RecordArena::Slab* memory);
     void Retire(std::unique_ptr<Block> block);
+    void PrefetchAhead(const Block& block) const;
 
     VRK3File* file_;
     RecordArena* memory_;
     Planner planner_;
+    const ObjectIDMap* ids_ = nullptr;
     std::unique_ptr<DataStream> stream_; // the reader's own stream on the file
     std::uint64_t fileSize_ = 0;
 

@@ -53,6 +53,7 @@ bool ReadGroup(VRK3File* file, const Subrecord& frmr, PreparedReferenceGroup& gr
     group.offset = frmr.offset;
     group.local = value & LocalNumberMask;
     group.id = text;
+    group.key = ObjectIDMap::KeyOf(text);
     group.reference = std::make_unique<VRK3Reference>();
     // What a DATA of this size does to a new reference (no STPR before it).
     VRK3Reference& reference = *group.reference;
@@ -70,6 +71,30 @@ PreparedReferenceGroup* CellReadAhead::Find(std::uint32_t offset) {
         [](const PreparedReferenceGroup& group, std::uint32_t value) { return group.offset < value; });
     if (at == groups.end() || at->offset != offset || !at->reference) return nullptr;
     return &*at;
+}
+
+void CellReadAhead::PrefetchAfter(std::ptrdiff_t taking, const ObjectIDMap& ids) const {
+    // Three steps, each once the one before has had time to arrive: the
+    // bucket, then the entry it points at, then the object (its type and use
+    // count) with the reference the store fills in.
+    const auto size = static_cast<std::ptrdiff_t>(groups.size());
+    const std::ptrdiff_t far = taking + PrefetchDistance;
+    const std::ptrdiff_t mid = taking + PrefetchDistance * 2 / 3;
+    const std::ptrdiff_t near = taking + PrefetchDistance / 3;
+    // Before the first group, every step of the first groups at once.
+    const std::ptrdiff_t from = taking < 0 ? 0 : far;
+    for (std::ptrdiff_t i = from; i <= far && i < size; ++i)
+        ids.Prefetch(groups[static_cast<std::size_t>(i)].key);
+    if (taking < 0) return;
+    if (mid < size) ids.PrefetchEntry(groups[static_cast<std::size_t>(mid)].key);
+    if (near < size) {
+        const PreparedReferenceGroup& group = groups[static_cast<std::size_t>(near)];
+        ids.PrefetchRecord(group.key);
+        if (const char* reference = reinterpret_cast<const char*>(group.reference.get())) {
+            __builtin_prefetch(reference, 1);
+            __builtin_prefetch(reference + 64, 1);
+        }
+    }
 }
 
 std::unique_ptr<CellReadAhead> CellReadAhead::Read(VRK3File* file) {

@@ -8,8 +8,10 @@
 // reference numbers, the cell's lists, the player reference, the warnings) is
 // done by the store's thread where it reaches the group, exactly as it does
 // for a group it reads itself. Any other group is read in turn.
+#include "records/ObjectIDMap.h"
 #include "world/VRK3Reference.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@ struct PreparedReferenceGroup {
     std::uint32_t offset = 0; // of its FRMR within the record's data
     std::uint32_t local = 0;  // the reference number FRMR gives
     std::string id;           // NAME as read
+    ObjectIDMap::IDKey key;   // of `id`, for the store's look-up
     std::unique_ptr<VRK3Reference> reference;
 };
 
@@ -33,6 +36,12 @@ struct CellReadAhead {
     // The group whose FRMR starts at `offset`; null when it was not made ahead
     // or was taken already.
     PreparedReferenceGroup* Find(std::uint32_t offset);
+    // Brings into the caches what the store will touch first of the groups
+    // after `taking` (their references and, in `ids`, the buckets, entries
+    // and objects of their IDs), each a few groups before it is taken; from
+    // -1 (none taken yet) for the first groups.
+    void PrefetchAfter(std::ptrdiff_t taking, const ObjectIDMap& ids) const;
+    static constexpr std::ptrdiff_t PrefetchDistance = 12;
     // The plain groups of the file's current CELL record (read from its first
     // sub-record); reports nothing.
     static std::unique_ptr<CellReadAhead> Read(VRK3File* file);

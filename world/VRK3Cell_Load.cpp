@@ -84,7 +84,8 @@ void ForgetOrphanPlayerReferences() {
 class CellRecordReader {
 public:
     CellRecordReader(VRK3Cell& cell, VRK3File* file, CellReadAhead* ahead)
-        : cell_(cell), file_(file), handler_(DataHandler::Current()), ahead_(ahead) {}
+        : cell_(cell), file_(file), handler_(DataHandler::Current()), ahead_(ahead),
+          ids_(handler_ ? handler_->GetObjectIDMap() : nullptr) {}
 
     void ReadRecord();
 
@@ -96,9 +97,10 @@ private:
     void StartNewReference(VRK3Reference* reference, uint32_t local);
     bool LoadReference(VRK3Reference* reference, Cursor& cursor, bool notFound, bool isNew);
     // The object NAME gives (`read` as it stands in the file); false when the
-    // group's other sub-records are to be passed over.
+    // group's other sub-records are to be passed over. `key`, when given, is
+    // the ID map's key of `read`, made ahead.
     bool TakeName(VRK3Reference* reference, const char* read, bool notFound, bool isNew, bool& validName,
-                  const std::function<void()>& resetFound);
+                  const std::function<void()>& resetFound, const ObjectIDMap::IDKey* key = nullptr);
     // A new reference that went into no cell (its object is missing) is dropped.
     void DropIfHomeless(VRK3Reference* reference, bool isNew);
     void ReadItemData(VRK3Reference* reference, uint32_t tag);
@@ -116,6 +118,7 @@ private:
     VRK3File* file_;
     DataHandler* handler_;
     CellReadAhead* ahead_;
+    const ObjectIDMap* ids_;
     VRK3MovedRef* pending_ = nullptr;
 };
 
@@ -143,6 +146,7 @@ void VRK3Cell::UseReadAhead(std::unique_ptr<CellReadAhead> ahead) {
 }
 
 void CellRecordReader::ReadRecord() {
+    if (ahead_ && ids_) ahead_->PrefetchAfter(-1, *ids_);
     Cursor cursor(file_);
     bool sawData = false;
     while (cursor.Valid()) {
@@ -219,6 +223,7 @@ void CellRecordReader::ReadRecord() {
             // where no moved-reference record waits for it.
             if (PreparedReferenceGroup* group =
                     ahead_ && !pending_ ? ahead_->Find(file_->GetChunkOffset()) : nullptr) {
+                if (ids_) ahead_->PrefetchAfter(group - ahead_->groups.data(), *ids_);
                 TakePreparedGroup(*group, cursor);
                 continue;
             }
@@ -320,7 +325,8 @@ void CellRecordReader::TakePreparedGroup(PreparedReferenceGroup& group, Cursor& 
     // A new reference has nothing to reset; its placement came with it.
     reference->SetFlag8(false);
     bool validName = false;
-    TakeName(reference, group.id.c_str(), false, true, validName, [] {});
+    const auto nothingToReset = [] {};
+    TakeName(reference, group.id.c_str(), false, true, validName, nothingToReset, &group.key);
     for (int i = 0; i < CellReadAhead::GroupSubrecords; ++i)
         cursor.Next();
     DropIfHomeless(reference, true);
@@ -334,9 +340,11 @@ void CellRecordReader::DropIfHomeless(VRK3Reference* reference, bool isNew) {
 }
 
 bool CellRecordReader::TakeName(VRK3Reference* reference, const char* read, bool notFound, bool isNew,
-                                bool& validName, const std::function<void()>& resetFound) {
+                                bool& validName, const std::function<void()>& resetFound,
+                                const ObjectIDMap::IDKey* key) {
     const char* id = file_->GetRenamedID(read);
-    VRK3Object* object = handler_ ? handler_->FindObject(id) : nullptr;
+    // A renamed ID is another text than the key was made of.
+    VRK3Object* object = !ids_ ? nullptr : key && id == read ? ids_->Find(id, *key) : ids_->Find(id);
     const bool player = platform::EqualsNoCase(id, "PlayerSaveGame");
     bool reported = false;
     if (object && !object->IsBoundObject()) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <random>
 #include <string>
@@ -409,6 +410,53 @@ TEST(ObjectIDMap, AgreesWithAPlainMapOverIDsOfManyLengthsAndBytes) {
             model.clear();
         }
     }
+}
+
+// A key made ahead stands for its text: set or found by key, an ID is found
+// by text in any spelling and the other way round, keys of different texts
+// find nothing of each other, and touching buckets and entries early changes
+// nothing, even for keys of absent IDs or after the map has grown.
+TEST(ObjectIDMap, KeysMadeAheadLookUpAsTheirTextsDo) {
+    ObjectIDMap map(16);
+    std::vector<std::string> ids;
+    for (int i = 0; i < 3000; ++i)
+        ids.push_back((i % 3 ? "misc_item_" : "Long_Numbered_Object_ID_") + std::to_string(i));
+    ids.push_back("");
+    ids.push_back("a");
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const ObjectIDMap::IDKey key = ObjectIDMap::KeyOf(ids[i].c_str());
+        EXPECT_EQ(key.length, ids[i].size());
+        map.Prefetch(key);
+        map.PrefetchEntry(key);
+        if (i % 2)
+            map.Set(ids[i].c_str(), key, Record(int(i)));
+        else
+            map.Set(ids[i].c_str(), Record(int(i)));
+    }
+    ASSERT_EQ(map.Count(), ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        std::string upper = ids[i];
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const ObjectIDMap::IDKey key = ObjectIDMap::KeyOf(upper.c_str());
+        EXPECT_EQ(key, ObjectIDMap::KeyOf(ids[i].c_str())) << ids[i];
+        map.PrefetchEntry(key);
+        ASSERT_EQ(map.Find(upper.c_str(), key), Record(int(i))) << ids[i];
+        ASSERT_EQ(map.Find(upper.c_str()), Record(int(i))) << ids[i];
+    }
+    // Absent IDs, among them ones that share a beginning or a length with those held.
+    for (const char* absent :
+         {"misc_item_3001", "misc_item_", "Long_Numbered_Object_ID_1", "b", "misc_item_1x"}) {
+        const ObjectIDMap::IDKey key = ObjectIDMap::KeyOf(absent);
+        map.Prefetch(key);
+        map.PrefetchEntry(key);
+        EXPECT_EQ(map.Find(absent, key), nullptr) << absent;
+    }
+    // A new spelling set by key replaces the record and the stored spelling.
+    map.Set("MISC_ITEM_1", ObjectIDMap::KeyOf("MISC_ITEM_1"), Record(7));
+    EXPECT_EQ(map.Find("misc_item_1"), Record(7));
+    EXPECT_STREQ(map.StoredID("misc_item_1"), "MISC_ITEM_1");
+    EXPECT_EQ(map.Count(), ids.size());
 }
 
 } // namespace

@@ -356,6 +356,76 @@ TEST_F(LargeLoad, ReadingAheadEveryKindGivesTheStoreOfASequentialLoad) {
     }
 }
 
+// References made ahead carry the key of the ID they name; the store must
+// find their objects as a load in turn does where the ID it looks up is not
+// the text read: an ID the file renamed after a clash, other spellings, IDs
+// that only begin like those held, the player, an object of the same file,
+// and cells of fewer and of more groups than the store looks ahead.
+void WriteRenamingPlugin() {
+    using store_test::Rec;
+    const std::string z(1, '\0');
+    const std::string place(24, '\0');
+    std::vector<Rec> records = {
+        // A static's ID taken by a misc item: renamed through the prompt.
+        {"MISC", {{"NAME", "large_static_0000001" + z}}},
+        {"MISC", {{"NAME", "Renaming Own Item" + z}}},
+        {"CELL",
+         {{"NAME", "Renaming Small" + z},
+          {"DATA", Ints({1, 0, 0})},
+          {"FRMR", Ints({1})},
+          {"NAME", "large_static_0000001" + z},
+          {"DATA", place}}},
+    };
+    Rec big{"CELL", {{"NAME", "Renaming Big" + z}, {"DATA", Ints({1, 0, 0})}}};
+    const std::string names[] = {"large_static_0000001",
+                                 "LARGE_STATIC_0000001",
+                                 "Large_Static_0000002",
+                                 "large_static_000000",
+                                 "large_static_00000033",
+                                 "renaming own item",
+                                 "PlayerSaveGame",
+                                 "no_such_static",
+                                 "large_static_0000003",
+                                 "renamed_clash_1",
+                                 ""};
+    for (int i = 0; i < 40; ++i) {
+        big.subs.push_back({"FRMR", Ints({10 + i})});
+        big.subs.push_back({"NAME", names[i % std::size(names)] + z});
+        big.subs.push_back({"DATA", place});
+    }
+    records.push_back(big);
+    store_test::WriteDataFile("Renaming.qvp", false, {"Quenlith.qvm"}, records, 50);
+}
+
+TEST_F(LargeLoad, ReferencesReadAheadFindTheirObjectsAsReferencesReadInTurn) {
+    RegisterWorldKinds();
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
+    WriteRenamingPlugin();
+    const auto load = [&](std::uint32_t threads, std::string& cells) {
+        return LoadFilesAndDump({"Renaming.qvp"}, threads,
+                                [&](DataHandler& handler) { cells = DescribeCells(handler); });
+    };
+    std::string sequentialCells;
+    const StoreDump sequential = load(1, sequentialCells);
+    ASSERT_TRUE(sequential.loaded);
+    // The references of the renamed ID went to the misc item, under its new ID.
+    EXPECT_NE(sequentialCells.find("REF renamed_clash_1 00000000 0000000a Renaming.qvp"), std::string::npos);
+    EXPECT_NE(sequentialCells.find("REF Renaming Own Item "), std::string::npos);
+    EXPECT_NE(sequentialCells.find("REF large_static_0000002 "), std::string::npos);
+    EXPECT_NE(sequential.warnings.find(
+                  "Missing object \"no_such_static\" for reference during cell \"Renaming Big\""),
+              std::string::npos);
+    EXPECT_NE(sequential.warnings.find("Missing object \"large_static_000000\" for reference"),
+              std::string::npos);
+    for (std::uint32_t threads : {0u, 2u}) {
+        SCOPED_TRACE(threads);
+        std::string cells;
+        const StoreDump parallel = load(threads, cells);
+        EXPECT_SAME_STORE(sequential, parallel);
+        EXPECT_EQ(sequentialCells, cells);
+    }
+}
+
 TEST_F(LargeLoad, SavingTheLoadedPluginGivesItsBytesBack) {
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 30000, true));
     const std::string before = folder_.Read("Data Files/Large.qvp");

@@ -1,7 +1,9 @@
 #pragma once
 // Loads some files of the current game folder through a fresh store, every
-// question answered No, and dumps the store: the tests that compare a load on
-// threads with a load on one thread all load this way.
+// question answered No but those of an ID clash (its report is confirmed and
+// the new IDs asked for are "renamed_clash_1", "renamed_clash_2", ... in
+// turn), and dumps the store: the tests that compare a load on threads with a
+// load on one thread all load this way.
 #include "platform/MessageBox.h"
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <string>
 
 namespace store_test {
 
@@ -19,7 +22,13 @@ namespace store_test {
 inline StoreDump LoadFilesAndDump(std::initializer_list<const char*> names, std::uint32_t threads,
                                   const std::function<void(DataHandler&)>& inspect = {}) {
     test::ModalAnswers answers;
-    answers.AnswerWith([](const platform::ModalRequest&) { return platform::ModalAnswer{win::IDNO, {}, 0}; });
+    int renamed = 0;
+    answers.AnswerWith([&renamed](const platform::ModalRequest& request) {
+        if (request.kind == platform::ModalRequest::Kind::EnterString)
+            return platform::ModalAnswer{win::IDOK, "renamed_clash_" + std::to_string(++renamed), 0};
+        if (request.text.rfind("Matching IDs: ", 0) == 0) return platform::ModalAnswer{win::IDYES, {}, 0};
+        return platform::ModalAnswer{win::IDNO, {}, 0};
+    });
     DataHandler handler;
     handler.buildFileList("Data Files\\");
     for (const char* name : names)
