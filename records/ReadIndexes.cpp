@@ -10,47 +10,56 @@ namespace {
 // Tables start small (a load's first filings) and double at half full.
 constexpr std::size_t kFirstSlots = 64;
 
-std::uint64_t MixNumber(std::uint64_t key) {
-    key *= 0x9E3779B97F4A7C15ull;
-    return key ^ (key >> 29);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Tables
 
-std::size_t ReadIndexes::TextTable::SlotOf(std::string_view key, std::uint64_t hash) const {
+std::uint64_t ReadIndexes::TextKeys::Hash(Key key) {
+    return std::hash<std::string_view>{}(key);
+}
+
+bool ReadIndexes::TextKeys::Same(const Kept& kept, Key key) const {
+    return kept.length == key.size() && std::memcmp(texts.data() + kept.offset, key.data(), key.size()) == 0;
+}
+
+ReadIndexes::TextKeys::Kept ReadIndexes::TextKeys::Keep(Key key) {
+    const Kept kept{static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(key.size())};
+    texts.append(key);
+    return kept;
+}
+
+std::uint64_t ReadIndexes::NumberKeys::Hash(Key key) {
+    key *= 0x9E3779B97F4A7C15ull;
+    return key ^ (key >> 29);
+}
+
+template <class Keys> std::size_t ReadIndexes::Table<Keys>::SlotOf(Key key, std::uint64_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const Slot& entry = slots_[slot];
-        if (entry.value == kNone) return slot;
-        if (entry.hash == hash && entry.length == key.size() &&
-            std::memcmp(texts_.data() + entry.offset, key.data(), key.size()) == 0)
-            return slot;
+        if (entry.value == kNone || (entry.hash == hash && keys_.Same(entry.kept, key))) return slot;
     }
 }
 
-std::uint32_t ReadIndexes::TextTable::Find(std::string_view key) const {
+template <class Keys> std::uint32_t ReadIndexes::Table<Keys>::Find(Key key) const {
     if (slots_.empty()) return kNone;
-    return slots_[SlotOf(key, std::hash<std::string_view>{}(key))].value;
+    return slots_[SlotOf(key, Keys::Hash(key))].value;
 }
 
-std::uint32_t ReadIndexes::TextTable::Insert(std::string_view key, std::uint32_t value) {
+template <class Keys> std::uint32_t ReadIndexes::Table<Keys>::Insert(Key key, std::uint32_t value) {
     if ((count_ + 1) * 2 > slots_.size()) Grow();
-    const std::uint64_t hash = std::hash<std::string_view>{}(key);
+    const std::uint64_t hash = Keys::Hash(key);
     Slot& entry = slots_[SlotOf(key, hash)];
     if (entry.value != kNone) return entry.value;
     entry.hash = hash;
-    entry.offset = static_cast<std::uint32_t>(texts_.size());
-    entry.length = static_cast<std::uint32_t>(key.size());
+    entry.kept = keys_.Keep(key);
     entry.value = value;
-    texts_.append(key);
     ++count_;
     return value;
 }
 
-void ReadIndexes::TextTable::Grow() {
+template <class Keys> void ReadIndexes::Table<Keys>::Grow() {
     std::vector<Slot> old(slots_.empty() ? kFirstSlots : slots_.size() * 2);
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
@@ -61,32 +70,6 @@ void ReadIndexes::TextTable::Grow() {
             slot = (slot + 1) & mask;
         slots_[slot] = entry;
     }
-}
-
-std::size_t ReadIndexes::NumberTable::SlotOf(std::uint64_t key) const {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = MixNumber(key) & mask;; slot = (slot + 1) & mask)
-        if (slots_[slot].value == kNone || slots_[slot].key == key) return slot;
-}
-
-std::uint32_t ReadIndexes::NumberTable::Find(std::uint64_t key) const {
-    return slots_.empty() ? kNone : slots_[SlotOf(key)].value;
-}
-
-std::uint32_t ReadIndexes::NumberTable::Insert(std::uint64_t key, std::uint32_t value) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    Slot& entry = slots_[SlotOf(key)];
-    if (entry.value != kNone) return entry.value;
-    entry = {key, value};
-    ++count_;
-    return value;
-}
-
-void ReadIndexes::NumberTable::Grow() {
-    std::vector<Slot> old(slots_.empty() ? kFirstSlots : slots_.size() * 2);
-    old.swap(slots_);
-    for (const Slot& entry : old)
-        if (entry.value != kNone) slots_[SlotOf(entry.key)] = entry;
 }
 
 // ---------------------------------------------------------------------------

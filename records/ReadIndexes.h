@@ -40,41 +40,49 @@ public:
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-    // Lower-case texts to numbers given as they are first inserted.
-    class TextTable {
+    // Keys to numbers given as they are first inserted: an open table probed
+    // in turn from a key's hash, doubled at half full. `Keys` says how a key
+    // is hashed, kept and compared (texts in one buffer, or plain numbers).
+    template <class Keys> class Table {
     public:
-        std::uint32_t Find(std::string_view key) const;
+        using Key = typename Keys::Key;
+        std::uint32_t Find(Key key) const;
         // The key's number; a new key gets `value`.
-        std::uint32_t Insert(std::string_view key, std::uint32_t value);
+        std::uint32_t Insert(Key key, std::uint32_t value);
 
     private:
         struct Slot {
             std::uint64_t hash = 0;
-            std::uint32_t offset = 0, length = 0;
+            typename Keys::Kept kept{};
             std::uint32_t value = kNone; // kNone: empty
         };
-        std::size_t SlotOf(std::string_view key, std::uint64_t hash) const;
+        std::size_t SlotOf(Key key, std::uint64_t hash) const;
         void Grow();
         std::vector<Slot> slots_;
-        std::string texts_;
         std::size_t count_ = 0;
+        Keys keys_;
     };
-    // 64-bit keys (addresses, packed grids) to numbers.
-    class NumberTable {
-    public:
-        std::uint32_t Find(std::uint64_t key) const;
-        std::uint32_t Insert(std::uint64_t key, std::uint32_t value);
-
-    private:
-        struct Slot {
-            std::uint64_t key = 0;
-            std::uint32_t value = kNone;
+    // Lower-case texts, kept in one buffer.
+    struct TextKeys {
+        using Key = std::string_view;
+        struct Kept {
+            std::uint32_t offset = 0, length = 0;
         };
-        std::size_t SlotOf(std::uint64_t key) const;
-        void Grow();
-        std::vector<Slot> slots_;
-        std::size_t count_ = 0;
+        static std::uint64_t Hash(Key key);
+        bool Same(const Kept& kept, Key key) const;
+        Kept Keep(Key key);
+        std::string texts;
     };
+    // 64-bit numbers (addresses, packed grids).
+    struct NumberKeys {
+        using Key = std::uint64_t;
+        using Kept = std::uint64_t;
+        static std::uint64_t Hash(Key key);
+        bool Same(Kept kept, Key key) const { return kept == key; }
+        Kept Keep(Key key) { return key; }
+    };
+    using TextTable = Table<TextKeys>;
+    using NumberTable = Table<NumberKeys>;
 
     // The cells under one name or at one grid, in the order they were first
     // filed (the list's order), chained through their entries.
