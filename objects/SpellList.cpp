@@ -126,8 +126,9 @@ void SpellList::Resolve(DataHandler* store, VRK3Form* owner) {
         id[text.size()] = '\0';
         VRK3Object* found = store ? store->FindObject(id) : nullptr;
         VRK3Object* spell = found && found->GetTag() == TagSPEL ? found : nullptr;
-        // A repeated ID is dropped and so counts no second use.
-        const bool listed = spell && !ResolvedBefore(node, spell);
+        // A repeated ID is dropped and so counts no second use (the nodes
+        // not yet resolved hold ID buffers, never a spell).
+        const bool listed = spell && !items_.Contains(spell);
         if (listed)
             node->item = spell;
         else
@@ -141,12 +142,6 @@ void SpellList::Resolve(DataHandler* store, VRK3Form* owner) {
         }
         delete[] buffer;
     }
-}
-
-bool SpellList::ResolvedBefore(const LinkListNode* node, const VRK3Form* spell) const {
-    for (const LinkListNode* earlier = items_.Head(); earlier != node; earlier = earlier->next)
-        if (earlier->item == spell) return true;
-    return false;
 }
 
 void SpellList::Copy(const SpellList& other) {

@@ -57,8 +57,6 @@ public:
     void Copy(const SpellList& other);
 
 private:
-    // Whether a node before this one already holds the spell.
-    bool ResolvedBefore(const LinkListNode* node, const VRK3Form* spell) const;
 
     bool resolved_ = false;
     LinkList items_;
