@@ -203,12 +203,6 @@ std::int32_t FindGameSettingRow(std::string_view name) {
     const auto& byName = TheTable().rowsByName;
     // Asked per exterior cell while a file loads: the usual name is lowered
     // on the stack.
-    char lowered[64];
-    if (name.size() > sizeof lowered) {
-        const auto found = byName.find(platform::ToLowerAscii(name));
-        return found == byName.end() ? -1 : found->second;
-    }
-    for (std::size_t i = 0; i < name.size(); ++i) lowered[i] = platform::ToLowerAscii(name[i]);
-    const auto found = byName.find(std::string_view(lowered, name.size()));
+    const auto found = byName.find(LowerCaseKey(name).View());
     return found == byName.end() ? -1 : found->second;
 }

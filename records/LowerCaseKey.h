@@ -12,6 +12,7 @@ class LowerCaseKey {
 public:
     // Null reads as the empty ID.
     explicit LowerCaseKey(const char* id);
+    explicit LowerCaseKey(std::string_view id);
     LowerCaseKey(const LowerCaseKey&) = delete;
     LowerCaseKey& operator=(const LowerCaseKey&) = delete;
 
