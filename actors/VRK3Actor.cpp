@@ -3,6 +3,7 @@
 #include "records/DataHandler.h"
 #include "records/ObjectList.h"
 #include "records/ParallelWork.h"
+#include "records/UseCountTally.h"
 #include "records/VRK3File.h"
 
 #include <cstdio>
@@ -341,37 +342,65 @@ SpellList* VRK3Actor::GetSpellList() {
     return nullptr;
 }
 
+namespace {
+
+VRK3Actor* AsActor(VRK3Object* object) {
+    // Every actor is an animated object; asking that first spares most
+    // objects the cast.
+    return object->IsAnimatedObject() ? dynamic_cast<VRK3Actor*>(object) : nullptr;
+}
+
+// The list's actors in list order. On several threads, over the list's array
+// when it keeps one: every object is asked its kind, and asking many at once
+// hides the wait for each, which a walk from link to link cannot.
+std::vector<VRK3Actor*> GatherActors(ObjectList* list, unsigned threads) {
+    std::vector<VRK3Actor*> actors;
+    const std::vector<VRK3Object*>* order = threads > 1 ? list->InOrder() : nullptr;
+    if (!order) {
+        for (VRK3Object* object = list->First(); object; object = ObjectList::Next(object))
+            if (VRK3Actor* actor = AsActor(object)) actors.push_back(actor);
+        return actors;
+    }
+    std::vector<std::vector<VRK3Actor*>> found(WorkRangeCount(order->size()));
+    ForEachNumberedRangeReportingInOrder(order->size(), threads,
+                                         [&](std::size_t range, std::size_t begin, std::size_t end) {
+                                             for (std::size_t i = begin; i < end; ++i)
+                                                 if (VRK3Actor* actor = AsActor((*order)[i]))
+                                                     found[range].push_back(actor);
+                                         });
+    for (const std::vector<VRK3Actor*>& range : found)
+        actors.insert(actors.end(), range.begin(), range.end());
+    return actors;
+}
+
+} // namespace
+
 void ResolveActorInventories(DataHandler* handler) {
     if (!handler || !handler->GetObjects()) return;
-    std::vector<VRK3Actor*> actors;
-    // Where each actor's looked-up items begin in `items`.
-    std::vector<std::size_t> starts{0};
-    for (VRK3Object* object = handler->GetObjects()->First(); object; object = ObjectList::Next(object)) {
-        // Every actor is an animated object; asking that first spares most
-        // objects the cast.
-        if (!object->IsAnimatedObject()) continue;
-        auto* actor = dynamic_cast<VRK3Actor*>(object);
-        if (!actor) continue;
-        actors.push_back(actor);
-        starts.push_back(starts.back() + actor->GetInventory().PendingCount());
-    }
-    // The items are looked up ahead on several threads: resolving an
-    // inventory changes the inventory, its items' use counts and the warnings,
-    // never the store's IDs, so each look-up finds what it would find in turn.
-    // The rest goes in order on this thread.
     const unsigned threads = WorkThreadsFor(handler->GetLoadThreads());
-    std::vector<VRK3Object*> items;
-    if (threads > 1) {
-        items.resize(starts.back());
-        ForEachRangeInParallel(actors.size(), threads, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i)
-                actors[i]->GetInventory().LookUpItems(handler, items.data() + starts[i]);
-        });
-    }
-    for (std::size_t i = 0; i < actors.size(); ++i) {
-        VRK3Actor* actor = actors[i];
+    const std::vector<VRK3Actor*> actors = GatherActors(handler->GetObjects(), threads);
+    auto resolve = [handler](VRK3Actor* actor, UseCountTally* tally) {
         const bool modified = actor->IsModified();
-        actor->GetInventory().Resolve(handler, actor, items.empty() ? nullptr : items.data() + starts[i]);
+        actor->GetInventory().Resolve(handler, actor, nullptr, tally);
         if (!modified) actor->SetModified(false);
+    };
+    if (threads <= 1) {
+        for (VRK3Actor* actor : actors)
+            resolve(actor, nullptr);
+        return;
     }
+    // The inventories are resolved on several threads. Each changes only
+    // itself, its owner's modified flag, the warnings (held back and reported
+    // in actor order) and its items' use counts, which are tallied per range
+    // and counted here afterwards. It reads its owner's use count, which none
+    // of them changes: an inventory holds items only, never an actor. The
+    // store's IDs and the items' own fields stay as they are meanwhile.
+    std::vector<UseCountTally> tallies(WorkRangeCount(actors.size()));
+    ForEachNumberedRangeReportingInOrder(actors.size(), threads,
+                                         [&](std::size_t range, std::size_t begin, std::size_t end) {
+                                             for (std::size_t i = begin; i < end; ++i)
+                                                 resolve(actors[i], &tallies[range]);
+                                         });
+    for (UseCountTally& tally : tallies)
+        tally.Apply();
 }

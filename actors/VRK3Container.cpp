@@ -6,6 +6,7 @@
 #include "objects/VRK3ObjectMISC.h"
 #include "objects/VRK3ObjectWEAP.h"
 #include "records/DataHandler.h"
+#include "records/UseCountTally.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
 #include "records/Warnings.h"
@@ -139,7 +140,8 @@ void VRK3Container::LookUpItems(DataHandler* handler, VRK3Object** items) const 
         *items++ = FindItem(handler, entry);
 }
 
-void VRK3Container::Resolve(DataHandler* handler, VRK3Object* owner, VRK3Object* const* items) {
+void VRK3Container::Resolve(DataHandler* handler, VRK3Object* owner, VRK3Object* const* items,
+                            UseCountTally* tally) {
     if (IsResolved()) {
         Sort();
         UpdateFlags();
@@ -170,7 +172,10 @@ void VRK3Container::Resolve(DataHandler* handler, VRK3Object* owner, VRK3Object*
         if (!added || added->count == 0) continue;
         const int64_t uses = owner ? owner->GetUseCount() : 0;
         const int64_t counted = std::min<int64_t>(units == 0 ? 1 : units, MaxCountedUnits);
-        if (uses >= 1 && counted > 0)
+        if (uses < 1 || counted <= 0) continue;
+        if (tally)
+            tally->Add(item, counted * uses);
+        else
             for (int64_t i = 0; i < counted * uses; ++i)
                 item->IncrementUseCount();
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class DataHandler;
+class UseCountTally;
 class VRK3File;
 class VRK3Form;
 class VRK3Object;
@@ -148,8 +149,10 @@ public:
     // different values too) add up. Each item gets the owner's uses once per
     // unit.
     // `items`, when given, holds what LookUpItems gave for this inventory
-    // while the store's IDs have not changed since.
-    void Resolve(DataHandler* handler, VRK3Object* owner, VRK3Object* const* items = nullptr);
+    // while the store's IDs have not changed since. With a tally, the items'
+    // uses are noted there instead of counted (resolving on several threads).
+    void Resolve(DataHandler* handler, VRK3Object* owner, VRK3Object* const* items = nullptr,
+                 UseCountTally* tally = nullptr);
     // The entries Resolve will look up (none once resolved).
     std::size_t PendingCount() const { return IsResolved() ? 0 : entries_.size(); }
     // Writes the object each pending entry names (null for none) to `items`,

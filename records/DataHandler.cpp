@@ -135,6 +135,8 @@ DataHandler::DataHandler()
       recordMemory_(std::make_unique<RecordArena>()) {
     for (auto& list : recordLists_)
         list = std::make_unique<LinkList>();
+    // A load appends to it; work after the load goes through it on threads.
+    objects_->KeepOrder(true);
     collisionWireframe_ = new NiWireframeProperty();
     collisionWireframe_->SetName("Handler Collision WireframeProperty");
     collisionWireframe_->SetWireframe(true);

@@ -15,10 +15,24 @@ void ObjectList::DeleteAll() {
     first_ = last_ = nullptr;
 }
 
+void ObjectList::KeepOrder(bool keep) {
+    keepOrder_ = keep;
+    orderKept_ = keep && count_ == 0;
+    std::vector<VRK3Object*>().swap(order_);
+}
+
 VRK3Object* ObjectList::InsertAfter(VRK3Object* after, VRK3Object* object) {
     if (!object || object == after) return object;
     if (ObjectList* previous = object->GetOwnerList()) previous->Remove(object);
     if (after && after->GetOwnerList() != this) after = nullptr;
+    if (orderKept_) {
+        if (after == last_) {
+            order_.push_back(object);
+        } else {
+            orderKept_ = false;
+            std::vector<VRK3Object*>().swap(order_);
+        }
+    }
     VRK3Object* next = after ? after->GetNext() : first_;
     object->SetPrev(after);
     object->SetNext(next);
@@ -55,6 +69,14 @@ void ObjectList::Remove(VRK3Object* object) {
     object->SetNext(nullptr);
     object->SetOwnerList(nullptr);
     --count_;
+    // Emptied, the list keeps its order again from its next object on.
+    if (count_ == 0) {
+        orderKept_ = keepOrder_;
+        std::vector<VRK3Object*>().swap(order_);
+    } else if (orderKept_) {
+        orderKept_ = false;
+        std::vector<VRK3Object*>().swap(order_);
+    }
 }
 
 VRK3Object* ObjectList::Next(const VRK3Object* object) {

@@ -2,6 +2,7 @@
 // An intrusive list of object records: the links live in the VRK3Objects, so an
 // object is in at most one list. The list owns its objects and deletes them.
 #include <cstdint>
+#include <vector>
 
 class VRK3Cell;
 class VRK3Object;
@@ -28,6 +29,15 @@ public:
     VRK3Object* First() const { return first_; }
     VRK3Object* Last() const { return last_; }
 
+    // Whether the list keeps its objects in order beside their links (off at
+    // first). A list filled by appending, as a load fills the store's lists,
+    // then hands work over all its objects an array to go through, which
+    // need not follow the links from object to object.
+    void KeepOrder(bool keep);
+    // The list's objects in list order, or null when the list keeps no order
+    // or anything but appending changed it since it was last empty.
+    const std::vector<VRK3Object*>* InOrder() const { return orderKept_ ? &order_ : nullptr; }
+
     // The cell whose reference list this is; null for the data handler's lists.
     VRK3Cell* GetOwner() const { return owner_; }
     void SetOwner(VRK3Cell* cell) { owner_ = cell; }
@@ -37,4 +47,8 @@ private:
     VRK3Object* first_ = nullptr;
     VRK3Object* last_ = nullptr;
     VRK3Cell* owner_ = nullptr;
+    bool keepOrder_ = false;
+    // Whether order_ holds the list's objects.
+    bool orderKept_ = false;
+    std::vector<VRK3Object*> order_;
 };

@@ -59,17 +59,28 @@ void ForEachRangeInParallel(std::size_t count, unsigned threads,
 
 void ForEachRangeReportingInOrder(std::size_t count, unsigned threads,
                                   const std::function<void(std::size_t, std::size_t)>& work) {
+    ForEachNumberedRangeReportingInOrder(
+        count, threads, [&](std::size_t, std::size_t begin, std::size_t end) { work(begin, end); });
+}
+
+std::size_t WorkRangeCount(std::size_t count) {
+    return RangeCount(count);
+}
+
+void ForEachNumberedRangeReportingInOrder(
+    std::size_t count, unsigned threads,
+    const std::function<void(std::size_t range, std::size_t begin, std::size_t end)>& work) {
     if (count == 0) return;
     const std::size_t ranges = RangeCount(count);
     const unsigned used = ThreadsFor(ranges, threads);
     if (used <= 1) {
-        work(0, count);
+        work(0, 0, count);
         return;
     }
     std::vector<CapturedWarnings> reports(ranges);
     RunRanges(count, used, [&](std::size_t range, std::size_t begin, std::size_t end) {
         const WarningCapture capture(&reports[range]);
-        work(begin, end);
+        work(range, begin, end);
     });
     for (const CapturedWarnings& range : reports)
         for (std::size_t i = 0; i < range.Count(); ++i)

@@ -24,3 +24,14 @@ void ForEachRangeInParallel(std::size_t count, unsigned threads,
 // work must not end the program or ask the user anything (WarningCapture).
 void ForEachRangeReportingInOrder(std::size_t count, unsigned threads,
                                   const std::function<void(std::size_t begin, std::size_t end)>& work);
+
+// The number of ranges the functions above split `count` items into (0 for
+// none): work that keeps results of its own per range sizes them by it.
+std::size_t WorkRangeCount(std::size_t count);
+
+// As ForEachRangeReportingInOrder, with each range's number (below
+// WorkRangeCount(count)) given to its work. With one thread the caller does
+// all of it as range 0.
+void ForEachNumberedRangeReportingInOrder(
+    std::size_t count, unsigned threads,
+    const std::function<void(std::size_t range, std::size_t begin, std::size_t end)>& work);

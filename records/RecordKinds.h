@@ -90,22 +90,32 @@ const char* RecordLookupID(VRK3Form* record);
 
 // Resolving on several threads. After the last file the store resolves every
 // spell and object (VRK3Object::Resolve) and runs its steps, in order, on its
-// own thread. Parts of that work run on the load threads ahead of it
-// (records/ParallelWork.h, as many threads as SetLoadThreads asks; 1 keeps all
-// on the store's thread) only where the result is provably that of going in
-// order. Such work must:
-//   - read only what no resolving changes: the ID map, the store's lists and
-//     the records' own IDs, which stay as the load left them while resolving;
-//   - write only its own results (what a look-up found), never a record that
-//     another could read, a use count, a list or a global table;
+// own thread. Parts of that work run on the load threads (records/
+// ParallelWork.h, as many threads as SetLoadThreads asks; 1 keeps all on the
+// store's thread, walking the lists as always) only where the result is
+// provably that of going in order. Such work must:
+//   - read only what no concurrent piece changes: the ID map, the store's
+//     lists and the records' own IDs, which stay as the load left them while
+//     resolving, and fields of other records that no piece writes;
+//   - change only the records it is given and nothing another piece reads;
+//     never write a use count: the uses it gives are tallied (UseCountTally)
+//     and counted on the store's thread afterwards, which gives the counts of
+//     going in order since use counts are sums; and read a use count only
+//     where no piece gives uses to that record;
 //   - report only through ReportWarning, held back and reported afterwards in
-//     record order (ForEachRangeReportingInOrder).
-// Everything else (merging entries, use counts, links set, flags, warnings of
-// the records themselves) is done on the store's thread, in record order.
-// Done ahead today: the items the actors' inventories name
-// (ResolveActorInventories) and the check of each topic's response chain.
+//     record order (ForEachRangeReportingInOrder);
+//   - leave lists, global tables, status texts and progress alone.
+// Everything else is done on the store's thread, in record order.
+// Done on threads today: the actors' inventories (ResolveActorInventories:
+// the store's object list keeps its objects in an array while a load appends
+// to it, so the actors are found on the threads too; an inventory holds only
+// items, so no inventory gives uses to the actor another reads the uses of)
+// and the check of each topic's response chain.
 // The objects' other links (NPCs' race, class, faction, head, hair and
 // spells, creatures' spells and sound-generating creature, leveled lists'
 // entries, scripts) are each one hashed look-up, found in Resolve itself:
 // finding them in a pass of their own on the threads made a load of the
 // generated master slower, since that pass walks every object once more.
+// Their Resolve stays in order on the store's thread: an NPC's or creature's
+// spells count their owner's uses, which the leveled lists before it give,
+// and an NPC's travel destinations move markers between cells.

@@ -76,3 +76,71 @@ TEST(ObjectList, LinksObjectsBothWaysAndKeepsEachInOneList) {
     EXPECT_EQ(list.First(), nullptr);
     EXPECT_EQ(list.Last(), nullptr);
 }
+
+// The array a list keeps beside its links is the walk's order for as long as
+// it is given, through every way of changing the list.
+TEST(ObjectList, KeepsItsOrderInAnArrayOnlyWhileObjectsAreAppended) {
+    std::vector<std::string> log;
+    ObjectList list, other;
+    EXPECT_EQ(list.InOrder(), nullptr); // kept on request only
+    list.KeepOrder(true);
+    ASSERT_NE(list.InOrder(), nullptr);
+    EXPECT_TRUE(list.InOrder()->empty());
+    VRK3Object* a = list.Append(new LoggedObject("a", log));
+    VRK3Object* b = list.InsertAfter(a, new LoggedObject("b", log)); // after the last: an append
+    VRK3Object* c = list.Append(new LoggedObject("c", log));
+    ASSERT_NE(list.InOrder(), nullptr);
+    EXPECT_EQ(*list.InOrder(), Walk(list));
+    EXPECT_EQ(*list.InOrder(), (std::vector<VRK3Object*>{a, b, c}));
+
+    // Each change other than an append gives the array up.
+    const auto changes = {
+        +[](ObjectList& l, ObjectList&, VRK3Object* first, VRK3Object*) {
+            l.InsertAfter(first, new VRK3Object);
+        },
+        +[](ObjectList& l, ObjectList&, VRK3Object*, VRK3Object*) { l.InsertAfter(nullptr, new VRK3Object); },
+        +[](ObjectList& l, ObjectList&, VRK3Object* first, VRK3Object*) {
+            l.Append(first);
+        }, // a move to the end
+        +[](ObjectList&, ObjectList& o, VRK3Object*, VRK3Object* last) { o.Append(last); }, // taken away
+        +[](ObjectList& l, ObjectList&, VRK3Object*, VRK3Object* last) {
+            l.Remove(last);
+            delete last;
+        },
+    };
+    for (auto change : changes) {
+        ObjectList kept, elsewhere;
+        kept.KeepOrder(true);
+        VRK3Object* first = kept.Append(new VRK3Object);
+        kept.Append(new VRK3Object);
+        VRK3Object* last = kept.Append(new VRK3Object);
+        change(kept, elsewhere, first, last);
+        EXPECT_EQ(kept.InOrder(), nullptr);
+        kept.Append(new VRK3Object);
+        EXPECT_EQ(kept.InOrder(), nullptr);
+    }
+
+    // Emptied, it keeps its order again; a list that keeps none never does.
+    other.Append(new LoggedObject("d", log));
+    other.Append(a);
+    EXPECT_EQ(list.InOrder(), nullptr);
+    EXPECT_EQ(other.InOrder(), nullptr);
+    list.DeleteAll();
+    ASSERT_NE(list.InOrder(), nullptr);
+    EXPECT_TRUE(list.InOrder()->empty());
+    VRK3Object* e = list.Append(new LoggedObject("e", log));
+    VRK3Object* f = list.Append(new LoggedObject("f", log));
+    ASSERT_NE(list.InOrder(), nullptr);
+    EXPECT_EQ(*list.InOrder(), (std::vector<VRK3Object*>{e, f}));
+    list.Remove(e);
+    list.Remove(f);
+    ASSERT_NE(list.InOrder(), nullptr);
+    list.Append(f);
+    list.Append(e);
+    ASSERT_NE(list.InOrder(), nullptr);
+    EXPECT_EQ(*list.InOrder(), Walk(list));
+    list.KeepOrder(false);
+    EXPECT_EQ(list.InOrder(), nullptr);
+    list.KeepOrder(true); // not empty: not until it is
+    EXPECT_EQ(list.InOrder(), nullptr);
+}

@@ -62,4 +62,40 @@ TEST(ParallelWork, ReportsInTheOrderOfTheItems) {
     WarningsQuiet = quiet;
 }
 
+// Each numbered range is one of WorkRangeCount's, met once, and its number
+// tells where it lies; what it reports still comes out in item order.
+TEST(ParallelWork, NumbersEachRangeOnceInTheOrderOfItsItems) {
+    test::TempDir folder(test::TempDir::MakeCurrent);
+    const bool quiet = WarningsQuiet;
+    WarningsQuiet = true;
+    for (const std::size_t count : Counts)
+        for (const unsigned threads : Threads) {
+            std::vector<std::pair<std::size_t, std::size_t>> seen(WorkRangeCount(count), {count, 0});
+            std::vector<int> visits(count, 0);
+            std::remove("Warnings.txt");
+            ForEachNumberedRangeReportingInOrder(count, threads,
+                                                 [&](std::size_t range, std::size_t begin, std::size_t end) {
+                                                     ASSERT_LT(range, seen.size());
+                                                     seen[range] = {begin, end};
+                                                     for (std::size_t i = begin; i < end; ++i) {
+                                                         ++visits[i];
+                                                         if (i % 100 == 99) ReportWarning("item %zu", i);
+                                                     }
+                                                 });
+            EXPECT_EQ(visits, std::vector<int>(count, 1)) << count << " items on " << threads;
+            std::string expected;
+            for (std::size_t i = 99; i < count; i += 100)
+                expected += "item " + std::to_string(i) + "\r\n";
+            const std::string log = count ? folder.Read("Warnings.txt") : std::string();
+            ASSERT_GE(log.size(), expected.size());
+            EXPECT_EQ(log.substr(log.size() - expected.size()), expected) << count << " items on " << threads;
+            if (threads == 1 || count == 0) continue; // one range of everything, or none
+            for (std::size_t range = 1; range < seen.size(); ++range)
+                EXPECT_EQ(seen[range].first, seen[range - 1].second) << range;
+            EXPECT_EQ(seen.front().first, 0u);
+            EXPECT_EQ(seen.back().second, count);
+        }
+    WarningsQuiet = quiet;
+}
+
 } // namespace

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -196,6 +197,66 @@ bool WriteBrokenPlugin(std::uint32_t count) {
     return file.Close() && file.GetStatus() == VRK3File::StatusOk;
 }
 
+// A line of an inventory as stored: its count and the item's ID.
+void Line(VRK3File& file, std::int32_t count, const std::string& id) {
+    char bytes[36] = {};
+    std::memcpy(bytes, &count, 4);
+    std::memcpy(bytes + 4, id.data(), std::min<std::size_t>(id.size(), 31));
+    file.WriteChunk(MakeTag("NPCO"), bytes, sizeof bytes);
+}
+
+std::string MasterID(const char* stem, std::uint32_t n) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%s_%07u", stem, n);
+    return text;
+}
+
+// Chests placed in a cell once to three times each (every reference a use of
+// its chest), whose lines name items of the master with counts of 0 (reported
+// and taken as 1), negative and large counts, missing items, coins, an actor
+// and the chest itself: each item found gets the chest's uses once per unit.
+bool WritePlacedChests(std::uint32_t count) {
+    VRK3File file("Data Files\\", "Chests.qvp", 1);
+    if (!file.Create(1)) return false;
+    file.SetMaster(false);
+    file.ClearMasters();
+    file.AddMaster("Quenlith.qvm");
+    file.WriteHeader();
+    file.SetRecordCount(0);
+    for (const char* coin : {"Gold_001", "Gold_010"}) {
+        VRK3ObjectMISC misc;
+        misc.SetID(coin);
+        misc.Save(&file);
+    }
+    for (std::uint32_t n = 0; n < count; ++n) {
+        file.BeginForm(MakeTag("CONT"), 0);
+        Text(file, "NAME", Numbered("placed_chest", n));
+        Line(file, static_cast<std::int32_t>(n % 4 + 1), MasterID("large_misc", n % 40));
+        if (n % 3 == 0) Line(file, 0, MasterID("large_misc", 41));
+        if (n % 5 == 1) Line(file, -3, MasterID("large_misc", n % 40));
+        if (n % 7 == 2) Line(file, static_cast<std::int32_t>(1000 + n), MasterID("large_misc", 42));
+        if (n % 2 == 1) Line(file, 2, Numbered("gone_item", n));
+        if (n % 4 == 3) Line(file, 2, "Gold_010");
+        if (n % 6 == 4) Line(file, 1, Numbered("placed_chest", n + 1)); // an actor: no item
+        if (n % 6 == 5) Line(file, 1, Numbered("placed_chest", n));     // itself
+        file.CloseForm();
+    }
+    file.BeginForm(MakeTag("CELL"), 0);
+    Text(file, "NAME", "Chest Cell");
+    Ints(file, "DATA", {1, 0, 0});
+    std::uint32_t reference = 0;
+    for (std::uint32_t n = 0; n < count; ++n)
+        for (std::uint32_t use = 0; use < n % 3 + (n % 8 == 0 ? 0 : 1); ++use) {
+            Ints(file, "FRMR", {static_cast<std::int32_t>(++reference)});
+            Text(file, "NAME", Numbered("placed_chest", n));
+            const float place[6] = {static_cast<float>(reference) * 32.0f, 0, 0, 0, 0, 0};
+            file.WriteChunk(MakeTag("DATA"), place, sizeof place);
+        }
+    file.CloseForm();
+    file.WriteRecordCount();
+    return file.Close() && file.GetStatus() == VRK3File::StatusOk;
+}
+
 class ResolveOrder : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -210,9 +271,9 @@ protected:
 
     // The store's dump, with what resolving set that a save does not show:
     // every object's use count and the records each NPC is linked to.
-    StoreDump Load(std::uint32_t threads) {
+    StoreDump Load(std::uint32_t threads, const char* plugin = "Broken.qvp") {
         std::string links;
-        StoreDump dump = store_test::LoadFilesAndDump({"Broken.qvp"}, threads, [&](DataHandler& handler) {
+        StoreDump dump = store_test::LoadFilesAndDump({plugin}, threads, [&](DataHandler& handler) {
             for (ObjectList* list : {handler.GetSpells(), handler.GetObjects()})
                 for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
                     links += object->GetID();
@@ -264,6 +325,26 @@ TEST_F(ResolveOrder, ResolvingOnThreadsReportsAndLinksAsResolvingInOrder) {
     EXPECT_SAME_STORE(sequential, parallel);
     const StoreDump threeThreads = Load(3);
     EXPECT_SAME_STORE(sequential, threeThreads);
+}
+
+TEST_F(ResolveOrder, InventoriesOfPlacedActorsCountTheirItemsUsesAsInOrder) {
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 20000, false));
+    ASSERT_TRUE(WritePlacedChests(1500));
+    const StoreDump sequential = Load(1, "Chests.qvp");
+    ASSERT_TRUE(sequential.loaded);
+    for (const char* report : {
+             "Count of 0 not allowed on items. Fix the count on \"large_misc_0000041\".",
+             "Item \"gone_item_01499\" not found on \"placed_chest_01499\".",
+         })
+        EXPECT_NE(sequential.warnings.find(report), std::string::npos) << report;
+    // The uses placing gives reach the items, one per unit and reference.
+    for (const char* counted : {"large_misc_0000041 uses ", "large_misc_0000042 uses ", "Gold_001 uses "}) {
+        const std::size_t at = sequential.records.find(counted);
+        ASSERT_NE(at, std::string::npos) << counted;
+        EXPECT_NE(sequential.records.compare(at + std::strlen(counted), 2, "0\n"), 0) << counted;
+    }
+    EXPECT_SAME_STORE(sequential, Load(0, "Chests.qvp"));
+    EXPECT_SAME_STORE(sequential, Load(2, "Chests.qvp"));
 }
 
 } // namespace
