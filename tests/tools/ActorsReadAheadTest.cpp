@@ -155,6 +155,20 @@ std::vector<Rec> MasterActors() {
           {"NPCO", Item(5, "no_such_item")},
           {"NPCO", Item(1, "cut_item", 4)}}},
         {"CONT", {{"NAME", Text("old_chest")}, {"CNDT", Floats({20.0f}) + Ints({0x2})}}},
+        // Among the actors, records of the kinds read in turn, damaged ones
+        // too: a spell the NPCs' lists find, an enchantment, a potion.
+        {"SPEL",
+         {{"NAME", Text("no_such_spell")},
+          {"FNAM", Text("Found After All")},
+          {"SPDT", Ints({0, 5, 0})},
+          {"ENAM", std::string(24, '\x01')},
+          {"ENAM", std::string(7, '\x01')}}},
+        {"SPEL", {{"NAME", Text("second_spell")}, {"SPDT", std::string(5, '\x02')}}},
+        {"ENCH", {{"NAME", Text("travel_enchantment")}, {"ENDT", std::string(3, '\x03')}}},
+        {"ALCH",
+         {{"NAME", Text("travel_potion")},
+          {"ENAM", std::string(9, '\x04')},
+          {"ALDT", std::string(5, '\x04')}}},
     };
 }
 
@@ -299,7 +313,11 @@ TEST_F(ActorsReadAhead, ActorsReadAheadGiveTheStoreAndMarkersOfActorsReadInTurn)
           "Travel destination of 'plugin_traveller' has no cell",
           "Unrecognized NPC data struct for NPC 'filler_npc_3'", "Chunk size 600 too big in chunk CNDT_ID",
           "Chunk size 44 too big in chunk NPCO_ID in form NPC__ID",
-          "Chunk size 40 too big in chunk NPCO_ID in form CONT_ID"})
+          "Chunk size 40 too big in chunk NPCO_ID in form CONT_ID",
+          "Unrecognized data format ENAM_ID in spellmaking 'no_such_spell'.",
+          "Unrecognized data format in spellmaking 'second_spell'.",
+          "Unrecognized data format in enchanting 'travel_enchantment'.",
+          "Unrecognized data format in alchemy 'travel_potion'."})
         EXPECT_NE(sequential.warnings.find(report), std::string::npos) << report;
 
     for (std::uint32_t threads : {0u, 2u, 3u}) {
