@@ -161,10 +161,14 @@ struct VRK3TopicInfo::ReadAhead {
         std::uint32_t textVersion = 0;  // 0: no text yet
         std::size_t warningsBefore = 0; // the Load's reports before it
         const char* what = "";
-        std::string name;
+        // The name: here when it fits (every ID does), else in longNames.
+        static constexpr std::uint32_t Inline = ~0u;
+        std::uint32_t longNameAt = Inline;
+        char name[VRK3TopicInfo::IDSize] = {};
     };
     std::size_t start = 0; // the capture's count when the Load began
     std::vector<Lookup> lookups;
+    std::string longNames; // each with its zero
     bool typeKnown = false;
     std::uint32_t textVersion = 0;
     // Each condition slot's assignments, and whether a value followed the last.
@@ -175,7 +179,9 @@ struct VRK3TopicInfo::ReadAhead {
     bool sawResult = false;
     bool resultOnlyComment = false;
 
-    const char* NameOf(const Lookup& lookup) const { return lookup.name.c_str(); }
+    const char* NameOf(const Lookup& lookup) const {
+        return lookup.longNameAt == Lookup::Inline ? lookup.name : longNames.c_str() + lookup.longNameAt;
+    }
     void Reassigned(int slot) {
         ++generation[slot];
         valueSet[slot] = false;
@@ -187,6 +193,7 @@ struct VRK3TopicInfo::ReadAhead {
 bool VRK3TopicInfo::DeferLookup(ReadAhead* ahead, int look, const char* what, const std::string& name,
                                 int slot, int kind) {
     if (!ahead) return false;
+    if (ahead->lookups.empty()) ahead->lookups.reserve(4);
     ReadAhead::Lookup& lookup = ahead->lookups.emplace_back();
     lookup.look = static_cast<ReadAhead::Look>(look);
     lookup.slot = static_cast<std::int8_t>(slot);
@@ -197,7 +204,12 @@ bool VRK3TopicInfo::DeferLookup(ReadAhead* ahead, int look, const char* what, co
     lookup.textVersion = ahead->textVersion;
     lookup.warningsBefore = CapturedWarningCount() - ahead->start;
     lookup.what = what;
-    lookup.name = name;
+    if (name.size() < sizeof lookup.name) {
+        std::memcpy(lookup.name, name.c_str(), name.size() + 1);
+    } else {
+        lookup.longNameAt = static_cast<std::uint32_t>(ahead->longNames.size());
+        ahead->longNames.append(name.c_str(), name.size() + 1);
+    }
     return true;
 }
 
