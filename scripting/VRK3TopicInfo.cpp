@@ -167,7 +167,12 @@ struct VRK3TopicInfo::ReadAhead {
         char name[VRK3TopicInfo::IDSize] = {};
     };
     std::size_t start = 0; // the capture's count when the Load began
-    std::vector<Lookup> lookups;
+    // The look-ups in order: the first few in place, so that what a Load
+    // leaves takes one allocation.
+    static constexpr std::size_t InPlace = 4;
+    Lookup inPlace[InPlace];
+    std::vector<Lookup> more;
+    std::size_t lookupCount = 0;
     std::string longNames; // each with its zero
     bool typeKnown = false;
     std::uint32_t textVersion = 0;
@@ -186,15 +191,19 @@ struct VRK3TopicInfo::ReadAhead {
         ++generation[slot];
         valueSet[slot] = false;
     }
+    Lookup& AddLookup() {
+        const std::size_t at = lookupCount++;
+        return at < InPlace ? inPlace[at] : more.emplace_back();
+    }
+    const Lookup& LookupAt(std::size_t i) const { return i < InPlace ? inPlace[i] : more[i - InPlace]; }
     // Whether FinishReadAhead has anything to do (most responses: nothing).
-    bool LeftSomething() const { return !lookups.empty() || missingID || (sawResult && resultOnlyComment); }
+    bool LeftSomething() const { return lookupCount > 0 || missingID || (sawResult && resultOnlyComment); }
 };
 
 bool VRK3TopicInfo::DeferLookup(ReadAhead* ahead, int look, const char* what, const std::string& name,
                                 int slot, int kind) {
     if (!ahead) return false;
-    if (ahead->lookups.empty()) ahead->lookups.reserve(4);
-    ReadAhead::Lookup& lookup = ahead->lookups.emplace_back();
+    ReadAhead::Lookup& lookup = ahead->AddLookup();
     lookup.look = static_cast<ReadAhead::Look>(look);
     lookup.slot = static_cast<std::int8_t>(slot);
     lookup.kind = static_cast<std::uint8_t>(kind);
@@ -406,7 +415,7 @@ bool VRK3TopicInfo::Load(VRK3File* file) {
                               text.c_str());
             if (ahead) {
                 // A look-up left behind would report the text it met.
-                if (ahead->textVersion > 0 && !ahead->lookups.empty()) ahead->inTurn = true;
+                if (ahead->textVersion > 0 && ahead->lookupCount > 0) ahead->inTurn = true;
                 ++ahead->textVersion;
             }
             SetText(text.c_str());
@@ -514,7 +523,7 @@ bool VRK3TopicInfo::MustReadInTurn() const {
 }
 
 void VRK3TopicInfo::FinishLookup(DataHandler* handler, const ReadAhead& ahead, int index, int topicType) {
-    const ReadAhead::Lookup& lookup = ahead.lookups[static_cast<std::size_t>(index)];
+    const ReadAhead::Lookup& lookup = ahead.LookupAt(static_cast<std::size_t>(index));
     const char* const name = ahead.NameOf(lookup);
     const auto reportMissing = [&] {
         // As the Load would have: with the type and text it had met.
@@ -581,8 +590,8 @@ void VRK3TopicInfo::FinishReadAhead(int topicType, const std::function<void(std:
     if (!ahead->typeKnown) data_.type = static_cast<std::int8_t>(topicType);
     DataHandler* handler = DataHandler::Current();
     std::size_t reported = 0;
-    for (std::size_t i = 0; i < ahead->lookups.size(); ++i) {
-        const std::size_t before = ahead->lookups[i].warningsBefore;
+    for (std::size_t i = 0; i < ahead->lookupCount; ++i) {
+        const std::size_t before = ahead->LookupAt(i).warningsBefore;
         replay(before - reported);
         reported = before;
         FinishLookup(handler, *ahead, static_cast<int>(i), topicType);
