@@ -381,7 +381,7 @@ void ResolveActorInventories(DataHandler* handler) {
     const std::vector<VRK3Actor*> actors = GatherActors(handler->GetObjects(), threads);
     auto resolve = [handler](VRK3Actor* actor, UseCountTally* tally) {
         const bool modified = actor->IsModified();
-        actor->GetInventory().Resolve(handler, actor, nullptr, tally);
+        actor->GetInventory().Resolve(handler, actor, tally);
         if (!modified) actor->SetModified(false);
     };
     if (threads <= 1) {

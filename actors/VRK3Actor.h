@@ -135,8 +135,7 @@ private:
 
 // Resolves the inventory of every actor of the store, each with itself as
 // owner, keeping whether it was modified. The loader runs it after every
-// object has resolved its own IDs. The items the inventories name are looked
-// up on the store's load threads first (VRK3Container::LookUpItems); what
-// changes anything (the entries, use counts, warnings) runs in store order on
-// the calling thread, so the result is that of resolving one by one.
+// object has resolved its own IDs. The inventories are resolved on the
+// store's load threads, their warnings given in actor order and their items'
+// uses counted afterwards, so the result is that of resolving one by one.
 void ResolveActorInventories(DataHandler* handler);

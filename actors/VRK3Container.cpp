@@ -134,14 +134,7 @@ VRK3Object* VRK3Container::FindItem(DataHandler* handler, const ContainerObject&
     return handler && !entry.id.empty() ? handler->FindObjectOrUnread(entry.id.c_str()) : nullptr;
 }
 
-void VRK3Container::LookUpItems(DataHandler* handler, VRK3Object** items) const {
-    if (IsResolved()) return;
-    for (const ContainerObject& entry : entries_)
-        *items++ = FindItem(handler, entry);
-}
-
-void VRK3Container::Resolve(DataHandler* handler, VRK3Object* owner, VRK3Object* const* items,
-                            UseCountTally* tally) {
+void VRK3Container::Resolve(DataHandler* handler, VRK3Object* owner, UseCountTally* tally) {
     if (IsResolved()) {
         Sort();
         UpdateFlags();
@@ -153,7 +146,7 @@ void VRK3Container::Resolve(DataHandler* handler, VRK3Object* owner, VRK3Object*
         // A line that becomes an entry takes its node along (MergeEntry).
         const auto current = line++;
         const ContainerObject& entry = *current;
-        VRK3Object* found = items ? *items++ : FindItem(handler, entry);
+        VRK3Object* found = FindItem(handler, entry);
         if (!found) {
             if (owner)
                 ReportWarning("Item \"%s\" not found on \"%s\".\r\n", entry.id.c_str(), owner->GetID());

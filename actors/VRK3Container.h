@@ -148,18 +148,9 @@ public:
     // that names nothing, which is dropped). Two lines of one item (coins of
     // different values too) add up. Each item gets the owner's uses once per
     // unit.
-    // `items`, when given, holds what LookUpItems gave for this inventory
-    // while the store's IDs have not changed since. With a tally, the items'
-    // uses are noted there instead of counted (resolving on several threads).
-    void Resolve(DataHandler* handler, VRK3Object* owner, VRK3Object* const* items = nullptr,
-                 UseCountTally* tally = nullptr);
-    // The entries Resolve will look up (none once resolved).
-    std::size_t PendingCount() const { return IsResolved() ? 0 : entries_.size(); }
-    // Writes the object each pending entry names (null for none) to `items`,
-    // in entry order, as Resolve would find it. Only reads the store and the
-    // inventory, so inventories may be looked up on several threads at once
-    // while nothing changes the store's IDs.
-    void LookUpItems(DataHandler* handler, VRK3Object** items) const;
+    // With a tally, the items' uses are noted there instead of counted
+    // (resolving on several threads).
+    void Resolve(DataHandler* handler, VRK3Object* owner, UseCountTally* tally = nullptr);
     // Adds or merges an item; the entry's count after the change, or 0 when the
     // item is refused (a reference, or a record no inventory holds).
     int32_t AddObject(VRK3Object* object, int32_t count, bool replace);

@@ -310,8 +310,7 @@ using namespace object_test;
 
 // Resolving sorts once at the end; the entries must stand where adding the
 // lines one by one, each sorted in, puts them (equal ranks in file order), with
-// the same counts, reports and flags, whether the items were looked up ahead
-// (on other threads) or not.
+// the same counts, reports and flags.
 TEST_F(CoinStore, ResolvingGivesTheEntriesOfAddingTheLinesOneByOne) {
     for (const char* tag : {"WEAP", "CLOT", "ARMO", "ALCH", "LIGH", "BOOK"})
         for (int n = 0; n < 2; ++n)
@@ -332,23 +331,16 @@ TEST_F(CoinStore, ResolvingGivesTheEntriesOfAddingTheLinesOneByOne) {
         if (VRK3Object* item = *id ? handler_.FindObject(id) : nullptr) oneByOne.AddObject(item, count, false);
     const int reportsOneByOne = expectedReports.Count();
 
-    for (const bool lookedUpAhead : {false, true}) {
-        QuietReports reports;
-        VRK3Container inventory;
-        for (const auto& [id, count] : lines)
-            AddRaw(inventory, id, count);
-        std::vector<VRK3Object*> items(inventory.PendingCount(), coins_[4]);
-        ASSERT_EQ(items.size(), lines.size());
-        inventory.LookUpItems(&handler_, items.data());
-        EXPECT_EQ(items[4], nullptr);
-        EXPECT_EQ(items[7], handler_.FindObject("BOOK0"));
-        inventory.Resolve(&handler_, nullptr, lookedUpAhead ? items.data() : nullptr);
-        EXPECT_EQ(order(inventory), order(oneByOne)) << lookedUpAhead;
-        // The two missing lines besides the reports adding gave.
-        EXPECT_EQ(reports.Count(), reportsOneByOne + 2) << lookedUpAhead;
-        EXPECT_EQ(inventory.PendingCount(), 0u);
-        EXPECT_EQ(inventory.GetFlags(), oneByOne.GetFlags());
-    }
+    QuietReports reports;
+    VRK3Container inventory;
+    for (const auto& [id, count] : lines)
+        AddRaw(inventory, id, count);
+    inventory.Resolve(&handler_, nullptr);
+    EXPECT_EQ(order(inventory), order(oneByOne));
+    // The two missing lines besides the reports adding gave.
+    EXPECT_EQ(reports.Count(), reportsOneByOne + 2);
+    EXPECT_TRUE(inventory.IsResolved());
+    EXPECT_EQ(inventory.GetFlags(), oneByOne.GetFlags());
 }
 
 } // namespace
