@@ -48,6 +48,13 @@ std::string Numbered(const char* stem, std::uint32_t n) {
     return text;
 }
 
+// A misc item of the large master, as its generator names them.
+std::string MasterMisc(std::uint32_t n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "large_misc_%07u", n);
+    return text;
+}
+
 void Text(VRK3File& file, const char* tag, const std::string& text) {
     std::uint32_t code = 0;
     std::memcpy(&code, tag, 4);
@@ -80,7 +87,7 @@ template <class Actor> void FillInventory(Actor& actor, NamedStandIns& named, st
                   false);
     // An item of the large master, twice: the lines add up.
     for (int twice = 0; twice < 2; ++twice)
-        actor.AddItem(named.Make<VRK3ObjectMISC>(Numbered("large_misc_00", n % 400)), 2, false);
+        actor.AddItem(named.Make<VRK3ObjectMISC>(MasterMisc(n % 400)), 2, false);
     if (n % 5 == 0) actor.AddItem(named.Make<VRK3ObjectMISC>("Gold_005"), 3, false);
     if (n % 7 == 0) actor.AddItem(named.Make<VRK3ObjectMISC>("Gold_777"), 1, false); // an unknown coin
     if (n % 4 == 0) actor.SetScriptID(Numbered("gone_script", n).c_str());
@@ -186,7 +193,7 @@ bool WriteBrokenPlugin(std::uint32_t count) {
             VRK3ObjectLEVI list;
             list.SetID(Numbered("broken_items", n).c_str());
             list.GetList().Append(named.Make<VRK3ObjectMISC>(Numbered("gone_item", n + 7)), 2);
-            list.GetList().Append(named.Make<VRK3ObjectMISC>(Numbered("large_misc_00", n % 400)), 3);
+            list.GetList().Append(named.Make<VRK3ObjectMISC>(MasterMisc(n % 400)), 3);
             list.GetList().Append(named.Make<VRK3ObjectMISC>(Numbered("broken_items", n)), 4); // itself
             list.Save(&file);
         }
