@@ -359,8 +359,14 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
                 } else if (plan.route == RecordRoute::Object || plan.route == RecordRoute::List ||
                            plan.route == RecordRoute::Construct) {
                     const RecordKind* kind = FindRecordKind(tag);
-                    if (kind && kind->loadsInParallel) plan.make = kind->make;
+                    if (kind && kind->loadsInParallel) {
+                        plan.make = kind->make;
+                        plan.findAhead = kind->findAhead;
+                    }
                 }
+                // Only an object record stores, renames or drops an object
+                // (and a file's renamed ID) while a file loads.
+                plan.changesIDs = plan.route == RecordRoute::Object;
                 return plan;
             });
         reader->PrefetchIDsIn(objectIDMap_.get());

@@ -44,10 +44,13 @@
 // construct drops the record made ahead and loads the record in turn.
 // Among the constructs, topics, responses and cells are read ahead; a cell
 // read ahead only makes and places the references of its plain groups
-// (world/CellReadAhead.h), the rest of the cell is read in turn.
+// (world/CellReadAhead.h) and, where nothing can change the ID map before the
+// store takes it, looks up their objects (findAhead); the rest of the cell is
+// read in turn.
 #include <cstdint>
 
 class DataHandler;
+class ObjectIDMap;
 class VRK3File;
 class VRK3Form;
 
@@ -67,6 +70,13 @@ struct RecordKind {
     bool (*construct)(DataHandler* handler, VRK3File* file, bool firstFile) = nullptr;
     // Whether make() and Load may run on the loader's threads (see above).
     bool loadsInParallel = false;
+    // For a kind loaded ahead: looks up, on the loader's thread, the objects
+    // that a record made ahead names, as the store would look them up where
+    // it takes the record. The reader calls it only where nothing can change
+    // the ID map or the file's renamed IDs before the store has taken the
+    // record (ParallelRecordReader). It reads nothing but those two and the
+    // record, and writes nothing but the record. Null: the store looks up.
+    void (*findAhead)(VRK3Form* record, const ObjectIDMap& ids, const VRK3File& file) = nullptr;
 };
 
 // How the store handles the records of a tag (DataHandler::RouteOf).

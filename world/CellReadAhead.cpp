@@ -73,6 +73,15 @@ PreparedReferenceGroup* CellReadAhead::Find(std::uint32_t offset) {
     return &*at;
 }
 
+void CellReadAhead::FindObjects(const ObjectIDMap& ids, const VRK3File& file) {
+    for (PreparedReferenceGroup& group : groups) {
+        // A renamed ID is looked up by its new text, in turn.
+        if (file.GetRenamedID(group.id.c_str()) != group.id.c_str()) continue;
+        group.object = ids.Find(group.id.c_str(), group.key);
+        group.found = true;
+    }
+}
+
 void CellReadAhead::PrefetchAfter(std::ptrdiff_t taking, const ObjectIDMap& ids) const {
     // Three steps, each once the one before has had time to arrive: the
     // bucket, then the entry it points at, then the object (its type and use
@@ -83,13 +92,20 @@ void CellReadAhead::PrefetchAfter(std::ptrdiff_t taking, const ObjectIDMap& ids)
     const std::ptrdiff_t near = taking + PrefetchDistance / 3;
     // Before the first group, every step of the first groups at once.
     const std::ptrdiff_t from = taking < 0 ? 0 : far;
-    for (std::ptrdiff_t i = from; i <= far && i < size; ++i)
-        ids.Prefetch(groups[static_cast<std::size_t>(i)].key);
+    // An object looked up ahead needs only the last step, taken at once.
+    for (std::ptrdiff_t i = from; i <= far && i < size; ++i) {
+        const PreparedReferenceGroup& group = groups[static_cast<std::size_t>(i)];
+        if (!group.found)
+            ids.Prefetch(group.key);
+        else if (group.object)
+            __builtin_prefetch(group.object, 1);
+    }
     if (taking < 0) return;
-    if (mid < size) ids.PrefetchEntry(groups[static_cast<std::size_t>(mid)].key);
+    if (mid < size && !groups[static_cast<std::size_t>(mid)].found)
+        ids.PrefetchEntry(groups[static_cast<std::size_t>(mid)].key);
     if (near < size) {
         const PreparedReferenceGroup& group = groups[static_cast<std::size_t>(near)];
-        ids.PrefetchRecord(group.key);
+        if (!group.found) ids.PrefetchRecord(group.key);
         if (const char* reference = reinterpret_cast<const char*>(group.reference.get())) {
             __builtin_prefetch(reference, 1);
             __builtin_prefetch(reference + 64, 1);
