@@ -1,5 +1,6 @@
 #include "world/CellReadAhead.h"
 
+#include "platform/AsciiCase.h"
 #include "records/VRK3File.h"
 #include "world/CellTags.h"
 
@@ -11,7 +12,7 @@ namespace {
 using namespace CellTags;
 
 constexpr std::uint32_t LocalNumberMask = 0xFFFFFF;
-constexpr std::uint32_t IDBytes = 32;
+constexpr std::uint32_t IDBytes = PreparedReferenceGroup::IDBytes;
 constexpr std::uint32_t PlacementBytes = 24;
 
 // The file's current sub-record when it lies wholly in its record: then
@@ -41,7 +42,7 @@ bool ReadGroup(VRK3File* file, const Subrecord& frmr, PreparedReferenceGroup& gr
     Subrecord name;
     if (!file->NextChunk() || !Current(file, name) || name.tag != TagNAME || name.size > IDBytes)
         return false;
-    char text[IDBytes + 1] = {};
+    char* text = group.id;
     if (name.size && !file->GetChunkData(text, 0)) return false;
     Subrecord data;
     if (!file->NextChunk() || !Current(file, data) || data.tag != TagDATA || data.size != PlacementBytes)
@@ -52,7 +53,7 @@ bool ReadGroup(VRK3File* file, const Subrecord& frmr, PreparedReferenceGroup& gr
 
     group.offset = frmr.offset;
     group.local = value & LocalNumberMask;
-    group.id = text;
+    group.player = platform::EqualsNoCase(text, "PlayerSaveGame");
     group.key = ObjectIDMap::KeyOf(text);
     group.reference = std::make_unique<VRK3Reference>();
     // What a DATA of this size does to a new reference (no STPR before it).
@@ -76,8 +77,8 @@ PreparedReferenceGroup* CellReadAhead::Find(std::uint32_t offset) {
 void CellReadAhead::FindObjects(const ObjectIDMap& ids, const VRK3File& file) {
     for (PreparedReferenceGroup& group : groups) {
         // A renamed ID is looked up by its new text, in turn.
-        if (file.GetRenamedID(group.id.c_str()) != group.id.c_str()) continue;
-        group.object = ids.Find(group.id.c_str(), group.key);
+        if (file.GetRenamedID(group.id) != group.id) continue;
+        group.object = ids.Find(group.id, group.key);
         group.found = true;
     }
 }

@@ -17,17 +17,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 class VRK3File;
 class VRK3Object;
 
 struct PreparedReferenceGroup {
+    // The longest NAME of a plain group.
+    static constexpr std::size_t IDBytes = 32;
     std::uint32_t offset = 0; // of its FRMR within the record's data
     std::uint32_t local = 0;  // the reference number FRMR gives
-    std::string id;           // NAME as read
-    ObjectIDMap::IDKey key;   // of `id`, for the store's look-up
+    // NAME as read, up to its first zero, kept in the group: the store
+    // touches no memory of its own for it.
+    char id[IDBytes + 1] = {};
+    bool player = false;    // `id` names the player reference
+    ObjectIDMap::IDKey key; // of `id`, for the store's look-up
     std::unique_ptr<VRK3Reference> reference;
     // Looked up ahead (FindObjects): `object` is what the store's look-up of
     // `id` gives, the file having renamed no such ID.

@@ -331,7 +331,7 @@ void CellRecordReader::TakePreparedGroup(PreparedReferenceGroup& group, Cursor& 
     reference->SetFlag8(false);
     bool validName = false;
     const auto nothingToReset = [] {};
-    TakeName(reference, group.id.c_str(), false, true, validName, nothingToReset, &group);
+    TakeName(reference, group.id, false, true, validName, nothingToReset, &group);
     for (int i = 0; i < CellReadAhead::GroupSubrecords; ++i)
         cursor.Next();
     DropIfHomeless(reference, true);
@@ -356,7 +356,8 @@ bool CellRecordReader::TakeName(VRK3Reference* reference, const char* read, bool
                          : !ids_               ? nullptr
                          : group && id == read ? ids_->Find(id, group->key)
                                                : ids_->Find(id);
-    const bool player = platform::EqualsNoCase(id, "PlayerSaveGame");
+    // Made ahead, the group knows whether the text read names the player.
+    const bool player = group && id == read ? group->player : platform::EqualsNoCase(id, "PlayerSaveGame");
     bool reported = false;
     if (object && !object->IsBoundObject()) {
         // Only bound objects can be placed: the reference is treated as
