@@ -2,8 +2,10 @@
 
 #include "records/VRK3Form.h"
 
-#include <array>
+#include <bit>
+#include <cstddef>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -15,48 +17,52 @@ std::unordered_map<std::uint32_t, RecordKind>& Kinds() {
 
 // The loader asks for a kind several times per record: an open table of the
 // registered kinds by tag, probed from the tag's hash, answers without the
-// map's division and node walk. Filled anew whenever a kind comes or goes
-// (at start-up and in tests, never while a file is read).
+// map's division and node walk. Filled anew, at least twice as large as the
+// kinds, whenever a kind comes or goes (at start-up and in tests, never while
+// a file is read).
 class KindTable {
 public:
     const RecordKind* Find(std::uint32_t tag) const {
-        for (std::uint32_t slot = SlotOf(tag);; slot = (slot + 1) & (kSlots - 1)) {
+        for (std::size_t slot = SlotOf(tag);; slot = (slot + 1) & mask_) {
             const Slot& entry = slots_[slot];
             if (entry.tag == tag) return entry.kind;
             if (entry.tag == 0) return nullptr;
         }
     }
-    // False when the table is full (the caller falls back to the map).
-    bool Rebuild(const std::unordered_map<std::uint32_t, RecordKind>& kinds) {
-        slots_.fill({});
-        if (kinds.size() > kSlots / 2) return false;
+    void Rebuild(const std::unordered_map<std::uint32_t, RecordKind>& kinds) {
+        std::size_t size = kLeastSlots;
+        while (size < kinds.size() * 2)
+            size *= 2;
+        slots_.assign(size, Slot{});
+        mask_ = size - 1;
+        shift_ = 32 - static_cast<unsigned>(std::countr_zero(size));
         for (const auto& [tag, kind] : kinds) {
-            std::uint32_t slot = SlotOf(tag);
+            std::size_t slot = SlotOf(tag);
             while (slots_[slot].tag != 0)
-                slot = (slot + 1) & (kSlots - 1);
+                slot = (slot + 1) & mask_;
             slots_[slot] = {tag, &kind};
         }
-        return true;
     }
 
 private:
-    static constexpr std::uint32_t kSlots = 512;
+    static constexpr std::size_t kLeastSlots = 512;
     struct Slot {
         std::uint32_t tag = 0; // 0 is never registered
         const RecordKind* kind = nullptr;
     };
-    static std::uint32_t SlotOf(std::uint32_t tag) { return (tag * 0x9E3779B1u) >> 23; }
-    std::array<Slot, kSlots> slots_{};
+    std::size_t SlotOf(std::uint32_t tag) const { return (tag * 0x9E3779B1u) >> shift_; }
+    std::vector<Slot> slots_ = std::vector<Slot>(kLeastSlots);
+    std::size_t mask_ = kLeastSlots - 1;
+    unsigned shift_ = 23;
 };
 
 KindTable& Table() {
     static KindTable table;
     return table;
 }
-bool tableInUse = true;
 
 void KindsChanged() {
-    tableInUse = Table().Rebuild(Kinds());
+    Table().Rebuild(Kinds());
 }
 
 } // namespace
@@ -73,9 +79,7 @@ void UnregisterRecordKind(std::uint32_t tag) {
 }
 
 const RecordKind* FindRecordKind(std::uint32_t tag) {
-    if (tableInUse) return tag == 0 ? nullptr : Table().Find(tag);
-    const auto found = Kinds().find(tag);
-    return found == Kinds().end() ? nullptr : &found->second;
+    return tag == 0 ? nullptr : Table().Find(tag);
 }
 
 const char* RecordLookupID(VRK3Form* record) {

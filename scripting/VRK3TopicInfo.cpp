@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <strings.h>
 
 namespace {
@@ -160,10 +161,19 @@ struct VRK3TopicInfo::ReadAhead {
         std::uint32_t textVersion = 0;  // 0: no text yet
         std::size_t warningsBefore = 0; // the Load's reports before it
         const char* what = "";
-        std::string name;
+        // The name: here when it fits (every ID does), else in longNames.
+        static constexpr std::uint32_t Inline = ~0u;
+        std::uint32_t longNameAt = Inline;
+        char name[VRK3TopicInfo::IDSize] = {};
     };
     std::size_t start = 0; // the capture's count when the Load began
-    std::vector<Lookup> lookups;
+    // The look-ups in order: the first few in place, so that what a Load
+    // leaves takes one allocation.
+    static constexpr std::size_t InPlace = 4;
+    Lookup inPlace[InPlace];
+    std::vector<Lookup> more;
+    std::size_t lookupCount = 0;
+    std::string longNames; // each with its zero
     bool typeKnown = false;
     std::uint32_t textVersion = 0;
     // Each condition slot's assignments, and whether a value followed the last.
@@ -174,17 +184,26 @@ struct VRK3TopicInfo::ReadAhead {
     bool sawResult = false;
     bool resultOnlyComment = false;
 
+    const char* NameOf(const Lookup& lookup) const {
+        return lookup.longNameAt == Lookup::Inline ? lookup.name : longNames.c_str() + lookup.longNameAt;
+    }
     void Reassigned(int slot) {
         ++generation[slot];
         valueSet[slot] = false;
     }
+    Lookup& AddLookup() {
+        const std::size_t at = lookupCount++;
+        return at < InPlace ? inPlace[at] : more.emplace_back();
+    }
+    const Lookup& LookupAt(std::size_t i) const { return i < InPlace ? inPlace[i] : more[i - InPlace]; }
+    // Whether FinishReadAhead has anything to do (most responses: nothing).
+    bool LeftSomething() const { return lookupCount > 0 || missingID || (sawResult && resultOnlyComment); }
 };
 
-VRK3TopicInfo::ReadAhead* VRK3TopicInfo::DeferLookup(int look, const char* what, const std::string& name,
-                                                     int slot, int kind) {
-    ReadAhead* ahead = ahead_.get();
-    if (!ahead) return nullptr;
-    ReadAhead::Lookup& lookup = ahead->lookups.emplace_back();
+bool VRK3TopicInfo::DeferLookup(ReadAhead* ahead, int look, const char* what, const std::string& name,
+                                int slot, int kind) {
+    if (!ahead) return false;
+    ReadAhead::Lookup& lookup = ahead->AddLookup();
     lookup.look = static_cast<ReadAhead::Look>(look);
     lookup.slot = static_cast<std::int8_t>(slot);
     lookup.kind = static_cast<std::uint8_t>(kind);
@@ -194,8 +213,13 @@ VRK3TopicInfo::ReadAhead* VRK3TopicInfo::DeferLookup(int look, const char* what,
     lookup.textVersion = ahead->textVersion;
     lookup.warningsBefore = CapturedWarningCount() - ahead->start;
     lookup.what = what;
-    lookup.name = name;
-    return ahead;
+    if (name.size() < sizeof lookup.name) {
+        std::memcpy(lookup.name, name.c_str(), name.size() + 1);
+    } else {
+        lookup.longNameAt = static_cast<std::uint32_t>(ahead->longNames.size());
+        ahead->longNames.append(name.c_str(), name.size() + 1);
+    }
+    return true;
 }
 
 // Looks a condition's target up; a failed look-up empties the slot.
@@ -254,12 +278,12 @@ static bool AnyScriptDeclares(DataHandler* handler, const char* name) {
     return false;
 }
 
-void VRK3TopicInfo::LoadCondition(VRK3File* file, int& currentSlot) {
+void VRK3TopicInfo::LoadCondition(VRK3File* file, int& currentSlot, ReadAhead* ahead) {
     const std::string text = ReadText(file, 512);
     DecodedCondition decoded = DecodeCondition(text.c_str(), text.size());
     if (decoded.slot < 0) {
         // The report names the type, which may still be the topic's.
-        if (ahead_ && !ahead_->typeKnown) ahead_->inTurn = true;
+        if (ahead && !ahead->typeKnown) ahead->inTurn = true;
         // Our writer never makes one; keep the slots as they are.
         ReportWarning("Condition \"%s\" has no slot 0 to 5 for dialogue type %s\r\nInfo \"%s\"\r\n",
                       text.c_str(), TopicTypeName(static_cast<std::uint32_t>(data_.type)),
@@ -270,20 +294,22 @@ void VRK3TopicInfo::LoadCondition(VRK3File* file, int& currentSlot) {
     currentSlot = decoded.slot;
     DialogueCondition& slot = conditions_[decoded.slot];
     slot = decoded.condition;
-    if (ahead_) ahead_->Reassigned(decoded.slot);
+    if (ahead) ahead->Reassigned(decoded.slot);
     DataHandler* handler = DataHandler::Current();
     const int kind = slot.kind;
     if (kind == ConditionNone || kind == ConditionFunction) return;
     if (slot.IsNamedVariable()) {
         slot.name = decoded.target;
-        if (DeferLookup(ReadAhead::ScriptVariable, MissingWhat(kind), slot.name, decoded.slot, kind)) return;
+        if (DeferLookup(ahead, ReadAhead::ScriptVariable, MissingWhat(kind), slot.name, decoded.slot, kind))
+            return;
         if (!AnyScriptDeclares(handler, slot.name.c_str())) {
             ReportMissing(MissingWhat(kind), slot.name.c_str());
             slot.Clear();
         }
         return;
     }
-    if (DeferLookup(ReadAhead::Condition, MissingWhat(kind), decoded.target, decoded.slot, kind)) return;
+    if (DeferLookup(ahead, ReadAhead::Condition, MissingWhat(kind), decoded.target, decoded.slot, kind))
+        return;
     slot.record = FindConditionTarget(handler, kind, decoded.target.c_str());
     if (slot.record) return;
     if (kind != ConditionJournal) ReportMissing(MissingWhat(kind), decoded.target.c_str());
@@ -291,12 +317,13 @@ void VRK3TopicInfo::LoadCondition(VRK3File* file, int& currentSlot) {
 }
 
 // JNAM, ENAM, GNAM: a comparison digit and an ID, for slots 3, 4 and 5.
-void VRK3TopicInfo::LoadOlderCondition(VRK3File* file, int slotIndex, int kind, int& currentSlot) {
+void VRK3TopicInfo::LoadOlderCondition(VRK3File* file, int slotIndex, int kind, int& currentSlot,
+                                       ReadAhead* ahead) {
     const std::string text = ReadText(file, 32);
     DialogueCondition& slot = conditions_[slotIndex];
     slot.Clear();
     currentSlot = slotIndex;
-    if (ahead_) ahead_->Reassigned(slotIndex);
+    if (ahead) ahead->Reassigned(slotIndex);
     if (text.empty()) return;
     slot.kind = static_cast<std::uint8_t>(kind);
     const int comparison = text[0] - '0';
@@ -304,7 +331,7 @@ void VRK3TopicInfo::LoadOlderCondition(VRK3File* file, int slotIndex, int kind, 
         static_cast<std::uint8_t>(comparison >= 0 && comparison < ConditionComparisonCount ? comparison : 0);
     slot.letter = ConditionLetter(slot);
     const std::string id = text.substr(1);
-    if (DeferLookup(ReadAhead::Condition, "Object", id, slotIndex, kind)) return;
+    if (DeferLookup(ahead, ReadAhead::Condition, "Object", id, slotIndex, kind)) return;
     slot.record = FindConditionTarget(DataHandler::Current(), kind, id.c_str());
     if (slot.record) return;
     if (kind != ConditionJournal) ReportMissing("Object", id.c_str());
@@ -315,11 +342,15 @@ bool VRK3TopicInfo::Load(VRK3File* file) {
     if (!file || file->GetFormTag() != TagINFO) return false;
     SetFlags(file->GetFormFlags());
     ahead_.reset();
+    readInTurn_ = false;
+    // Read ahead, the Load's state lives here; what it leaves to the store's
+    // thread is kept only when there is something.
+    std::optional<ReadAhead> readingAhead;
     if (file->IsReadAhead()) {
-        ahead_ = std::make_unique<ReadAhead>();
-        ahead_->start = CapturedWarningCount();
+        readingAhead.emplace();
+        readingAhead->start = CapturedWarningCount();
     }
-    ReadAhead* const ahead = ahead_.get();
+    ReadAhead* const ahead = readingAhead ? &*readingAhead : nullptr;
     DataHandler* handler = DataHandler::Current();
     int currentSlot = -1;
     // Read ahead, the look-up is left for FinishReadAhead and the field keeps
@@ -327,7 +358,7 @@ bool VRK3TopicInfo::Load(VRK3File* file) {
     const auto filter = [&](const char* what, std::uint32_t maxSize, int look, VRK3Form* current,
                             auto find) -> VRK3Form* {
         const std::string name = ReadText(file, maxSize);
-        if (DeferLookup(look, what, name)) return current;
+        if (DeferLookup(ahead, look, what, name)) return current;
         VRK3Form* found = handler ? find(name.c_str()) : nullptr;
         if (!found) ReportMissing(what, name.c_str());
         return found;
@@ -384,7 +415,7 @@ bool VRK3TopicInfo::Load(VRK3File* file) {
                               text.c_str());
             if (ahead) {
                 // A look-up left behind would report the text it met.
-                if (ahead->textVersion > 0 && !ahead->lookups.empty()) ahead->inTurn = true;
+                if (ahead->textVersion > 0 && ahead->lookupCount > 0) ahead->inTurn = true;
                 ++ahead->textVersion;
             }
             SetText(text.c_str());
@@ -422,7 +453,7 @@ bool VRK3TopicInfo::Load(VRK3File* file) {
             break;
         case TagFNAM: {
             const std::string name = ReadText(file, 32);
-            if (DeferLookup(ReadAhead::Faction, "Faction", name)) break;
+            if (DeferLookup(ahead, ReadAhead::Faction, "Faction", name)) break;
             if (strcasecmp(name.c_str(), "FFFF") == 0) {
                 faction = NoFactionFilter;
             } else {
@@ -439,16 +470,16 @@ bool VRK3TopicInfo::Load(VRK3File* file) {
             SetSoundFile(ReadText(file, 32).c_str());
             break;
         case TagSCVR:
-            LoadCondition(file, currentSlot);
+            LoadCondition(file, currentSlot, ahead);
             break;
         case TagJNAM:
-            LoadOlderCondition(file, 3, ConditionJournal, currentSlot);
+            LoadOlderCondition(file, 3, ConditionJournal, currentSlot, ahead);
             break;
         case TagENAM:
-            LoadOlderCondition(file, 4, ConditionItem, currentSlot);
+            LoadOlderCondition(file, 4, ConditionItem, currentSlot, ahead);
             break;
         case TagGNAM:
-            LoadOlderCondition(file, 5, ConditionDead, currentSlot);
+            LoadOlderCondition(file, 5, ConditionDead, currentSlot, ahead);
             break;
         case TagINTV: {
             std::int32_t value = 0;
@@ -480,29 +511,34 @@ bool VRK3TopicInfo::Load(VRK3File* file) {
         else
             ReportWarning("No ID found. %s - UNKNOWN - %s\r\n", type, GetText());
     }
+    if (ahead && ahead->inTurn)
+        readInTurn_ = true;
+    else if (ahead && ahead->LeftSomething())
+        ahead_ = std::make_unique<ReadAhead>(std::move(*ahead));
     return true;
 }
 
 bool VRK3TopicInfo::MustReadInTurn() const {
-    return ahead_ && ahead_->inTurn;
+    return readInTurn_;
 }
 
 void VRK3TopicInfo::FinishLookup(DataHandler* handler, const ReadAhead& ahead, int index, int topicType) {
-    const ReadAhead::Lookup& lookup = ahead.lookups[static_cast<std::size_t>(index)];
+    const ReadAhead::Lookup& lookup = ahead.LookupAt(static_cast<std::size_t>(index));
+    const char* const name = ahead.NameOf(lookup);
     const auto reportMissing = [&] {
         // As the Load would have: with the type and text it had met.
         const char* type =
             TopicTypeName(static_cast<std::uint32_t>(lookup.typeKnown ? lookup.type : topicType));
         const char* text = lookup.textVersion ? text_ : nullptr;
         if (text)
-            ReportWarning("%s \"%s\" not found for dialogue type %s\r\nInfo \"%s\"\r\n", lookup.what,
-                          lookup.name.c_str(), type, text);
+            ReportWarning("%s \"%s\" not found for dialogue type %s\r\nInfo \"%s\"\r\n", lookup.what, name,
+                          type, text);
         else
-            ReportWarning("%s \"%s\" not found for dialogue type %s\r\nInfo \"EMPTY\"\r\n", lookup.what,
-                          lookup.name.c_str(), type);
+            ReportWarning("%s \"%s\" not found for dialogue type %s\r\nInfo \"EMPTY\"\r\n", lookup.what, name,
+                          type);
     };
     const auto find = [&](VRK3Form*& field, auto look) {
-        VRK3Form* found = handler ? look(lookup.name.c_str()) : nullptr;
+        VRK3Form* found = handler ? look(name) : nullptr;
         if (!found) reportMissing();
         field = found;
     };
@@ -518,7 +554,7 @@ void VRK3TopicInfo::FinishLookup(DataHandler* handler, const ReadAhead& ahead, i
     case ReadAhead::Cell:
         return find(cell, [&](const char* id) { return handler->FindCell(id); });
     case ReadAhead::Faction:
-        if (strcasecmp(lookup.name.c_str(), "FFFF") == 0) {
+        if (strcasecmp(name, "FFFF") == 0) {
             faction = NoFactionFilter;
             return;
         }
@@ -533,9 +569,9 @@ void VRK3TopicInfo::FinishLookup(DataHandler* handler, const ReadAhead& ahead, i
     DialogueCondition& slot = conditions_[lookup.slot];
     bool found = false;
     if (lookup.look == ReadAhead::ScriptVariable) {
-        found = AnyScriptDeclares(handler, lookup.name.c_str());
+        found = AnyScriptDeclares(handler, name);
     } else {
-        VRK3Form* target = FindConditionTarget(handler, lookup.kind, lookup.name.c_str());
+        VRK3Form* target = FindConditionTarget(handler, lookup.kind, name);
         if (target && current) slot.record = target;
         found = target != nullptr;
     }
@@ -548,14 +584,14 @@ void VRK3TopicInfo::FinishLookup(DataHandler* handler, const ReadAhead& ahead, i
 }
 
 void VRK3TopicInfo::FinishReadAhead(int topicType, const std::function<void(std::size_t)>& replay) {
+    if (!ahead_) return; // nothing left, and nothing written to the record
     const std::unique_ptr<ReadAhead> ahead = std::move(ahead_);
-    if (!ahead) return;
     // Until its own DATA, a response has its topic's type.
     if (!ahead->typeKnown) data_.type = static_cast<std::int8_t>(topicType);
     DataHandler* handler = DataHandler::Current();
     std::size_t reported = 0;
-    for (std::size_t i = 0; i < ahead->lookups.size(); ++i) {
-        const std::size_t before = ahead->lookups[i].warningsBefore;
+    for (std::size_t i = 0; i < ahead->lookupCount; ++i) {
+        const std::size_t before = ahead->LookupAt(i).warningsBefore;
         replay(before - reported);
         reported = before;
         FinishLookup(handler, *ahead, static_cast<int>(i), topicType);

@@ -104,23 +104,30 @@ public:
     VRK3Form* pcFaction = nullptr;
 
 private:
-    void LoadCondition(VRK3File* file, int& currentSlot);
-    void LoadOlderCondition(VRK3File* file, int slot, int kind, int& currentSlot);
+    struct ReadAhead;
+    // `ahead`: the state of a Load read ahead (null in turn).
+    void LoadCondition(VRK3File* file, int& currentSlot, ReadAhead* ahead);
+    void LoadOlderCondition(VRK3File* file, int slot, int kind, int& currentSlot, ReadAhead* ahead);
     void WriteConditions(VRK3File* file);
     void ReportMissing(const char* what, const char* name) const;
-    struct ReadAhead;
-    ReadAhead* DeferLookup(int look, const char* what, const std::string& name, int slot = -1, int kind = 0);
+    bool DeferLookup(ReadAhead* ahead, int look, const char* what, const std::string& name, int slot = -1,
+                     int kind = 0);
     void FinishLookup(DataHandler* handler, const ReadAhead& ahead, int index, int topicType);
 
+    // What the store's thread reads first of a response read ahead on another
+    // core (its flags, previous ID, type, whether it must be read in turn and
+    // what its Load left) lies in the first two cache lines.
     char id_[IDSize] = {};
     char previous_[IDSize] = {};
-    char next_[IDSize] = {};
     TopicInfoData data_;
+    bool readInTurn_ = false;
+    // Read ahead, only when the Load left something to the store's thread.
+    std::unique_ptr<ReadAhead> ahead_;
+    char next_[IDSize] = {};
     DialogueCondition conditions_[ConditionSlotCount];
     char* text_ = nullptr;
     char* result_ = nullptr;
     char* sound_ = nullptr;
-    std::unique_ptr<ReadAhead> ahead_; // while read ahead: what the Load left
 };
 
 // Comparison 0 "=" to 5 "<=" of a condition; any other passes.

@@ -189,17 +189,15 @@ TEST(VRK3Container, UnresolvedLinesKeepTheirIDsThroughCopyingSavingAndResolving)
                                               std::string(31, 'q')}));
     VRK3Container copy;
     copy.CopyFrom(inventory);
-    VRK3File out("Data Files\\", "Out.qvp");
-    ASSERT_TRUE(out.CreateVRK("Data Files\\", "Out.qvp", 1));
-    out.WriteHeader();
-    out.BeginForm(MakeTag("CONT"), 0);
-    copy.Save(&out);
-    out.CloseForm();
-    ASSERT_TRUE(out.Close());
+    const std::string saved = WrittenRecords([&](VRK3File& file) {
+        file.BeginForm(MakeTag("CONT"), 0);
+        copy.Save(&file);
+        file.CloseForm();
+    });
     // The full 32 bytes come back as the 31 kept and a zero.
     std::string expected = lines;
     expected[expected.size() - 1] = '\0';
-    EXPECT_NE(ReadFileBytes("Data Files/Out.qvp").find(expected), std::string::npos);
+    EXPECT_NE(saved.find(expected), std::string::npos);
     copy.Resolve(&handler, nullptr);
     ASSERT_EQ(copy.GetEntries().size(), 1u);
     EXPECT_EQ(copy.GetEntries().front().object, found);

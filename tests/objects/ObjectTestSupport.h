@@ -48,24 +48,6 @@ inline bool LoadRecord(VRK3Form& form, const std::string& record) {
     return form.Load(&file);
 }
 
-// What form.Save (or, through the saver's road for a master's record,
-// form.WriteRecord) writes, without the file's header record.
-inline std::string SaveRecord(VRK3Form& form, bool throughWriteRecord = false) {
-    VRK3File file("Data Files\\", "Out.qvp");
-    if (!file.CreateVRK("Data Files\\", "Out.qvp", 1)) return {};
-    file.WriteHeader();
-    file.SetRecordCount(0);
-    if (throughWriteRecord)
-        form.WriteRecord(&file);
-    else
-        form.Save(&file);
-    file.WriteRecordCount();
-    if (!file.Close()) return {};
-    const std::string bytes = ReadFileBytes("Data Files/Out.qvp");
-    const size_t headerSize = 16 + U32At(bytes, 4);
-    return bytes.size() > headerSize ? bytes.substr(headerSize) : std::string();
-}
-
 // Writes "Data Files/<name>" by hand: a header (master or plug-in) and the records.
 inline void WriteDataFile(const std::string& name, const std::string& records, bool master = false) {
     WriteFileBytes("Data Files/" + name,
@@ -118,9 +100,7 @@ inline bool LoadPlugin(DataHandler& handler, const std::string& records) {
 
 // The records of a saved data file, without its header record.
 inline std::string RecordsOf(const std::string& path) {
-    const std::string bytes = ReadFileBytes(path);
-    const size_t headerSize = 16 + U32At(bytes, 4);
-    return bytes.size() > headerSize ? bytes.substr(headerSize) : std::string();
+    return RecordsAfterHeader(ReadFileBytes(path));
 }
 
 // The tag of four characters.

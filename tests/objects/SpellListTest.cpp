@@ -121,14 +121,12 @@ TEST_F(SpellLists, AddingCopyingAndSavingKeepTheirRules) {
     EXPECT_TRUE(resolved.AddSpell("GONE"));
     EXPECT_FALSE(resolved.AddSpell("nothing"));
     gone->SetDeleted(true);
-    VRK3File file("Data Files\\", "Out.qvp");
-    ASSERT_TRUE(file.CreateVRK("Data Files\\", "Out.qvp", 1));
-    file.WriteHeader();
-    file.BeginForm(MakeTag("BSGN"), 0);
-    resolved.Save(&file);
-    file.CloseForm();
-    ASSERT_TRUE(file.Close());
-    const std::string bytes = ReadFileBytes("Data Files/Out.qvp");
+    const std::string bytes = WrittenRecords([&](VRK3File& file) {
+        file.BeginForm(MakeTag("BSGN"), 0);
+        resolved.Save(&file);
+        file.CloseForm();
+    });
+    ASSERT_FALSE(bytes.empty());
     EXPECT_NE(bytes.find(NPCS("fire")), std::string::npos);
     EXPECT_EQ(bytes.find("gone"), std::string::npos);
     EXPECT_EQ(resolved.Count(), 2u); // a deleted spell stays listed

@@ -2,6 +2,7 @@
 // Builds data-file bytes by hand, so tests can make well-formed and broken
 // files alike, and a scratch game folder that is the working directory.
 #include "records/VRK3File.h"
+#include "records/VRK3Form.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdint>
@@ -57,6 +58,39 @@ inline uint32_t U32At(const std::string& bytes, size_t offset) {
     uint32_t value = 0;
     if (offset + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + offset, 4);
     return value;
+}
+
+// A data file's bytes after its header record.
+inline std::string RecordsAfterHeader(const std::string& bytes) {
+    const size_t headerSize = 16 + U32At(bytes, 4);
+    return bytes.size() > headerSize ? bytes.substr(headerSize) : std::string();
+}
+
+// What `write(file)` puts into a fresh plug-in "Data Files/Out.qvp" after its
+// header record; empty when the file cannot be made or closed. The game folder
+// is current.
+template <class Write> std::string WrittenRecords(Write&& write) {
+    {
+        VRK3File file("Data Files\\", "Out.qvp");
+        if (!file.CreateVRK("Data Files\\", "Out.qvp", 1)) return {};
+        file.WriteHeader();
+        file.SetRecordCount(0);
+        write(file);
+        file.WriteRecordCount();
+        if (!file.Close()) return {};
+    }
+    return RecordsAfterHeader(ReadFileBytes("Data Files/Out.qvp"));
+}
+
+// What form.Save (or, through the saver's road for a master's record,
+// form.WriteRecord) writes, without the file's header record.
+inline std::string SaveRecord(VRK3Form& form, bool throughWriteRecord = false) {
+    return WrittenRecords([&](VRK3File& file) {
+        if (throughWriteRecord)
+            form.WriteRecord(&file);
+        else
+            form.Save(&file);
+    });
 }
 
 // A fresh game folder with "Data Files/", made the working directory for the scope.

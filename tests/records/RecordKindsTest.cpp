@@ -31,9 +31,9 @@ TEST(RecordKinds, FindGivesTheLatestRegistrationOfEveryTagAsKindsComeAndGo) {
         int registered; // kinds registered
         int dropped;    // of those, the first ones unregistered again
     };
-    // Up to a few, many (tags landing on the same places), and more than the
-    // direct look-up holds.
-    const Case cases[] = {{1, 0}, {5, 2}, {200, 100}, {256, 0}, {257, 0}, {400, 350}, {400, 400}};
+    // Up to a few, many (tags landing on the same places), and enough for the
+    // table to grow once and twice.
+    const Case cases[] = {{1, 0}, {5, 2}, {200, 100}, {256, 0}, {257, 0}, {400, 350}, {400, 400}, {700, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.registered << " registered, " << c.dropped << " dropped");
         for (int i = 0; i < c.registered; ++i)

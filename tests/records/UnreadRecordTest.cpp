@@ -14,11 +14,6 @@ using namespace datafile_test;
 namespace {
 
 // The bytes after the header record of a data file.
-std::string RecordsOf(const std::string& bytes) {
-    const uint32_t headerSize = U32At(bytes, 4) + DataFileLayout::RecordHeaderSize;
-    return bytes.substr(headerSize);
-}
-
 TEST(UnreadRecord, WritesBackTheRecordItReadByteForByte) {
     GameFolder game;
     const std::string record =
@@ -47,7 +42,7 @@ TEST(UnreadRecord, WritesBackTheRecordItReadByteForByte) {
     EXPECT_TRUE(unread.Save(&out));
     out.WriteRecordCount();
     ASSERT_TRUE(out.Close());
-    EXPECT_EQ(RecordsOf(ReadFileBytes(game.Data("Out.qvp"))), record);
+    EXPECT_EQ(RecordsAfterHeader(ReadFileBytes(game.Data("Out.qvp"))), record);
 }
 
 TEST(UnreadRecord, KeepsTheWholeSubrecordsOfARecordWithATornTail) {

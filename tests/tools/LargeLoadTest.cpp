@@ -563,4 +563,91 @@ TEST_F(LargeLoad, SavingThePluginReadIntoEveryClassGivesItsBytesBack) {
     handler.ClearData();
 }
 
+// A plug-in on the large master whose responses leave their Load's look-ups
+// and reports to the store's thread, or nothing: a response before any topic;
+// in a topic of another type, responses without any look-up, without DATA,
+// whose only report is a missing ID (it names the topic's type), whose result
+// is only comments; look-ups whose names fill their sub-records or run past
+// them, found in other spellings or missing; and the master's responses
+// redefined (one moved to the front, one with a look-up) with a new one after.
+void WriteDialoguePlugin() {
+    using store_test::Rec;
+    const std::string z(1, '\0');
+    const std::string second = std::to_string(1000000000ull + 7919ull) + z;
+    const std::string third = std::to_string(1000000000ull + 2 * 7919ull) + z;
+    const std::vector<Rec> records = {
+        {"INFO", {{"INAM", "before any topic" + z}, {"DATA", ResponseData(0)}}},
+        {"DIAL", {{"NAME", "dialogue voice" + z}, {"DATA", std::string(1, '\1')}}},
+        {"INFO", {{"INAM", "plain 1" + z}, {"PNAM", z}, {"NAME", "Nothing to look up."}}},
+        {"INFO", {{"PNAM", "plain 1" + z}, {"NAME", "Nothing but a missing ID."}}},
+        {"INFO",
+         {{"INAM", "plain 2" + z},
+          {"PNAM", "plain 1" + z},
+          {"DATA", ResponseData(1)},
+          {"BNAM", "; a comment\r\n  ; and another"}}},
+        {"INFO",
+         {{"INAM", "long names" + z},
+          {"PNAM", "plain 2" + z},
+          {"DATA", ResponseData(1)},
+          {"ONAM", std::string(31, 'o') + z},
+          {"ANAM", std::string(63, 'c') + z},
+          {"FNAM", std::string(40, 'f') + z},
+          {"NAME", "Long names."},
+          {"SCVR", "05I03" + std::string(100, 'i')},
+          {"INTV", Ints({1})},
+          {"SCVR", "1BX00" + std::string(70, 'x')},
+          {"INTV", Ints({0})}}},
+        {"INFO",
+         {{"INAM", "found" + z},
+          {"PNAM", "long names" + z},
+          {"DATA", ResponseData(1)},
+          {"ONAM", "LARGE_STATIC_0000001" + z},
+          {"SCVR", "25I03Large_Static_0000002"},
+          {"INTV", Ints({1})}}},
+        {"DIAL", {{"NAME", "large topic_0000000" + z}, {"DATA", std::string(1, '\0')}}},
+        {"INFO", {{"INAM", third}, {"PNAM", z}, {"DATA", ResponseData(0)}, {"NAME", "Moved to the front."}}},
+        {"INFO",
+         {{"INAM", second},
+          {"PNAM", third},
+          {"DATA", ResponseData(0)},
+          {"ONAM", "no_such_speaker" + z},
+          {"NAME", "Redefined with a look-up."}}},
+        {"INFO",
+         {{"INAM", "new after" + z},
+          {"PNAM", second},
+          {"DATA", ResponseData(0)},
+          {"CNAM", "no_such_class" + z}}},
+    };
+    store_test::WriteDataFile("Dialogue.qvp", false, {"Quenlith.qvm"}, records, 50);
+}
+
+TEST_F(LargeLoad, ResponsesReadAheadGiveTheStoreOfASequentialLoad) {
+    RegisterActorKinds();
+    RegisterWorldKinds();
+    RegisterScriptKinds();
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
+    WriteDialoguePlugin();
+    const StoreDump sequential = LoadFilesAndDump({"Dialogue.qvp"}, 1);
+    ASSERT_TRUE(sequential.loaded);
+    for (const std::string& report :
+         {std::string("No ID found. Voice - UNKNOWN - Nothing but a missing ID."),
+          "Object \"" + std::string(31, 'o') + "\" not found for dialogue type Voice\r\nInfo \"EMPTY\"",
+          "Cell \"" + std::string(63, 'c') + "\" not found",
+          "Object \"" + std::string(100, 'i') + "\" not found",
+          "Cell \"" + std::string(70, 'x') + "\" not found",
+          std::string("Object \"no_such_speaker\" not found for dialogue type Topic\r\nInfo \"EMPTY\""),
+          std::string("Class \"no_such_class\" not found")})
+        EXPECT_NE(sequential.warnings.find(report), std::string::npos) << report;
+    EXPECT_EQ(sequential.warnings.find("LARGE_STATIC_0000001"), std::string::npos);
+    EXPECT_EQ(sequential.warnings.find("Large_Static_0000002"), std::string::npos);
+    EXPECT_EQ(sequential.warnings.find("before any topic"), std::string::npos);
+    EXPECT_NE(sequential.bytes.find("Moved to the front."), std::string::npos);
+
+    for (std::uint32_t threads : {0u, 3u}) {
+        SCOPED_TRACE(threads);
+        ParallelRecordReader::SetBlockSize(threads == 3 ? 4096 : 0);
+        EXPECT_SAME_STORE(sequential, LoadFilesAndDump({"Dialogue.qvp"}, threads));
+    }
+}
+
 } // namespace

@@ -139,21 +139,6 @@ protected:
     DataHandler handler_;
 };
 
-// The bytes of one record written by form.Save (empty when it wrote nothing).
-inline std::string SaveRecord(VRK3Form& form) {
-    {
-        VRK3File file("Data Files\\", "Out.qvp");
-        if (!file.CreateVRK("Data Files\\", "Out.qvp", 1)) return {};
-        file.WriteHeader();
-        file.SetRecordCount(0);
-        form.Save(&file);
-        file.Close();
-    }
-    const std::string bytes = ReadFileBytes("Data Files/Out.qvp");
-    const std::size_t header = 16 + U32At(bytes, 4);
-    return bytes.size() > header ? bytes.substr(header) : std::string();
-}
-
 // The data of the first sub-record with the tag in a record's bytes.
 inline std::string SubrecordOf(const std::string& record, const char (&tag)[5]) {
     for (std::size_t at = 16; at + 8 <= record.size();) {
