@@ -349,7 +349,8 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
     file->SetRecordMemory(&memory);
     if (threads) {
         reader = std::make_unique<ParallelRecordReader>(
-            file, threads, recordMemory_.get(), [this](std::uint32_t tag) {
+            file, threads, recordMemory_.get(),
+            [this](std::uint32_t tag) {
                 ParallelRecordReader::Plan plan;
                 plan.route = RouteOf(tag);
                 if (plan.route == RecordRoute::Unread) {
@@ -368,8 +369,8 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
                 // (and a file's renamed ID) while a file loads.
                 plan.changesIDs = plan.route == RecordRoute::Object;
                 return plan;
-            });
-        reader->PrefetchIDsIn(objectIDMap_.get());
+            },
+            objectIDMap_.get());
     }
     ParallelRecordReader* const outerReader = reader_;
     reader_ = reader.get();

@@ -40,8 +40,8 @@ std::size_t ParallelRecordReader::GetBlockSize() {
 }
 
 ParallelRecordReader::ParallelRecordReader(VRK3File* file, unsigned threads, RecordArena* memory,
-                                           Planner planner)
-    : file_(file), memory_(memory), planner_(std::move(planner)) {
+                                           Planner planner, const ObjectIDMap* ids)
+    : file_(file), memory_(memory), planner_(std::move(planner)), ids_(ids) {
     if (!file_ || !file_->IsOpen()) return;
     fileSize_ = file_->GetFileSize();
     // A stream of its own: the loader's cursor keeps the file's stream.

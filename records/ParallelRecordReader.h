@@ -73,8 +73,10 @@ public:
 
     // Starts reading the open file (whose cursor the loader keeps using on
     // its own thread) with `threads` threads that load records, giving them
-    // the store's record memory (may be null).
-    ParallelRecordReader(VRK3File* file, unsigned threads, RecordArena* memory, Planner planner);
+    // the store's record memory (may be null) and the store's ID map (may be
+    // null; see below).
+    ParallelRecordReader(VRK3File* file, unsigned threads, RecordArena* memory, Planner planner,
+                         const ObjectIDMap* ids = nullptr);
     // Stops the threads, clears the file's read window and destroys every
     // record made ahead that was not taken.
     ~ParallelRecordReader();
@@ -96,7 +98,7 @@ public:
     static constexpr std::size_t BlocksAhead = 3;
     // While the loader takes records, the memory it touches first of the
     // records a few places further on (made on other cores) is brought into
-    // its caches: the record's first bytes and, with a map given here, the
+    // its caches: the record's first bytes and, with an ID map given, the
     // bucket and then the entry of an object's ID there.
     // The same map is where the records whose plan has a findAhead look up
     // what they name, on the loading threads: only once the loader has
@@ -105,7 +107,6 @@ public:
     // the loader in turn handles no record after such a record before its
     // look-ups are done (Reach). Where the loader is not that far yet when
     // the record is loaded, the loader looks up in turn.
-    void PrefetchIDsIn(const ObjectIDMap* ids) { ids_ = ids; }
     static constexpr std::size_t PrefetchDistance = 8;
 
 private:
@@ -158,7 +159,7 @@ private:
     VRK3File* file_;
     RecordArena* memory_;
     Planner planner_;
-    const ObjectIDMap* ids_ = nullptr;
+    const ObjectIDMap* ids_;             // set before the threads start
     std::unique_ptr<DataStream> stream_; // the reader's own stream on the file
     std::uint64_t fileSize_ = 0;
     // The reader's thread's: the end of the last record read that changes the ID map.
