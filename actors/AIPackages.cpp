@@ -107,6 +107,9 @@ std::uint8_t AIDurationFromFile(std::uint16_t stored) {
     return static_cast<std::uint8_t>(std::clamp(hours, 0, 24));
 }
 
+AIRecordReader::AIRecordReader(VRK3Object* owner, AIData& data, LinkList& packages, bool npc)
+    : owner_(owner), data_(data), packages_(packages), npc_(npc), firstWarning_(CapturedWarningCount()) {}
+
 bool AIRecordReader::Read(VRK3File* file) {
     const std::uint32_t tag = file->GetChunkTag();
     TravelDestination* destination = lastDestination_;
@@ -114,6 +117,15 @@ bool AIRecordReader::Read(VRK3File* file) {
     std::uint8_t bytes[AILayout::EscortSize] = {};
     switch (tag) {
     case TagDODT:
+        if (file->IsReadAhead()) {
+            PendingMarker pending{new TravelDestination(), {}, {}, CapturedWarningCount() - firstWarning_};
+            ReadTravelPlacement(file, &pending.position, &pending.rotation);
+            if (!data_.destinations) data_.destinations = new LinkList();
+            data_.destinations->Append(pending.destination);
+            pendingMarkers_.push_back(pending);
+            lastDestination_ = pending.destination;
+            return true;
+        }
         lastDestination_ = ReadTravelDestination(file, owner_, data_.destinations, npc_);
         return true;
     case TagDNAM:
@@ -186,6 +198,24 @@ bool AIRecordReader::Read(VRK3File* file) {
     default:
         return false;
     }
+}
+
+void AIRecordReader::FinishReadAhead(const std::function<void(std::size_t)>& replay) {
+    std::size_t reported = 0;
+    for (const PendingMarker& pending : pendingMarkers_) {
+        replay(pending.warningsBefore - reported);
+        reported = pending.warningsBefore;
+        if (PlaceReadTravelMarker(pending.destination, owner_, pending.position, pending.rotation, npc_))
+            continue;
+        // Read in turn, the destination would never have been listed.
+        data_.destinations->Remove(pending.destination);
+        delete pending.destination;
+    }
+    if (!pendingMarkers_.empty() && data_.destinations->Count() == 0) {
+        delete data_.destinations;
+        data_.destinations = nullptr;
+    }
+    pendingMarkers_.clear();
 }
 
 void SaveAIData(const AIData& data, VRK3File* file) {

@@ -9,8 +9,13 @@
 // While files are read a package names its target and cell by ID; once the
 // owner resolves its IDs (record flag 0x8) they are records. The operations
 // that copy or free a list are told which form it is in, as the owner knows.
+#include "engine/Point3.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 class DataHandler;
 class LinkList;
@@ -137,22 +142,43 @@ struct TravelDestination;
 // destinations too; the loader hands it every sub-record first. A CNDT
 // belongs to the escort or follow package just before it, a DNAM to the
 // DODT just before it; elsewhere they are ignored.
+//
+// Read ahead of the store (the file IsReadAhead), a DODT's destination is
+// listed without its marker, since making one looks up the store's
+// "TravelMarker" object; FinishReadAhead makes the markers on the store's
+// thread, each in its place among the Load's warnings.
 class AIRecordReader {
 public:
     // npc: the destinations' markers are made as the NPC loader makes them.
-    AIRecordReader(VRK3Object* owner, AIData& data, LinkList& packages, bool npc)
-        : owner_(owner), data_(data), packages_(packages), npc_(npc) {}
+    // Made at the start of the owner's Load.
+    AIRecordReader(VRK3Object* owner, AIData& data, LinkList& packages, bool npc);
     // Handles the current sub-record when it is AIDT, AI_T, AI_W, AI_E,
     // AI_F, AI_A, CNDT, DODT or DNAM (true), and leaves any other (false).
     bool Read(VRK3File* file);
+    // Makes the markers a Load read ahead left, in file order: before each,
+    // `replay` is asked to report the Load's warnings that came before its
+    // DODT (a count since the last call). A destination that gets no marker
+    // goes, as it does in a Load in turn (and the list with it when that
+    // leaves it empty).
+    void FinishReadAhead(const std::function<void(std::size_t)>& replay);
 
 private:
+    // A destination read ahead, waiting for its marker.
+    struct PendingMarker {
+        TravelDestination* destination;
+        Point3 position;
+        Point3 rotation;
+        std::size_t warningsBefore; // the Load's warnings before its DODT
+    };
+
     VRK3Object* owner_;
     AIData& data_;
     LinkList& packages_;
     bool npc_;
     EscortPack* lastEscort_ = nullptr;
     TravelDestination* lastDestination_ = nullptr;
+    std::size_t firstWarning_; // the captured warnings when the Load began
+    std::vector<PendingMarker> pendingMarkers_;
 };
 
 // AIDT with the block's values.

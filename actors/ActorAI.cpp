@@ -38,6 +38,10 @@ bool ActorAI::Read(VRK3File* file) {
     return reader_->Read(file);
 }
 
+void ActorAI::FinishReadAhead(const std::function<void(std::size_t)>& replay) {
+    if (reader_) reader_->FinishReadAhead(replay);
+}
+
 void ActorAI::SaveAI(VRK3File* file) const {
     SaveAIData(data_, file);
     SaveTravelDestinations(data_.destinations, file);

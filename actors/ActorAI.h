@@ -32,6 +32,9 @@ public:
     // Takes the current sub-record when it is AIDT, a package, CNDT, DODT,
     // DNAM or NPCS (true); any other is the owner's (false).
     bool Read(VRK3File* file);
+    // After a Load read ahead of the store, on the store's thread: makes the
+    // travel markers it left (AIRecordReader::FinishReadAhead).
+    void FinishReadAhead(const std::function<void(std::size_t)>& replay);
     // NPCS of every spell.
     void SaveSpells(VRK3File* file) const { spells_.Save(file); }
     // AIDT, the travel destinations, then the packages.

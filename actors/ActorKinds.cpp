@@ -13,7 +13,9 @@
 #include "records/VRK3File.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
+#include <type_traits>
 
 namespace {
 
@@ -41,10 +43,20 @@ bool ActorUses(VRK3Object* user, VRK3Object* object) {
     return ActorPackagesUse(user, object);
 }
 
-void Register(uint32_t tag, VRK3Form* (*make)()) {
+// Actors are made and loaded on the loader's threads: their Loads read only
+// their record, but for the travel markers (and a creature's scale), which
+// they leave to FinishReadAhead on the store's thread.
+template <class Kind> void Register(uint32_t tag) {
     RecordKind kind;
     kind.tag = tag;
-    kind.make = make;
+    kind.make = &Make<Kind>;
+    kind.loadsInParallel = true;
+    if constexpr (!std::is_same_v<Kind, VRK3ObjectCONT>) {
+        kind.finishReadAhead = [](VRK3Form* record, PreparedRecord& prepared) {
+            static_cast<Kind*>(record)->FinishReadAhead(
+                [&](std::size_t count) { DataHandler::ReplayPreparedWarnings(prepared, count); });
+        };
+    }
     RegisterRecordKind(kind);
 }
 
@@ -71,11 +83,11 @@ bool NPCSkills(VRK3Object* object, uint8_t values[27]) {
 } // namespace
 
 void RegisterActorKinds() {
-    Register(TagCONT, &Make<VRK3ObjectCONT>);
+    Register<VRK3ObjectCONT>(TagCONT);
     SetObjectUseTest(TagCONT, &ContainerUses);
-    Register(TagCREA, &Make<VRK3ObjectCREA>);
+    Register<VRK3ObjectCREA>(TagCREA);
     SetObjectUseTest(TagCREA, &ActorUses);
-    Register(TagNPC_, &Make<VRK3ObjectNPC>);
+    Register<VRK3ObjectNPC>(TagNPC_);
     SetObjectUseTest(TagNPC_, &ActorUses);
     HintGuideServices hints = GetHintGuideServices();
     hints.inventoryContains = &InventoryContains;

@@ -66,24 +66,41 @@ VRK3Object* FindTravelMarkerObject() {
     return object;
 }
 
-TravelDestination* CreateTravelDestination(VRK3Form* cell, const Point3& position, const Point3& rotation) {
+namespace {
+
+// A new marker at the placement, in the cell's list when a cell is given;
+// outside loading its scene node is built.
+VRK3Object* CreateMarker(VRK3Form* cell, const Point3& position, const Point3& rotation) {
     VRK3Object* markerObject = FindTravelMarkerObject();
     if (!markerObject || !services.createMarker) return nullptr;
     VRK3Object* marker =
         services.createMarker(DataHandler::Current(), markerObject, cell, position, rotation);
     if (!marker) return nullptr;
+    if (!IsLoading() && !(services.buildSceneNode && services.buildSceneNode(marker)))
+        ReportWarning("Teleport marker has no 3D model.");
+    return marker;
+}
+
+// A marker as an NPC's loader makes it: its object and placement only.
+VRK3Object* LoadMarker(const Point3& position, const Point3& rotation) {
+    VRK3Object* markerObject = FindTravelMarkerObject();
+    if (!markerObject || !services.loadMarker) return nullptr;
+    return services.loadMarker(markerObject, position, rotation);
+}
+
+} // namespace
+
+TravelDestination* CreateTravelDestination(VRK3Form* cell, const Point3& position, const Point3& rotation) {
+    VRK3Object* marker = CreateMarker(cell, position, rotation);
+    if (!marker) return nullptr;
     auto* destination = new TravelDestination();
     destination->cell = cell;
     destination->marker = marker;
-    if (!IsLoading() && !(services.buildSceneNode && services.buildSceneNode(marker)))
-        ReportWarning("Teleport marker has no 3D model.");
     return destination;
 }
 
 TravelDestination* LoadTravelDestination(const Point3& position, const Point3& rotation) {
-    VRK3Object* markerObject = FindTravelMarkerObject();
-    if (!markerObject || !services.loadMarker) return nullptr;
-    VRK3Object* marker = services.loadMarker(markerObject, position, rotation);
+    VRK3Object* marker = LoadMarker(position, rotation);
     if (!marker) return nullptr;
     auto* destination = new TravelDestination();
     destination->marker = marker;
@@ -139,15 +156,30 @@ void ShowTravelMarkers(LinkList* list, bool hide) {
     }
 }
 
-TravelDestination* ReadTravelDestination(VRK3File* file, VRK3Object* owner, LinkList*& list, bool npc) {
+void ReadTravelPlacement(VRK3File* file, Point3* position, Point3* rotation) {
     float values[6] = {};
     RecordData::ReadBlock(file, values, TravelLayout::DODTSize);
-    const Point3 position(values[0], values[1], values[2]);
-    const Point3 rotation(values[3], values[4], values[5]);
-    TravelDestination* destination = npc ? LoadTravelDestination(position, rotation)
-                                         : CreateTravelDestination(nullptr, position, rotation);
-    if (!destination) return nullptr;
-    if (services.setOwner) services.setOwner(destination->marker, owner);
+    *position = Point3(values[0], values[1], values[2]);
+    *rotation = Point3(values[3], values[4], values[5]);
+}
+
+bool PlaceReadTravelMarker(TravelDestination* destination, VRK3Object* owner, const Point3& position,
+                           const Point3& rotation, bool npc) {
+    VRK3Object* marker = npc ? LoadMarker(position, rotation) : CreateMarker(nullptr, position, rotation);
+    if (!marker) return false;
+    destination->marker = marker;
+    if (services.setOwner) services.setOwner(marker, owner);
+    return true;
+}
+
+TravelDestination* ReadTravelDestination(VRK3File* file, VRK3Object* owner, LinkList*& list, bool npc) {
+    Point3 position, rotation;
+    ReadTravelPlacement(file, &position, &rotation);
+    auto* destination = new TravelDestination();
+    if (!PlaceReadTravelMarker(destination, owner, position, rotation, npc)) {
+        delete destination;
+        return nullptr;
+    }
     if (!list) list = new LinkList();
     list->Append(destination);
     return destination;

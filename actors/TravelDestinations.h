@@ -97,6 +97,14 @@ void ShowTravelMarkers(LinkList* list, bool hide);
 // the actor, appended to the list (created when null). Null, and nothing
 // appended, when no marker could be made.
 TravelDestination* ReadTravelDestination(VRK3File* file, VRK3Object* owner, LinkList*& list, bool npc);
+// The two halves of ReadTravelDestination, for a record read ahead of the
+// store: the DODT's placement (from the record alone), then the marker, made
+// as ReadTravelDestination makes it and owned by the actor (on the store's
+// thread: it looks up the "TravelMarker" object). False, and the destination
+// left without a marker, when no marker could be made.
+void ReadTravelPlacement(VRK3File* file, Point3* position, Point3* rotation);
+bool PlaceReadTravelMarker(TravelDestination* destination, VRK3Object* owner, const Point3& position,
+                           const Point3& rotation, bool npc);
 // DODT (and DNAM for an interior cell) for each destination with a marker.
 void SaveTravelDestinations(LinkList* list, VRK3File* file);
 

@@ -78,7 +78,10 @@ bool VRK3ObjectCREA::Load(VRK3File* file) {
         } else if (tag == TagXSCL) {
             float scale = 1.0f;
             ObjectSubrecords::ReadBlock(file, scale);
-            SetScale(scale, true);
+            if (file->IsReadAhead())
+                readAheadScale_ = scale;
+            else
+                SetScale(scale, true);
         } else if (tag == TagINDX) {
             uint32_t index = GetInstanceIndex();
             ObjectSubrecords::ReadBlock(file, index);
@@ -91,6 +94,12 @@ bool VRK3ObjectCREA::Load(VRK3File* file) {
         return true;
     });
     return loaded;
+}
+
+void VRK3ObjectCREA::FinishReadAhead(const std::function<void(std::size_t)>& replay) {
+    ai_.FinishReadAhead(replay);
+    if (readAheadScale_) SetScale(*readAheadScale_, true);
+    readAheadScale_.reset();
 }
 
 bool VRK3ObjectCREA::Save(VRK3File* file) {

@@ -9,6 +9,8 @@
 #include "objects/ObjectRecord.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 class TextExportFile;
 class TextImportFile;
@@ -51,7 +53,11 @@ public:
 
     VRK3ObjectCREA();
 
+    // Read ahead of the store (the file IsReadAhead), the Load leaves the
+    // travel markers and the scale (setting one asks the render window to
+    // redraw) to FinishReadAhead, which the store's thread calls next.
     bool Load(VRK3File* file) override;
+    void FinishReadAhead(const std::function<void(std::size_t)>& replay);
     bool Save(VRK3File* file) override;
     void CopyFrom(VRK3Object* source, bool flag) override;
     void Resolve(DataHandler* handler) override;
@@ -105,6 +111,7 @@ private:
     CreatureData data_;
     ObjectLinkField soundGen_;
     ActorAI ai_;
+    std::optional<float> readAheadScale_; // the last XSCL of a Load read ahead
 };
 
 // The store's creatures to and from a tab-delimited text file.

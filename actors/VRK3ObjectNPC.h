@@ -47,7 +47,10 @@ public:
 
     VRK3ObjectNPC();
 
+    // Read ahead of the store (the file IsReadAhead), the Load leaves the
+    // travel markers to FinishReadAhead, which the store's thread calls next.
     bool Load(VRK3File* file) override;
+    void FinishReadAhead(const std::function<void(std::size_t)>& replay) { ai_.FinishReadAhead(replay); }
     bool Save(VRK3File* file) override;
     void CopyFrom(VRK3Object* source, bool flag) override;
     void Resolve(DataHandler* handler) override;

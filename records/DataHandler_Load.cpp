@@ -492,6 +492,9 @@ bool DataHandler::ConstructObjectRecord(VRK3File* file, bool firstFile, std::uin
         return false;
     }
     if (!ready && object->GetTag() == 0) object->SetTag(tag);
+    if (ready)
+        if (const RecordKind* kind = FindRecordKind(tag); kind && kind->finishReadAhead)
+            kind->finishReadAhead(object, prepared);
     if (!LoadOrFinish(object, file, ready ? &prepared : nullptr)) {
         // Kept as read rather than dropped: a save gives the user's bytes back.
         delete object;

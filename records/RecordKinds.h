@@ -42,6 +42,9 @@
 // warnings before it first (DataHandler::ReplayPreparedWarnings). Where the
 // Load met something whose outcome only the store's state decides, the
 // construct drops the record made ahead and loads the record in turn.
+// An object kind (one the store handles itself) does the same through
+// `finishReadAhead`: the store calls it on a record taken ready, before the
+// rest of its warnings are reported and the record is finished and stored.
 // Among the constructs, topics, responses and cells are read ahead; a cell
 // read ahead only makes and places the references of its plain groups
 // (world/CellReadAhead.h) and, where nothing can change the ID map before the
@@ -53,6 +56,7 @@ class DataHandler;
 class ObjectIDMap;
 class VRK3File;
 class VRK3Form;
+struct PreparedRecord;
 
 struct RecordKind {
     std::uint32_t tag = 0;
@@ -70,6 +74,10 @@ struct RecordKind {
     bool (*construct)(DataHandler* handler, VRK3File* file, bool firstFile) = nullptr;
     // Whether make() and Load may run on the loader's threads (see above).
     bool loadsInParallel = false;
+    // For an object kind that loads in parallel and leaves a part of its Load
+    // to the store's thread: does that part on a record taken ready, calling
+    // DataHandler::ReplayPreparedWarnings before it as needed; null: none.
+    void (*finishReadAhead)(VRK3Form* record, PreparedRecord& prepared) = nullptr;
     // For a kind loaded ahead: looks up, on the loader's thread, the objects
     // that a record made ahead names, as the store would look them up where
     // it takes the record. The reader calls it only where nothing can change
