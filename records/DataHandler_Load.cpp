@@ -349,7 +349,8 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
     file->SetRecordMemory(&memory);
     if (threads) {
         reader = std::make_unique<ParallelRecordReader>(
-            file, threads, recordMemory_.get(), [this](std::uint32_t tag) {
+            file, threads, recordMemory_.get(),
+            [this](std::uint32_t tag) {
                 ParallelRecordReader::Plan plan;
                 plan.route = RouteOf(tag);
                 if (plan.route == RecordRoute::Unread) {
@@ -359,11 +360,17 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
                 } else if (plan.route == RecordRoute::Object || plan.route == RecordRoute::List ||
                            plan.route == RecordRoute::Construct) {
                     const RecordKind* kind = FindRecordKind(tag);
-                    if (kind && kind->loadsInParallel) plan.make = kind->make;
+                    if (kind && kind->loadsInParallel) {
+                        plan.make = kind->make;
+                        plan.findAhead = kind->findAhead;
+                    }
                 }
+                // Only an object record stores, renames or drops an object
+                // (and a file's renamed ID) while a file loads.
+                plan.changesIDs = plan.route == RecordRoute::Object;
                 return plan;
-            });
-        reader->PrefetchIDsIn(objectIDMap_.get());
+            },
+            objectIDMap_.get());
     }
     ParallelRecordReader* const outerReader = reader_;
     reader_ = reader.get();

@@ -40,8 +40,8 @@ std::size_t ParallelRecordReader::GetBlockSize() {
 }
 
 ParallelRecordReader::ParallelRecordReader(VRK3File* file, unsigned threads, RecordArena* memory,
-                                           Planner planner)
-    : file_(file), memory_(memory), planner_(std::move(planner)) {
+                                           Planner planner, const ObjectIDMap* ids)
+    : file_(file), memory_(memory), planner_(std::move(planner)), ids_(ids) {
     if (!file_ || !file_->IsOpen()) return;
     fileSize_ = file_->GetFileSize();
     // A stream of its own: the loader's cursor keeps the file's stream.
@@ -121,8 +121,11 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, Block& block, bool& la
                 task.makeIn = plan.makeIn;
                 task.destroy = plan.destroy;
                 task.report = plan.report;
+                task.findAhead = plan.findAhead;
+                task.findAfter = changedUpTo_;
                 block.tasks.push_back(std::move(task));
             }
+            if (plan.changesIDs) changedUpTo_ = recordEnd;
         }
         at = recordEnd;
     }
@@ -211,6 +214,10 @@ void ParallelRecordReader::LoadBatch(Block& block, Batch& batch, RecordArena::Sl
             task.record.wasFromMaster = form->IsFromMaster();
             task.record.loaded = form->Load(&cursor);
             task.record.form = form;
+            // The loader has handled every record before this one that
+            // changes the map, and handles none after it until the batch is done.
+            if (task.findAhead && ids_ && reached_.load(std::memory_order_acquire) >= task.findAfter)
+                task.findAhead(form, *ids_, *file_);
             if (task.route == RecordRoute::Object)
                 if (auto* object = dynamic_cast<VRK3Object*>(form); object && object->GetID()) {
                     task.record.idKey = ObjectIDMap::KeyOf(object->GetID());
@@ -237,8 +244,19 @@ void ParallelRecordReader::Retire(std::unique_ptr<Block> block) {
     }
 }
 
+void ParallelRecordReader::PassTasksBefore(std::uint32_t offset) {
+    if (!current_ || offset < current_->start) return;
+    Block& block = *current_;
+    for (; block.passed < block.tasks.size() && block.tasks[block.passed].offset < offset; ++block.passed)
+        if (const Task& task = block.tasks[block.passed]; task.findAhead)
+            block.batches[task.batch].done.wait(false, std::memory_order_acquire);
+}
+
 void ParallelRecordReader::Reach(std::uint32_t offset) {
     if (!stream_) return;
+    // Before it goes on past a record that may look up ahead, the loader
+    // waits for the look-ups: the record it handles may change the map.
+    PassTasksBefore(offset);
     while (!current_ || offset >= current_->next) {
         if (current_ && offset < current_->start) break;
         std::unique_ptr<Block> next;
@@ -253,10 +271,12 @@ void ParallelRecordReader::Reach(std::uint32_t offset) {
         changed_.notify_all();
         file_->SetReadWindow(nullptr, 0, 0);
         if (current_) Retire(std::move(current_));
-        if (!next) return;
+        if (!next) break;
         current_ = std::move(next);
     }
-    if (offset < current_->start) {
+    PassTasksBefore(offset);
+    reached_.store(offset, std::memory_order_release);
+    if (!current_ || offset < current_->start) {
         file_->SetReadWindow(nullptr, 0, 0);
         return;
     }

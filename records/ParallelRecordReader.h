@@ -62,13 +62,21 @@ public:
         // What the loader reports of such a record before it makes it (to
         // the log only), made on the thread too; null for nothing.
         void (*report)(std::uint32_t tag) = nullptr;
+        // Whether the loader's handling of the record may change the ID map
+        // or the file's renamed IDs (store, rename or remove an object).
+        bool changesIDs = false;
+        // Looks up ahead what the record made ahead names (RecordKind's
+        // findAhead); null: nothing.
+        void (*findAhead)(VRK3Form* record, const ObjectIDMap& ids, const VRK3File& file) = nullptr;
     };
     using Planner = std::function<Plan(std::uint32_t tag)>;
 
     // Starts reading the open file (whose cursor the loader keeps using on
     // its own thread) with `threads` threads that load records, giving them
-    // the store's record memory (may be null).
-    ParallelRecordReader(VRK3File* file, unsigned threads, RecordArena* memory, Planner planner);
+    // the store's record memory (may be null) and the store's ID map (may be
+    // null; see below).
+    ParallelRecordReader(VRK3File* file, unsigned threads, RecordArena* memory, Planner planner,
+                         const ObjectIDMap* ids = nullptr);
     // Stops the threads, clears the file's read window and destroys every
     // record made ahead that was not taken.
     ~ParallelRecordReader();
@@ -90,9 +98,15 @@ public:
     static constexpr std::size_t BlocksAhead = 3;
     // While the loader takes records, the memory it touches first of the
     // records a few places further on (made on other cores) is brought into
-    // its caches: the record's first bytes and, with a map given here, the
+    // its caches: the record's first bytes and, with an ID map given, the
     // bucket and then the entry of an object's ID there.
-    void PrefetchIDsIn(const ObjectIDMap* ids) { ids_ = ids; }
+    // The same map is where the records whose plan has a findAhead look up
+    // what they name, on the loading threads: only once the loader has
+    // handled the last record before them that changes the map (its plan's
+    // changesIDs), so that the map stands as the loader would find it there;
+    // the loader in turn handles no record after such a record before its
+    // look-ups are done (Reach). Where the loader is not that far yet when
+    // the record is loaded, the loader looks up in turn.
     static constexpr std::size_t PrefetchDistance = 8;
 
 private:
@@ -104,6 +118,10 @@ private:
         VRK3Form* (*makeIn)(RecordArena::Slab* memory) = nullptr;
         void (*destroy)(VRK3Form* record) = nullptr;
         void (*report)(std::uint32_t tag) = nullptr;
+        void (*findAhead)(VRK3Form* record, const ObjectIDMap& ids, const VRK3File& file) = nullptr;
+        // Where the record after the last one before it that changes the ID
+        // map starts (0: none): its look-ups wait until the loader is there.
+        std::uint64_t findAfter = 0;
         std::uint32_t batch = 0;
         PreparedRecord record;
         bool taken = false;
@@ -121,6 +139,7 @@ private:
         std::vector<Task> tasks; // in file order
         std::deque<Batch> batches;
         std::size_t cursor = 0; // the loader's place among the tasks
+        std::size_t passed = 0; // the tasks before the record the loader handles
     };
     struct Work {
         Block* block;
@@ -132,14 +151,21 @@ private:
     void RunWorker();
     void LoadBatch(Block& block, Batch& batch, RecordArena::Slab* memory);
     void Retire(std::unique_ptr<Block> block);
+    // Moves the loader's place in its block up to the record at `offset`,
+    // waiting for the look-ups ahead of the records it passes.
+    void PassTasksBefore(std::uint32_t offset);
     void PrefetchAhead(const Block& block) const;
 
     VRK3File* file_;
     RecordArena* memory_;
     Planner planner_;
-    const ObjectIDMap* ids_ = nullptr;
+    const ObjectIDMap* ids_;             // set before the threads start
     std::unique_ptr<DataStream> stream_; // the reader's own stream on the file
     std::uint64_t fileSize_ = 0;
+    // The reader's thread's: the end of the last record read that changes the ID map.
+    std::uint64_t changedUpTo_ = 0;
+    // The record the loader handles: every record before it is done.
+    std::atomic<std::uint64_t> reached_{0};
 
     std::mutex mutex_;
     std::condition_variable changed_;

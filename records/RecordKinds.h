@@ -47,10 +47,13 @@
 // rest of its warnings are reported and the record is finished and stored.
 // Among the constructs, topics, responses and cells are read ahead; a cell
 // read ahead only makes and places the references of its plain groups
-// (world/CellReadAhead.h), the rest of the cell is read in turn.
+// (world/CellReadAhead.h) and, where nothing can change the ID map before the
+// store takes it, looks up their objects (findAhead); the rest of the cell is
+// read in turn.
 #include <cstdint>
 
 class DataHandler;
+class ObjectIDMap;
 class VRK3File;
 class VRK3Form;
 struct PreparedRecord;
@@ -75,6 +78,13 @@ struct RecordKind {
     // to the store's thread: does that part on a record taken ready, calling
     // DataHandler::ReplayPreparedWarnings before it as needed; null: none.
     void (*finishReadAhead)(VRK3Form* record, PreparedRecord& prepared) = nullptr;
+    // For a kind loaded ahead: looks up, on the loader's thread, the objects
+    // that a record made ahead names, as the store would look them up where
+    // it takes the record. The reader calls it only where nothing can change
+    // the ID map or the file's renamed IDs before the store has taken the
+    // record (ParallelRecordReader). It reads nothing but those two and the
+    // record, and writes nothing but the record. Null: the store looks up.
+    void (*findAhead)(VRK3Form* record, const ObjectIDMap& ids, const VRK3File& file) = nullptr;
 };
 
 // How the store handles the records of a tag (DataHandler::RouteOf).

@@ -1,5 +1,6 @@
 #include "world/CellReadAhead.h"
 
+#include "platform/AsciiCase.h"
 #include "records/VRK3File.h"
 #include "world/CellTags.h"
 
@@ -11,7 +12,7 @@ namespace {
 using namespace CellTags;
 
 constexpr std::uint32_t LocalNumberMask = 0xFFFFFF;
-constexpr std::uint32_t IDBytes = 32;
+constexpr std::uint32_t IDBytes = PreparedReferenceGroup::IDBytes;
 constexpr std::uint32_t PlacementBytes = 24;
 
 // The file's current sub-record when it lies wholly in its record: then
@@ -41,7 +42,7 @@ bool ReadGroup(VRK3File* file, const Subrecord& frmr, PreparedReferenceGroup& gr
     Subrecord name;
     if (!file->NextChunk() || !Current(file, name) || name.tag != TagNAME || name.size > IDBytes)
         return false;
-    char text[IDBytes + 1] = {};
+    char* text = group.id;
     if (name.size && !file->GetChunkData(text, 0)) return false;
     Subrecord data;
     if (!file->NextChunk() || !Current(file, data) || data.tag != TagDATA || data.size != PlacementBytes)
@@ -52,7 +53,7 @@ bool ReadGroup(VRK3File* file, const Subrecord& frmr, PreparedReferenceGroup& gr
 
     group.offset = frmr.offset;
     group.local = value & LocalNumberMask;
-    group.id = text;
+    group.player = platform::EqualsNoCase(text, "PlayerSaveGame");
     group.key = ObjectIDMap::KeyOf(text);
     group.reference = std::make_unique<VRK3Reference>();
     // What a DATA of this size does to a new reference (no STPR before it).
@@ -73,6 +74,15 @@ PreparedReferenceGroup* CellReadAhead::Find(std::uint32_t offset) {
     return &*at;
 }
 
+void CellReadAhead::FindObjects(const ObjectIDMap& ids, const VRK3File& file) {
+    for (PreparedReferenceGroup& group : groups) {
+        // A renamed ID is looked up by its new text, in turn.
+        if (file.GetRenamedID(group.id) != group.id) continue;
+        group.object = ids.Find(group.id, group.key);
+        group.found = true;
+    }
+}
+
 void CellReadAhead::PrefetchAfter(std::ptrdiff_t taking, const ObjectIDMap& ids) const {
     // Three steps, each once the one before has had time to arrive: the
     // bucket, then the entry it points at, then the object (its type and use
@@ -83,13 +93,20 @@ void CellReadAhead::PrefetchAfter(std::ptrdiff_t taking, const ObjectIDMap& ids)
     const std::ptrdiff_t near = taking + PrefetchDistance / 3;
     // Before the first group, every step of the first groups at once.
     const std::ptrdiff_t from = taking < 0 ? 0 : far;
-    for (std::ptrdiff_t i = from; i <= far && i < size; ++i)
-        ids.Prefetch(groups[static_cast<std::size_t>(i)].key);
+    // An object looked up ahead needs only the last step, taken at once.
+    for (std::ptrdiff_t i = from; i <= far && i < size; ++i) {
+        const PreparedReferenceGroup& group = groups[static_cast<std::size_t>(i)];
+        if (!group.found)
+            ids.Prefetch(group.key);
+        else if (group.object)
+            __builtin_prefetch(group.object, 1);
+    }
     if (taking < 0) return;
-    if (mid < size) ids.PrefetchEntry(groups[static_cast<std::size_t>(mid)].key);
+    if (mid < size && !groups[static_cast<std::size_t>(mid)].found)
+        ids.PrefetchEntry(groups[static_cast<std::size_t>(mid)].key);
     if (near < size) {
         const PreparedReferenceGroup& group = groups[static_cast<std::size_t>(near)];
-        ids.PrefetchRecord(group.key);
+        if (!group.found) ids.PrefetchRecord(group.key);
         if (const char* reference = reinterpret_cast<const char*>(group.reference.get())) {
             __builtin_prefetch(reference, 1);
             __builtin_prefetch(reference + 64, 1);

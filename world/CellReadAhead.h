@@ -8,23 +8,35 @@
 // reference numbers, the cell's lists, the player reference, the warnings) is
 // done by the store's thread where it reaches the group, exactly as it does
 // for a group it reads itself. Any other group is read in turn.
+// Where the ID map cannot change before the store takes the record, the
+// thread also looks up each group's object (FindObjects), so that the store
+// need not; the store still does every use count and every write.
 #include "records/ObjectIDMap.h"
 #include "world/VRK3Reference.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 class VRK3File;
+class VRK3Object;
 
 struct PreparedReferenceGroup {
+    // The longest NAME of a plain group.
+    static constexpr std::size_t IDBytes = 32;
     std::uint32_t offset = 0; // of its FRMR within the record's data
     std::uint32_t local = 0;  // the reference number FRMR gives
-    std::string id;           // NAME as read
-    ObjectIDMap::IDKey key;   // of `id`, for the store's look-up
+    // NAME as read, up to its first zero, kept in the group: the store
+    // touches no memory of its own for it.
+    char id[IDBytes + 1] = {};
+    bool player = false;    // `id` names the player reference
+    ObjectIDMap::IDKey key; // of `id`, for the store's look-up
     std::unique_ptr<VRK3Reference> reference;
+    // Looked up ahead (FindObjects): `object` is what the store's look-up of
+    // `id` gives, the file having renamed no such ID.
+    bool found = false;
+    VRK3Object* object = nullptr;
 };
 
 struct CellReadAhead {
@@ -45,4 +57,7 @@ struct CellReadAhead {
     // The plain groups of the file's current CELL record (read from its first
     // sub-record); reports nothing.
     static std::unique_ptr<CellReadAhead> Read(VRK3File* file);
+    // Looks up the object of every group whose ID the file has not renamed,
+    // in a map and a file that nothing changes meanwhile; reads nothing else.
+    void FindObjects(const ObjectIDMap& ids, const VRK3File& file);
 };

@@ -22,6 +22,7 @@
 #include <vector>
 
 class DataHandler;
+class ObjectIDMap;
 class VRK3File;
 class VRK3Object;
 class VRK3Reference;
@@ -51,6 +52,9 @@ public:
     bool Load(VRK3File* file) override;
     std::unique_ptr<CellReadAhead> TakeReadAhead();
     void UseReadAhead(std::unique_ptr<CellReadAhead> ahead);
+    // On a loader thread, where nothing changes the ID map before the store
+    // takes the record: the objects of the references kept (CellReadAhead::FindObjects).
+    void FindReadAheadObjects(const ObjectIDMap& ids, const VRK3File& file);
     bool Save(VRK3File* file) override;
     // The changed-only form, for a cell from a master.
     bool WriteRecord(VRK3File* file) override;

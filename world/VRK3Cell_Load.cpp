@@ -98,9 +98,10 @@ private:
     bool LoadReference(VRK3Reference* reference, Cursor& cursor, bool notFound, bool isNew);
     // The object NAME gives (`read` as it stands in the file); false when the
     // group's other sub-records are to be passed over. `key`, when given, is
-    // the ID map's key of `read`, made ahead.
+    // the ID map's key of `read`, made ahead; `group`, when given, the group
+    // read ahead whose NAME it is, with its object if it was looked up ahead.
     bool TakeName(VRK3Reference* reference, const char* read, bool notFound, bool isNew, bool& validName,
-                  const std::function<void()>& resetFound, const ObjectIDMap::IDKey* key = nullptr);
+                  const std::function<void()>& resetFound, const PreparedReferenceGroup* group = nullptr);
     // A new reference that went into no cell (its object is missing) is dropped.
     void DropIfHomeless(VRK3Reference* reference, bool isNew);
     void ReadItemData(VRK3Reference* reference, uint32_t tag);
@@ -143,6 +144,10 @@ std::unique_ptr<CellReadAhead> VRK3Cell::TakeReadAhead() {
 
 void VRK3Cell::UseReadAhead(std::unique_ptr<CellReadAhead> ahead) {
     readAhead_ = std::move(ahead);
+}
+
+void VRK3Cell::FindReadAheadObjects(const ObjectIDMap& ids, const VRK3File& file) {
+    if (readAhead_) readAhead_->FindObjects(ids, file);
 }
 
 void CellRecordReader::ReadRecord() {
@@ -326,7 +331,7 @@ void CellRecordReader::TakePreparedGroup(PreparedReferenceGroup& group, Cursor& 
     reference->SetFlag8(false);
     bool validName = false;
     const auto nothingToReset = [] {};
-    TakeName(reference, group.id.c_str(), false, true, validName, nothingToReset, &group.key);
+    TakeName(reference, group.id, false, true, validName, nothingToReset, &group);
     for (int i = 0; i < CellReadAhead::GroupSubrecords; ++i)
         cursor.Next();
     DropIfHomeless(reference, true);
@@ -341,11 +346,18 @@ void CellRecordReader::DropIfHomeless(VRK3Reference* reference, bool isNew) {
 
 bool CellRecordReader::TakeName(VRK3Reference* reference, const char* read, bool notFound, bool isNew,
                                 bool& validName, const std::function<void()>& resetFound,
-                                const ObjectIDMap::IDKey* key) {
-    const char* id = file_->GetRenamedID(read);
+                                const PreparedReferenceGroup* group) {
+    // Looked up ahead, the ID was not renamed and its object is the one the
+    // map gives now.
+    const bool found = group && group->found;
+    const char* id = found ? read : file_->GetRenamedID(read);
     // A renamed ID is another text than the key was made of.
-    VRK3Object* object = !ids_ ? nullptr : key && id == read ? ids_->Find(id, *key) : ids_->Find(id);
-    const bool player = platform::EqualsNoCase(id, "PlayerSaveGame");
+    VRK3Object* object = found                 ? group->object
+                         : !ids_               ? nullptr
+                         : group && id == read ? ids_->Find(id, group->key)
+                                               : ids_->Find(id);
+    // Made ahead, the group knows whether the text read names the player.
+    const bool player = group && id == read ? group->player : platform::EqualsNoCase(id, "PlayerSaveGame");
     bool reported = false;
     if (object && !object->IsBoundObject()) {
         // Only bound objects can be placed: the reference is treated as

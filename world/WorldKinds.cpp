@@ -194,6 +194,9 @@ void RegisterWorldKinds() {
     // Read ahead, a cell's Load only makes the references of its plain groups;
     // the store's thread does the rest of the record in turn (VRK3Cell::Load).
     cell.loadsInParallel = true;
+    cell.findAhead = [](VRK3Form* record, const ObjectIDMap& ids, const VRK3File& file) {
+        static_cast<VRK3Cell*>(record)->FindReadAheadObjects(ids, file);
+    };
     RegisterRecordKind(cell);
     RecordKind startScript;
     startScript.tag = MakeTag("SSCR");

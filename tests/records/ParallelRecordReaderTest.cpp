@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -216,6 +218,108 @@ TEST_F(ParallelLoad, GivesTheSameStoreForACutFile) {
         SCOPED_TRACE(keep);
         datafile_test::WriteFileBytes("Data Files/Base.qvm", bytes.substr(0, keep));
         EXPECT_SAME_STORE(Load(1), Load(4));
+    }
+}
+
+// A record kind whose records name an object (XREF): loaded ahead, the
+// loading threads look the object up ahead where the reader lets them; the
+// store's construct looks it up again and reports what it found, and where
+// the look-up ahead (or the map's size then) differs from its own, says so.
+class LookUpRecord : public TestObject {
+public:
+    bool lookedUp = false;
+    VRK3Object* foundAhead = nullptr;
+    std::uint32_t idsAhead = 0;
+};
+
+struct LookUps {
+    static inline std::atomic<int> ahead{0};
+    static inline std::atomic<int> inTurn{0};
+};
+
+bool ConstructLookUp(DataHandler* handler, VRK3File* file, bool) {
+    PreparedRecord prepared;
+    std::unique_ptr<VRK3Form> record;
+    bool loaded = false;
+    if (handler->TakePreparedRecord(file, RecordRoute::Construct, prepared)) {
+        record.reset(prepared.form);
+        loaded = DataHandler::LoadOrFinish(record.get(), file, &prepared);
+    } else {
+        record = std::make_unique<LookUpRecord>();
+        loaded = DataHandler::LoadForm(record.get(), file);
+    }
+    auto* lookUp = static_cast<LookUpRecord*>(record.get());
+    if (!loaded) return false;
+    VRK3Object* found = handler->FindObject(lookUp->refID.c_str());
+    ReportWarning("%s finds %s", lookUp->GetID(), found ? found->GetID() : "nothing");
+    if (!lookUp->lookedUp) {
+        ++LookUps::inTurn;
+        return true;
+    }
+    ++LookUps::ahead;
+    if (lookUp->foundAhead != found || lookUp->idsAhead != handler->GetObjectIDMap()->Count())
+        ReportWarning("%s was looked up ahead among %u IDs", lookUp->GetID(), lookUp->idsAhead);
+    return true;
+}
+
+class LookUpKind {
+public:
+    LookUpKind() {
+        RecordKind kind{Tag4("XLOK"), [] { return static_cast<VRK3Form*>(new LookUpRecord()); }};
+        kind.construct = &ConstructLookUp;
+        kind.loadsInParallel = true;
+        kind.findAhead = [](VRK3Form* record, const ObjectIDMap& ids, const VRK3File&) {
+            auto* lookUp = static_cast<LookUpRecord*>(record);
+            lookUp->lookedUp = true;
+            lookUp->foundAhead = ids.Find(lookUp->refID.c_str());
+            lookUp->idsAhead = ids.Count();
+        };
+        RegisterRecordKind(kind);
+        LookUps::ahead = 0;
+        LookUps::inTurn = 0;
+    }
+    ~LookUpKind() { UnregisterRecordKind(Tag4("XLOK")); }
+};
+
+// Look-ups made on the loading threads see the ID map exactly as the store
+// sees it where it takes their records: before any object of the file, many
+// blocks after the last object before them, and right after objects (where
+// they are left to the store), naming objects stored before, after and never.
+TEST_F(ParallelLoad, LooksUpAheadOnlyWhereTheMapStandsAsTheStoreFindsIt) {
+    LookUpKind lookUpKind;
+    std::vector<Rec> master;
+    int n = 0;
+    const auto lookUp = [&n](const std::string& names) {
+        return Object("XLOK", "lookup" + Pad(++n), "", names);
+    };
+    // Objects that come later, and none.
+    for (int i = 0; i < 20; ++i)
+        master.push_back(lookUp(i % 2 ? "stat" + Pad(i) : "stat" + Pad(900 + i)));
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 40; ++i)
+            master.push_back(Object("STAT", "stat" + Pad(round * 100 + i), std::string(i % 7, 'd')));
+        // Right after the objects, then far enough on that the store is past them.
+        for (int i = 0; i < 600; ++i)
+            master.push_back(lookUp("stat" + Pad((i * 37) % 700)));
+    }
+    WriteDataFile("Base.qvm", true, {}, master, 300);
+    WriteDataFile("Mod.qvp", false, {"Base.qvm"}, {Object("STAT", "stat" + Pad(999))}, 100);
+    const StoreDump sequential = Load(1);
+    ASSERT_TRUE(sequential.loaded);
+    EXPECT_NE(sequential.warnings.find("lookup00002 finds nothing"), std::string::npos);
+    EXPECT_NE(sequential.warnings.find("lookup00021 finds stat00000"), std::string::npos);
+    EXPECT_NE(sequential.warnings.find("lookup00024 finds nothing"), std::string::npos);
+    EXPECT_EQ(LookUps::ahead, 0);
+    for (std::size_t block : {std::size_t(4096), std::size_t(0)}) {
+        SCOPED_TRACE(block);
+        ParallelRecordReader::SetBlockSize(block);
+        LookUps::ahead = 0;
+        LookUps::inTurn = 0;
+        EXPECT_SAME_STORE(sequential, Load(3));
+        // The records before the first object are always looked up ahead; in
+        // small blocks the records far after the objects before them are too.
+        EXPECT_GE(LookUps::ahead, block ? 600 : 20);
+        EXPECT_GT(LookUps::inTurn, 0);
     }
 }
 

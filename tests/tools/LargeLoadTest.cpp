@@ -426,6 +426,95 @@ TEST_F(LargeLoad, ReferencesReadAheadFindTheirObjectsAsReferencesReadInTurn) {
     }
 }
 
+// Cells whose references the loading threads may look up ahead, among objects
+// that change the ID map: cells before any object (looked up ahead whatever
+// the threads do), a run of cells many blocks after the objects before them
+// (looked up ahead too), cells right after an object (left to the store),
+// IDs renamed after a clash before them, objects defined after the cells
+// that name them, missing objects, a spell (not placeable) and the player.
+void WriteInterleavedPlugin() {
+    using store_test::Rec;
+    const std::string z(1, '\0');
+    const std::string place(24, '\0');
+    int cells = 0;
+    int number = 0;
+    const auto cell = [&](std::initializer_list<const char*> ids) {
+        Rec record{"CELL",
+                   {{"NAME", "Interleaved " + std::to_string(++cells) + z}, {"DATA", Ints({1, 0, 0})}}};
+        for (const char* id : ids) {
+            record.subs.push_back({"FRMR", Ints({++number})});
+            record.subs.push_back({"NAME", id + z});
+            record.subs.push_back({"DATA", place});
+        }
+        return record;
+    };
+    const auto item = [&](const std::string& id) { return Rec{"MISC", {{"NAME", id + z}}}; };
+    const std::initializer_list<const char*> named = {
+        "large_static_0000001", "LARGE_STATIC_0000002", "large_static_000000", "large_spell_0000001",
+        "PlayerSaveGame",       "no_such_static",       "interleaved_late",    "large_static_0000005",
+        "renamed_clash_1",      "interleaved_item_3",   "interleaved_item_30"};
+    std::vector<Rec> records;
+    for (int i = 0; i < 3; ++i)
+        records.push_back(cell(named));
+    for (int i = 0; i < 40; ++i)
+        records.push_back(item("interleaved_item_" + std::to_string(i)));
+    // A static's ID taken by a misc item: renamed through the prompt.
+    records.push_back(item("large_static_0000005"));
+    for (int i = 0; i < 60; ++i)
+        records.push_back(cell(named));
+    records.push_back(item("interleaved_late"));
+    for (int i = 0; i < 30; ++i) {
+        records.push_back(item("interleaved_item_" + std::to_string(40 + i)));
+        records.push_back(cell({"interleaved_late", "large_static_0000001", "renamed_clash_1",
+                                ("interleaved_item_" + std::to_string(40 + i)).c_str(), "no_such_static"}));
+    }
+    store_test::WriteDataFile("Interleaved.qvp", false, {"Quenlith.qvm"}, records, 50);
+}
+
+TEST_F(LargeLoad, ReferencesLookedUpAheadAmongObjectsFindWhatTheStoreFinds) {
+    RegisterWorldKinds();
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
+    WriteInterleavedPlugin();
+    const auto load = [&](std::uint32_t threads, std::string& cells) {
+        return LoadFilesAndDump({"Interleaved.qvp"}, threads,
+                                [&](DataHandler& handler) { cells = DescribeCells(handler); });
+    };
+    std::string sequentialCells;
+    const StoreDump sequential = load(1, sequentialCells);
+    ASSERT_TRUE(sequential.loaded);
+    // What the comparison is about is there.
+    for (const char* reference :
+         {"REF large_static_0000001 ", "REF large_static_0000002 ", "REF renamed_clash_1 ",
+          "REF interleaved_item_3 ", "REF interleaved_item_45 ", "REF interleaved_late ", "PLAYER "})
+        EXPECT_NE(sequentialCells.find(reference), std::string::npos) << reference;
+    // The references read before their objects have none.
+    EXPECT_NE(sequential.warnings.find("Missing object \"interleaved_late\" for reference during cell "
+                                       "\"Interleaved 63\""),
+              std::string::npos);
+    EXPECT_NE(sequential.warnings.find("Missing object \"interleaved_item_30\" for reference during cell "
+                                       "\"Interleaved 1\""),
+              std::string::npos);
+    EXPECT_EQ(sequential.warnings.find("Missing object \"interleaved_item_30\" for reference during cell "
+                                       "\"Interleaved 4\""),
+              std::string::npos);
+    EXPECT_NE(sequential.warnings.find("Missing object \"renamed_clash_1\" for reference during cell "
+                                       "\"Interleaved 3\""),
+              std::string::npos);
+    EXPECT_NE(sequential.warnings.find("non-BoundObject 'large_spell_0000001'"), std::string::npos);
+    // Blocks of a few cells each: most cells after the objects are read when
+    // the store is blocks past them, the ones right after an object are not.
+    for (std::size_t block : {std::size_t(0), std::size_t(2048)}) {
+        for (std::uint32_t threads : {0u, 3u}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, blocks of " << block);
+            ParallelRecordReader::SetBlockSize(block);
+            std::string cells;
+            const StoreDump parallel = load(threads, cells);
+            EXPECT_SAME_STORE(sequential, parallel);
+            EXPECT_EQ(sequentialCells, cells);
+        }
+    }
+}
+
 TEST_F(LargeLoad, SavingTheLoadedPluginGivesItsBytesBack) {
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 30000, true));
     const std::string before = folder_.Read("Data Files/Large.qvp");
