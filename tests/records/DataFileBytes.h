@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -15,6 +16,17 @@ namespace datafile_test {
 
 inline void PutU32(std::string& out, uint32_t value) {
     out.append(reinterpret_cast<const char*>(&value), 4);
+}
+
+// The bytes of a value or of several 32-bit numbers, as a record holds them.
+inline std::string Bytes(const void* data, std::size_t size) {
+    return std::string(static_cast<const char*>(data), size);
+}
+inline std::string Ints(std::initializer_list<std::int32_t> values) {
+    std::string bytes;
+    for (std::int32_t value : values)
+        bytes += Bytes(&value, 4);
+    return bytes;
 }
 
 inline std::string Subrecord(const char (&tag)[5], const std::string& data) {

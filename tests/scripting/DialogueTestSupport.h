@@ -9,9 +9,6 @@ namespace dialogue_test {
 
 using namespace object_test;
 
-inline std::string Bytes(const void* data, std::size_t size) {
-    return std::string(static_cast<const char*>(data), size);
-}
 inline std::string Int(std::int32_t value) {
     return Bytes(&value, 4);
 }

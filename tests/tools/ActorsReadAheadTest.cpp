@@ -33,20 +33,12 @@
 
 namespace {
 
+using datafile_test::Bytes;
+using datafile_test::Ints;
 using store_test::LoadFilesAndDump;
 using store_test::Rec;
 using store_test::StoreDump;
 
-std::string Bytes(const void* data, std::size_t size) {
-    return std::string(static_cast<const char*>(data), size);
-}
-
-std::string Ints(std::initializer_list<std::int32_t> values) {
-    std::string bytes;
-    for (std::int32_t value : values)
-        bytes += Bytes(&value, 4);
-    return bytes;
-}
 
 std::string Floats(std::initializer_list<float> values) {
     std::string bytes;

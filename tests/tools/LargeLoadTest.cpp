@@ -28,6 +28,8 @@
 
 namespace {
 
+using datafile_test::Bytes;
+using datafile_test::Ints;
 using store_test::LoadFilesAndDump;
 using store_test::StoreDump;
 
@@ -118,15 +120,6 @@ std::string DescribeCells(DataHandler& handler) {
     return lines;
 }
 
-std::string Bytes(const void* data, std::size_t size) {
-    return std::string(static_cast<const char*>(data), size);
-}
-std::string Ints(std::initializer_list<std::int32_t> values) {
-    std::string bytes;
-    for (std::int32_t value : values)
-        bytes += Bytes(&value, 4);
-    return bytes;
-}
 // A response's DATA: type, disposition, no rank, gender or player rank.
 std::string ResponseData(std::int8_t type) {
     const std::uint8_t data[12] = {
