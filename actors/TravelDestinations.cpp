@@ -99,14 +99,6 @@ TravelDestination* CreateTravelDestination(VRK3Form* cell, const Point3& positio
     return destination;
 }
 
-TravelDestination* LoadTravelDestination(const Point3& position, const Point3& rotation) {
-    VRK3Object* marker = LoadMarker(position, rotation);
-    if (!marker) return nullptr;
-    auto* destination = new TravelDestination();
-    destination->marker = marker;
-    return destination;
-}
-
 void FreeTravelDestinations(LinkList* list, bool deleteMarkers) {
     if (!list) return;
     ClearSelection();

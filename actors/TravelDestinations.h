@@ -77,9 +77,6 @@ VRK3Object* FindTravelMarkerObject();
 // when given); null without a "TravelMarker" object. Outside loading the
 // marker's scene node is built ("Teleport marker has no 3D model." when none).
 TravelDestination* CreateTravelDestination(VRK3Form* cell, const Point3& position, const Point3& rotation);
-// A destination as an NPC's loader makes it: a marker with its object and
-// placement, in no cell; null without a "TravelMarker" object.
-TravelDestination* LoadTravelDestination(const Point3& position, const Point3& rotation);
 
 // Frees every destination and empties the list; with deleteMarkers the
 // markers are taken out of their cells and deleted too.
