@@ -17,7 +17,11 @@ void ObjectList::DeleteAll() {
 
 void ObjectList::KeepOrder(bool keep) {
     keepOrder_ = keep;
-    orderKept_ = keep && count_ == 0;
+    RestartOrder(keep && count_ == 0);
+}
+
+void ObjectList::RestartOrder(bool kept) {
+    orderKept_ = kept;
     std::vector<VRK3Object*>().swap(order_);
 }
 
@@ -26,12 +30,10 @@ VRK3Object* ObjectList::InsertAfter(VRK3Object* after, VRK3Object* object) {
     if (ObjectList* previous = object->GetOwnerList()) previous->Remove(object);
     if (after && after->GetOwnerList() != this) after = nullptr;
     if (orderKept_) {
-        if (after == last_) {
+        if (after == last_)
             order_.push_back(object);
-        } else {
-            orderKept_ = false;
-            std::vector<VRK3Object*>().swap(order_);
-        }
+        else
+            RestartOrder(false);
     }
     VRK3Object* next = after ? after->GetNext() : first_;
     object->SetPrev(after);
@@ -70,13 +72,10 @@ void ObjectList::Remove(VRK3Object* object) {
     object->SetOwnerList(nullptr);
     --count_;
     // Emptied, the list keeps its order again from its next object on.
-    if (count_ == 0) {
-        orderKept_ = keepOrder_;
-        std::vector<VRK3Object*>().swap(order_);
-    } else if (orderKept_) {
-        orderKept_ = false;
-        std::vector<VRK3Object*>().swap(order_);
-    }
+    if (count_ == 0)
+        RestartOrder(keepOrder_);
+    else if (orderKept_)
+        RestartOrder(false);
 }
 
 VRK3Object* ObjectList::Next(const VRK3Object* object) {

@@ -43,6 +43,9 @@ public:
     void SetOwner(VRK3Cell* cell) { owner_ = cell; }
 
 private:
+    // Frees the kept order; `kept`: the list keeps it again from here on.
+    void RestartOrder(bool kept);
+
     uint32_t count_ = 0;
     VRK3Object* first_ = nullptr;
     VRK3Object* last_ = nullptr;
