@@ -36,6 +36,7 @@ class RecordArena;
 class UnreadObject;
 enum class RecordRoute;
 struct PreparedRecord;
+struct RecordKind;
 class VRK3File;
 class VRK3Form;
 class VRK3MagicEffect;
@@ -338,13 +339,15 @@ private:
     bool AppendToLoadOrder(VRK3File* file);
     void BuildReadIndexes();
     RecordRoute RouteOf(std::uint32_t tag);
+    // With the tag's kind found already (null: none registered).
+    RecordRoute RouteOf(std::uint32_t tag, const RecordKind* kind);
     static void FinishLoadForm(VRK3Form* form, VRK3File* file, bool wasFromMaster);
     // A kept LAND or PGRD belongs to the file's current cell: it is written
     // with that cell.
     void KeepUnread(UnreadRecordPtr record, VRK3File* file);
     bool KeepUnreadRecord(VRK3File* file);
-    bool ConstructObjectRecord(VRK3File* file, bool firstFile, std::uint32_t tag);
-    bool ConstructListRecord(VRK3File* file, std::uint32_t tag);
+    bool ConstructObjectRecord(VRK3File* file, bool firstFile, const RecordKind& kind);
+    bool ConstructListRecord(VRK3File* file, const RecordKind& kind);
     bool MergeClashingObject(VRK3Object* existing, VRK3Object* object, VRK3File* file);
     bool RenameClashingObject(VRK3Object* existing, VRK3Object* object, VRK3File* file);
     bool IsBuiltIn(VRK3Object* object) const;

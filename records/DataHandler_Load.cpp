@@ -404,9 +404,12 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
 // One record
 
 RecordRoute DataHandler::RouteOf(std::uint32_t tag) {
+    return RouteOf(tag, FindRecordKind(tag));
+}
+
+RecordRoute DataHandler::RouteOf(std::uint32_t tag, const RecordKind* kind) {
     if (tag == TagVRK3) return RecordRoute::Header;
     if (tag == 0) return RecordRoute::NoTag;
-    const RecordKind* kind = FindRecordKind(tag);
     if (kind && kind->construct) return RecordRoute::Construct;
     if (kind && IsObjectTag(tag)) return RecordRoute::Object;
     if (kind && tag != TagDIAL && GetRecordListOf(tag)) return RecordRoute::List;
@@ -447,7 +450,9 @@ bool DataHandler::KeepUnreadRecord(VRK3File* file) {
 bool DataHandler::ConstructObject(VRK3File* file, bool firstFile) {
     if (!file) return false;
     const std::uint32_t tag = file->GetFormTag();
-    const RecordRoute route = RouteOf(tag);
+    // The kind is found once per record and handed on.
+    const RecordKind* kind = FindRecordKind(tag);
+    const RecordRoute route = RouteOf(tag, kind);
     if (route == RecordRoute::Header) return true;
     if (route == RecordRoute::NoTag) {
         const bool quiet = WarningsQuiet;
@@ -456,9 +461,9 @@ bool DataHandler::ConstructObject(VRK3File* file, bool firstFile) {
         WarningsQuiet = quiet;
         return false;
     }
-    if (route == RecordRoute::Construct) return FindRecordKind(tag)->construct(this, file, firstFile);
-    if (route == RecordRoute::Object) return ConstructObjectRecord(file, firstFile, tag);
-    if (route == RecordRoute::List) return ConstructListRecord(file, tag);
+    if (route == RecordRoute::Construct) return kind->construct(this, file, firstFile);
+    if (route == RecordRoute::Object) return ConstructObjectRecord(file, firstFile, *kind);
+    if (route == RecordRoute::List) return ConstructListRecord(file, *kind);
 
     // No class for the kind (yet): reported as the loader always did, but the
     // record is kept as read so that a save writes it back. Made ahead, its
@@ -479,11 +484,12 @@ bool DataHandler::ConstructObject(VRK3File* file, bool firstFile) {
     return false;
 }
 
-bool DataHandler::ConstructObjectRecord(VRK3File* file, bool firstFile, std::uint32_t tag) {
+bool DataHandler::ConstructObjectRecord(VRK3File* file, bool firstFile, const RecordKind& kind) {
     (void)firstFile; // a second definition in the first file is merged or renamed like any other
+    const std::uint32_t tag = kind.tag;
     PreparedRecord prepared;
     const bool ready = TakePreparedRecord(file, RecordRoute::Object, prepared);
-    VRK3Form* made = ready ? prepared.form : FindRecordKind(tag)->make();
+    VRK3Form* made = ready ? prepared.form : kind.make();
     auto* object = dynamic_cast<VRK3Object*>(made);
     if (!object) {
         // Not an object: nothing of a Load made ahead (its warnings neither) counts.
@@ -492,9 +498,7 @@ bool DataHandler::ConstructObjectRecord(VRK3File* file, bool firstFile, std::uin
         return false;
     }
     if (!ready && object->GetTag() == 0) object->SetTag(tag);
-    if (ready)
-        if (const RecordKind* kind = FindRecordKind(tag); kind && kind->finishReadAhead)
-            kind->finishReadAhead(object, prepared);
+    if (ready && kind.finishReadAhead) kind.finishReadAhead(object, prepared);
     if (!LoadOrFinish(object, file, ready ? &prepared : nullptr)) {
         // Kept as read rather than dropped: a save gives the user's bytes back.
         delete object;
@@ -567,10 +571,11 @@ bool DataHandler::RenameClashingObject(VRK3Object* existing, VRK3Object* object,
     return true;
 }
 
-bool DataHandler::ConstructListRecord(VRK3File* file, std::uint32_t tag) {
+bool DataHandler::ConstructListRecord(VRK3File* file, const RecordKind& kind) {
+    const std::uint32_t tag = kind.tag;
     PreparedRecord prepared;
     const bool ready = TakePreparedRecord(file, RecordRoute::List, prepared);
-    VRK3Form* record = ready ? prepared.form : FindRecordKind(tag)->make();
+    VRK3Form* record = ready ? prepared.form : kind.make();
     if (!record) {
         KeepUnreadRecord(file);
         return false;
