@@ -19,6 +19,13 @@ public:
     RefPtr<NiNode> Build3D(VRK3Object* reference, bool copy) override;
     int32_t IncrementUseCount() override;
     int32_t DecrementUseCount() override;
+    // Asks the processor to bring in what placing a reference of it touches
+    // (its type and tag, and its use count, which lies on another cache line),
+    // so that a loader placing many references need not wait for memory.
+    void PrefetchForPlacing() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&useCount_, 1);
+    }
 
     virtual RefPtr<NiNode> Load3D(VRK3Object* reference);
     virtual bool Rebuild3D(const char* modelPath);

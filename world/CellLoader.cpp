@@ -93,7 +93,13 @@ VRK3Cell* GetCurrentCell(const VRK3File* file) {
 bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     if (!handler || !file) return false;
     std::unique_ptr<CellReadAhead> ahead = TakeCellReadAhead(handler, file);
+    // What the groups made ahead touch (written on another core) is brought
+    // in step by step while the cell's own work goes on, each step once the
+    // one before has arrived: the groups' list now, the groups once the
+    // heading is read, then their objects and references.
+    if (ahead) __builtin_prefetch(ahead.get());
     CellHeading heading = ReadHeading(file);
+    if (ahead) ahead->PrefetchGroups();
     if (heading.flags > 0xFF) {
         ReportWarning("File '%s' contains corrupt data for cell '%s'.", file->GetName(),
                       heading.name.c_str());
@@ -110,6 +116,7 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
         std::snprintf(status, sizeof status, "CELL '%s' (%i, %i)", heading.name.c_str(), heading.x,
                       heading.y);
     ShowStatusText(2, status);
+    if (const ObjectIDMap* ids = handler->GetObjectIDMap(); ahead && ids) ahead->PrefetchAfter(-1, *ids);
 
     VRK3Cell* cell = nullptr;
     std::string renamed;

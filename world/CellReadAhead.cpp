@@ -1,6 +1,7 @@
 #include "world/CellReadAhead.h"
 
 #include "platform/AsciiCase.h"
+#include "records/BoundObject.h"
 #include "records/VRK3File.h"
 #include "world/CellTags.h"
 
@@ -67,10 +68,13 @@ bool ReadGroup(VRK3File* file, const Subrecord& frmr, PreparedReferenceGroup& gr
 } // namespace
 
 PreparedReferenceGroup* CellReadAhead::Find(std::uint32_t offset) {
-    const auto at = std::lower_bound(
-        groups.begin(), groups.end(), offset,
-        [](const PreparedReferenceGroup& group, std::uint32_t value) { return group.offset < value; });
+    auto at = groups.begin() + static_cast<std::ptrdiff_t>(std::min(next_, groups.size()));
+    if (at == groups.end() || at->offset != offset)
+        at = std::lower_bound(
+            groups.begin(), groups.end(), offset,
+            [](const PreparedReferenceGroup& group, std::uint32_t value) { return group.offset < value; });
     if (at == groups.end() || at->offset != offset || !at->reference) return nullptr;
+    next_ = static_cast<std::size_t>(at - groups.begin()) + 1;
     return &*at;
 }
 
@@ -80,38 +84,52 @@ void CellReadAhead::FindObjects(const ObjectIDMap& ids, const VRK3File& file) {
         if (file.GetRenamedID(group.id) != group.id) continue;
         group.object = ids.Find(group.id, group.key);
         group.found = true;
+        if (group.object && group.object->IsBoundObject())
+            group.bound = static_cast<BoundObject*>(group.object);
     }
 }
 
+void CellReadAhead::PrefetchGroup(std::ptrdiff_t index) const {
+    const char* bytes = reinterpret_cast<const char*>(&groups[static_cast<std::size_t>(index)]);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + sizeof(PreparedReferenceGroup) - 1);
+}
+
+void CellReadAhead::PrefetchGroups() const {
+    const auto size = static_cast<std::ptrdiff_t>(groups.size());
+    for (std::ptrdiff_t i = 0; i <= GroupPrefetchDistance && i < size; ++i)
+        PrefetchGroup(i);
+}
+
 void CellReadAhead::PrefetchAfter(std::ptrdiff_t taking, const ObjectIDMap& ids) const {
-    // Three steps, each once the one before has had time to arrive: the
-    // bucket, then the entry it points at, then the object (its type and use
-    // count) with the reference the store fills in.
+    // A group's object and reference are asked for at once; an object not
+    // looked up ahead takes three steps, each once the one before has had
+    // time to arrive: its bucket, then the entry the bucket points at, then
+    // the object.
     const auto size = static_cast<std::ptrdiff_t>(groups.size());
     const std::ptrdiff_t far = taking + PrefetchDistance;
     const std::ptrdiff_t mid = taking + PrefetchDistance * 2 / 3;
     const std::ptrdiff_t near = taking + PrefetchDistance / 3;
-    // Before the first group, every step of the first groups at once.
+    const auto group = [this](std::ptrdiff_t i) -> const PreparedReferenceGroup& {
+        return groups[static_cast<std::size_t>(i)];
+    };
+    // Before the first group, the first groups' first steps at once (a cell
+    // holds only a few groups, so for most cells this is all).
     const std::ptrdiff_t from = taking < 0 ? 0 : far;
-    // An object looked up ahead needs only the last step, taken at once.
+    if (taking >= 0 && taking + GroupPrefetchDistance < size) PrefetchGroup(taking + GroupPrefetchDistance);
     for (std::ptrdiff_t i = from; i <= far && i < size; ++i) {
-        const PreparedReferenceGroup& group = groups[static_cast<std::size_t>(i)];
-        if (!group.found)
-            ids.Prefetch(group.key);
-        else if (group.object)
-            __builtin_prefetch(group.object, 1);
+        const PreparedReferenceGroup& next = group(i);
+        if (!next.found)
+            ids.Prefetch(next.key);
+        else if (next.bound)
+            next.bound->PrefetchForPlacing();
+        else if (next.object)
+            __builtin_prefetch(next.object);
+        if (next.reference) next.reference->PrefetchForPlacing();
     }
     if (taking < 0) return;
-    if (mid < size && !groups[static_cast<std::size_t>(mid)].found)
-        ids.PrefetchEntry(groups[static_cast<std::size_t>(mid)].key);
-    if (near < size) {
-        const PreparedReferenceGroup& group = groups[static_cast<std::size_t>(near)];
-        if (!group.found) ids.PrefetchRecord(group.key);
-        if (const char* reference = reinterpret_cast<const char*>(group.reference.get())) {
-            __builtin_prefetch(reference, 1);
-            __builtin_prefetch(reference + 64, 1);
-        }
-    }
+    if (mid < size && !group(mid).found) ids.PrefetchEntry(group(mid).key);
+    if (near < size && !group(near).found) ids.PrefetchRecord(group(near).key);
 }
 
 std::unique_ptr<CellReadAhead> CellReadAhead::Read(VRK3File* file) {

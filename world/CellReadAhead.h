@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class BoundObject;
 class VRK3File;
 class VRK3Object;
 
@@ -34,9 +35,11 @@ struct PreparedReferenceGroup {
     ObjectIDMap::IDKey key; // of `id`, for the store's look-up
     std::unique_ptr<VRK3Reference> reference;
     // Looked up ahead (FindObjects): `object` is what the store's look-up of
-    // `id` gives, the file having renamed no such ID.
+    // `id` gives, the file having renamed no such ID; `bound` is the object
+    // when it is a bound object, for bringing in its use count ahead.
     bool found = false;
     VRK3Object* object = nullptr;
+    const BoundObject* bound = nullptr;
 };
 
 struct CellReadAhead {
@@ -46,18 +49,31 @@ struct CellReadAhead {
     static constexpr int GroupSubrecords = 3;
 
     // The group whose FRMR starts at `offset`; null when it was not made ahead
-    // or was taken already.
+    // or was taken already. The store asks in the record's order, so the
+    // group after the one it found last is tried first.
     PreparedReferenceGroup* Find(std::uint32_t offset);
     // Brings into the caches what the store will touch first of the groups
     // after `taking` (their references and, in `ids`, the buckets, entries
     // and objects of their IDs), each a few groups before it is taken; from
-    // -1 (none taken yet) for the first groups.
+    // -1 (none taken yet) for the first groups, best asked a little before
+    // the store reads the record's groups, once PrefetchGroups has brought
+    // the first groups in.
     void PrefetchAfter(std::ptrdiff_t taking, const ObjectIDMap& ids) const;
+    // Brings in the first groups themselves (up to GroupPrefetchDistance).
+    void PrefetchGroups() const;
     static constexpr std::ptrdiff_t PrefetchDistance = 12;
+    // The groups themselves, written by another core, are brought in this
+    // much further ahead, so that reading them to prefetch does not wait.
+    static constexpr std::ptrdiff_t GroupPrefetchDistance = PrefetchDistance * 2;
     // The plain groups of the file's current CELL record (read from its first
     // sub-record); reports nothing.
     static std::unique_ptr<CellReadAhead> Read(VRK3File* file);
     // Looks up the object of every group whose ID the file has not renamed,
-    // in a map and a file that nothing changes meanwhile; reads nothing else.
+    // in a map and a file that nothing changes meanwhile, and whether it is a
+    // bound object; reads nothing else.
     void FindObjects(const ObjectIDMap& ids, const VRK3File& file);
+
+private:
+    void PrefetchGroup(std::ptrdiff_t index) const;
+    std::size_t next_ = 0; // the group after the one Find gave last
 };

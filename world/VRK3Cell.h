@@ -189,6 +189,9 @@ private:
     bool HasDataFor(VRK3File* file);
     bool IsPersistentReference(VRK3Reference* reference) const;
 
+    // First, so that it lies in the bytes a loader brings in ahead of taking
+    // a cell read ahead.
+    std::unique_ptr<CellReadAhead> readAhead_;
     std::string name_;
     uint8_t cellFlags_ = 0;
     uint32_t colorWord_ = 0; // ambient colour (interior), map colour (exterior-like)
@@ -205,5 +208,4 @@ private:
     ObjectList mobile_;
     ObjectList others_;
     std::list<std::unique_ptr<VRK3MovedRef>> movedRefs_;
-    std::unique_ptr<CellReadAhead> readAhead_;
 };

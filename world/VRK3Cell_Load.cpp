@@ -151,7 +151,6 @@ void VRK3Cell::FindReadAheadObjects(const ObjectIDMap& ids, const VRK3File& file
 }
 
 void CellRecordReader::ReadRecord() {
-    if (ahead_ && ids_) ahead_->PrefetchAfter(-1, *ids_);
     Cursor cursor(file_);
     bool sawData = false;
     while (cursor.Valid()) {

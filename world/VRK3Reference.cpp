@@ -139,6 +139,14 @@ void VRK3Reference::SetBaseObjectForLoad(BoundObject* base, bool counted) {
     if (counted) CountUse();
 }
 
+void VRK3Reference::PrefetchForPlacing() const {
+    const char* from = reinterpret_cast<const char*>(this);
+    const char* to = reinterpret_cast<const char*>(&localNumber_ + 1);
+    for (const char* line = from; line < to; line += 64)
+        __builtin_prefetch(line, 1);
+    __builtin_prefetch(to - 1, 1);
+}
+
 void VRK3Reference::SetPlacement(const Point3& position, const Point3& rotation) {
     placement_.position = position;
     placement_.rotation = rotation;

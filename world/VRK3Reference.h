@@ -203,6 +203,10 @@ public:
     // The loader sets the base object as read (null too); counted: the
     // reference counts one use of it.
     void SetBaseObjectForLoad(BoundObject* base, bool counted);
+    // Asks the processor to bring in the members a loader writes when it
+    // places a new reference (from the start through its numbers), a little
+    // before it does.
+    void PrefetchForPlacing() const;
     // The one use of its base object a placed reference counts.
     void CountUse();
     void ReleaseUse();
