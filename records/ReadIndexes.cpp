@@ -47,9 +47,9 @@ template <class Keys> std::uint32_t ReadIndexes::Table<Keys>::Find(Key key) cons
     return slots_[SlotOf(key, Keys::Hash(key))].value;
 }
 
-template <class Keys> std::uint32_t ReadIndexes::Table<Keys>::Insert(Key key, std::uint32_t value) {
+template <class Keys>
+std::uint32_t ReadIndexes::Table<Keys>::Insert(Key key, std::uint64_t hash, std::uint32_t value) {
     if ((count_ + 1) * 2 > slots_.size()) Grow();
-    const std::uint64_t hash = Keys::Hash(key);
     Slot& entry = slots_[SlotOf(key, hash)];
     if (entry.value != kNone) return entry.value;
     entry.hash = hash;
@@ -57,6 +57,15 @@ template <class Keys> std::uint32_t ReadIndexes::Table<Keys>::Insert(Key key, st
     entry.value = value;
     ++count_;
     return value;
+}
+
+template <class Keys> void ReadIndexes::Table<Keys>::Reserve(std::size_t count) {
+    while (count * 2 > slots_.size())
+        Grow();
+}
+
+template <class Keys> void ReadIndexes::Table<Keys>::Prefetch(std::uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
 }
 
 template <class Keys> void ReadIndexes::Table<Keys>::Grow() {
@@ -116,19 +125,59 @@ std::uint64_t ReadIndexes::GridKey(std::int32_t x, std::int32_t y) {
 
 void ReadIndexes::FileCell(VRK3Form* cell, const CellPlace& place) {
     if (!cell) return;
+    const LowerCaseKey key(place.name);
+    WaitingCell waiting;
+    waiting.cell = cell;
+    waiting.nameOffset = static_cast<std::uint32_t>(waitingNames_.size());
+    waiting.nameLength = static_cast<std::uint32_t>(key.View().size());
+    waiting.exterior = place.exterior;
+    waiting.gridKey = GridKey(place.x, place.y);
+    waiting.cellHash = NumberKeys::Hash(reinterpret_cast<std::uintptr_t>(cell));
+    waiting.nameHash = TextKeys::Hash(key.View());
+    waiting.gridHash = NumberKeys::Hash(waiting.gridKey);
+    waitingNames_.append(key.View());
+    waitingCells_.push_back(waiting);
+}
+
+void ReadIndexes::FileWaitingCells() {
+    if (waitingCells_.empty()) return;
+    // At most this many new keys: the tables grow once, before any slot is
+    // asked for.
+    const std::size_t more = waitingCells_.size();
+    filedByCell_.Reserve(filedByCell_.Count() + more);
+    nameChains_.Reserve(nameChains_.Count() + more);
+    gridChains_.Reserve(gridChains_.Count() + more);
+    for (std::size_t i = 0; i < waitingCells_.size(); ++i) {
+        if (i + kPrefetchAhead < waitingCells_.size()) {
+            const WaitingCell& ahead = waitingCells_[i + kPrefetchAhead];
+            filedByCell_.Prefetch(ahead.cellHash);
+            nameChains_.Prefetch(ahead.nameHash);
+            if (ahead.exterior) gridChains_.Prefetch(ahead.gridHash);
+        }
+        FileCellNow(waitingCells_[i]);
+    }
+    waitingCells_.clear();
+    waitingNames_.clear();
+}
+
+void ReadIndexes::FileCellNow(const WaitingCell& waiting) {
+    VRK3Form* cell = waiting.cell;
     const std::uint32_t fresh = static_cast<std::uint32_t>(filed_.size());
-    const std::uint32_t number = filedByCell_.Insert(reinterpret_cast<std::uintptr_t>(cell), fresh);
+    const std::uint32_t number =
+        filedByCell_.Insert(reinterpret_cast<std::uintptr_t>(cell), waiting.cellHash, fresh);
     if (number == fresh) {
         filed_.emplace_back();
         filed_.back().cell = cell;
     }
 
-    const LowerCaseKey key(place.name);
-    const std::uint32_t name = nameChains_.Insert(key.View(), static_cast<std::uint32_t>(names_.size()));
+    const std::string_view key(waitingNames_.data() + waiting.nameOffset, waiting.nameLength);
+    const std::uint32_t name =
+        nameChains_.Insert(key, waiting.nameHash, static_cast<std::uint32_t>(names_.size()));
     if (name == names_.size()) names_.emplace_back();
     std::uint32_t grid = kNone;
-    if (place.exterior) {
-        grid = gridChains_.Insert(GridKey(place.x, place.y), static_cast<std::uint32_t>(grids_.size()));
+    if (waiting.exterior) {
+        grid =
+            gridChains_.Insert(waiting.gridKey, waiting.gridHash, static_cast<std::uint32_t>(grids_.size()));
         if (grid == grids_.size()) grids_.emplace_back();
     }
 
@@ -148,23 +197,47 @@ void ReadIndexes::FileCell(VRK3Form* cell, const CellPlace& place) {
 
 void ReadIndexes::FileTopic(VRK3Form* topic, const char* id) {
     if (!topic) return;
-    const std::uint32_t fresh = static_cast<std::uint32_t>(topics_.size());
-    if (topicNumbers_.Insert(LowerCaseKey(id).View(), fresh) == fresh) topics_.push_back(topic);
+    const LowerCaseKey key(id);
+    WaitingTopic waiting;
+    waiting.topic = topic;
+    waiting.idOffset = static_cast<std::uint32_t>(waitingIDs_.size());
+    waiting.idLength = static_cast<std::uint32_t>(key.View().size());
+    waiting.idHash = TextKeys::Hash(key.View());
+    waitingIDs_.append(key.View());
+    waitingTopics_.push_back(waiting);
 }
 
-VRK3Form* ReadIndexes::FindCell(const char* name) const {
+void ReadIndexes::FileWaitingTopics() {
+    if (waitingTopics_.empty()) return;
+    topicNumbers_.Reserve(topicNumbers_.Count() + waitingTopics_.size());
+    for (std::size_t i = 0; i < waitingTopics_.size(); ++i) {
+        if (i + kPrefetchAhead < waitingTopics_.size())
+            topicNumbers_.Prefetch(waitingTopics_[i + kPrefetchAhead].idHash);
+        const WaitingTopic& waiting = waitingTopics_[i];
+        const std::string_view key(waitingIDs_.data() + waiting.idOffset, waiting.idLength);
+        const std::uint32_t fresh = static_cast<std::uint32_t>(topics_.size());
+        if (topicNumbers_.Insert(key, waiting.idHash, fresh) == fresh) topics_.push_back(waiting.topic);
+    }
+    waitingTopics_.clear();
+    waitingIDs_.clear();
+}
+
+VRK3Form* ReadIndexes::FindCell(const char* name) {
+    FileWaitingCells();
     const std::uint32_t chain = nameChains_.Find(LowerCaseKey(name).View());
     if (chain == kNone || names_[chain].head == kNone) return nullptr;
     return filed_[names_[chain].head].cell;
 }
 
-VRK3Form* ReadIndexes::FindExteriorCell(std::int32_t x, std::int32_t y) const {
+VRK3Form* ReadIndexes::FindExteriorCell(std::int32_t x, std::int32_t y) {
+    FileWaitingCells();
     const std::uint32_t chain = gridChains_.Find(GridKey(x, y));
     if (chain == kNone || grids_[chain].head == kNone) return nullptr;
     return filed_[grids_[chain].head].cell;
 }
 
-VRK3Form* ReadIndexes::FindTopic(const char* id) const {
+VRK3Form* ReadIndexes::FindTopic(const char* id) {
+    FileWaitingTopics();
     const std::uint32_t number = topicNumbers_.Find(LowerCaseKey(id).View());
     return number == kNone ? nullptr : topics_[number];
 }

@@ -11,7 +11,12 @@
 // A load files tens of thousands of cells and topics on the store's thread:
 // the indexes are open tables over a few growing arrays (keys kept in one
 // text buffer, the cells of a name or grid chained through their entries),
-// so filing one costs no allocation of its own.
+// so filing one costs no allocation of its own. Filing waits until a look-up
+// needs it: a filing notes the cell's place or the topic's ID (lowered and
+// hashed) and the next look-up puts every waiting one into the tables in
+// filing order, asking for each one's slots a few filings ahead so that
+// their cache misses overlap. What a look-up gives is what it would give had
+// each filing gone in at once.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,12 +38,15 @@ public:
     // A topic added at the end of the list; the first of an ID stays the one found.
     void FileTopic(VRK3Form* topic, const char* id);
 
-    VRK3Form* FindCell(const char* name) const;
-    VRK3Form* FindExteriorCell(std::int32_t x, std::int32_t y) const;
-    VRK3Form* FindTopic(const char* id) const;
+    // Each first files what waits.
+    VRK3Form* FindCell(const char* name);
+    VRK3Form* FindExteriorCell(std::int32_t x, std::int32_t y);
+    VRK3Form* FindTopic(const char* id);
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    // How many filings ahead a waiting filing's slots are asked for.
+    static constexpr std::size_t kPrefetchAhead = 8;
 
     // Keys to numbers given as they are first inserted: an open table probed
     // in turn from a key's hash, doubled at half full. `Keys` says how a key
@@ -47,8 +55,14 @@ private:
     public:
         using Key = typename Keys::Key;
         std::uint32_t Find(Key key) const;
-        // The key's number; a new key gets `value`.
-        std::uint32_t Insert(Key key, std::uint32_t value);
+        // The key's number; a new key gets `value`. `hash` is Keys::Hash(key).
+        std::uint32_t Insert(Key key, std::uint64_t hash, std::uint32_t value);
+        std::uint32_t Insert(Key key, std::uint32_t value) { return Insert(key, Keys::Hash(key), value); }
+        // Room for this many keys in all, so that inserting them grows nothing.
+        void Reserve(std::size_t count);
+        // Brings in the slot where a key of this hash is looked for first.
+        void Prefetch(std::uint64_t hash) const;
+        std::size_t Count() const { return count_; }
 
     private:
         struct Slot {
@@ -99,6 +113,23 @@ private:
         std::uint32_t grid = kNone; // its chain in grids_; kNone for an interior
         Link byName, byGrid;
     };
+    // A filing not yet in the tables: its keys as the tables take them (the
+    // name lowered, in `waitingNames_`) and their hashes.
+    struct WaitingCell {
+        VRK3Form* cell = nullptr;
+        std::uint32_t nameOffset = 0, nameLength = 0;
+        bool exterior = false;
+        std::uint64_t gridKey = 0;
+        std::uint64_t cellHash = 0, nameHash = 0, gridHash = 0;
+    };
+    struct WaitingTopic {
+        VRK3Form* topic = nullptr;
+        std::uint32_t idOffset = 0, idLength = 0;
+        std::uint64_t idHash = 0;
+    };
+    void FileWaitingCells();
+    void FileWaitingTopics();
+    void FileCellNow(const WaitingCell& waiting);
     static void LinkInOrder(std::vector<Filed>& filed, Chain& chain, std::uint32_t number, Link Filed::*link);
     static void Unchain(std::vector<Filed>& filed, Chain& chain, std::uint32_t number, Link Filed::*link);
     static std::uint64_t GridKey(std::int32_t x, std::int32_t y);
@@ -111,4 +142,9 @@ private:
     std::vector<Chain> grids_;
     TextTable topicNumbers_;
     std::vector<VRK3Form*> topics_;
+
+    std::vector<WaitingCell> waitingCells_;
+    std::string waitingNames_;
+    std::vector<WaitingTopic> waitingTopics_;
+    std::string waitingIDs_;
 };

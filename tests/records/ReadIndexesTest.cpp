@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 TEST(ReadIndexes, FindTheFirstCellFiledUnderANameOrGridAsCellsChange) {
@@ -48,6 +53,46 @@ TEST(ReadIndexes, FindTheFirstCellFiledUnderANameOrGridAsCellsChange) {
     EXPECT_EQ(index.FindCell(""), &outside);
 }
 
+// Filings wait for the next look-up: however many come between two look-ups
+// (a cell named and placed again, named back, another filed meanwhile), the
+// answers are those of an index looked up after every single filing.
+TEST(ReadIndexes, AnswerAsIfEachFilingWentInAtOnceHoweverManyWait) {
+    VRK3Form cells[4];
+    struct Filing {
+        int cell;
+        ReadIndexes::CellPlace place;
+    };
+    const Filing filings[] = {
+        {0, {"Hall", false, 0, 0}},   {1, {"", true, 1, 2}},       {2, {"HALL", false, 0, 0}},
+        {0, {"Cellar", false, 0, 0}}, {1, {"Hall", false, 1, 2}},  {3, {"", true, 1, 2}},
+        {0, {"hall", true, 1, 2}},    {2, {"cellar", true, 3, 3}}, {1, {"", true, 1, 2}},
+        {3, {"Cellar", false, 0, 0}},
+    };
+    const char* names[] = {"hall", "cellar", "", "nowhere"};
+    const std::pair<int, int> grids[] = {{1, 2}, {3, 3}, {0, 0}};
+    const auto answers = [&](ReadIndexes& index) {
+        std::vector<VRK3Form*> found;
+        for (const char* name : names)
+            found.push_back(index.FindCell(name));
+        for (const auto& [x, y] : grids)
+            found.push_back(index.FindExteriorCell(x, y));
+        return found;
+    };
+    // Looked up after every filing, after none but the last, and once midway.
+    for (const std::size_t lookUpAfter : {std::size_t(1), std::size_t(std::size(filings)), std::size_t(4)}) {
+        SCOPED_TRACE(lookUpAfter);
+        ReadIndexes eager, waiting;
+        for (std::size_t i = 0; i < std::size(filings); ++i) {
+            eager.FileCell(&cells[filings[i].cell], filings[i].place);
+            waiting.FileCell(&cells[filings[i].cell], filings[i].place);
+            const std::vector<VRK3Form*> expected = answers(eager);
+            if ((i + 1) % lookUpAfter == 0 || i + 1 == std::size(filings)) {
+                EXPECT_EQ(answers(waiting), expected);
+            }
+        }
+    }
+}
+
 TEST(ReadIndexes, FindTheFirstTopicAddedUnderAnID) {
     VRK3Form first, again, other;
     ReadIndexes index;
@@ -58,6 +103,14 @@ TEST(ReadIndexes, FindTheFirstTopicAddedUnderAnID) {
     EXPECT_EQ(index.FindTopic("background"), &other);
     EXPECT_EQ(index.FindTopic("Greeting"), nullptr);
     EXPECT_EQ(index.FindTopic(nullptr), nullptr);
+    // Added after a look-up, and many at once (more than the tables first hold).
+    index.FileTopic(&again, "Background");
+    std::vector<VRK3Form> more(300);
+    for (std::size_t i = 0; i < more.size(); ++i)
+        index.FileTopic(&more[i], ("Topic " + std::to_string(i)).c_str());
+    EXPECT_EQ(index.FindTopic("BACKGROUND"), &other);
+    EXPECT_EQ(index.FindTopic("topic 0"), &more[0]);
+    EXPECT_EQ(index.FindTopic("topic 299"), &more[299]);
 }
 
 } // namespace
