@@ -109,6 +109,7 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, Block& block, bool& la
             break;
         }
         if (recordEnd > end) break; // it starts the next block
+        block.records.push_back(static_cast<std::uint32_t>(at));
         // The loader passes over ignored records, except the first of the file.
         if (!(header.flags & IgnoredRecordFlag) || at == 0) {
             const Plan plan = planner_(header.tag);
@@ -281,6 +282,22 @@ void ParallelRecordReader::Reach(std::uint32_t offset) {
         return;
     }
     file_->SetReadWindow(current_->bytes.data(), current_->start, current_->bytes.size());
+    PrefetchHeaders(*current_, offset);
+}
+
+void ParallelRecordReader::PrefetchHeaders(Block& block, std::uint32_t offset) {
+    const std::vector<std::uint32_t>& records = block.records;
+    while (block.walked < records.size() && records[block.walked] <= offset)
+        ++block.walked;
+    // block.walked is now the record after the one at offset.
+    const std::size_t ahead = block.walked + HeaderPrefetchDistance - 1;
+    if (ahead >= records.size()) return;
+    // Its header and the header of its first sub-record, which the walk reads
+    // together; they may straddle two lines.
+    constexpr std::size_t headers = RecordHeaderSize + DataFileLayout::SubrecordHeaderSize;
+    const std::size_t at = records[ahead] - block.start;
+    __builtin_prefetch(block.bytes.data() + at);
+    if (at + headers <= block.bytes.size()) __builtin_prefetch(block.bytes.data() + at + headers - 1);
 }
 
 void ParallelRecordReader::PrefetchAhead(const Block& block) const {

@@ -108,6 +108,10 @@ public:
     // look-ups are done (Reach). Where the loader is not that far yet when
     // the record is loaded, the loader looks up in turn.
     static constexpr std::size_t PrefetchDistance = 8;
+    // The header of the record this many places after the one the loader
+    // reaches is brought into its caches: the block's bytes were written by
+    // another core, and the walk to the next record waits on them otherwise.
+    static constexpr std::size_t HeaderPrefetchDistance = 4;
 
 private:
     struct Task {
@@ -137,6 +141,10 @@ private:
         std::uint64_t next = 0; // where the first record not wholly in the bytes starts
         std::vector<std::uint8_t> bytes;
         std::vector<Task> tasks; // in file order
+        // Where each record wholly in the bytes starts, in file order, and the
+        // loader's place among them (see PrefetchHeaders).
+        std::vector<std::uint32_t> records;
+        std::size_t walked = 0;
         std::deque<Batch> batches;
         std::size_t cursor = 0; // the loader's place among the tasks
         std::size_t passed = 0; // the tasks before the record the loader handles
@@ -155,6 +163,7 @@ private:
     // waiting for the look-ups ahead of the records it passes.
     void PassTasksBefore(std::uint32_t offset);
     void PrefetchAhead(const Block& block) const;
+    void PrefetchHeaders(Block& block, std::uint32_t offset);
 
     VRK3File* file_;
     RecordArena* memory_;
