@@ -256,10 +256,15 @@ void ParallelRecordReader::LoadBatch(Block& block, Batch& batch, RecordArena::Sl
 // ---------------------------------------------------------------------------
 // The loader's side
 
+void ParallelRecordReader::WaitFor(const Batch& batch) {
+    // Mostly done long before: a load, not a call into the wait.
+    if (!batch.done.load(std::memory_order_acquire)) batch.done.wait(false, std::memory_order_acquire);
+}
+
 void ParallelRecordReader::Retire(std::unique_ptr<Block> block) {
     // Its records may still be in a worker's hands.
     for (std::size_t i = 0; i < block->batchCount; ++i)
-        block->batches[i].done.wait(false, std::memory_order_acquire);
+        WaitFor(block->batches[i]);
     // Commonly the loader took them all: nothing to look at.
     if (block->taken == block->tasks.size()) return;
     for (std::size_t i = 0; i < block->tasks.size(); ++i) {
@@ -277,7 +282,7 @@ void ParallelRecordReader::PassTasksBefore(std::uint32_t offset) {
     Block& block = *current_;
     for (; block.passed < block.tasks.size() && block.tasks[block.passed].offset < offset; ++block.passed)
         if (const Task& task = block.tasks[block.passed]; task.findsAhead)
-            block.batches[task.batch].done.wait(false, std::memory_order_acquire);
+            WaitFor(block.batches[task.batch]);
 }
 
 void ParallelRecordReader::Reach(std::uint32_t offset) {
@@ -285,6 +290,21 @@ void ParallelRecordReader::Reach(std::uint32_t offset) {
     // Before it goes on past a record that may look up ahead, the loader
     // waits for the look-ups: the record it handles may change the map.
     PassTasksBefore(offset);
+    if (!current_ || offset >= current_->next) {
+        // Past the loader's block: the tasks of the block that holds it.
+        MoveToBlockOf(offset);
+        PassTasksBefore(offset);
+    }
+    reached_.store(offset, std::memory_order_release);
+    if (!current_ || offset < current_->start) {
+        file_->SetReadWindow(nullptr, 0, 0);
+        return;
+    }
+    file_->SetReadWindow(current_->bytes.data(), current_->start, current_->bytes.size());
+    PrefetchHeaders(*current_, offset);
+}
+
+void ParallelRecordReader::MoveToBlockOf(std::uint32_t offset) {
     while (!current_ || offset >= current_->next) {
         if (current_ && offset < current_->start) break;
         std::unique_ptr<Block> next;
@@ -302,14 +322,6 @@ void ParallelRecordReader::Reach(std::uint32_t offset) {
         if (!next) break;
         current_ = std::move(next);
     }
-    PassTasksBefore(offset);
-    reached_.store(offset, std::memory_order_release);
-    if (!current_ || offset < current_->start) {
-        file_->SetReadWindow(nullptr, 0, 0);
-        return;
-    }
-    file_->SetReadWindow(current_->bytes.data(), current_->start, current_->bytes.size());
-    PrefetchHeaders(*current_, offset);
 }
 
 void ParallelRecordReader::PrefetchHeaders(Block& block, std::uint32_t offset) {
@@ -362,7 +374,7 @@ bool ParallelRecordReader::Take(std::uint32_t offset, std::uint32_t tag, RecordR
     Task& task = tasks[block->cursor];
     if (task.offset != offset || task.taken || task.plan->tag != tag || task.plan->plan.route != route)
         return false;
-    block->batches[task.batch].done.wait(false, std::memory_order_acquire);
+    WaitFor(block->batches[task.batch]);
     PrefetchAhead(*block);
     // Done with: where its worker made no record, the loader makes it itself.
     task.taken = true;

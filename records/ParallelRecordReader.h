@@ -171,6 +171,9 @@ private:
     void RunWorker();
     void LoadBatch(Block& block, Batch& batch, RecordArena::Slab* memory);
     void Retire(std::unique_ptr<Block> block);
+    static void WaitFor(const Batch& batch);
+    // Makes the block that holds `offset` the loader's, retiring the ones before.
+    void MoveToBlockOf(std::uint32_t offset);
     // Moves the loader's place in its block up to the record at `offset`,
     // waiting for the look-ups ahead of the records it passes.
     void PassTasksBefore(std::uint32_t offset);
