@@ -16,6 +16,10 @@ using DataFileLayout::RecordHeaderSize;
 
 namespace {
 
+// How far ahead of its use the loader brings in the block's list of record
+// starts: two lines.
+constexpr std::size_t ListPrefetchDistance = 128 / sizeof(std::uint32_t);
+
 // Records (or bytes of them) one worker takes at a time.
 constexpr std::uint32_t BatchRecords = 256;
 constexpr std::size_t BatchBytes = 256 * 1024;
@@ -331,6 +335,8 @@ void ParallelRecordReader::PrefetchHeaders(Block& block, std::uint32_t offset) {
     // block.walked is now the record after the one at offset.
     const std::size_t ahead = block.walked + HeaderPrefetchDistance - 1;
     if (ahead >= records.size()) return;
+    // The list itself, written by the reader's core, a few lines on.
+    if (ahead + ListPrefetchDistance < records.size()) __builtin_prefetch(&records[ahead + ListPrefetchDistance]);
     // Its header and the header of its first sub-record, which the walk reads
     // together; they may straddle two lines.
     constexpr std::size_t headers = RecordHeaderSize + DataFileLayout::SubrecordHeaderSize;
@@ -347,8 +353,10 @@ void ParallelRecordReader::PrefetchAhead(const Block& block) const {
         return &block.prepared[at];
     };
     // What its worker made of the task, which the worker wrote last, comes first.
-    if (block.cursor + 2 * PrefetchDistance < block.tasks.size())
+    if (block.cursor + 2 * PrefetchDistance < block.tasks.size()) {
         __builtin_prefetch(&block.prepared[block.cursor + 2 * PrefetchDistance]);
+        __builtin_prefetch(&block.tasks[block.cursor + 2 * PrefetchDistance]);
+    }
     if (const PreparedRecord* far = ready(block.cursor + PrefetchDistance)) {
         if (far->form) {
             // Its type, flags and the fields the loader sets next.
