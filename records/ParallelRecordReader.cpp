@@ -285,8 +285,7 @@ void ParallelRecordReader::PassTasksBefore(std::uint32_t offset) {
     if (!current_ || offset < current_->start) return;
     Block& block = *current_;
     for (; block.passed < block.tasks.size() && block.tasks[block.passed].offset < offset; ++block.passed)
-        if (const Task& task = block.tasks[block.passed]; task.findsAhead)
-            WaitFor(block.batches[task.batch]);
+        if (const Task& task = block.tasks[block.passed]; task.findsAhead) WaitFor(block.batches[task.batch]);
 }
 
 void ParallelRecordReader::Reach(std::uint32_t offset) {
@@ -336,7 +335,8 @@ void ParallelRecordReader::PrefetchHeaders(Block& block, std::uint32_t offset) {
     const std::size_t ahead = block.walked + HeaderPrefetchDistance - 1;
     if (ahead >= records.size()) return;
     // The list itself, written by the reader's core, a few lines on.
-    if (ahead + ListPrefetchDistance < records.size()) __builtin_prefetch(&records[ahead + ListPrefetchDistance]);
+    if (ahead + ListPrefetchDistance < records.size())
+        __builtin_prefetch(&records[ahead + ListPrefetchDistance]);
     // Its header and the header of its first sub-record, which the walk reads
     // together; they may straddle two lines.
     constexpr std::size_t headers = RecordHeaderSize + DataFileLayout::SubrecordHeaderSize;

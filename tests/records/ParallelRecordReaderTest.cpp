@@ -372,13 +372,16 @@ TEST_F(ParallelLoad, EndsEachRecordMadeAheadThatTheLoaderDoesNotTake) {
             int walked = 0;
             do {
                 reader.Reach(file.GetFormOffset());
-                const bool take = file.GetFormTag() == Tag4("STAT") && c.takeEvery && walked % c.takeEvery == 0;
+                const bool take =
+                    file.GetFormTag() == Tag4("STAT") && c.takeEvery && walked % c.takeEvery == 0;
                 PreparedRecord record;
                 if (take) {
-                    ASSERT_TRUE(reader.Take(file.GetFormOffset(), file.GetFormTag(), RecordRoute::Object, record));
+                    ASSERT_TRUE(
+                        reader.Take(file.GetFormOffset(), file.GetFormTag(), RecordRoute::Object, record));
                     taken.emplace_back(record.form);
                     // Taken once only.
-                    EXPECT_FALSE(reader.Take(file.GetFormOffset(), file.GetFormTag(), RecordRoute::Object, record));
+                    EXPECT_FALSE(
+                        reader.Take(file.GetFormOffset(), file.GetFormTag(), RecordRoute::Object, record));
                 }
             } while (++walked < c.walkTo && file.NextForm(true));
             EXPECT_EQ(walked, c.walkTo);
