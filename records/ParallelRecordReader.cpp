@@ -16,6 +16,10 @@ using DataFileLayout::RecordHeaderSize;
 
 namespace {
 
+// How far ahead of its use the loader brings in the block's list of record
+// starts: two lines.
+constexpr std::size_t ListPrefetchDistance = 128 / sizeof(std::uint32_t);
+
 // Records (or bytes of them) one worker takes at a time.
 constexpr std::uint32_t BatchRecords = 256;
 constexpr std::size_t BatchBytes = 256 * 1024;
@@ -70,8 +74,8 @@ ParallelRecordReader::~ParallelRecordReader() {
     // only this thread's now.
     if (current_) ready_.push_front(std::move(current_));
     for (std::unique_ptr<Block>& block : ready_) {
-        for (Batch& batch : block->batches)
-            batch.done.store(true, std::memory_order_relaxed);
+        for (std::size_t i = 0; i < block->batchCount; ++i)
+            block->batches[i].done.store(true, std::memory_order_relaxed);
         Retire(std::move(block));
     }
     ready_.clear();
@@ -109,21 +113,17 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, Block& block, bool& la
             break;
         }
         if (recordEnd > end) break; // it starts the next block
+        block.records.push_back(static_cast<std::uint32_t>(at));
         // The loader passes over ignored records, except the first of the file.
         if (!(header.flags & IgnoredRecordFlag) || at == 0) {
-            const Plan plan = planner_(header.tag);
+            const TagPlan* tagPlan = PlanOf(header.tag);
+            const Plan& plan = tagPlan->plan;
             if (plan.make || plan.makeIn) {
-                Task task;
+                Task& task = block.tasks.emplace_back();
                 task.offset = static_cast<std::uint32_t>(at);
-                task.tag = header.tag;
-                task.route = plan.route;
-                task.make = plan.make;
-                task.makeIn = plan.makeIn;
-                task.destroy = plan.destroy;
-                task.report = plan.report;
-                task.findAhead = plan.findAhead;
-                task.findAfter = changedUpTo_;
-                block.tasks.push_back(std::move(task));
+                task.findAfter = static_cast<std::uint32_t>(changedUpTo_);
+                task.findsAhead = plan.findAhead != nullptr;
+                task.plan = tagPlan;
             }
             if (plan.changesIDs) changedUpTo_ = recordEnd;
         }
@@ -131,7 +131,46 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, Block& block, bool& la
     }
     block.next = at;
     if (at + RecordHeaderSize > fileSize_) last = true;
+    block.prepared.resize(block.tasks.size());
     return true;
+}
+
+const ParallelRecordReader::TagPlan* ParallelRecordReader::PlanOf(std::uint32_t tag) {
+    if (auto found = planOfTag_.find(tag); found != planOfTag_.end()) return found->second;
+    TagPlan& made = plans_.emplace_back();
+    made.tag = tag;
+    made.plan = planner_(tag);
+    planOfTag_.emplace(tag, &made);
+    return &made;
+}
+
+// Batches of neighbouring records, each small enough to spread the work.
+void ParallelRecordReader::MakeBatches(Block& block) {
+    std::vector<Task>& tasks = block.tasks;
+    const auto batchEnd = [&](std::size_t first) {
+        std::size_t i = first;
+        std::size_t bytes = 0;
+        while (i < tasks.size() && i - first < BatchRecords && bytes < BatchBytes) {
+            const std::uint64_t next = i + 1 < tasks.size() ? tasks[i + 1].offset : block.next;
+            bytes += static_cast<std::size_t>(next - tasks[i].offset);
+            ++i;
+        }
+        return i;
+    };
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < tasks.size(); i = batchEnd(i))
+        ++count;
+    block.batches = std::make_unique<Batch[]>(count);
+    block.batchCount = count;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < tasks.size(); ++at) {
+        const std::size_t end = batchEnd(i);
+        Batch& batch = block.batches[at];
+        batch.first = static_cast<std::uint32_t>(i);
+        batch.count = static_cast<std::uint32_t>(end - i);
+        for (; i < end; ++i)
+            tasks[i].batch = static_cast<std::uint32_t>(at);
+    }
 }
 
 void ParallelRecordReader::ReadBlocks() {
@@ -145,25 +184,12 @@ void ParallelRecordReader::ReadBlocks() {
         }
         auto block = std::make_unique<Block>();
         if (!ReadBlock(start, *block, last) || block->next == start) last = true;
-        // Batches of neighbouring records, each small enough to spread the work.
-        for (std::uint32_t i = 0; i < block->tasks.size();) {
-            Batch& batch = block->batches.emplace_back();
-            batch.first = i;
-            std::size_t bytes = 0;
-            while (i < block->tasks.size() && batch.count < BatchRecords && bytes < BatchBytes) {
-                block->tasks[i].batch = static_cast<std::uint32_t>(block->batches.size() - 1);
-                const std::uint64_t next =
-                    i + 1 < block->tasks.size() ? block->tasks[i + 1].offset : block->next;
-                bytes += static_cast<std::size_t>(next - block->tasks[i].offset);
-                ++batch.count;
-                ++i;
-            }
-        }
+        MakeBatches(*block);
         start = block->next;
         {
             std::lock_guard lock(mutex_);
-            for (Batch& batch : block->batches)
-                work_.push_back({block.get(), &batch});
+            for (std::size_t i = 0; i < block->batchCount; ++i)
+                work_.push_back({block.get(), &block->batches[i]});
             ready_.push_back(std::move(block));
         }
         changed_.notify_all();
@@ -199,48 +225,59 @@ void ParallelRecordReader::LoadBatch(Block& block, Batch& batch, RecordArena::Sl
     VRK3File cursor(*file_, block.bytes.data(), block.start, block.bytes.size());
     cursor.SetRecordMemory(memory);
     for (std::uint32_t i = batch.first; i < batch.first + batch.count; ++i) {
-        Task& task = block.tasks[i];
+        const Task& task = block.tasks[i];
+        const std::uint32_t tag = task.plan->tag;
+        const Plan& plan = task.plan->plan;
+        PreparedRecord& record = block.prepared[i];
         if (!cursor.MoveToRecord(task.offset)) continue;
         WarningCapture capture(&batch.warnings);
-        task.record.warnings = &batch.warnings;
-        task.record.firstWarning = batch.warnings.Count();
-        if (task.report) {
-            task.report(task.tag);
-            task.record.quietWarnings = batch.warnings.Count() - task.record.firstWarning;
+        record.warnings = &batch.warnings;
+        record.firstWarning = batch.warnings.Count();
+        if (plan.report) {
+            plan.report(tag);
+            record.quietWarnings = batch.warnings.Count() - record.firstWarning;
         }
-        VRK3Form* form = task.makeIn ? task.makeIn(memory) : task.make();
+        VRK3Form* form = plan.makeIn ? plan.makeIn(memory) : plan.make();
         if (form) {
-            if (form->GetTag() == 0) form->SetTag(task.tag);
-            task.record.wasFromMaster = form->IsFromMaster();
-            task.record.loaded = form->Load(&cursor);
-            task.record.form = form;
+            if (form->GetTag() == 0) form->SetTag(tag);
+            record.wasFromMaster = form->IsFromMaster();
+            record.loaded = form->Load(&cursor);
+            record.form = form;
             // The loader has handled every record before this one that
             // changes the map, and handles none after it until the batch is done.
-            if (task.findAhead && ids_ && reached_.load(std::memory_order_acquire) >= task.findAfter)
-                task.findAhead(form, *ids_, *file_);
-            if (task.route == RecordRoute::Object)
+            if (plan.findAhead && ids_ && reached_.load(std::memory_order_acquire) >= task.findAfter)
+                plan.findAhead(form, *ids_, *file_);
+            if (plan.route == RecordRoute::Object)
                 if (auto* object = dynamic_cast<VRK3Object*>(form); object && object->GetID()) {
-                    task.record.idKey = ObjectIDMap::KeyOf(object->GetID());
-                    task.record.hasIDKey = true;
+                    record.idKey = ObjectIDMap::KeyOf(object->GetID());
+                    record.hasIDKey = true;
                 }
         }
-        task.record.warningCount = batch.warnings.Count() - task.record.firstWarning;
+        record.warningCount = batch.warnings.Count() - record.firstWarning;
     }
 }
 
 // ---------------------------------------------------------------------------
 // The loader's side
 
+void ParallelRecordReader::WaitFor(const Batch& batch) {
+    // Mostly done long before: a load, not a call into the wait.
+    if (!batch.done.load(std::memory_order_acquire)) batch.done.wait(false, std::memory_order_acquire);
+}
+
 void ParallelRecordReader::Retire(std::unique_ptr<Block> block) {
     // Its records may still be in a worker's hands.
-    for (Batch& batch : block->batches)
-        batch.done.wait(false, std::memory_order_acquire);
-    for (Task& task : block->tasks) {
-        if (task.taken || !task.record.form) continue;
-        if (task.destroy)
-            task.destroy(task.record.form);
+    for (std::size_t i = 0; i < block->batchCount; ++i)
+        WaitFor(block->batches[i]);
+    // Commonly the loader took them all: nothing to look at.
+    if (block->taken == block->tasks.size()) return;
+    for (std::size_t i = 0; i < block->tasks.size(); ++i) {
+        VRK3Form* form = block->prepared[i].form;
+        if (block->tasks[i].taken || !form) continue;
+        if (void (*destroy)(VRK3Form*) = block->tasks[i].plan->plan.destroy)
+            destroy(form);
         else
-            delete task.record.form;
+            delete form;
     }
 }
 
@@ -248,8 +285,7 @@ void ParallelRecordReader::PassTasksBefore(std::uint32_t offset) {
     if (!current_ || offset < current_->start) return;
     Block& block = *current_;
     for (; block.passed < block.tasks.size() && block.tasks[block.passed].offset < offset; ++block.passed)
-        if (const Task& task = block.tasks[block.passed]; task.findAhead)
-            block.batches[task.batch].done.wait(false, std::memory_order_acquire);
+        if (const Task& task = block.tasks[block.passed]; task.findsAhead) WaitFor(block.batches[task.batch]);
 }
 
 void ParallelRecordReader::Reach(std::uint32_t offset) {
@@ -257,6 +293,21 @@ void ParallelRecordReader::Reach(std::uint32_t offset) {
     // Before it goes on past a record that may look up ahead, the loader
     // waits for the look-ups: the record it handles may change the map.
     PassTasksBefore(offset);
+    if (!current_ || offset >= current_->next) {
+        // Past the loader's block: the tasks of the block that holds it.
+        MoveToBlockOf(offset);
+        PassTasksBefore(offset);
+    }
+    reached_.store(offset, std::memory_order_release);
+    if (!current_ || offset < current_->start) {
+        file_->SetReadWindow(nullptr, 0, 0);
+        return;
+    }
+    file_->SetReadWindow(current_->bytes.data(), current_->start, current_->bytes.size());
+    PrefetchHeaders(*current_, offset);
+}
+
+void ParallelRecordReader::MoveToBlockOf(std::uint32_t offset) {
     while (!current_ || offset >= current_->next) {
         if (current_ && offset < current_->start) break;
         std::unique_ptr<Block> next;
@@ -274,38 +325,50 @@ void ParallelRecordReader::Reach(std::uint32_t offset) {
         if (!next) break;
         current_ = std::move(next);
     }
-    PassTasksBefore(offset);
-    reached_.store(offset, std::memory_order_release);
-    if (!current_ || offset < current_->start) {
-        file_->SetReadWindow(nullptr, 0, 0);
-        return;
-    }
-    file_->SetReadWindow(current_->bytes.data(), current_->start, current_->bytes.size());
+}
+
+void ParallelRecordReader::PrefetchHeaders(Block& block, std::uint32_t offset) {
+    const std::vector<std::uint32_t>& records = block.records;
+    while (block.walked < records.size() && records[block.walked] <= offset)
+        ++block.walked;
+    // block.walked is now the record after the one at offset.
+    const std::size_t ahead = block.walked + HeaderPrefetchDistance - 1;
+    if (ahead >= records.size()) return;
+    // The list itself, written by the reader's core, a few lines on.
+    if (ahead + ListPrefetchDistance < records.size())
+        __builtin_prefetch(&records[ahead + ListPrefetchDistance]);
+    // Its header and the header of its first sub-record, which the walk reads
+    // together; they may straddle two lines.
+    constexpr std::size_t headers = RecordHeaderSize + DataFileLayout::SubrecordHeaderSize;
+    const std::size_t at = records[ahead] - block.start;
+    __builtin_prefetch(block.bytes.data() + at);
+    if (at + headers <= block.bytes.size()) __builtin_prefetch(block.bytes.data() + at + headers - 1);
 }
 
 void ParallelRecordReader::PrefetchAhead(const Block& block) const {
     // Only records whose batch is done: the others are still being written.
-    const auto ready = [&block](std::size_t at) -> const Task* {
+    const auto ready = [&block](std::size_t at) -> const PreparedRecord* {
         if (at >= block.tasks.size()) return nullptr;
-        const Task& task = block.tasks[at];
-        if (!block.batches[task.batch].done.load(std::memory_order_acquire)) return nullptr;
-        return &task;
+        if (!block.batches[block.tasks[at].batch].done.load(std::memory_order_acquire)) return nullptr;
+        return &block.prepared[at];
     };
-    // The task itself, which its worker wrote last, comes first.
-    if (block.cursor + 2 * PrefetchDistance < block.tasks.size())
+    // What its worker made of the task, which the worker wrote last, comes first.
+    if (block.cursor + 2 * PrefetchDistance < block.tasks.size()) {
+        __builtin_prefetch(&block.prepared[block.cursor + 2 * PrefetchDistance]);
         __builtin_prefetch(&block.tasks[block.cursor + 2 * PrefetchDistance]);
-    if (const Task* far = ready(block.cursor + PrefetchDistance)) {
-        if (far->record.form) {
+    }
+    if (const PreparedRecord* far = ready(block.cursor + PrefetchDistance)) {
+        if (far->form) {
             // Its type, flags and the fields the loader sets next.
-            const char* bytes = reinterpret_cast<const char*>(far->record.form);
+            const char* bytes = reinterpret_cast<const char*>(far->form);
             __builtin_prefetch(bytes, 1);
             __builtin_prefetch(bytes + 64, 1);
         }
-        if (ids_ && far->record.hasIDKey) ids_->Prefetch(far->record.idKey);
+        if (ids_ && far->hasIDKey) ids_->Prefetch(far->idKey);
     }
     // Halfway there, its bucket has come: now the entry it points at.
-    if (const Task* near = ready(block.cursor + PrefetchDistance / 2))
-        if (ids_ && near->record.hasIDKey) ids_->PrefetchEntry(near->record.idKey);
+    if (const PreparedRecord* near = ready(block.cursor + PrefetchDistance / 2))
+        if (ids_ && near->hasIDKey) ids_->PrefetchEntry(near->idKey);
 }
 
 bool ParallelRecordReader::Take(std::uint32_t offset, std::uint32_t tag, RecordRoute route,
@@ -317,13 +380,15 @@ bool ParallelRecordReader::Take(std::uint32_t offset, std::uint32_t tag, RecordR
         ++block->cursor;
     if (block->cursor == tasks.size()) return false;
     Task& task = tasks[block->cursor];
-    if (task.offset != offset || task.taken || task.tag != tag || task.route != route) return false;
-    Batch& batch = block->batches[task.batch];
-    batch.done.wait(false, std::memory_order_acquire);
+    if (task.offset != offset || task.taken || task.plan->tag != tag || task.plan->plan.route != route)
+        return false;
+    WaitFor(block->batches[task.batch]);
     PrefetchAhead(*block);
-    if (!task.record.form) return false;
+    // Done with: where its worker made no record, the loader makes it itself.
     task.taken = true;
-    record = std::move(task.record);
-    task.record = PreparedRecord{};
+    ++block->taken;
+    const PreparedRecord& prepared = block->prepared[block->cursor];
+    if (!prepared.form) return false;
+    record = prepared;
     return true;
 }

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 class DataStream;
@@ -50,8 +51,8 @@ class ParallelRecordReader {
 public:
     using MakeFunction = VRK3Form* (*)();
     // What the loader will do with a tag, and how to make a record of it
-    // ahead (null: not ahead). Asked on the reader's thread; it must only read
-    // state that no load changes (the registered kinds).
+    // ahead (null: not ahead). Asked once per tag, on the reader's thread; it
+    // must only read state that no load changes (the registered kinds).
     struct Plan {
         RecordRoute route = RecordRoute::Unread;
         MakeFunction make = nullptr;
@@ -108,23 +109,31 @@ public:
     // look-ups are done (Reach). Where the loader is not that far yet when
     // the record is loaded, the loader looks up in turn.
     static constexpr std::size_t PrefetchDistance = 8;
+    // The header of the record this many places after the one the loader
+    // reaches is brought into its caches: the block's bytes were written by
+    // another core, and the walk to the next record waits on them otherwise.
+    static constexpr std::size_t HeaderPrefetchDistance = 4;
 
 private:
+    // A tag's plan, asked once per tag (the planner reads only what no load
+    // changes) and kept by the reader for the tasks of that tag.
+    struct TagPlan {
+        std::uint32_t tag = 0;
+        Plan plan;
+    };
+    // A record to make ahead. The reader writes it before it hands the block
+    // on; after that only the loader's `taken` changes. Small, so that the
+    // loader's walk over the tasks pulls few lines from the reader's core.
     struct Task {
         std::uint32_t offset = 0;
-        std::uint32_t tag = 0;
-        RecordRoute route = RecordRoute::Unread;
-        MakeFunction make = nullptr;
-        VRK3Form* (*makeIn)(RecordArena::Slab* memory) = nullptr;
-        void (*destroy)(VRK3Form* record) = nullptr;
-        void (*report)(std::uint32_t tag) = nullptr;
-        void (*findAhead)(VRK3Form* record, const ObjectIDMap& ids, const VRK3File& file) = nullptr;
         // Where the record after the last one before it that changes the ID
         // map starts (0: none): its look-ups wait until the loader is there.
-        std::uint64_t findAfter = 0;
+        std::uint32_t findAfter = 0;
         std::uint32_t batch = 0;
-        PreparedRecord record;
+        bool findsAhead = false; // its plan has a findAhead
+        // The loader is done with it: taken, or found to hold no record.
         bool taken = false;
+        const TagPlan* plan = nullptr;
     };
     struct Batch {
         std::uint32_t first = 0;
@@ -137,9 +146,18 @@ private:
         std::uint64_t next = 0; // where the first record not wholly in the bytes starts
         std::vector<std::uint8_t> bytes;
         std::vector<Task> tasks; // in file order
-        std::deque<Batch> batches;
+        // What the workers made of each task (same index), apart from the
+        // tasks: those lines are written by the workers' cores.
+        std::vector<PreparedRecord> prepared;
+        std::unique_ptr<Batch[]> batches;
+        std::size_t batchCount = 0;
+        // Where each record wholly in the bytes starts, in file order, and the
+        // loader's place among them (see PrefetchHeaders).
+        std::vector<std::uint32_t> records;
+        std::size_t walked = 0;
         std::size_t cursor = 0; // the loader's place among the tasks
         std::size_t passed = 0; // the tasks before the record the loader handles
+        std::size_t taken = 0;  // tasks taken (Task::taken)
     };
     struct Work {
         Block* block;
@@ -147,14 +165,20 @@ private:
     };
 
     void ReadBlocks();
+    const TagPlan* PlanOf(std::uint32_t tag);
+    static void MakeBatches(Block& block);
     bool ReadBlock(std::uint64_t start, Block& block, bool& last);
     void RunWorker();
     void LoadBatch(Block& block, Batch& batch, RecordArena::Slab* memory);
     void Retire(std::unique_ptr<Block> block);
+    static void WaitFor(const Batch& batch);
+    // Makes the block that holds `offset` the loader's, retiring the ones before.
+    void MoveToBlockOf(std::uint32_t offset);
     // Moves the loader's place in its block up to the record at `offset`,
     // waiting for the look-ups ahead of the records it passes.
     void PassTasksBefore(std::uint32_t offset);
     void PrefetchAhead(const Block& block) const;
+    void PrefetchHeaders(Block& block, std::uint32_t offset);
 
     VRK3File* file_;
     RecordArena* memory_;
@@ -164,6 +188,9 @@ private:
     std::uint64_t fileSize_ = 0;
     // The reader's thread's: the end of the last record read that changes the ID map.
     std::uint64_t changedUpTo_ = 0;
+    // The reader's thread's (the tasks point into it; it only grows).
+    std::deque<TagPlan> plans_;
+    std::unordered_map<std::uint32_t, const TagPlan*> planOfTag_;
     // The record the loader handles: every record before it is done.
     std::atomic<std::uint64_t> reached_{0};
 

@@ -323,4 +323,79 @@ TEST_F(ParallelLoad, LooksUpAheadOnlyWhereTheMapStandsAsTheStoreFindsIt) {
     }
 }
 
+// A record made ahead is the loader's once it takes it; every other one the
+// reader ends, with its plan's destroy and once, whether the loader walked on
+// past it or stopped before it.
+// (Made on the loading threads, hence the atomic counts.)
+struct CountedObject : TestObject {
+    static inline std::atomic<int> made = 0;
+    static inline std::atomic<int> live = 0;
+    CountedObject() { ++made, ++live; }
+    ~CountedObject() override { --live; }
+};
+std::atomic<int> endedByPlan = 0;
+VRK3Form* MakeCountedObject() {
+    return new CountedObject();
+}
+void EndCountedObject(VRK3Form* record) {
+    ++endedByPlan;
+    delete record;
+}
+
+TEST_F(ParallelLoad, EndsEachRecordMadeAheadThatTheLoaderDoesNotTake) {
+    std::vector<Rec> master;
+    for (int i = 0; i < 400; ++i)
+        master.push_back(Object("STAT", "stat" + Pad(i), std::string(i % 50, 'd')));
+    WriteDataFile("Base.qvm", true, {}, master);
+    struct Case {
+        int takeEvery; // 0: none
+        int walkTo;    // the records the loader walks, of 401
+    };
+    for (const Case c : {Case{1, 401}, Case{2, 401}, Case{3, 150}, Case{0, 401}, Case{0, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.takeEvery << " " << c.walkTo);
+        CountedObject::made = 0;
+        CountedObject::live = 0;
+        endedByPlan = 0;
+        std::vector<std::unique_ptr<VRK3Form>> taken;
+        VRK3File file("Data Files\\", "Base.qvm");
+        ASSERT_TRUE(file.Open(0, false));
+        {
+            ParallelRecordReader reader(&file, 3, nullptr, [](std::uint32_t tag) {
+                ParallelRecordReader::Plan plan;
+                plan.route = RecordRoute::Object;
+                if (tag == Tag4("STAT")) {
+                    plan.make = &MakeCountedObject;
+                    plan.destroy = &EndCountedObject;
+                }
+                return plan;
+            });
+            int walked = 0;
+            do {
+                reader.Reach(file.GetFormOffset());
+                const bool take =
+                    file.GetFormTag() == Tag4("STAT") && c.takeEvery && walked % c.takeEvery == 0;
+                PreparedRecord record;
+                if (take) {
+                    ASSERT_TRUE(
+                        reader.Take(file.GetFormOffset(), file.GetFormTag(), RecordRoute::Object, record));
+                    taken.emplace_back(record.form);
+                    // Taken once only.
+                    EXPECT_FALSE(
+                        reader.Take(file.GetFormOffset(), file.GetFormTag(), RecordRoute::Object, record));
+                }
+            } while (++walked < c.walkTo && file.NextForm(true));
+            EXPECT_EQ(walked, c.walkTo);
+        }
+        file.Close();
+        EXPECT_EQ(CountedObject::live.load(), static_cast<int>(taken.size()));
+        EXPECT_EQ(endedByPlan.load(), CountedObject::made - static_cast<int>(taken.size()));
+        // Past the first blocks, the records in them were made, and ended.
+        if (c.takeEvery == 0 && c.walkTo == 401) {
+            EXPECT_GT(endedByPlan.load(), 0);
+        }
+        taken.clear();
+        EXPECT_EQ(CountedObject::live.load(), 0);
+    }
+}
+
 } // namespace
