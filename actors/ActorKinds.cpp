@@ -100,8 +100,6 @@ void RegisterActorKinds() {
         RemoveDataHandlerStep(step, &ForgetNPCSpellChoices);
         AddDataHandlerStep(step, &ForgetNPCSpellChoices);
     }
-    RemoveDataHandlerStep(DataHandlerStep::ResolveObjectsAhead, &LookUpNPCLinksAhead);
-    AddDataHandlerStep(DataHandlerStep::ResolveObjectsAhead, &LookUpNPCLinksAhead);
     RemoveDataHandlerStep(DataHandlerStep::InitializeObjects, &ResolveActorInventories);
     AddDataHandlerStep(DataHandlerStep::InitializeObjects, &ResolveActorInventories);
 }

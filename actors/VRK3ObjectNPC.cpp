@@ -6,17 +6,12 @@
 #include "objects/VRK3Race.h"
 #include "platform/AsciiCase.h"
 #include "records/DataHandler.h"
-#include "records/ObjectListPick.h"
-#include "records/ParallelWork.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstring>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -263,41 +258,10 @@ void VRK3ObjectNPC::ClearHeadAndHair() {
     head_ = hair_ = nullptr;
 }
 
-void VRK3ObjectNPC::LookUpLinksAhead() {
-    ResolveRaceClassFaction();
-    linksLookedUp_ = true;
-}
-
-void LookUpNPCLinksAhead(DataHandler* handler) {
-    const unsigned threads = handler ? WorkThreadsFor(handler->GetLoadThreads()) : 1;
-    if (threads <= 1 || handler != DataHandler::Current()) return;
-    // ResolveRaceClassFaction reads the NPC's five IDs, the race, class and
-    // faction lists (through their indexes, built here first, so the
-    // threads only read them) and the ID map, and writes only the NPC's five
-    // links. Until the NPC's own Resolve in the store's loop, which this
-    // runs just before, nothing changes what it reads: no Resolve sets an
-    // NPC's IDs, renames a record, writes a list's nodes or stores or removes
-    // an object; nor does anything read the links it writes: only the NPC's
-    // own Resolve (its auto-calculation and race) uses them. So the NPC gets
-    // the same links as looking them up in its turn.
-    for (DataHandler::RecordListKind kind : {DataHandler::Races, DataHandler::Classes, DataHandler::Factions})
-        handler->PrepareListLookups(kind);
-    const std::vector<VRK3ObjectNPC*> npcs =
-        PickFromList<VRK3ObjectNPC>(*handler->GetObjects(), threads, [](VRK3Object* object) {
-            return object->GetTag() == TagNPC_ && !object->IsResolved() ? dynamic_cast<VRK3ObjectNPC*>(object)
-                                                                        : nullptr;
-        });
-    ForEachRangeInParallel(npcs.size(), threads, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            npcs[i]->LookUpLinksAhead();
-    });
-}
-
 void VRK3ObjectNPC::Resolve(DataHandler* handler) {
-    const bool lookedUp = std::exchange(linksLookedUp_, false);
     if (IsResolved()) return;
     ai_.Spells().Resolve(handler, this);
-    if (!lookedUp) ResolveRaceClassFaction();
+    ResolveRaceClassFaction();
     // A player with stored pools keeps them; its packages and destinations,
     // which it never saves, stay as read (their IDs are kept, never left dangling).
     const bool storedPlayer = IsPlayer() && (data_.health || data_.mana || data_.fatigue);

@@ -131,9 +131,6 @@ public:
     void SetHairId(const char* id);
     void ClearHeadAndHair();
     void ResolveRaceClassFaction();
-    // ResolveRaceClassFaction done before the NPC's turn to resolve, which
-    // then leaves it out (LookUpNPCLinksAhead).
-    void LookUpLinksAhead();
     // ID "Player" in any letter case.
     bool IsPlayer();
     static bool IsPlayerName(const char* id);
@@ -161,14 +158,8 @@ private:
     VRK3Faction* faction_ = nullptr;
     VRK3Object* head_ = nullptr;
     VRK3Object* hair_ = nullptr;
-    // Whether LookUpLinksAhead found the five records for the next Resolve.
-    bool linksLookedUp_ = false;
     ActorAI ai_;
 };
-
-// Before the store's objects resolve in order: the race, class, faction, head
-// and hair of every NPC still to resolve are looked up on threads.
-void LookUpNPCLinksAhead(DataHandler* handler);
 
 // The store's NPCs to and from a tab-delimited text file.
 // Drops what NPC auto-calculation gathered from the store during a load (a

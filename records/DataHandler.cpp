@@ -362,10 +362,6 @@ VRK3Form* DataHandler::FindListed(RecordListKind kind, const char* id) {
     return indexingLists_ ? listIndexes_[kind].Find(list, id) : FindInList(list, id);
 }
 
-void DataHandler::PrepareListLookups(RecordListKind kind) {
-    if (indexingLists_) listIndexes_[kind].Prepare(recordLists_[kind].get());
-}
-
 void DataHandler::IndexListLookups(bool on) {
     indexingLists_ = on;
     if (!on)

@@ -55,7 +55,6 @@ enum class DataHandlerStep {
     AfterFile,            // after each file that loaded without a refused record
     Initialize,           // after the last file: base animations, race parts, list kinds' IDs
     InitializeDialogue,   // topic order and response chains
-    ResolveObjectsAhead,  // before the objects resolve: what their Resolve looks up, on threads
     InitializeObjects,    // after every object resolved: inventories
     InitializeReferences, // cells resolve their references
 };
@@ -180,10 +179,6 @@ public:
     VRK3Form* FindRegion(const char* id);
     VRK3Form* FindBirthsign(const char* id);
     VRK3Form* FindStartScript(const char* id);
-    // While a load resolves, the lookups of a list come from an index built on
-    // the first one; this builds it now, so that lookups in the list from
-    // several threads meanwhile only read it. Otherwise it does nothing.
-    void PrepareListLookups(RecordListKind kind);
     VRK3Form* FindCell(const char* id);
     // The first record of the list whose lookup ID equals the given one.
     static VRK3Form* FindInList(LinkList* list, const char* id);

@@ -7,14 +7,10 @@
 
 VRK3Form* ListLookupIndex::Find(LinkList* list, const char* id) {
     if (!list || !id) return nullptr;
-    Prepare(list);
+    if (list != list_ || list->Changes() != changes_) Build(list);
     const LowerCaseKey key(id);
     const auto found = first_.find(key.View());
     return found == first_.end() ? nullptr : found->second;
-}
-
-void ListLookupIndex::Prepare(LinkList* list) {
-    if (list && (list != list_ || list->Changes() != changes_)) Build(list);
 }
 
 void ListLookupIndex::Build(LinkList* list) {

@@ -21,9 +21,6 @@ class VRK3Form;
 class ListLookupIndex {
 public:
     VRK3Form* Find(LinkList* list, const char* id);
-    // Builds the index for the list unless it is up to date; after that, and
-    // while the list does not change, Find only reads.
-    void Prepare(LinkList* list);
     // Forgets the list and frees the index.
     void Clear();
 

@@ -302,26 +302,6 @@ TEST_F(NPCStore, AFactionGivesReputationByRank) {
     EXPECT_EQ(nobody.GetData().health, 0);
 }
 
-// A load looks the race, class and faction of its NPCs up on threads just
-// before they resolve; what it found serves that one Resolve, and a later one
-// looks them up again.
-TEST_F(NPCStore, LinksLookedUpAheadServeTheNextResolveOnly) {
-    VRK3ObjectNPC* npc = Add("worker", 1);
-    npc->SetFactionId("GUILD");
-    npc->LookUpLinksAhead();
-    npc->Resolve(&Store());
-    EXPECT_EQ(npc->GetRace(), race_);
-    EXPECT_EQ(npc->GetClass(), class_);
-    EXPECT_EQ(npc->GetFaction(), faction_);
-    LinkList* factions = Store().GetRecordList(DataHandler::Factions);
-    factions->Remove(faction_);
-    npc->SetFlag8(false);
-    npc->Resolve(&Store());
-    EXPECT_EQ(npc->GetFaction(), nullptr) << "looked up in its turn, as the faction is gone";
-    EXPECT_EQ(npc->GetRace(), race_);
-    factions->Append(faction_);
-}
-
 TEST_F(NPCStore, ResolvingDropsRaceSpellsAndUnknownScripts) {
     QuietReports reports;
     // The plug-in holds the spells, the race granting one of them, a class and the NPC.
