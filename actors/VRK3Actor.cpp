@@ -2,6 +2,7 @@
 
 #include "records/DataHandler.h"
 #include "records/ObjectList.h"
+#include "records/ObjectListPick.h"
 #include "records/ParallelWork.h"
 #include "records/UseCountTally.h"
 #include "records/VRK3File.h"
@@ -350,27 +351,9 @@ VRK3Actor* AsActor(VRK3Object* object) {
     return object->IsAnimatedObject() ? dynamic_cast<VRK3Actor*>(object) : nullptr;
 }
 
-// The list's actors in list order. On several threads, over the list's array
-// when it keeps one: every object is asked its kind, and asking many at once
-// hides the wait for each, which a walk from link to link cannot.
+// The list's actors in list order.
 std::vector<VRK3Actor*> GatherActors(ObjectList* list, unsigned threads) {
-    std::vector<VRK3Actor*> actors;
-    const std::vector<VRK3Object*>* order = threads > 1 ? list->InOrder() : nullptr;
-    if (!order) {
-        for (VRK3Object* object = list->First(); object; object = ObjectList::Next(object))
-            if (VRK3Actor* actor = AsActor(object)) actors.push_back(actor);
-        return actors;
-    }
-    std::vector<std::vector<VRK3Actor*>> found(WorkRangeCount(order->size()));
-    ForEachNumberedRangeReportingInOrder(order->size(), threads,
-                                         [&](std::size_t range, std::size_t begin, std::size_t end) {
-                                             for (std::size_t i = begin; i < end; ++i)
-                                                 if (VRK3Actor* actor = AsActor((*order)[i]))
-                                                     found[range].push_back(actor);
-                                         });
-    for (const std::vector<VRK3Actor*>& range : found)
-        actors.insert(actors.end(), range.begin(), range.end());
-    return actors;
+    return PickFromList<VRK3Actor>(*list, threads, &AsActor);
 }
 
 } // namespace

@@ -9,11 +9,14 @@
 #include "records/EditorHooks.h"
 #include "records/LinkList.h"
 #include "records/ObjectList.h"
+#include "records/ObjectListPick.h"
+#include "records/ParallelWork.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -153,10 +156,21 @@ void BuildRaceBodyParts(DataHandler* handler) {
     LinkList* races = handler->GetRecordList(DataHandler::Races);
     for (LinkListNode* node = races->Head(); node; node = node->next)
         if (auto* race = node->As<VRK3Race>(); race && race->GetTag() == TagRACE) race->ClearBodyParts();
-    for (VRK3Object* object = handler->GetObjects()->First(); object; object = object->GetNext()) {
-        if (object->GetTag() != TagBODY || object->IsDeleted()) continue;
-        auto* part = static_cast<VRK3ObjectBODY*>(object);
-        if (part->GetPartType() != BodyPart::TypeSkin || std::strstr(part->GetID(), ".1st")) continue;
+    // Finding the skin parts looks at every object. It reads only their tags,
+    // flags, part data and IDs, which nothing changes while this runs, and
+    // writes nothing but its own list, so it may run on threads. The races
+    // take the parts in list order below, which keeps the last part of a
+    // place and the warnings as one walk of the list has them.
+    const std::vector<VRK3ObjectBODY*> skins = PickFromList<VRK3ObjectBODY>(
+        *handler->GetObjects(), WorkThreadsFor(handler->GetLoadThreads()), [](VRK3Object* object) {
+            if (object->GetTag() != TagBODY || object->IsDeleted())
+                return static_cast<VRK3ObjectBODY*>(nullptr);
+            auto* part = static_cast<VRK3ObjectBODY*>(object);
+            const bool skin =
+                part->GetPartType() == BodyPart::TypeSkin && !std::strstr(part->GetID(), ".1st");
+            return skin ? part : nullptr;
+        });
+    for (VRK3ObjectBODY* part : skins) {
         for (LinkListNode* node = races->Head(); node; node = node->next) {
             auto* race = node->As<VRK3Race>();
             if (!race || race->GetTag() != TagRACE ||

@@ -6,9 +6,14 @@
 #include "objects/VRK3ObjectSPEL.h"
 #include "records/DataHandler.h"
 #include "records/LinkList.h"
+#include "records/ObjectList.h"
+#include "records/Warnings.h"
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -109,6 +114,43 @@ TEST(VRK3Race, TheStoreGivesEachRaceItsSkinPartsAfterLoading) {
     EXPECT_EQ(orvan->GetBodyPart(1, 0, 0), nullptr);
     EXPECT_EQ(reports.Count(), 0);
     handler.ClearData();
+}
+
+// Enough objects for the search to be split into many ranges on threads: the
+// parts of one place lie far apart, and the race must still end with the last
+// of them and the reports must come in list order.
+TEST(VRK3Race, SkinPartsSpreadOverAManyObjectListAreTakenInListOrder) {
+    GameFolder game;
+    QuietReports quiet;
+    for (const std::uint32_t threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        DataHandler handler;
+        handler.SetLoadThreads(threads);
+        auto* orvan = new VRK3Race();
+        orvan->SetID("Orvan");
+        handler.GetRecordList(DataHandler::Races)->Append(orvan);
+        std::vector<VRK3ObjectBODY*> hands;
+        for (int i = 0; i < 3000; ++i) {
+            const bool hand = i == 10 || i == 1500 || i == 2990;
+            const std::string id = (hand ? "b_hand" : "a_filler") + std::to_string(i);
+            VRK3ObjectBODY* part =
+                Part(id.c_str(), 5, false, false, hand ? BodyPart::TypeSkin : BodyPart::TypeArmor).release();
+            if (hand) hands.push_back(part);
+            ASSERT_TRUE(handler.AddNewObject(part));
+        }
+        ASSERT_NE(handler.GetObjects()->InOrder(), nullptr);
+        CapturedWarnings warnings;
+        {
+            const WarningCapture capture(&warnings);
+            BuildRaceBodyParts(&handler);
+        }
+        EXPECT_EQ(orvan->GetBodyPart(0, 0, 5), hands[2]);
+        ASSERT_EQ(warnings.Count(), 2u);
+        EXPECT_NE(warnings.At(0).find("\"b_hand10\" the new part is \"b_hand1500\""), std::string_view::npos);
+        EXPECT_NE(warnings.At(1).find("\"b_hand1500\" the new part is \"b_hand2990\""),
+                  std::string_view::npos);
+        handler.ClearData();
+    }
 }
 
 std::string Npcs(const char* id) {
