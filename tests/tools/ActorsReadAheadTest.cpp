@@ -149,7 +149,7 @@ std::vector<Rec> MasterActors() {
           {"NPCO", Item(5, "no_such_item")},
           {"NPCO", Item(1, "cut_item", 4)}}},
         {"CONT", {{"NAME", Text("old_chest")}, {"CNDT", Floats({20.0f}) + Ints({0x2})}}},
-        // Among the actors, records of the kinds read in turn, damaged ones
+        // Among the actors, records of other kinds read ahead, damaged ones
         // too: a spell the NPCs' lists find, an enchantment, a potion.
         {"SPEL",
          {{"NAME", Text("no_such_spell")},
