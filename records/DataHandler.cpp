@@ -270,18 +270,17 @@ bool DataHandler::AddNewObject(VRK3Object* object) {
 
 void DataHandler::StoreObject(VRK3Object* object) {
     if (!object) return;
-    const char* id = object->GetID();
-    StoreObject(object, id ? ObjectIDMap::KeyOf(id) : ObjectIDMap::IDKey{});
+    ListObject(object);
+    objectIDMap_->Set(object->GetID(), object);
 }
 
-void DataHandler::StoreObject(VRK3Object* object, ObjectIDMap::IDKey key) {
+void DataHandler::ListObject(VRK3Object* object) {
     if (object->GetTag() == TagSPEL) {
         spells_->Append(object);
     } else {
         objects_->Append(object);
         if (object->GetTag() == TagLIGH) lights_->Append(object);
     }
-    objectIDMap_->Set(object->GetID(), key, object);
 }
 
 VRK3Object* DataHandler::FindObject(const char* id) const {

@@ -513,12 +513,12 @@ bool DataHandler::ConstructObjectRecord(VRK3File* file, bool firstFile, const Re
         return true;
     }
     ShowStatusText(2, id);
-    // Made ahead, the ID's key came with it: the look-up and the store need
-    // not hash the ID again.
+    // Made ahead, the ID's key came with it: the look-up need not hash the
+    // ID again. A new ID is stored in the map by that same look-up.
     const ObjectIDMap::IDKey key = ready && prepared.hasIDKey ? prepared.idKey : ObjectIDMap::KeyOf(id);
-    VRK3Object* existing = objectIDMap_->Find(id, key);
+    VRK3Object* existing = objectIDMap_->FindOrSet(id, key, object);
     if (!existing) {
-        StoreObject(object, key);
+        ListObject(object);
         return true;
     }
     if (KindOf(existing->GetTag()) == KindOf(object->GetTag()))
