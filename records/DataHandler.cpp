@@ -270,17 +270,18 @@ bool DataHandler::AddNewObject(VRK3Object* object) {
 
 void DataHandler::StoreObject(VRK3Object* object) {
     if (!object) return;
-    ListObject(object);
-    objectIDMap_->Set(object->GetID(), object);
+    const char* id = object->GetID();
+    StoreObject(object, id ? ObjectIDMap::KeyOf(id) : ObjectIDMap::IDKey{});
 }
 
-void DataHandler::ListObject(VRK3Object* object) {
+void DataHandler::StoreObject(VRK3Object* object, ObjectIDMap::IDKey key) {
     if (object->GetTag() == TagSPEL) {
         spells_->Append(object);
     } else {
         objects_->Append(object);
         if (object->GetTag() == TagLIGH) lights_->Append(object);
     }
+    objectIDMap_->Set(object->GetID(), key, object);
 }
 
 VRK3Object* DataHandler::FindObject(const char* id) const {

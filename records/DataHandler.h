@@ -152,6 +152,8 @@ public:
     // Appends an object read from a file: object list (spells: spell list),
     // the map, and the light list for lights. Takes ownership.
     void StoreObject(VRK3Object* object);
+    // With the key of the object's ID made already (ObjectIDMap::KeyOf).
+    void StoreObject(VRK3Object* object, ObjectIDMap::IDKey key);
 
     ObjectList* GetObjects() { return objects_.get(); }
     ObjectList* GetSpells() { return spells_.get(); }
@@ -346,8 +348,6 @@ private:
     bool KeepUnreadRecord(VRK3File* file);
     bool ConstructObjectRecord(VRK3File* file, bool firstFile, const RecordKind& kind);
     bool ConstructListRecord(VRK3File* file, const RecordKind& kind);
-    // StoreObject but for the map: the object, spell and light lists.
-    void ListObject(VRK3Object* object);
     bool MergeClashingObject(VRK3Object* existing, VRK3Object* object, VRK3File* file);
     bool RenameClashingObject(VRK3Object* existing, VRK3Object* object, VRK3File* file);
     bool IsBuiltIn(VRK3Object* object) const;

@@ -513,12 +513,12 @@ bool DataHandler::ConstructObjectRecord(VRK3File* file, bool firstFile, const Re
         return true;
     }
     ShowStatusText(2, id);
-    // Made ahead, the ID's key came with it: the look-up need not hash the
-    // ID again. A new ID is stored in the map by that same look-up.
+    // Made ahead, the ID's key came with it: the look-up and the store need
+    // not hash the ID again.
     const ObjectIDMap::IDKey key = ready && prepared.hasIDKey ? prepared.idKey : ObjectIDMap::KeyOf(id);
-    VRK3Object* existing = objectIDMap_->FindOrSet(id, key, object);
+    VRK3Object* existing = objectIDMap_->Find(id, key);
     if (!existing) {
-        ListObject(object);
+        StoreObject(object, key);
         return true;
     }
     if (KindOf(existing->GetTag()) == KindOf(object->GetTag()))

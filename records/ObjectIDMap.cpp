@@ -244,28 +244,17 @@ ObjectIDMap::IDKey ObjectIDMap::KeyOf(const char* id) {
 
 void ObjectIDMap::Set(const char* id, VRK3Object* record) {
     if (!id) return;
-    const Key key(id);
-    SetAt(key, FindBucket(key), record);
+    SetAt(Key(id), record);
 }
 
 void ObjectIDMap::Set(const char* id, IDKey key, VRK3Object* record) {
     if (!id) return;
-    const Key at(id, key);
-    SetAt(at, FindBucket(at), record);
+    SetAt(Key(id, key), record);
 }
 
-VRK3Object* ObjectIDMap::FindOrSet(const char* id, IDKey key, VRK3Object* record) {
-    if (!id) return nullptr;
-    const Key at(id, key);
-    const std::size_t b = FindBucket(at);
-    if (const std::uint32_t value = buckets_[b]; value != 0)
-        if (VRK3Object* found = EntryOf(value)->record) return found;
-    SetAt(at, b, record);
-    return nullptr;
-}
-
-void ObjectIDMap::SetAt(const Key& key, std::size_t b, VRK3Object* record) {
+void ObjectIDMap::SetAt(const Key& key, VRK3Object* record) {
     const char* id = key.text;
+    std::size_t b = FindBucket(key);
     if (buckets_[b] != 0) {
         // Equal without regard to case means equal in length: the new
         // spelling fits the old copy (which may be the very text passed in).

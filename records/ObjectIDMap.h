@@ -47,11 +47,6 @@ public:
     // Set and Find with the ID's key made ahead (KeyOf(id)): the same results.
     void Set(const char* id, IDKey key, VRK3Object* record);
     VRK3Object* Find(const char* id, IDKey key) const;
-    // Find, and where that gives null, Set the record: the record the ID
-    // maps to already, or null when the record given has just been set. One
-    // look-up, where a store of a new ID would take two. A null ID finds and
-    // sets nothing.
-    VRK3Object* FindOrSet(const char* id, IDKey key, VRK3Object* record);
     // Asks the processor to bring the bucket where a look-up of this key
     // starts into its caches, so that the look-up a little later need not
     // wait for memory; PrefetchEntry, a step later (once the bucket is
@@ -111,8 +106,7 @@ private:
     // The entry a look-up of this key would compare first; null when its
     // run holds no entry with its hash bits.
     Entry* FirstCandidate(IDKey key) const;
-    // Sets the record at the bucket FindBucket gave for the key.
-    void SetAt(const Key& key, std::size_t bucket, VRK3Object* record);
+    void SetAt(const Key& key, VRK3Object* record);
     void PlaceBucket(std::uint32_t hash, std::uint32_t value);
     void RemoveBucket(std::size_t bucket);
     // Places every entry again in this many buckets (a power of two).

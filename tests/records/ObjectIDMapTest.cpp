@@ -161,9 +161,9 @@ TEST(ObjectIDMap, NullIDsAndAZeroBucketCountAreHarmless) {
     EXPECT_EQ(map.Find(""), Record(2));
 }
 
-// A long mixed run of sets, removals, renames, finds and finds-or-sets of
-// numbered IDs (alike but for a digit or two, so many share hash bits and runs
-// of buckets), checked against a plain map of the lower-cased IDs after each step.
+// A long mixed run of sets, removals, renames and finds of numbered IDs
+// (alike but for a digit or two, so many share hash bits and runs of
+// buckets), checked against a plain map of the lower-cased IDs after each step.
 TEST(ObjectIDMap, AgreesWithAPlainMapOverAMixedRunOfChanges) {
     ObjectIDMap map(2);
     std::map<std::string, VRK3Object*> model;
@@ -181,23 +181,12 @@ TEST(ObjectIDMap, AgreesWithAPlainMapOverAMixedRunOfChanges) {
         const std::uint32_t n = next() % 3000;
         const bool upper = next() % 2;
         const std::string key = lower(id(n, false));
-        switch (next() % 5) {
+        switch (next() % 4) {
         case 0:
         case 1:
             map.Set(id(n, upper).c_str(), Record(step));
             model[key] = Record(step);
             break;
-        case 4: {
-            // Sets only where the ID is absent or maps to no record (renamed away).
-            const std::string text = id(n, upper);
-            VRK3Object* had = model.count(key) ? model[key] : nullptr;
-            ASSERT_EQ(map.FindOrSet(text.c_str(), ObjectIDMap::KeyOf(text.c_str()), Record(step)), had) << step;
-            if (!had) {
-                model[key] = Record(step);
-                ASSERT_STREQ(map.StoredID(text.c_str()), text.c_str()) << step;
-            }
-            break;
-        }
         case 2:
             map.Remove(id(n, upper).c_str());
             model.erase(key);
