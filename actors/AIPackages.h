@@ -161,8 +161,6 @@ public:
     // goes, as it does in a Load in turn (and the list with it when that
     // leaves it empty).
     void FinishReadAhead(const std::function<void(std::size_t)>& replay);
-    // Whether a Load read ahead left markers to FinishReadAhead.
-    bool LeftToFinish() const { return !pendingMarkers_.empty(); }
 
 private:
     // A destination read ahead, waiting for its marker.

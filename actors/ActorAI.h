@@ -35,8 +35,6 @@ public:
     // After a Load read ahead of the store, on the store's thread: makes the
     // travel markers it left (AIRecordReader::FinishReadAhead).
     void FinishReadAhead(const std::function<void(std::size_t)>& replay);
-    // Whether the Load read ahead left FinishReadAhead anything to do.
-    bool LeftToFinish() const { return reader_ && reader_->LeftToFinish(); }
     // NPCS of every spell.
     void SaveSpells(VRK3File* file) const { spells_.Save(file); }
     // AIDT, the travel destinations, then the packages.

@@ -45,8 +45,7 @@ bool ActorUses(VRK3Object* user, VRK3Object* object) {
 
 // Actors are made and loaded on the loader's threads: their Loads read only
 // their record, but for the travel markers (and a creature's scale), which
-// they leave to FinishReadAhead on the store's thread. Most actors leave
-// nothing, and the store's thread then need not read them to find that out.
+// they leave to FinishReadAhead on the store's thread.
 template <class Kind> void Register(uint32_t tag) {
     RecordKind kind;
     kind.tag = tag;
@@ -57,7 +56,6 @@ template <class Kind> void Register(uint32_t tag) {
             static_cast<Kind*>(record)->FinishReadAhead(
                 [&](std::size_t count) { DataHandler::ReplayPreparedWarnings(prepared, count); });
         };
-        kind.leftToFinish = [](VRK3Form* record) { return static_cast<Kind*>(record)->LeftToFinish(); };
     }
     RegisterRecordKind(kind);
 }

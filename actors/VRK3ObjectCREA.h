@@ -58,7 +58,6 @@ public:
     // redraw) to FinishReadAhead, which the store's thread calls next.
     bool Load(VRK3File* file) override;
     void FinishReadAhead(const std::function<void(std::size_t)>& replay);
-    bool LeftToFinish() const { return ai_.LeftToFinish() || readAheadScale_.has_value(); }
     bool Save(VRK3File* file) override;
     void CopyFrom(VRK3Object* source, bool flag) override;
     void Resolve(DataHandler* handler) override;

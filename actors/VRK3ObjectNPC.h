@@ -51,7 +51,6 @@ public:
     // travel markers to FinishReadAhead, which the store's thread calls next.
     bool Load(VRK3File* file) override;
     void FinishReadAhead(const std::function<void(std::size_t)>& replay) { ai_.FinishReadAhead(replay); }
-    bool LeftToFinish() const { return ai_.LeftToFinish(); }
     bool Save(VRK3File* file) override;
     void CopyFrom(VRK3Object* source, bool flag) override;
     void Resolve(DataHandler* handler) override;

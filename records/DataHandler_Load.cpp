@@ -363,7 +363,6 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
                     if (kind && kind->loadsInParallel) {
                         plan.make = kind->make;
                         plan.findAhead = kind->findAhead;
-                        plan.leftToFinish = kind->leftToFinish;
                     }
                 }
                 // Only an object record stores, renames or drops an object
@@ -499,7 +498,7 @@ bool DataHandler::ConstructObjectRecord(VRK3File* file, bool firstFile, const Re
         return false;
     }
     if (!ready && object->GetTag() == 0) object->SetTag(tag);
-    if (ready && kind.finishReadAhead && prepared.leftToFinish) kind.finishReadAhead(object, prepared);
+    if (ready && kind.finishReadAhead) kind.finishReadAhead(object, prepared);
     if (!LoadOrFinish(object, file, ready ? &prepared : nullptr)) {
         // Kept as read rather than dropped: a save gives the user's bytes back.
         delete object;

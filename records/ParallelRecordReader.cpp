@@ -122,7 +122,6 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, Block& block, bool& la
                 task.destroy = plan.destroy;
                 task.report = plan.report;
                 task.findAhead = plan.findAhead;
-                task.leftToFinish = plan.leftToFinish;
                 task.findAfter = changedUpTo_;
                 block.tasks.push_back(std::move(task));
             }
@@ -215,7 +214,6 @@ void ParallelRecordReader::LoadBatch(Block& block, Batch& batch, RecordArena::Sl
             task.record.wasFromMaster = form->IsFromMaster();
             task.record.loaded = form->Load(&cursor);
             task.record.form = form;
-            if (task.leftToFinish) task.record.leftToFinish = task.leftToFinish(form);
             // The loader has handled every record before this one that
             // changes the map, and handles none after it until the batch is done.
             if (task.findAhead && ids_ && reached_.load(std::memory_order_acquire) >= task.findAfter)

@@ -44,8 +44,6 @@ struct PreparedRecord {
     // gave, made on the loading thread.
     bool hasIDKey = false;
     ObjectIDMap::IDKey idKey;
-    // What the plan's leftToFinish said of the record after its Load.
-    bool leftToFinish = true;
 };
 
 class ParallelRecordReader {
@@ -70,9 +68,6 @@ public:
         // Looks up ahead what the record made ahead names (RecordKind's
         // findAhead); null: nothing.
         void (*findAhead)(VRK3Form* record, const ObjectIDMap& ids, const VRK3File& file) = nullptr;
-        // Whether the record's Load left anything to the store's thread
-        // (RecordKind's leftToFinish); null: it may have.
-        bool (*leftToFinish)(VRK3Form* record) = nullptr;
     };
     using Planner = std::function<Plan(std::uint32_t tag)>;
 
@@ -124,7 +119,6 @@ private:
         void (*destroy)(VRK3Form* record) = nullptr;
         void (*report)(std::uint32_t tag) = nullptr;
         void (*findAhead)(VRK3Form* record, const ObjectIDMap& ids, const VRK3File& file) = nullptr;
-        bool (*leftToFinish)(VRK3Form* record) = nullptr;
         // Where the record after the last one before it that changes the ID
         // map starts (0: none): its look-ups wait until the loader is there.
         std::uint64_t findAfter = 0;

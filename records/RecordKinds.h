@@ -78,12 +78,6 @@ struct RecordKind {
     // to the store's thread: does that part on a record taken ready, calling
     // DataHandler::ReplayPreparedWarnings before it as needed; null: none.
     void (*finishReadAhead)(VRK3Form* record, PreparedRecord& prepared) = nullptr;
-    // For a kind with a finishReadAhead: whether a Load read ahead left it
-    // anything to do, asked on the loading thread right after that Load, so
-    // that the store's thread passes over the records that left nothing
-    // without reading them. It reads nothing but the record. Null: every
-    // record taken ready is finished.
-    bool (*leftToFinish)(VRK3Form* record) = nullptr;
     // For a kind loaded ahead: looks up, on the loader's thread, the objects
     // that a record made ahead names, as the store would look them up where
     // it takes the record. The reader calls it only where nothing can change
