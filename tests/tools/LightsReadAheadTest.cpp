@@ -99,7 +99,8 @@ TEST_F(LightsReadAhead, LightsReadAheadShowTheirRadiusAsTheViewMenuSays) {
         const std::string wanted = shown ? " shown\n" : " hidden\n";
         EXPECT_NE(sequentialLights.find("lamp_0" + wanted), std::string::npos) << sequentialLights;
         EXPECT_NE(sequentialLights.find("lamp_199" + wanted), std::string::npos) << sequentialLights;
-        EXPECT_EQ(sequentialLights.find(shown ? " hidden\n" : " shown\n"), std::string::npos) << sequentialLights;
+        EXPECT_EQ(sequentialLights.find(shown ? " hidden\n" : " shown\n"), std::string::npos)
+            << sequentialLights;
         for (std::uint32_t threads : {2u, 3u}) {
             for (std::uint32_t block : {0u, 16u, 700u}) {
                 SCOPED_TRACE(std::to_string(threads) + " threads, blocks of " + std::to_string(block) +
