@@ -227,11 +227,17 @@ void RegisterObjectKinds() {
     for (uint32_t tag : {MakeTag("ARMO"), MakeTag("BOOK"), MakeTag("CLOT"), MakeTag("WEAP"), MakeTag("AMMO")})
         SetObjectUseTest(tag, &EnchantedItemUses);
     // Their Loads read only their record and fill only the new object. A
-    // light's Load asks the View menu whether radii are shown, so lights load
-    // on the store's thread.
+    // light's Load read ahead leaves the View menu's radius switch to the
+    // store's thread.
     for (uint32_t tag : {MakeTag("ACTI"), MakeTag("STAT"), MakeTag("BODY"), MakeTag("RACE"), MakeTag("CLAS"),
                          MakeTag("FACT"), MakeTag("APPA"), MakeTag("ARMO"), MakeTag("BOOK"), MakeTag("CLOT"),
                          MakeTag("DOOR"), MakeTag("INGR"), MakeTag("LEVC"), MakeTag("LEVI"), MakeTag("LOCK"),
-                         MakeTag("MISC"), MakeTag("PROB"), MakeTag("REPA"), MakeTag("WEAP"), MakeTag("AMMO")})
+                         MakeTag("MISC"), MakeTag("PROB"), MakeTag("REPA"), MakeTag("WEAP"), MakeTag("AMMO"),
+                         MakeTag("SPEL"), MakeTag("ENCH"), MakeTag("ALCH"), MakeTag("LIGH")})
         LoadsInParallel(tag);
+    RecordKind light = *FindRecordKind(MakeTag("LIGH"));
+    light.finishReadAhead = [](VRK3Form* record, PreparedRecord&) {
+        static_cast<VRK3ObjectLIGH*>(record)->FinishReadAhead();
+    };
+    RegisterRecordKind(light);
 }

@@ -184,11 +184,15 @@ bool VRK3ObjectLIGH::Load(VRK3File* file) {
             break;
         }
     } while (file->NextChunk());
+    if (!file->IsReadAhead()) TakeRadiusShown();
+    return true;
+}
+
+void VRK3ObjectLIGH::TakeRadiusShown() {
     if (IsLightRadiusShown())
         data_.flags |= LightFlag::RadiusShown;
     else
         data_.flags &= ~LightFlag::RadiusShown;
-    return true;
 }
 
 bool VRK3ObjectLIGH::Save(VRK3File* file) {
@@ -516,10 +520,7 @@ void VRK3ObjectLIGH::ReadDialog(win::HWND dialog) {
             data_.flags &= ~button.flag;
     }
     if (DialogIsChecked(dialog, LightControl::NoEffect)) data_.flags &= ~LightFlag::Effects;
-    if (IsLightRadiusShown())
-        data_.flags |= LightFlag::RadiusShown;
-    else
-        data_.flags &= ~LightFlag::RadiusShown;
+    TakeRadiusShown();
     ObjectDialogFlags::Read(this, dialog);
     SetModified(true);
 }

@@ -48,7 +48,11 @@ public:
     VRK3ObjectLIGH();
     ~VRK3ObjectLIGH() override;
 
+    // Whether radii are shown is the View menu's to say, which only the
+    // store's thread asks: read ahead of the store (the file IsReadAhead), the
+    // Load leaves that to FinishReadAhead, which the store's thread calls next.
     bool Load(VRK3File* file) override;
+    void FinishReadAhead() { TakeRadiusShown(); }
     bool Save(VRK3File* file) override;
     void CopyFrom(VRK3Object* source, bool flag) override;
     const char* GetName() override;
@@ -93,6 +97,8 @@ public:
 private:
     // The light marker as the scene node, for a light without a model.
     bool LoadMarkerModel();
+    // Shows the radius display for this light as the View menu says.
+    void TakeRadiusShown();
 
     char* name_ = nullptr;
     char* model_ = nullptr;

@@ -136,6 +136,8 @@ std::vector<Rec> MasterActors() {
           {"AI_T", std::string(16, '\x00')},
           {"XSCL", Floats({0.75f})},
           {"DODT", Place(-50000.0f, 0.0f, 0.0f, 0.0f)}}},
+        // A scale and no destination: its Load leaves the scale alone.
+        {"CREA", {{"NAME", Text("scaled_beast")}, {"XSCL", Floats({1.25f})}}},
         {"CREA",
          {{"NAME", Text("beast_with_a_name_much_too_long")},
           {"DODT", Place(3.0f, 3.0f, 3.0f, 3.0f)},
@@ -147,7 +149,7 @@ std::vector<Rec> MasterActors() {
           {"NPCO", Item(5, "no_such_item")},
           {"NPCO", Item(1, "cut_item", 4)}}},
         {"CONT", {{"NAME", Text("old_chest")}, {"CNDT", Floats({20.0f}) + Ints({0x2})}}},
-        // Among the actors, records of the kinds read in turn, damaged ones
+        // Among the actors, records of other kinds read ahead, damaged ones
         // too: a spell the NPCs' lists find, an enchantment, a potion.
         {"SPEL",
          {{"NAME", Text("no_such_spell")},
@@ -292,7 +294,7 @@ TEST_F(ActorsReadAhead, ActorsReadAheadGiveTheStoreAndMarkersOfActorsReadInTurn)
           "  TO Travel Hall '' (4, 5, 6) (0, 0, 0.5) owner traveller_with_a_name_too_long\n",
           "traveller_lost 0000000b scale 1\n  TO Travel Hall '' (12, 22, 32) (0, 0, 0) owner traveller_lost\n"
           "traveller_gone",
-          "traveller_beast 02ee0009 scale 0.75\n",
+          "traveller_beast 02ee0009 scale 0.75\n", "scaled_beast 04e20009 scale 1.25\n",
           "  TO - '' (-50000, 0, 0) (0, 0, 0) owner traveller_beast\n",
           "beast_with_a_name_much_too_long 05dc000b scale 1.5\n",
           "CELL 'Wilderness' REF TravelMarker (8400, 16700, 0) of beast_with_a_name_much_too_long",
