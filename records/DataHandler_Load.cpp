@@ -7,6 +7,7 @@
 #include "platform/Profile.h"
 #include "records/EditorHooks.h"
 #include "records/EnterString.h"
+#include "records/LoadHeapSettings.h"
 #include "records/ObjectTypes.h"
 #include "records/ParallelRecordReader.h"
 #include "records/ParallelWork.h"
@@ -266,12 +267,15 @@ bool DataHandler::LoadSelectedFiles() {
     // The fast path finds cells and topics through indexes while it reads;
     // the lists only grow until the last file is read.
     if (ReaderThreads(loadThreads_)) BuildReadIndexes();
-    for (std::uint32_t i = 0; i < loadedFileCount_; ++i) {
-        if (!opened[i]) continue;
-        if (LoadFile(loadOrder_[i], i == 0))
-            RunSteps(DataHandlerStep::AfterFile);
-        else
-            ReportDataHandlerError(3);
+    {
+        const LoadHeapSettings heapWhileReading;
+        for (std::uint32_t i = 0; i < loadedFileCount_; ++i) {
+            if (!opened[i]) continue;
+            if (LoadFile(loadOrder_[i], i == 0))
+                RunSteps(DataHandlerStep::AfterFile);
+            else
+                ReportDataHandlerError(3);
+        }
     }
     readIndexes_.reset();
 
