@@ -662,12 +662,12 @@ uint32_t VRK3File::GetChunkSize() {
 
 bool VRK3File::NextChunk() {
     const uint64_t next = uint64_t(chunkOffset_) + chunkHeader_.size + SubrecordHeaderSize;
-    chunkOffset_ = static_cast<uint32_t>(std::min<uint64_t>(next, UINT32_MAX));
-    chunkBytesRead_ = 0;
-    if (next + SubrecordHeaderSize > formHeader_.size) {
-        chunkHeader_ = {};
-        return false;
-    }
+    return MoveToChunk(static_cast<uint32_t>(std::min<uint64_t>(next, UINT32_MAX)));
+}
+
+bool VRK3File::MoveToChunk(uint32_t offset) {
+    chunkOffset_ = offset;
+    // Clears the header (and gives false) where none fits in the record.
     return ReadChunkHeader();
 }
 

@@ -190,6 +190,10 @@ public:
     uint32_t GetChunkTag();
     uint32_t GetChunkSize();
     bool NextChunk();
+    // Puts the cursor on the sub-record at `offset` within the record's data
+    // (its header read as NextChunk reads it): a reader that already knows
+    // where the next sub-record starts need not read the headers between.
+    bool MoveToChunk(uint32_t offset);
     // Reads the current sub-record's data. With maxSize 0 the whole data is read
     // (the buffer must hold GetChunkSize bytes); a larger sub-record is cut to
     // maxSize - 1 bytes and a zero, and reported. Nothing is ever written past

@@ -53,6 +53,7 @@ bool ReadGroup(VRK3File* file, const Subrecord& frmr, PreparedReferenceGroup& gr
     file->NextChunk();
 
     group.offset = frmr.offset;
+    group.end = data.offset + DataFileLayout::SubrecordHeaderSize + data.size;
     group.local = value & LocalNumberMask;
     group.player = platform::EqualsNoCase(text, "PlayerSaveGame");
     group.key = ObjectIDMap::KeyOf(text);

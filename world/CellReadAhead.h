@@ -27,6 +27,7 @@ struct PreparedReferenceGroup {
     // The longest NAME of a plain group.
     static constexpr std::size_t IDBytes = 32;
     std::uint32_t offset = 0; // of its FRMR within the record's data
+    std::uint32_t end = 0;    // of the sub-record after its DATA
     std::uint32_t local = 0;  // the reference number FRMR gives
     // NAME as read, up to its first zero, kept in the group: the store
     // touches no memory of its own for it.
@@ -45,9 +46,6 @@ struct PreparedReferenceGroup {
 struct CellReadAhead {
     // In the record's order.
     std::vector<PreparedReferenceGroup> groups;
-    // The sub-records a plain group spans (FRMR, NAME, DATA).
-    static constexpr int GroupSubrecords = 3;
-
     // The group whose FRMR starts at `offset`; null when it was not made ahead
     // or was taken already. The store asks in the record's order, so the
     // group after the one it found last is tried first.

@@ -331,8 +331,9 @@ void CellRecordReader::TakePreparedGroup(PreparedReferenceGroup& group, Cursor& 
     bool validName = false;
     const auto nothingToReset = [] {};
     TakeName(reference, group.id, false, true, validName, nothingToReset, &group);
-    for (int i = 0; i < CellReadAhead::GroupSubrecords; ++i)
-        cursor.Next();
+    // Its sub-records lie whole in the record (the loader thread read them
+    // without a report): the cursor goes straight to the one after them.
+    cursor.MoveTo(group.end);
     DropIfHomeless(reference, true);
 }
 

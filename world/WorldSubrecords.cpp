@@ -16,8 +16,15 @@ uint32_t Cursor::Size() const {
 }
 
 void Cursor::Next() {
-    valid_ = valid_ && file_->NextChunk();
-    tag_ = valid_ ? file_->GetChunkTag() : 0;
+    Arrive(valid_ && file_->NextChunk());
+}
+
+void Cursor::MoveTo(uint32_t offset) {
+    Arrive(valid_ && file_->MoveToChunk(offset));
+}
+
+void Cursor::Arrive(bool moved) {
+    tag_ = moved ? file_->GetChunkTag() : 0;
     valid_ = tag_ != 0;
 }
 

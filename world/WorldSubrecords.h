@@ -19,9 +19,13 @@ public:
     uint32_t Tag() const { return tag_; }
     uint32_t Size() const;
     void Next();
+    // To the sub-record at `offset` in the record's data, as Next would reach
+    // it from the one before it.
+    void MoveTo(uint32_t offset);
     VRK3File* File() const { return file_; }
 
 private:
+    void Arrive(bool moved);
     VRK3File* file_;
     bool valid_ = false;
     uint32_t tag_ = 0;

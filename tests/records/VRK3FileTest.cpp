@@ -319,6 +319,57 @@ TEST(VRK3File, ReportsSubrecordRunningPastItsRecord) {
     EXPECT_EQ(file.GetFormTag(), MakeTag("MISC"));
 }
 
+TEST(VRK3File, MovesToASubrecordByItsOffsetAsTheWalkReachesIt) {
+    GameFolder game;
+    QuietReports reports;
+    // The last sub-record claims more bytes than its record holds.
+    std::string cut = Subrecord("DATA", std::string(8, 'd'));
+    cut.replace(4, 4, std::string("\x40\0\0\0", 4));
+    const std::string subrecords = Subrecord("NAME", std::string("door\0", 5)) +
+                                   Subrecord("MODL", std::string(13, 'm')) + Subrecord("XSCL", "") + cut;
+    WriteFileBytes(game.Data("Move.qvp"), HeaderRecord() + Record("DOOR", subrecords) +
+                                              Record("MISC", Subrecord("NAME", std::string("ok\0", 3))));
+    VRK3File file("Data Files\\", "Move.qvp");
+    ASSERT_TRUE(file.Open(0));
+    ASSERT_TRUE(file.NextForm(false));
+    struct Reached {
+        uint32_t offset, tag, size;
+    };
+    std::vector<Reached> walked;
+    do
+        walked.push_back({file.GetChunkOffset(), file.GetChunkTag(), file.GetChunkSize()});
+    while (file.NextChunk());
+    ASSERT_EQ(walked.size(), 4u);
+    const long before = reports.Count();
+    // Backwards, so that no answer can come from the walk before it.
+    for (auto at = walked.rbegin(); at != walked.rend(); ++at) {
+        SCOPED_TRACE(at->offset);
+        ASSERT_TRUE(file.MoveToChunk(at->offset));
+        EXPECT_EQ(file.GetChunkOffset(), at->offset);
+        EXPECT_EQ(file.GetChunkTag(), at->tag);
+        EXPECT_EQ(file.GetChunkSize(), at->size);
+    }
+    char name[8] = {};
+    EXPECT_TRUE(file.GetChunkText(name, 7));
+    EXPECT_STREQ(name, "door");
+    // Moving reads headers only; the cut one is still reported once read.
+    EXPECT_EQ(reports.Count(), before);
+    ASSERT_TRUE(file.MoveToChunk(walked.back().offset));
+    char data[64];
+    EXPECT_FALSE(file.GetChunkData(data, sizeof data));
+    EXPECT_EQ(reports.Count(), before + 1);
+    // Where no header fits in the record there is no sub-record, as at the
+    // walk's end.
+    for (const uint32_t offset : {file.GetFormSize() - 4, file.GetFormSize(), 0xFFFFFFF0u}) {
+        SCOPED_TRACE(offset);
+        EXPECT_FALSE(file.MoveToChunk(offset));
+        EXPECT_EQ(file.GetChunkTag(), 0u);
+        EXPECT_EQ(file.GetChunkSize(), 0u);
+    }
+    ASSERT_TRUE(file.NextForm(false));
+    EXPECT_EQ(file.GetFormTag(), MakeTag("MISC"));
+}
+
 TEST(VRK3File, EndsTheWalkAtARecordOfSizeZeroWithAReport) {
     GameFolder game;
     QuietReports reports;
