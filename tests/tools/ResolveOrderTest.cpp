@@ -142,16 +142,22 @@ void WriteCell(VRK3File& file, std::uint32_t n) {
     file.CloseForm();
 }
 
-// Chests, creatures and NPCs (more than a few hundred of each, so the work is
-// split), leveled lists and topics, all naming what is missing.
-bool WriteBrokenPlugin(std::uint32_t count) {
-    VRK3File file("Data Files\\", "Broken.qvp", 1);
+// Begins a plug-in of the generated master: its header, no records counted yet.
+bool StartPluginOfMaster(VRK3File& file) {
     if (!file.Create(1)) return false;
     file.SetMaster(false);
     file.ClearMasters();
     file.AddMaster("Quenlith.qvm");
     file.WriteHeader();
     file.SetRecordCount(0);
+    return true;
+}
+
+// Chests, creatures and NPCs (more than a few hundred of each, so the work is
+// split), leveled lists and topics, all naming what is missing.
+bool WriteBrokenPlugin(std::uint32_t count) {
+    VRK3File file("Data Files\\", "Broken.qvp", 1);
+    if (!StartPluginOfMaster(file)) return false;
     for (const char* coin : {"Gold_001", "Gold_005", "Gold_777"}) {
         VRK3ObjectMISC misc;
         misc.SetID(coin);
@@ -224,12 +230,7 @@ std::string MasterID(const char* stem, std::uint32_t n) {
 // and the chest itself: each item found gets the chest's uses once per unit.
 bool WritePlacedChests(std::uint32_t count) {
     VRK3File file("Data Files\\", "Chests.qvp", 1);
-    if (!file.Create(1)) return false;
-    file.SetMaster(false);
-    file.ClearMasters();
-    file.AddMaster("Quenlith.qvm");
-    file.WriteHeader();
-    file.SetRecordCount(0);
+    if (!StartPluginOfMaster(file)) return false;
     for (const char* coin : {"Gold_001", "Gold_010"}) {
         VRK3ObjectMISC misc;
         misc.SetID(coin);
