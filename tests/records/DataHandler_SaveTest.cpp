@@ -237,29 +237,33 @@ TEST_F(SaveTest, AMergeDeletesThePluginsOnlyOnceTheMasterIsWritten) {
 
 namespace {
 
+// Merges a plug-in into its master with the ini asking to keep merged
+// plug-ins, and tells whether the master got both records and the plug-in
+// stayed. Its folders are gone when it returns.
+bool MergeKeepingPlugins() {
+    GameFolder game;
+    game.SetIni("[General]\r\nKeepPluginWhenMerging=1\r\n");
+    TestKinds kinds;
+    QuietReports reports;
+    WriteDataFile("M.qvm", true, {}, {Object("STAT", "wall", "w")}, 20);
+    WriteDataFile("P.qvp", false, {"M.qvm"}, {Object("STAT", "tree", "t")}, 10);
+    DataHandler handler;
+    handler.SetMerging(true);
+    LoadFiles(handler, {"M.qvm", "P.qvp"}, nullptr);
+    const bool saved = handler.saveActiveData("M.qvm", true);
+    handler.SetMerging(false);
+    const bool kept = std::filesystem::exists(game.Data("P.qvp"));
+    const bool merged = RecordsOf(ReadFileBytes(game.Data("M.qvm"))).size() == 2;
+    handler.ClearData();
+    return saved && kept && merged;
+}
+
 // The ini value is read once per run, so the merge that keeps its plug-ins
-// runs in a fresh process of its own.
+// runs in a fresh process of its own. std::exit skips destructors, so the
+// merge's folders are removed before it.
 TEST(SaveMerge, KeepsTheMergedPluginsWhenTheIniSaysSo) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            GameFolder game;
-            game.SetIni("[General]\r\nKeepPluginWhenMerging=1\r\n");
-            TestKinds kinds;
-            QuietReports reports;
-            WriteDataFile("M.qvm", true, {}, {Object("STAT", "wall", "w")}, 20);
-            WriteDataFile("P.qvp", false, {"M.qvm"}, {Object("STAT", "tree", "t")}, 10);
-            DataHandler handler;
-            handler.SetMerging(true);
-            LoadFiles(handler, {"M.qvm", "P.qvp"}, nullptr);
-            const bool saved = handler.saveActiveData("M.qvm", true);
-            handler.SetMerging(false);
-            const bool kept = std::filesystem::exists(game.Data("P.qvp"));
-            const bool merged = RecordsOf(ReadFileBytes(game.Data("M.qvm"))).size() == 2;
-            handler.ClearData();
-            std::exit(saved && kept && merged ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(MergeKeepingPlugins() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
