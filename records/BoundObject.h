@@ -17,8 +17,10 @@ public:
     void SetID(const char* id) override;
     bool IsBoundObject() override;
     RefPtr<NiNode> Build3D(VRK3Object* reference, bool copy) override;
-    int32_t IncrementUseCount() override;
-    int32_t DecrementUseCount() override;
+    // Final: a loader raising the counts of many objects calls them directly,
+    // touching only the count's cache line.
+    int32_t IncrementUseCount() final;
+    int32_t DecrementUseCount() final;
     // Asks the processor to bring in what placing a reference of it touches
     // (its type and tag, and its use count, which lies on another cache line),
     // so that a loader placing many references need not wait for memory.
@@ -26,6 +28,8 @@ public:
         __builtin_prefetch(this);
         __builtin_prefetch(&useCount_, 1);
     }
+    // Only the use count's line, for a loader that knows the rest already.
+    void PrefetchUseCount() const { __builtin_prefetch(&useCount_, 1); }
 
     virtual RefPtr<NiNode> Load3D(VRK3Object* reference);
     virtual bool Rebuild3D(const char* modelPath);

@@ -4,6 +4,7 @@
 #include "records/BoundObject.h"
 #include "records/VRK3File.h"
 #include "world/CellTags.h"
+#include "world/VRK3Cell.h"
 
 #include <algorithm>
 #include <cstring>
@@ -79,14 +80,23 @@ PreparedReferenceGroup* CellReadAhead::Find(std::uint32_t offset) {
     return &*at;
 }
 
+PreparedReferenceGroup* CellReadAhead::FindFollowing(const PreparedReferenceGroup& group) {
+    const auto next = static_cast<std::size_t>(&group - groups.data()) + 1;
+    if (next >= groups.size() || groups[next].offset != group.end || !groups[next].reference) return nullptr;
+    next_ = next + 1;
+    return &groups[next];
+}
+
 void CellReadAhead::FindObjects(const ObjectIDMap& ids, const VRK3File& file) {
     for (PreparedReferenceGroup& group : groups) {
         // A renamed ID is looked up by its new text, in turn.
         if (file.GetRenamedID(group.id) != group.id) continue;
         group.object = ids.Find(group.id, group.key);
         group.found = true;
-        if (group.object && group.object->IsBoundObject())
+        if (group.object && group.object->IsBoundObject()) {
             group.bound = static_cast<BoundObject*>(group.object);
+            group.actor = VRK3Cell::IsActorTag(group.bound->GetTag());
+        }
     }
 }
 
@@ -123,7 +133,7 @@ void CellReadAhead::PrefetchAfter(std::ptrdiff_t taking, const ObjectIDMap& ids)
         if (!next.found)
             ids.Prefetch(next.key);
         else if (next.bound)
-            next.bound->PrefetchForPlacing();
+            next.bound->PrefetchUseCount();
         else if (next.object)
             __builtin_prefetch(next.object);
         if (next.reference) next.reference->PrefetchForPlacing();

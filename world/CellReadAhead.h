@@ -37,10 +37,13 @@ struct PreparedReferenceGroup {
     std::unique_ptr<VRK3Reference> reference;
     // Looked up ahead (FindObjects): `object` is what the store's look-up of
     // `id` gives, the file having renamed no such ID; `bound` is the object
-    // when it is a bound object, for bringing in its use count ahead.
+    // when it is a bound object, and `actor` whether it is an actor (its
+    // references join the cell's mobile list), so that the store reads
+    // nothing of the object but its use count.
     bool found = false;
+    bool actor = false;
     VRK3Object* object = nullptr;
-    const BoundObject* bound = nullptr;
+    BoundObject* bound = nullptr;
 };
 
 struct CellReadAhead {
@@ -50,6 +53,10 @@ struct CellReadAhead {
     // or was taken already. The store asks in the record's order, so the
     // group after the one it found last is tried first.
     PreparedReferenceGroup* Find(std::uint32_t offset);
+    // What Find gives for the offset where `group` (one Find gave) ends: the
+    // group after it when that starts there. Groups do not overlap and come
+    // in the record's order, so no other group can; nothing is searched.
+    PreparedReferenceGroup* FindFollowing(const PreparedReferenceGroup& group);
     // Brings into the caches what the store will touch first of the groups
     // after `taking` (their references and, in `ids`, the buckets, entries
     // and objects of their IDs), each a few groups before it is taken; from
@@ -67,8 +74,9 @@ struct CellReadAhead {
     // sub-record); reports nothing.
     static std::unique_ptr<CellReadAhead> Read(VRK3File* file);
     // Looks up the object of every group whose ID the file has not renamed,
-    // in a map and a file that nothing changes meanwhile, and whether it is a
-    // bound object; reads nothing else.
+    // in a map and a file that nothing changes meanwhile, whether it is a
+    // bound object and its tag (neither changes while it lives); reads
+    // nothing else.
     void FindObjects(const ObjectIDMap& ids, const VRK3File& file);
 
 private:

@@ -6,6 +6,7 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/MessageBox.h"
+#include "records/BoundObject.h"
 #include "records/DataHandler.h"
 #include "records/ObjectTypes.h"
 #include "records/VRK3File.h"
@@ -91,8 +92,13 @@ public:
 
 private:
     void ReadGroup(Cursor& cursor);
-    // A group made ahead: what ReadGroup and LoadReference do with it.
-    void TakePreparedGroup(PreparedReferenceGroup& group, Cursor& cursor);
+    // The groups made ahead that follow each other from `first` on, as
+    // ReadGroup and LoadReference would read them one after another; the
+    // cursor goes on to the sub-record after the last.
+    void TakePreparedRun(PreparedReferenceGroup& first, Cursor& cursor);
+    // A group made ahead: what ReadGroup and LoadReference do with it, the
+    // use it counts owed (owedUses_).
+    void TakePreparedGroup(PreparedReferenceGroup& group);
     // A new reference's number, source file and flags, before its sub-records.
     void StartNewReference(VRK3Reference* reference, uint32_t local);
     bool LoadReference(VRK3Reference* reference, Cursor& cursor, bool notFound, bool isNew);
@@ -115,12 +121,31 @@ private:
         return handler_ ? handler_->FindObject(id.c_str()) : nullptr;
     }
 
+    // The uses that the groups of a run count, raised together at its end or
+    // when this many are owed: the objects' memory is then waited for once,
+    // not once per group.
+    struct OwedUses {
+        static constexpr int Most = 16;
+        BoundObject* objects[Most];
+        int count = 0;
+        void Add(BoundObject* object) {
+            if (count == Most) Pay();
+            objects[count++] = object;
+        }
+        void Pay() {
+            for (int i = 0; i < count; ++i)
+                objects[i]->IncrementUseCount();
+            count = 0;
+        }
+    };
+
     VRK3Cell& cell_;
     VRK3File* file_;
     DataHandler* handler_;
     CellReadAhead* ahead_;
     const ObjectIDMap* ids_;
     VRK3MovedRef* pending_ = nullptr;
+    OwedUses owedUses_;
 };
 
 bool VRK3Cell::Load(VRK3File* file) {
@@ -227,8 +252,7 @@ void CellRecordReader::ReadRecord() {
             // where no moved-reference record waits for it.
             if (PreparedReferenceGroup* group =
                     ahead_ && !pending_ ? ahead_->Find(file_->GetChunkOffset()) : nullptr) {
-                if (ids_) ahead_->PrefetchAfter(group - ahead_->groups.data(), *ids_);
-                TakePreparedGroup(*group, cursor);
+                TakePreparedRun(*group, cursor);
                 continue;
             }
             ReadGroup(cursor);
@@ -323,7 +347,29 @@ void CellRecordReader::StartNewReference(VRK3Reference* reference, uint32_t loca
     if (file_->IsActive()) reference->SetModified(true);
 }
 
-void CellRecordReader::TakePreparedGroup(PreparedReferenceGroup& group, Cursor& cursor) {
+void CellRecordReader::TakePreparedRun(PreparedReferenceGroup& first, Cursor& cursor) {
+    // Between two groups that follow each other the sub-record loop reads
+    // nothing (a group made ahead starts at FRMR and ends after its DATA,
+    // and no moved-reference record can come between), and taking a group
+    // reads none of the file's sub-records: the groups are taken in the
+    // same order with the same reports, the cursor moving only after the
+    // last. The uses they count are raised at the end of the run: in it
+    // nothing reads a use count, and a reference that counts one joins the
+    // cell, so none is dropped (which would give its use back) before.
+    PreparedReferenceGroup* group = &first;
+    PreparedReferenceGroup* last = group;
+    for (; group; group = ahead_->FindFollowing(*last)) {
+        if (ids_) ahead_->PrefetchAfter(group - ahead_->groups.data(), *ids_);
+        TakePreparedGroup(*group);
+        last = group;
+    }
+    owedUses_.Pay();
+    // Its sub-records lie whole in the record (the loader thread read them
+    // without a report): the cursor goes straight to the one after them.
+    cursor.MoveTo(last->end);
+}
+
+void CellRecordReader::TakePreparedGroup(PreparedReferenceGroup& group) {
     VRK3Reference* reference = group.reference.release();
     StartNewReference(reference, group.local);
     // A new reference has nothing to reset; its placement came with it.
@@ -331,9 +377,6 @@ void CellRecordReader::TakePreparedGroup(PreparedReferenceGroup& group, Cursor& 
     bool validName = false;
     const auto nothingToReset = [] {};
     TakeName(reference, group.id, false, true, validName, nothingToReset, &group);
-    // Its sub-records lie whole in the record (the loader thread read them
-    // without a report): the cursor goes straight to the one after them.
-    cursor.MoveTo(group.end);
     DropIfHomeless(reference, true);
 }
 
@@ -359,7 +402,7 @@ bool CellRecordReader::TakeName(VRK3Reference* reference, const char* read, bool
     // Made ahead, the group knows whether the text read names the player.
     const bool player = group && id == read ? group->player : platform::EqualsNoCase(id, "PlayerSaveGame");
     bool reported = false;
-    if (object && !object->IsBoundObject()) {
+    if (object && !(found ? group->bound != nullptr : object->IsBoundObject())) {
         // Only bound objects can be placed: the reference is treated as
         // one whose object is missing.
         ReportWarning("Trying to load in reference for non-BoundObject '%s'.", id);
@@ -380,8 +423,19 @@ bool CellRecordReader::TakeName(VRK3Reference* reference, const char* read, bool
     }
     resetFound();
     auto* base = static_cast<BoundObject*>(object);
-    reference->SetBaseObjectForLoad(base, base && !player && !cell_.IsDeleted());
-    if (isNew && base) cell_.AddReference(reference);
+    const bool counted = base && !player && !cell_.IsDeleted();
+    if (!group) {
+        reference->SetBaseObjectForLoad(base, counted);
+    } else if (BoundObject* owed = reference->SetBaseObjectForLoadOwingUse(base, counted)) {
+        owedUses_.Add(owed);
+    }
+    if (isNew && base) {
+        // Looked up ahead, the group knows the list AddReference would choose.
+        if (found)
+            (group->actor ? cell_.mobile_ : cell_.others_).Append(reference);
+        else
+            cell_.AddReference(reference);
+    }
     validName = base != nullptr;
     if (player) {
         if (handler_) handler_->SetPlayerReference(reference);

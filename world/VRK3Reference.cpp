@@ -134,9 +134,17 @@ void VRK3Reference::SetBaseObject(const Placement* block) {
 }
 
 void VRK3Reference::SetBaseObjectForLoad(BoundObject* base, bool counted) {
+    if (BoundObject* owed = SetBaseObjectForLoadOwingUse(base, counted)) owed->IncrementUseCount();
+}
+
+BoundObject* VRK3Reference::SetBaseObjectForLoadOwingUse(BoundObject* base, bool counted) {
     ReleaseUse();
     placement_.baseObject = base;
-    if (counted) CountUse();
+    // What CountUse does once the use is released: nothing counted, so a
+    // use is counted unless there is no base or the reference is deleted.
+    if (!counted || !base || IsDeleted()) return nullptr;
+    countedBase_ = base;
+    return base;
 }
 
 void VRK3Reference::PrefetchForPlacing() const {

@@ -203,6 +203,12 @@ public:
     // The loader sets the base object as read (null too); counted: the
     // reference counts one use of it.
     void SetBaseObjectForLoad(BoundObject* base, bool counted);
+    // The same, except that the use it counts is owed: it gives the object
+    // whose use count the caller must raise (IncrementUseCount) before
+    // anything reads that count, or null when no use is counted. A loader
+    // placing many references raises the counts together, so that it need
+    // not wait for each object's memory in turn.
+    BoundObject* SetBaseObjectForLoadOwingUse(BoundObject* base, bool counted);
     // Asks the processor to bring in the members a loader writes when it
     // places a new reference (from the start through its numbers), a little
     // before it does.

@@ -75,7 +75,7 @@ TEST_F(LargeLoad, ReadingAheadOnThreadsGivesTheStoreOfASequentialLoad) {
 }
 
 // The cells as loaded: each with its flags, grid and water, its references
-// (object, number, flags, place), its land and its path grid.
+// (object, number, flags, place) list by list, its land and its path grid.
 std::string DescribeCells(DataHandler& handler) {
     std::string lines;
     char line[256];
@@ -86,7 +86,8 @@ std::string DescribeCells(DataHandler& handler) {
                       cell->GetSourceFile() ? cell->GetSourceFile()->GetName() : "-", cell->GetID(),
                       cell->GetMovedRefCount());
         lines += line;
-        for (ObjectList* list : {&cell->GetMobileReferences(), &cell->GetOtherReferences()})
+        for (ObjectList* list : {&cell->GetMobileReferences(), &cell->GetOtherReferences()}) {
+            lines += list == &cell->GetMobileReferences() ? "  ACTORS\n" : "  OTHERS\n";
             for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
                 auto* reference = static_cast<VRK3Reference*>(object);
                 const Point3& at = reference->GetStoredPosition();
@@ -98,6 +99,7 @@ std::string DescribeCells(DataHandler& handler) {
                               reference->GetBase() ? reference->GetBase()->GetUseCount() : -1);
                 lines += line;
             }
+        }
         if (auto* land = static_cast<VRK3Land*>(cell->GetLandIfAny())) {
             std::snprintf(line, sizeof line, "  LAND %08x %08x\n", land->GetFlags(), land->GetDataFlags());
             lines += line;
@@ -424,7 +426,8 @@ TEST_F(LargeLoad, ReferencesReadAheadFindTheirObjectsAsReferencesReadInTurn) {
 // the threads do), a run of cells many blocks after the objects before them
 // (looked up ahead too), cells right after an object (left to the store),
 // IDs renamed after a clash before them, objects defined after the cells
-// that name them, missing objects, a spell (not placeable) and the player.
+// that name them, missing objects, a spell (not placeable), actors (which go
+// to the cell's list of actors) and the player.
 void WriteInterleavedPlugin() {
     using store_test::Rec;
     const std::string z(1, '\0');
@@ -445,7 +448,8 @@ void WriteInterleavedPlugin() {
     const std::initializer_list<const char*> named = {
         "large_static_0000001", "LARGE_STATIC_0000002", "large_static_000000", "large_spell_0000001",
         "PlayerSaveGame",       "no_such_static",       "interleaved_late",    "large_static_0000005",
-        "renamed_clash_1",      "interleaved_item_3",   "interleaved_item_30"};
+        "renamed_clash_1",      "interleaved_item_3",   "interleaved_item_30",  "large_npc_0000001",
+        "large_static_0000006", "large_creature_0000002"};
     std::vector<Rec> records;
     for (int i = 0; i < 3; ++i)
         records.push_back(cell(named));
@@ -465,6 +469,7 @@ void WriteInterleavedPlugin() {
 }
 
 TEST_F(LargeLoad, ReferencesLookedUpAheadAmongObjectsFindWhatTheStoreFinds) {
+    RegisterActorKinds();
     RegisterWorldKinds();
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
     WriteInterleavedPlugin();
@@ -494,6 +499,16 @@ TEST_F(LargeLoad, ReferencesLookedUpAheadAmongObjectsFindWhatTheStoreFinds) {
                                        "\"Interleaved 3\""),
               std::string::npos);
     EXPECT_NE(sequential.warnings.find("non-BoundObject 'large_spell_0000001'"), std::string::npos);
+    // The actors went to the actors' list, before the others.
+    const std::size_t interleaved = sequentialCells.find("'Interleaved 1'");
+    const std::size_t actors = sequentialCells.find("  ACTORS\n", interleaved);
+    const std::size_t others = sequentialCells.find("  OTHERS\n", interleaved);
+    ASSERT_LT(actors, others);
+    for (const char* actor : {"REF large_npc_0000001 ", "REF large_creature_0000002 "}) {
+        const std::size_t at = sequentialCells.find(actor, interleaved);
+        EXPECT_GT(at, actors) << actor;
+        EXPECT_LT(at, others) << actor;
+    }
     // Blocks of a few cells each: most cells after the objects are read when
     // the store is blocks past them, the ones right after an object are not.
     for (std::size_t block : {std::size_t(0), std::size_t(2048)}) {
