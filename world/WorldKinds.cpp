@@ -3,11 +3,13 @@
 #include "objects/SceneLightServices.h"
 #include "records/CellServices.h"
 #include "records/DataHandler.h"
+#include "records/ParallelWork.h"
 #include "records/PtrList.h"
 #include "records/RecordKinds.h"
 #include "records/VRK3File.h"
 #include "world/BuiltInObjects.h"
 #include "world/CellLoader.h"
+#include "world/CellReferenceResolve.h"
 #include "world/LandKinds.h"
 #include "world/PathGridKinds.h"
 #include "world/ReferenceAnimation.h"
@@ -58,9 +60,7 @@ void MakeBuiltIns(DataHandler* handler) {
 }
 
 void ResolveCellReferences(DataHandler* handler) {
-    std::vector<VRK3Reference*> snapshot; // one for all cells
-    for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next)
-        CellOf(node->As<VRK3Form>())->ResolveReferences(handler, snapshot);
+    ResolveAllCellReferences(handler, WorkThreadsFor(handler->GetLoadThreads()));
 }
 
 int CountReferenceExtras(DataHandler* handler, int kind) {
