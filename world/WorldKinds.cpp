@@ -118,6 +118,7 @@ void InstallCellServices() {
         cell->Unload3D(nullptr);
     };
     services.getLand = [](VRK3Form* cell) { return CellOf(cell)->GetLand(); };
+    services.landIfAny = [](VRK3Form* cell) { return CellOf(cell)->GetLandIfAny(); };
     services.setLand = [](VRK3Form* cell, VRK3Form* land) { CellOf(cell)->SetLand(land); };
     services.landSceneNode = [](VRK3Form* land) -> NiAVObject* {
         return land ? static_cast<VRK3Land*>(land)->GetLandNode() : nullptr;

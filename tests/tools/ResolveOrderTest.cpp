@@ -20,6 +20,7 @@
 #include "objects/VRK3Race.h"
 #include "platform/MessageBox.h"
 #include "records/DataHandler.h"
+#include "records/LinkList.h"
 #include "records/ObjectList.h"
 #include "records/PtrList.h"
 #include "records/RecordKinds.h"
@@ -29,7 +30,9 @@
 #include "tests/records/StoreDump.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/LoadFilesAndDump.h"
+#include "world/LandTexture.h"
 #include "world/VRK3Cell.h"
+#include "world/VRK3Land.h"
 #include "world/VRK3Reference.h"
 #include "world/WorldKinds.h"
 
@@ -329,10 +332,22 @@ bool WriteDoorCells(std::uint32_t count) {
         Reference(file, ++number, MasterID("large_static", 7), 256, 0);
         file.CloseForm();
     }
+    // Its land shows the plug-in's one texture on every square.
+    file.BeginForm(MakeTag("LTEX"), 0);
+    Text(file, "NAME", "plugin_ground");
+    Ints(file, "INTV", {0});
+    Text(file, "DATA", "plugin_ground.dds");
+    file.CloseForm();
     file.BeginForm(MakeTag("CELL"), 0);
     Text(file, "NAME", "");
     Ints(file, "DATA", {2, 150, 150});
     Reference(file, ++number, MasterID("large_static", 3), Far, Far);
+    file.CloseForm();
+    file.BeginForm(MakeTag("LAND"), 0);
+    Ints(file, "INTV", {150, 150});
+    Ints(file, "DATA", {0x4});
+    const std::vector<std::uint16_t> squares(256, 1); // the file's texture 0
+    file.WriteChunk(MakeTag("VTEX"), squares.data(), 512);
     file.CloseForm();
     file.WriteRecordCount();
     return file.Close() && file.GetStatus() == VRK3File::StatusOk;
@@ -353,7 +368,7 @@ protected:
     // The store's dump, with what resolving set that a save does not show:
     // every object's use count and the records each NPC is linked to.
     StoreDump Load(std::uint32_t threads, const char* plugin = "Broken.qvp") {
-        std::string links;
+        std::string links, users;
         StoreDump dump = store_test::LoadFilesAndDump({plugin}, threads, [&](DataHandler& handler) {
             for (ObjectList* list : {handler.GetSpells(), handler.GetObjects()})
                 for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
@@ -385,8 +400,18 @@ protected:
                     }
                 links += '\n';
             }
+            // The lands each land texture counts as its users.
+            LinkList* textures = handler.GetRecordList(DataHandler::LandTextures);
+            for (LinkListNode* node = textures->Head(); node; node = node->next) {
+                auto* texture = node->As<LandTexture>();
+                users += std::string("texture ") + texture->GetID() + " used by";
+                for (VRK3Land* land : texture->GetUsers())
+                    users += " " + std::to_string(land->GetGridX()) + "," + std::to_string(land->GetGridY());
+                users += '\n';
+            }
         });
         dump.records += links;
+        dump.records += users;
         return dump;
     }
 
@@ -462,6 +487,8 @@ TEST_F(ResolveOrder, DoorsAndLockedReferencesResolveAsCellAfterCell) {
              "cell Door Cell_00003 large_static_0000003+@0 plugin_door+@64 plugin_door+@128>Wilderness "
              "large_container_0000001+@192 large_static_0000007+d@256 DoorMarker+@2 DoorMarker+@4\n",
              "cell Wilderness large_static_0000020+@4294156288 large_static_0000007+d@4294156288 ",
+             // The lands made for exterior cells without one show no texture.
+             "texture plugin_ground used by 150,150\n",
          })
         EXPECT_NE(dump.find(line), std::string::npos) << line;
 
