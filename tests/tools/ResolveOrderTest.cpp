@@ -294,7 +294,8 @@ void DoorDestination(VRK3File& file, float x, float y, const char* cell) {
 // after and to no cell by name, and by position to an exterior of the master
 // and to one that the plug-in adds last, beside plain references (one of a
 // static the plug-in deletes) and locked chests naming a key. A door's marker
-// joins its destination's list as the door resolves.
+// joins its destination's list as the door resolves. A cell of the master
+// moves one of its references to an earlier one.
 bool WriteDoorCells(std::uint32_t count) {
     VRK3File file("Data Files\\", "Doors.qvp", 1);
     if (!StartPluginOfMaster(file)) return false;
@@ -332,6 +333,15 @@ bool WriteDoorCells(std::uint32_t count) {
         Reference(file, ++number, MasterID("large_static", 7), 256, 0);
         file.CloseForm();
     }
+    // The master's fourth cell moves its first reference to its first cell
+    // (both interiors): as the walk reaches the fourth, past the first.
+    file.BeginForm(MakeTag("CELL"), 0);
+    Text(file, "NAME", MasterID("Large Interior", 3));
+    Ints(file, "DATA", {1, 0, 0});
+    Ints(file, "MVRF", {0x01000000 | 19});
+    Text(file, "CNAM", MasterID("Large Interior", 0));
+    Reference(file, 0x01000000 | 19, MasterID("large_static", 21), 320, 0);
+    file.CloseForm();
     // Its land shows the plug-in's one texture on every square.
     file.BeginForm(MakeTag("LTEX"), 0);
     Text(file, "NAME", "plugin_ground");
@@ -489,6 +499,8 @@ TEST_F(ResolveOrder, DoorsAndLockedReferencesResolveAsCellAfterCell) {
              "cell Wilderness large_static_0000020+@4294156288 large_static_0000007+d@4294156288 ",
              // The lands made for exterior cells without one show no texture.
              "texture plugin_ground used by 150,150\n",
+             // A reference moved into a cell the walk has passed stays as read.
+             "large_static_0000021-@320\n",
          })
         EXPECT_NE(dump.find(line), std::string::npos) << line;
 
