@@ -31,9 +31,10 @@ void ResolveCellAfterCell(DataHandler* handler) {
 // what the walk does besides changes neither the lists those references are
 // in nor any object's deleted flag, as long as no cell has moved references:
 //   - a door finds its destination by name or grid (reading cells only) and
-//     appends its marker to the other references of that cell, or deletes
-//     the marker when there is no such cell. The marker is a new reference,
-//     made resolved, so the walk reaching it changes nothing;
+//     puts its marker last among the other references of that cell, or
+//     deletes the marker when there is no such cell. Markers are made
+//     resolved and no load clears that (it clears it only on the references
+//     it reads), so the walk reaching one, or missing it, changes nothing;
 //   - a key is marked as a key (an object's trait, not its deleted flag).
 // So without moved references every reference that resolves alone is
 // resolved by the walk, wherever it stands in it, with the same outcome:
