@@ -52,6 +52,8 @@ struct CellServices {
 
     // The land of an exterior cell (null for none) and its height data.
     VRK3Form* (*getLand)(VRK3Form* cell) = nullptr;
+    // The cell's land as it is: null where getLand would make one.
+    VRK3Form* (*landIfAny)(VRK3Form* cell) = nullptr;
     // The cell's path grid, or null.
     VRK3Form* (*getPathGrid)(VRK3Form* cell) = nullptr;
     // Gives the cell a land read from a file; a previous land is destroyed.

@@ -59,17 +59,19 @@ void InitializeDialogue(DataHandler* handler) {
     if (handler->GetLoadedFileCount() != 1) SortTopicsByIDLength();
     LinkList* list = handler->GetRecordList(DataHandler::Dialogues);
     if (!list) return;
-    std::vector<VRK3Dialogue*> topics;
-    topics.reserve(list->Count());
+    std::vector<VRK3Form*> records;
+    records.reserve(list->Count());
     for (LinkListNode* node = list->Head(); node; node = node->next)
-        if (auto* topic = dynamic_cast<VRK3Dialogue*>(node->As<VRK3Form>())) topics.push_back(topic);
+        records.push_back(node->As<VRK3Form>());
     // Checking a chain only reads the topic and its responses and reports:
     // the topics are checked on the load threads, their reports given in
-    // topic order afterwards.
-    ForEachRangeReportingInOrder(topics.size(), WorkThreadsFor(handler->GetLoadThreads()),
+    // topic order afterwards. Which records are topics is asked there too, so
+    // that this thread does not wait for each record to be read in.
+    ForEachRangeReportingInOrder(records.size(), WorkThreadsFor(handler->GetLoadThreads()),
                                  [&](std::size_t begin, std::size_t end) {
                                      for (std::size_t i = begin; i < end; ++i)
-                                         topics[i]->VerifyInfoChain();
+                                         if (auto* topic = dynamic_cast<VRK3Dialogue*>(records[i]))
+                                             topic->VerifyInfoChain();
                                  });
 }
 

@@ -130,7 +130,10 @@ void PrepareTextureSave(DataHandler* handler) {
     LandTexture::ResetSaveCounter();
 }
 
-// After the last file: each exterior land joins the users of its textures.
+// After the last file: each exterior land joins the users of its textures,
+// in cell order. A cell without a land is given one (getLand makes it through
+// makeLand above), whose squares name no texture: it joins none, and its
+// squares need not be looked at.
 void RegisterLandUsers(DataHandler* handler) {
     if (handler->IsMerging()) return;
     const CellServices& cells = GetCellServices();
@@ -139,7 +142,10 @@ void RegisterLandUsers(DataHandler* handler) {
     for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next) {
         VRK3Form* cell = node->As<VRK3Form>();
         if (cells.isInterior(cell)) continue;
-        if (auto* land = static_cast<VRK3Land*>(cells.getLand(cell))) land->RegisterTextureUsers(textures);
+        // Without the question every land is looked at.
+        const bool hadLand = !cells.landIfAny || cells.landIfAny(cell);
+        auto* land = static_cast<VRK3Land*>(cells.getLand(cell));
+        if (land && hadLand) land->RegisterTextureUsers(textures);
     }
 }
 

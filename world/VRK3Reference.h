@@ -92,6 +92,10 @@ public:
     bool IsRespawn() override;
     AIData* GetAIData() override;
     void Resolve(DataHandler* handler) override;
+    // Whether Resolve changes nothing but the reference itself: it has no
+    // door destination (whose cell is looked up and given the marker) and
+    // no lock naming a key (which is marked as one).
+    bool ResolvesAlone() const { return !door_ && !(lock_ && lock_->key); }
     void ReleaseClones(VRK3Object* reference) override;
     bool IsEditorMarker() override;
     void SetSceneNode(NiAVObject* node) override;

@@ -3,11 +3,13 @@
 #include "objects/SceneLightServices.h"
 #include "records/CellServices.h"
 #include "records/DataHandler.h"
+#include "records/ParallelWork.h"
 #include "records/PtrList.h"
 #include "records/RecordKinds.h"
 #include "records/VRK3File.h"
 #include "world/BuiltInObjects.h"
 #include "world/CellLoader.h"
+#include "world/CellReferenceResolve.h"
 #include "world/LandKinds.h"
 #include "world/PathGridKinds.h"
 #include "world/ReferenceAnimation.h"
@@ -58,9 +60,7 @@ void MakeBuiltIns(DataHandler* handler) {
 }
 
 void ResolveCellReferences(DataHandler* handler) {
-    std::vector<VRK3Reference*> snapshot; // one for all cells
-    for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next)
-        CellOf(node->As<VRK3Form>())->ResolveReferences(handler, snapshot);
+    ResolveAllCellReferences(handler, WorkThreadsFor(handler->GetLoadThreads()));
 }
 
 int CountReferenceExtras(DataHandler* handler, int kind) {
@@ -118,6 +118,7 @@ void InstallCellServices() {
         cell->Unload3D(nullptr);
     };
     services.getLand = [](VRK3Form* cell) { return CellOf(cell)->GetLand(); };
+    services.landIfAny = [](VRK3Form* cell) { return CellOf(cell)->GetLandIfAny(); };
     services.setLand = [](VRK3Form* cell, VRK3Form* land) { CellOf(cell)->SetLand(land); };
     services.landSceneNode = [](VRK3Form* land) -> NiAVObject* {
         return land ? static_cast<VRK3Land*>(land)->GetLandNode() : nullptr;

@@ -9,6 +9,7 @@
 #include "actors/VRK3ObjectCONT.h"
 #include "actors/VRK3ObjectCREA.h"
 #include "actors/VRK3ObjectNPC.h"
+#include "objects/VRK3ObjectDOOR.h"
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3Class.h"
 #include "objects/VRK3Faction.h"
@@ -19,7 +20,9 @@
 #include "objects/VRK3Race.h"
 #include "platform/MessageBox.h"
 #include "records/DataHandler.h"
+#include "records/LinkList.h"
 #include "records/ObjectList.h"
+#include "records/PtrList.h"
 #include "records/RecordKinds.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
@@ -27,6 +30,10 @@
 #include "tests/records/StoreDump.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/LoadFilesAndDump.h"
+#include "world/LandTexture.h"
+#include "world/VRK3Cell.h"
+#include "world/VRK3Land.h"
+#include "world/VRK3Reference.h"
 #include "world/WorldKinds.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +41,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -265,6 +273,96 @@ bool WritePlacedChests(std::uint32_t count) {
     return file.Close() && file.GetStatus() == VRK3File::StatusOk;
 }
 
+// A placed reference: its number, its object and where it stands, with
+// `more` sub-records (a door's destination, a lock) between.
+void Reference(VRK3File& file, std::uint32_t number, const std::string& object, float x, float y,
+               const std::function<void()>& more = {}) {
+    Ints(file, "FRMR", {static_cast<std::int32_t>(number)});
+    Text(file, "NAME", object);
+    if (more) more();
+    const float place[6] = {x, y, 0, 0, 0, 0};
+    file.WriteChunk(MakeTag("DATA"), place, sizeof place);
+}
+
+void DoorDestination(VRK3File& file, float x, float y, const char* cell) {
+    const float place[6] = {x, y, 0, 0, 0, 0};
+    file.WriteChunk(MakeTag("DODT"), place, sizeof place);
+    if (cell) Text(file, "DNAM", cell);
+}
+
+// Cells whose doors lead to the cell before, to themselves, to the cell
+// after and to no cell by name, and by position to an exterior of the master
+// and to one that the plug-in adds last, beside plain references (one of a
+// static the plug-in deletes) and locked chests naming a key. A door's marker
+// joins its destination's list as the door resolves. A cell of the master
+// moves one of its references to an earlier one.
+bool WriteDoorCells(std::uint32_t count) {
+    VRK3File file("Data Files\\", "Doors.qvp", 1);
+    if (!StartPluginOfMaster(file)) return false;
+    file.BeginForm(MakeTag("STAT"), 0);
+    Text(file, "NAME", MasterID("large_static", 7));
+    Ints(file, "DELE", {0});
+    file.CloseForm();
+    VRK3ObjectDOOR door;
+    door.SetID("plugin_door");
+    door.Save(&file);
+    constexpr float Far = 150 * 8192.0f + 100; // in the exterior the plug-in adds
+    std::uint32_t number = 0;
+    for (std::uint32_t n = 0; n < count; ++n) {
+        file.BeginForm(MakeTag("CELL"), 0);
+        Text(file, "NAME", Numbered("Door Cell", n));
+        Ints(file, "DATA", {1, 0, 0});
+        const std::string named[4] = {Numbered("Door Cell", n == 0 ? count - 1 : n - 1),
+                                      Numbered("Door Cell", n), Numbered("Door Cell", (n + 1) % count),
+                                      "No Such Cell"};
+        Reference(file, ++number, MasterID("large_static", n % 10), 0, 0);
+        Reference(file, ++number, "plugin_door", 64, 0,
+                  [&] { DoorDestination(file, static_cast<float>(n), 20, named[n % 4].c_str()); });
+        Reference(file, ++number, "plugin_door", 128, 0, [&] {
+            // The master's first cell is an interior; its second an exterior at (-99, -100).
+            if (n % 2)
+                DoorDestination(file, -99 * 8192.0f + static_cast<float>(n), -100 * 8192.0f + 10, nullptr);
+            else
+                DoorDestination(file, Far + static_cast<float>(n), Far, nullptr);
+        });
+        if (n % 3 == 0)
+            Reference(file, ++number, "large_container_0000001", 192, 0, [&] {
+                Ints(file, "FLTV", {20});
+                Text(file, "KNAM", "large_misc_0000003");
+            });
+        Reference(file, ++number, MasterID("large_static", 7), 256, 0);
+        file.CloseForm();
+    }
+    // The master's fourth cell moves its first reference to its first cell
+    // (both interiors): as the walk reaches the fourth, past the first.
+    file.BeginForm(MakeTag("CELL"), 0);
+    Text(file, "NAME", MasterID("Large Interior", 3));
+    Ints(file, "DATA", {1, 0, 0});
+    Ints(file, "MVRF", {0x01000000 | 19});
+    Text(file, "CNAM", MasterID("Large Interior", 0));
+    Reference(file, 0x01000000 | 19, MasterID("large_static", 21), 320, 0);
+    file.CloseForm();
+    // Its land shows the plug-in's one texture on every square.
+    file.BeginForm(MakeTag("LTEX"), 0);
+    Text(file, "NAME", "plugin_ground");
+    Ints(file, "INTV", {0});
+    Text(file, "DATA", "plugin_ground.dds");
+    file.CloseForm();
+    file.BeginForm(MakeTag("CELL"), 0);
+    Text(file, "NAME", "");
+    Ints(file, "DATA", {2, 150, 150});
+    Reference(file, ++number, MasterID("large_static", 3), Far, Far);
+    file.CloseForm();
+    file.BeginForm(MakeTag("LAND"), 0);
+    Ints(file, "INTV", {150, 150});
+    Ints(file, "DATA", {0x4});
+    const std::vector<std::uint16_t> squares(256, 1); // the file's texture 0
+    file.WriteChunk(MakeTag("VTEX"), squares.data(), 512);
+    file.CloseForm();
+    file.WriteRecordCount();
+    return file.Close() && file.GetStatus() == VRK3File::StatusOk;
+}
+
 class ResolveOrder : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -280,7 +378,7 @@ protected:
     // The store's dump, with what resolving set that a save does not show:
     // every object's use count and the records each NPC is linked to.
     StoreDump Load(std::uint32_t threads, const char* plugin = "Broken.qvp") {
-        std::string links;
+        std::string links, users;
         StoreDump dump = store_test::LoadFilesAndDump({plugin}, threads, [&](DataHandler& handler) {
             for (ObjectList* list : {handler.GetSpells(), handler.GetObjects()})
                 for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
@@ -296,8 +394,34 @@ protected:
                     }
                     links += '\n';
                 }
+            // What resolving set on the references, list by list, markers included.
+            for (PtrListNode* node = handler.GetCells()->Head(); node; node = node->next) {
+                auto* cell = static_cast<VRK3Cell*>(node->As<VRK3Form>());
+                links += std::string("cell ") + cell->GetID();
+                for (ObjectList* list : {&cell->GetOtherReferences(), &cell->GetMobileReferences()})
+                    for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
+                        auto* reference = static_cast<VRK3Reference*>(object);
+                        char at[32];
+                        std::snprintf(at, sizeof at, "@%.0f", double(reference->GetStoredPosition().x));
+                        links += std::string(" ") + reference->GetID() + (reference->IsResolved() ? "+" : "-") +
+                                 (reference->IsDeleted() ? "d" : "") + at;
+                        if (VRK3DoorDestination* door = reference->GetDoorDestination())
+                            links += std::string(">") + (door->cell ? door->cell->GetID() : "?");
+                    }
+                links += '\n';
+            }
+            // The lands each land texture counts as its users.
+            LinkList* textures = handler.GetRecordList(DataHandler::LandTextures);
+            for (LinkListNode* node = textures->Head(); node; node = node->next) {
+                auto* texture = node->As<LandTexture>();
+                users += std::string("texture ") + texture->GetID() + " used by";
+                for (VRK3Land* land : texture->GetUsers())
+                    users += " " + std::to_string(land->GetGridX()) + "," + std::to_string(land->GetGridY());
+                users += '\n';
+            }
         });
         dump.records += links;
+        dump.records += users;
         return dump;
     }
 
@@ -353,6 +477,35 @@ TEST_F(ResolveOrder, InventoriesOfPlacedActorsCountTheirItemsUsesAsInOrder) {
     }
     EXPECT_SAME_STORE(sequential, Load(0, "Chests.qvp"));
     EXPECT_SAME_STORE(sequential, Load(2, "Chests.qvp"));
+}
+
+TEST_F(ResolveOrder, DoorsAndLockedReferencesResolveAsCellAfterCell) {
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 20000, false));
+    // More cells than one range of the work takes.
+    ASSERT_TRUE(WriteDoorCells(700));
+    const StoreDump sequential = Load(1, "Doors.qvp");
+    ASSERT_TRUE(sequential.loaded);
+    const std::string& dump = sequential.records;
+    // Doors find their cells by name (none for the missing one) and by
+    // position, and leave their markers there; references of the deleted
+    // static are deleted, in the master's cells too.
+    for (const char* line : {
+             "cell Door Cell_00001 large_static_0000001+@0 plugin_door+@64>Door Cell_00001 "
+             "plugin_door+@128>Wilderness large_static_0000007+d@256 DoorMarker+@1\n",
+             "cell Door Cell_00002 large_static_0000002+@0 plugin_door+@64>Door Cell_00003 "
+             "plugin_door+@128>Wilderness large_static_0000007+d@256\n",
+             "cell Door Cell_00003 large_static_0000003+@0 plugin_door+@64 plugin_door+@128>Wilderness "
+             "large_container_0000001+@192 large_static_0000007+d@256 DoorMarker+@2 DoorMarker+@4\n",
+             "cell Wilderness large_static_0000020+@4294156288 large_static_0000007+d@4294156288 ",
+             // The lands made for exterior cells without one show no texture.
+             "texture plugin_ground used by 150,150\n",
+             // A reference moved into a cell the walk has passed stays as read.
+             "large_static_0000021-@320\n",
+         })
+        EXPECT_NE(dump.find(line), std::string::npos) << line;
+
+    EXPECT_SAME_STORE(sequential, Load(0, "Doors.qvp"));
+    EXPECT_SAME_STORE(sequential, Load(3, "Doors.qvp"));
 }
 
 } // namespace
