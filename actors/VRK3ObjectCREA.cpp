@@ -122,8 +122,9 @@ bool VRK3ObjectCREA::Save(VRK3File* file) {
 }
 
 void VRK3ObjectCREA::Resolve(DataHandler* handler) {
-    ai_.Spells().Resolve(handler, this);
-    ai_.ResolvePackages(handler);
+    const ActorLookups* ahead = ai_.TakeLookups(handler);
+    ai_.ResolveSpells(handler, ahead);
+    ai_.ResolvePackages(handler, ahead);
     ai_.ResolveDestinations(handler);
     if (!soundGen_.IsResolved()) {
         // Reported before the field forgets its ID (SetRecord).
