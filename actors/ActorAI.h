@@ -39,6 +39,9 @@ struct ActorLookups {
     VRK3Object* hair = nullptr;
     // An auto-calculated NPC's calculation from those; null: none made.
     std::unique_ptr<NPCAutoCalcResult> autoCalc;
+    // A creature's sound-generating creature, when looked up.
+    bool soundGenLookedUp = false;
+    VRK3Object* soundGen = nullptr;
 };
 
 class ActorAI {

@@ -60,7 +60,8 @@ VRK3Object* AsLookingUpActor(VRK3Object* object) {
 
 // Why the answers are those the in-order walk would get:
 //   - What a look-up reads: the actor's own IDs (its spells', its packages'
-//     targets', an NPC's race, class, faction, head and hair), the ID map,
+//     targets', an NPC's race, class, faction, head and hair, a creature's
+//     sound-generating creature's), the ID map,
 //     the race, class and faction lists through their indexes, and a found
 //     record's tag. An auto-calculated NPC's calculation reads besides its
 //     own data (level, rank, flags, ID), the race, class and faction found,

@@ -62,7 +62,7 @@ public:
     void CopyFrom(VRK3Object* source, bool flag) override;
     void Resolve(DataHandler* handler) override;
     // What Resolve looks up by ID, ahead of it (ActorAI::LookUpAhead).
-    void LookUpAhead(DataHandler* handler, ActorLookups* lookups) { ai_.LookUpAhead(handler, lookups); }
+    void LookUpAhead(DataHandler* handler, ActorLookups* lookups);
 
     int32_t GetLevel() override { return data_.level; }
     const char* GetTypeName() override;

@@ -362,7 +362,8 @@ TEST_F(ResolveOrder, InventoriesOfPlacedActorsCountTheirItemsUsesAsInOrder) {
 
 // An object whose Resolve changes what IDs name, as no kind of the editor
 // does: the spell ID large_spell_0000003 comes to name large_spell_0000004,
-// the static ID large_static_0000002 the static large_static_0000003, and a
+// the static ID large_static_0000002 the static large_static_0000003, the
+// creature ID large_creature_0000001 the creature large_creature_0000002, and a
 // new race of the ID large_def_0000000 comes first in the race list. The
 // actors resolved after it must see that, whatever was looked up before.
 class StateChanger : public BoundObject {
@@ -376,6 +377,7 @@ public:
         ObjectIDMap& ids = *handler->GetObjectIDMap();
         ids.Set("large_spell_0000003", handler->FindObject("large_spell_0000004"));
         ids.Set("large_static_0000002", handler->FindObject("large_static_0000003"));
+        ids.Set("large_creature_0000001", handler->FindObject("large_creature_0000002"));
         race = new VRK3Race();
         race->SetID("large_def_0000000");
         handler->GetRecordList(DataHandler::Races)->InsertAt(race, 0);
@@ -417,6 +419,7 @@ bool WriteChangingPlugin(std::uint32_t count) {
         VRK3ObjectCREA creature;
         creature.SetID(Numbered("changed_creature", n).c_str());
         creature.AddSpell(named.Make<VRK3ObjectSPEL>("large_spell_0000003"));
+        creature.SetSoundGenCreatureID("large_creature_0000001");
         aim(creature);
         creature.Save(&file);
     }
@@ -437,9 +440,10 @@ TEST_F(ResolveOrder, ActorsResolvedAfterAChangeOfWhatIDsNameSeeTheChange) {
                 VRK3Object* spell4 = handler.FindObject("large_spell_0000004");
                 VRK3Object* spell5 = handler.FindObject("large_spell_0000005");
                 VRK3Object* static3 = handler.FindObject("large_static_0000003");
-                ASSERT_TRUE(spell4 && spell5 && static3 && StateChanger::race);
+                VRK3Object* creature2 = handler.FindObject("large_creature_0000002");
+                ASSERT_TRUE(spell4 && spell5 && static3 && creature2 && StateChanger::race);
                 // How many of the actors miss each change.
-                int spells = 0, targets = 0, races = 0;
+                int spells = 0, targets = 0, races = 0, soundGens = 0;
                 for (VRK3Object* object = handler.GetObjects()->First(); object; object = object->GetNext()) {
                     const std::string id = object->GetID();
                     if (id.rfind("changed_", 0) != 0) continue;
@@ -453,10 +457,13 @@ TEST_F(ResolveOrder, ActorsResolvedAfterAChangeOfWhatIDsNameSeeTheChange) {
                     if (packages->Count() != 1 || packages->Head()->As<ActivatePack>()->target.object != static3)
                         ++targets;
                     if (npc && static_cast<VRK3ObjectNPC*>(object)->GetRace() != StateChanger::race) ++races;
+                    if (!npc && static_cast<VRK3ObjectCREA*>(object)->GetSoundGenCreature() != creature2)
+                        ++soundGens;
                 }
                 EXPECT_EQ(spells, 0);
                 EXPECT_EQ(targets, 0);
                 EXPECT_EQ(races, 0);
+                EXPECT_EQ(soundGens, 0);
             });
         ASSERT_TRUE(dump.loaded);
         EXPECT_EQ(checked, 1400);
