@@ -131,9 +131,9 @@ const char* RecordLookupID(VRK3Form* record);
 // and the check of each topic's response chain; and, just before the objects
 // resolve, the creatures' and NPCs' look-ups by ID (spells, package targets,
 // an NPC's race, class, faction, head and hair, a creature's sound-generating
-// creature) and auto-calculated NPCs'
-// calculation, each kept with the actor for its Resolve, which takes them
-// while DataHandler::LookupChanges is as it was (LookUpActorsAhead).
+// creature) and auto-calculated NPCs' calculation, each kept with the actor
+// for its Resolve, which takes them while DataHandler::LookupChanges is as it
+// was (LookUpActorsAhead).
 // The other objects' links (leveled lists' entries, scripts) are each one
 // hashed look-up, found in Resolve itself.
 // The objects' Resolve stays in order on the store's thread: an NPC's or
