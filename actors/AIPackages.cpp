@@ -91,9 +91,16 @@ AIPack* CopyPack(const AIPack* pack) {
     }
 }
 
-// Looks a target up; the ID is given up either way.
-bool ResolveTarget(AITarget& target, DataHandler* handler) {
-    if (!target.object) target.object = handler->FindObject(target.id.c_str());
+// The target a package aims at, or null for a package that aims at none.
+AITarget* TargetOf(AIPack* pack) {
+    if (IsEscortOrFollow(pack)) return &static_cast<EscortPack*>(pack)->target;
+    if (pack->type == AIPack::Activate) return &static_cast<ActivatePack*>(pack)->target;
+    return nullptr;
+}
+
+// Looks a target up (or takes the look-up made ahead); the ID is given up either way.
+bool ResolveTarget(AITarget& target, DataHandler* handler, VRK3Object* const* lookedUp) {
+    if (!target.object) target.object = lookedUp ? *lookedUp : handler->FindObject(target.id.c_str());
     const bool found = target.object != nullptr;
     if (found) target.id.clear();
     return found;
@@ -294,13 +301,13 @@ void SaveAIPack(AIPack* pack, VRK3File* file) {
     }
 }
 
-bool ResolveAIPack(AIPack* pack, LinkListNode* node, DataHandler* handler) {
+bool ResolveAIPack(AIPack* pack, LinkListNode* node, DataHandler* handler, VRK3Object* const* target) {
     if (!pack || !handler) return true;
     bool keep = true;
     if (IsEscortOrFollow(pack)) {
         auto* escort = static_cast<EscortPack*>(pack);
         const std::string targetID = escort->target.id;
-        if (!ResolveTarget(escort->target, handler)) {
+        if (!ResolveTarget(escort->target, handler, target)) {
             ReportWarning("Unable to locate target '%s' in %s init.", targetID.c_str(), PackName(pack));
             keep = false;
         }
@@ -323,7 +330,7 @@ bool ResolveAIPack(AIPack* pack, LinkListNode* node, DataHandler* handler) {
     } else if (pack->type == AIPack::Activate) {
         auto* activate = static_cast<ActivatePack*>(pack);
         const std::string targetID = activate->target.id;
-        if (!ResolveTarget(activate->target, handler)) {
+        if (!ResolveTarget(activate->target, handler, target)) {
             ReportWarning("Unable to locate target object '%s' in ActivatePack init.", targetID.c_str());
             keep = false;
         }
@@ -336,10 +343,29 @@ bool ResolveAIPack(AIPack* pack, LinkListNode* node, DataHandler* handler) {
 }
 
 void ResolveAIPackList(LinkList* list, DataHandler* handler) {
+    ResolveAIPackList(list, handler, nullptr);
+}
+
+std::uint32_t LookUpAIPackTargets(const LinkList* list, DataHandler* handler, VRK3Object** targets,
+                                  std::uint32_t most) {
+    if (!list) return 0;
+    if (list->Count() > most) return most + 1;
+    std::uint32_t count = 0;
+    for (LinkListNode* node = list->Head(); node; node = node->next) {
+        // As ResolveAIPack would look up: a null handler resolves nothing.
+        AITarget* target = node->item && handler ? TargetOf(node->As<AIPack>()) : nullptr;
+        targets[count++] =
+            target && !target->object ? handler->FindObject(target->id.c_str()) : nullptr;
+    }
+    return count;
+}
+
+void ResolveAIPackList(LinkList* list, DataHandler* handler, VRK3Object* const* targets) {
     if (!list) return;
     for (LinkListNode* node = list->Head(); node;) {
         LinkListNode* next = node->next;
-        if (!node->item || !ResolveAIPack(node->As<AIPack>(), node, handler)) list->RemoveNode(node);
+        VRK3Object* const* target = targets ? targets++ : nullptr;
+        if (!node->item || !ResolveAIPack(node->As<AIPack>(), node, handler, target)) list->RemoveNode(node);
         node = next;
     }
 }

@@ -192,9 +192,18 @@ void SaveAIPack(AIPack* pack, VRK3File* file);
 // cannot be found is reported, freed and removed; a cell that cannot be found
 // is reported and the package keeps no cell.
 void ResolveAIPackList(LinkList* list, DataHandler* handler);
+// The target look-ups ResolveAIPackList makes, made beforehand: targets[i]
+// for the i-th node (null where it looks nothing up or finds nothing), for
+// at most `most` nodes; the count of nodes when it is no more than that, else
+// none is looked up and `most` + 1 is given. Only reads the list and the store.
+std::uint32_t LookUpAIPackTargets(const LinkList* list, DataHandler* handler, VRK3Object** targets,
+                                  std::uint32_t most);
+// ResolveAIPackList with the targets from LookUpAIPackTargets (which nothing
+// may have changed since) in place of looking them up.
+void ResolveAIPackList(LinkList* list, DataHandler* handler, VRK3Object* const* targets);
 // One package: false (and the package freed, the node's item null) when it is
-// to be dropped.
-bool ResolveAIPack(AIPack* pack, LinkListNode* node, DataHandler* handler);
+// to be dropped. `target`: null, or the pointer to the looked-up target.
+bool ResolveAIPack(AIPack* pack, LinkListNode* node, DataHandler* handler, VRK3Object* const* target = nullptr);
 
 // A deep copy (targets and cells shared, IDs not yet resolved copied); null
 // for a null list. The flag is kept for the callers that know the form.

@@ -1,6 +1,7 @@
 #include "actors/ActorAI.h"
 
 #include "actors/TravelDestinations.h"
+#include "records/DataHandler.h"
 #include "records/LinkList.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
@@ -49,7 +50,7 @@ void ActorAI::SaveAI(VRK3File* file) const {
 }
 
 void ActorAI::ResolvePackages(DataHandler* handler) {
-    ResolveAIPackList(packages_, handler);
+    ResolvePackages(handler, nullptr);
 }
 
 void ActorAI::ResolveDestinations(DataHandler* handler) {
@@ -57,6 +58,28 @@ void ActorAI::ResolveDestinations(DataHandler* handler) {
         ResolveNPCDestinations(data_.destinations, handler, owner_->GetID());
     else
         ResolveCreatureDestinations(data_.destinations, handler);
+}
+
+void ActorAI::ResolveSpells(DataHandler* handler, const ActorLookups* ahead) {
+    spells_.Resolve(handler, owner_, ahead && ahead->spellCount <= ActorLookups::Most ? ahead->spells : nullptr);
+}
+
+void ActorAI::ResolvePackages(DataHandler* handler, const ActorLookups* ahead) {
+    ResolveAIPackList(packages_, handler,
+                      ahead && ahead->targetCount <= ActorLookups::Most ? ahead->targets : nullptr);
+}
+
+void ActorAI::LookUpAhead(DataHandler* handler, ActorLookups* lookups) {
+    lookups->changes = handler->LookupChanges();
+    lookups->spellCount = spells_.LookUp(handler, lookups->spells, ActorLookups::Most);
+    lookups->targetCount = LookUpAIPackTargets(packages_, handler, lookups->targets, ActorLookups::Most);
+    lookups_ = lookups;
+}
+
+const ActorLookups* ActorAI::TakeLookups(DataHandler* handler) {
+    const ActorLookups* taken = lookups_;
+    lookups_ = nullptr;
+    return taken && handler && taken->changes == handler->LookupChanges() ? taken : nullptr;
 }
 
 void ActorAI::CopyFrom(const ActorAI& other) {

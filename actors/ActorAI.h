@@ -12,7 +12,37 @@
 class DataHandler;
 class LinkList;
 class VRK3File;
+class VRK3Form;
 class VRK3Object;
+struct NPCAutoCalcResult;
+
+// What a creature's or an NPC's Resolve looks up by ID, looked up ahead of
+// the store's in-order walk of its objects, on other threads
+// (LookUpActorsAhead), and an NPC's auto-calculation from what it found.
+// Kept with the store's LookupChanges of that time, they are taken while it
+// is unchanged, and otherwise the Resolve does all of it again itself.
+struct ActorLookups {
+    // Spells and packages of the few a record has; an actor with more looks
+    // those up itself.
+    static constexpr std::uint32_t Most = 4;
+    std::uint64_t changes = 0;
+    std::uint32_t spellCount = 0; // above Most: not looked up
+    std::uint32_t targetCount = 0;
+    SpellList::Found spells[Most];
+    VRK3Object* targets[Most] = {};
+    // An NPC's race, class, faction, head and hair (ResolveRaceClassFaction).
+    bool npcLinks = false;
+    VRK3Form* race = nullptr;
+    VRK3Form* npcClass = nullptr;
+    VRK3Form* faction = nullptr;
+    VRK3Object* head = nullptr;
+    VRK3Object* hair = nullptr;
+    // An auto-calculated NPC's calculation from those; null: none made.
+    std::unique_ptr<NPCAutoCalcResult> autoCalc;
+    // A creature's sound-generating creature, when looked up.
+    bool soundGenLookedUp = false;
+    VRK3Object* soundGen = nullptr;
+};
 
 class ActorAI {
 public:
@@ -41,6 +71,18 @@ public:
     void SaveAI(VRK3File* file) const;
     // The packages, then the destinations by the owner kind's rule.
     void ResolvePackages(DataHandler* handler);
+    // With the look-ups made ahead (null: none).
+    void ResolveSpells(DataHandler* handler, const ActorLookups* ahead);
+    void ResolvePackages(DataHandler* handler, const ActorLookups* ahead);
+    // Looks up into `lookups` what ResolveSpells and ResolvePackages would,
+    // and keeps a pointer to it (the caller keeps it alive until the owner's
+    // Resolve); reads only the lists of this record and the store. The NPC
+    // adds its own to what this gives.
+    void LookUpAhead(DataHandler* handler, ActorLookups* lookups);
+    // The look-ups kept, while the store's look-ups still give what they
+    // gave then; null otherwise or when none were made. Either way they are
+    // no longer kept.
+    const ActorLookups* TakeLookups(DataHandler* handler);
     void ResolveDestinations(DataHandler* handler);
     // Copies the spells, the AI data with the destinations, and the packages.
     void CopyFrom(const ActorAI& other);
@@ -54,4 +96,5 @@ private:
     LinkList* packages_;
     SpellList spells_;
     std::unique_ptr<AIRecordReader> reader_; // the Load under way
+    ActorLookups* lookups_ = nullptr;        // made ahead, until the Resolve
 };

@@ -100,6 +100,13 @@ void RegisterActorKinds() {
         RemoveDataHandlerStep(step, &ForgetNPCSpellChoices);
         AddDataHandlerStep(step, &ForgetNPCSpellChoices);
     }
+    RemoveDataHandlerStep(DataHandlerStep::ResolveAhead, &LookUpActorsAhead);
+    AddDataHandlerStep(DataHandlerStep::ResolveAhead, &LookUpActorsAhead);
+    for (DataHandlerStep step :
+         {DataHandlerStep::PrepareLoad, DataHandlerStep::ClearKinds, DataHandlerStep::InitializeObjects}) {
+        RemoveDataHandlerStep(step, &ForgetActorLookups);
+        AddDataHandlerStep(step, &ForgetActorLookups);
+    }
     RemoveDataHandlerStep(DataHandlerStep::InitializeObjects, &ResolveActorInventories);
     AddDataHandlerStep(DataHandlerStep::InitializeObjects, &ResolveActorInventories);
 }

@@ -105,10 +105,21 @@ const std::vector<VRK3ObjectSPEL*>* LoadSpellChoices(DataHandler* store) {
     return &spellChoices.spells;
 }
 
+// Where an auto-calculation writes: the NPC's own data, services and spells,
+// or places of their own for a calculation made ahead of the NPC's Resolve.
+struct AutoCalcTarget {
+    NPCData& data;
+    std::uint32_t& services;
+    SpellList& spells;
+    const VRK3Faction* faction;
+};
+
 class AutoCalculation {
 public:
-    AutoCalculation(VRK3ObjectNPC& npc, VRK3Race& race, VRK3Class& npcClass, DataHandler* store)
-        : npc_(npc), data_(npc.GetData()), race_(race.GetData()), raceSpells_(race.GetSpellList()),
+    AutoCalculation(VRK3ObjectNPC& npc, VRK3Race& race, VRK3Class& npcClass, DataHandler* store,
+                    const AutoCalcTarget& target)
+        : npc_(npc), data_(target.data), services_(target.services), spells_(target.spells),
+          faction_(target.faction), race_(race.GetData()), raceSpells_(race.GetSpellList()),
           class_(npcClass.GetData()), store_(store), levels_(float(int32_t(data_.level) - 1)) {
         for (const ClassData::SkillPair& pair : class_.skills) {
             if (pair.minor >= 0 && pair.minor < NPCData::SkillCount) ranks_[pair.minor] = SkillRank::Minor;
@@ -121,7 +132,7 @@ public:
         Skills();
         Pools();
         Reputation();
-        npc_.GetAIData()->services = class_.services;
+        services_ = class_.services;
         Spells();
     }
 
@@ -176,7 +187,7 @@ private:
     }
 
     void Reputation() {
-        if (!npc_.GetFaction()) {
+        if (!faction_) {
             data_.reputation = 0;
             return;
         }
@@ -207,7 +218,7 @@ private:
     }
 
     void Spells() {
-        SpellList& spells = npc_.GetSpells();
+        SpellList& spells = spells_;
         spells.Clear();
         if (!store_ || !store_->GetSpells()) return;
         const CasterStats caster = Caster();
@@ -288,6 +299,9 @@ private:
 
     VRK3ObjectNPC& npc_;
     NPCData& data_;
+    std::uint32_t& services_;
+    SpellList& spells_;
+    const VRK3Faction* faction_;
     const RaceData& race_;
     SpellList& raceSpells_;
     const ClassData& class_;
@@ -302,7 +316,30 @@ void ForgetNPCSpellChoices(DataHandler*) {
     spellChoices = NPCSpellChoices();
 }
 
+void PrepareNPCSpellChoices(DataHandler* store) {
+    if (store) LoadSpellChoices(store);
+}
+
 void VRK3ObjectNPC::AutoCalculate() {
     if (!GetRace() || !GetClass()) return;
-    AutoCalculation(*this, *GetRace(), *GetClass(), DataHandler::Current()).Run();
+    AutoCalculation(*this, *GetRace(), *GetClass(), DataHandler::Current(),
+                    {data_, ai_.Data().services, ai_.Spells(), faction_})
+        .Run();
+}
+
+bool VRK3ObjectNPC::AutoCalculateAhead(NPCAutoCalcResult& result, VRK3Race* race, VRK3Class* npcClass,
+                                       const VRK3Faction* faction) {
+    if (!race || !npcClass) return false;
+    result.data = data_;
+    result.spells.Resolve(nullptr, nullptr); // an empty resolved list, as the NPC's is when it is filled
+    AutoCalculation(*this, *race, *npcClass, DataHandler::Current(),
+                    {result.data, result.services, result.spells, faction})
+        .Run();
+    return true;
+}
+
+void VRK3ObjectNPC::TakeAutoCalculation(const NPCAutoCalcResult& result) {
+    data_ = result.data;
+    ai_.Data().services = result.services;
+    ai_.Spells().Copy(result.spells);
 }

@@ -139,3 +139,12 @@ private:
 // store's load threads, their warnings given in actor order and their items'
 // uses counted afterwards, so the result is that of resolving one by one.
 void ResolveActorInventories(DataHandler* handler);
+// Looks up, on the store's load threads, what the creatures' and NPCs'
+// Resolve will look up by ID, each keeping its own answers (ActorLookups),
+// so that the in-order walk of the objects takes them instead of waiting on
+// the map for each. The loader runs it after the spells resolved, just
+// before the objects do.
+void LookUpActorsAhead(DataHandler* handler);
+// Frees those look-ups; the loader runs it once the objects have resolved
+// (each actor's Resolve has taken its own), and before a load and a clearing.
+void ForgetActorLookups(DataHandler* handler);

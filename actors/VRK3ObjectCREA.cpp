@@ -121,14 +121,25 @@ bool VRK3ObjectCREA::Save(VRK3File* file) {
     return EndSave(file);
 }
 
+void VRK3ObjectCREA::LookUpAhead(DataHandler* handler, ActorLookups* lookups) {
+    ai_.LookUpAhead(handler, lookups);
+    if (!soundGen_.IsResolved() && !soundGen_.GetPendingID().empty()) {
+        lookups->soundGen = handler->FindObject(soundGen_.GetPendingID().c_str());
+        lookups->soundGenLookedUp = true;
+    }
+}
+
 void VRK3ObjectCREA::Resolve(DataHandler* handler) {
-    ai_.Spells().Resolve(handler, this);
-    ai_.ResolvePackages(handler);
+    const ActorLookups* ahead = ai_.TakeLookups(handler);
+    ai_.ResolveSpells(handler, ahead);
+    ai_.ResolvePackages(handler, ahead);
     ai_.ResolveDestinations(handler);
     if (!soundGen_.IsResolved()) {
         // Reported before the field forgets its ID (SetRecord).
         const std::string& id = soundGen_.GetPendingID();
-        VRK3Object* found = handler && !id.empty() ? handler->FindObject(id.c_str()) : nullptr;
+        VRK3Object* found = !handler || id.empty()           ? nullptr
+                            : ahead && ahead->soundGenLookedUp ? ahead->soundGen
+                                                               : handler->FindObject(id.c_str());
         if (!found && !id.empty())
             ReportWarning("Unable to find sound gen creature '%s' on object '%s'.", id.c_str(), GetID());
         // Its sounds are looked up as a creature's: another kind is not taken.

@@ -61,6 +61,8 @@ public:
     bool Save(VRK3File* file) override;
     void CopyFrom(VRK3Object* source, bool flag) override;
     void Resolve(DataHandler* handler) override;
+    // What Resolve looks up by ID, ahead of it (ActorAI::LookUpAhead).
+    void LookUpAhead(DataHandler* handler, ActorLookups* lookups);
 
     int32_t GetLevel() override { return data_.level; }
     const char* GetTypeName() override;

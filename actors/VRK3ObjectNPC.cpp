@@ -258,17 +258,59 @@ void VRK3ObjectNPC::ClearHeadAndHair() {
     head_ = hair_ = nullptr;
 }
 
-void VRK3ObjectNPC::Resolve(DataHandler* handler) {
+bool VRK3ObjectNPC::HasStoredPools() {
+    return IsPlayer() && (data_.health || data_.mana || data_.fatigue);
+}
+
+void VRK3ObjectNPC::LookUpAhead(DataHandler* handler, ActorLookups* ahead) {
     if (IsResolved()) return;
-    ai_.Spells().Resolve(handler, this);
-    ResolveRaceClassFaction();
+    ai_.LookUpAhead(handler, ahead);
+    // As ResolveRaceClassFaction finds them, in the current store.
+    if (DataHandler::Current() != handler) return;
+    ahead->npcLinks = true;
+    ahead->race = handler->FindRace(raceId_);
+    ahead->npcClass = handler->FindClass(classId_);
+    ahead->faction = handler->FindFaction(factionId_);
+    ahead->head = *headId_ ? handler->FindObject(headId_) : nullptr;
+    ahead->hair = *hairId_ ? handler->FindObject(hairId_) : nullptr;
+    // Resolve calculates from what it found, and from the NPC's own data,
+    // which nothing before that changes.
+    if (IsAutoCalc() && !HasStoredPools()) {
+        auto result = std::make_unique<NPCAutoCalcResult>();
+        if (AutoCalculateAhead(*result, static_cast<VRK3Race*>(ahead->race),
+                               static_cast<VRK3Class*>(ahead->npcClass),
+                               static_cast<const VRK3Faction*>(ahead->faction)))
+            ahead->autoCalc = std::move(result);
+    }
+}
+
+void VRK3ObjectNPC::Resolve(DataHandler* handler) {
+    const ActorLookups* ahead = ai_.TakeLookups(handler);
+    if (IsResolved()) return;
+    // What was found ahead holds for the store that ResolveRaceClassFaction
+    // and AutoCalculate ask, the current one.
+    if (DataHandler::Current() != handler) ahead = nullptr;
+    ai_.ResolveSpells(handler, ahead);
+    if (ahead && ahead->npcLinks) {
+        race_ = static_cast<VRK3Race*>(ahead->race);
+        class_ = static_cast<VRK3Class*>(ahead->npcClass);
+        faction_ = static_cast<VRK3Faction*>(ahead->faction);
+        head_ = ahead->head;
+        hair_ = ahead->hair;
+    } else {
+        ResolveRaceClassFaction();
+    }
     // A player with stored pools keeps them; its packages and destinations,
     // which it never saves, stay as read (their IDs are kept, never left dangling).
-    const bool storedPlayer = IsPlayer() && (data_.health || data_.mana || data_.fatigue);
-    if (!storedPlayer) {
-        ai_.ResolvePackages(handler);
+    if (!HasStoredPools()) {
+        ai_.ResolvePackages(handler, ahead);
         ai_.ResolveDestinations(handler);
-        if (IsAutoCalc()) AutoCalculate();
+        if (IsAutoCalc()) {
+            if (ahead && ahead->autoCalc)
+                TakeAutoCalculation(*ahead->autoCalc);
+            else
+                AutoCalculate();
+        }
     }
     if (!IsAutoCalc() && race_) {
         // The race grants its spells anyway.

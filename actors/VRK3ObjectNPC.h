@@ -34,6 +34,13 @@ struct NPCData {
 };
 static_assert(sizeof(NPCData) == 52);
 
+// What an auto-calculation made ahead gives (VRK3ObjectNPC::AutoCalculateAhead).
+struct NPCAutoCalcResult {
+    NPCData data;
+    std::uint32_t services = 0;
+    SpellList spells;
+};
+
 class VRK3ObjectNPC : public ObjectRecord<VRK3Actor> {
 public:
     static constexpr std::uint32_t FemaleFlag = 0x1;
@@ -131,12 +138,21 @@ public:
     void SetHairId(const char* id);
     void ClearHeadAndHair();
     void ResolveRaceClassFaction();
+    // ActorAI::LookUpAhead with the NPC's own look-ups and, when it is
+    // auto-calculated, its calculation from them (none once resolved).
+    void LookUpAhead(DataHandler* handler, ActorLookups* lookups);
     // ID "Player" in any letter case.
     bool IsPlayer();
     static bool IsPlayerName(const char* id);
     // Attributes, skills, pools, reputation, services and spells from race,
     // class and level (NPCAutoCalc.cpp); nothing without a race and a class.
     void AutoCalculate();
+    // AutoCalculate from these race, class and faction into the result, the
+    // NPC unchanged (false and nothing done without a race and a class);
+    // taking the result then changes the NPC as AutoCalculate would have.
+    bool AutoCalculateAhead(NPCAutoCalcResult& result, VRK3Race* race, VRK3Class* npcClass,
+                            const VRK3Faction* faction);
+    void TakeAutoCalculation(const NPCAutoCalcResult& result);
     // The columns of its text line after the type, and those read back
     // (ActorText.cpp).
     void ExportFields(TextExportFile& file);
@@ -144,6 +160,8 @@ public:
 
 private:
     void ReadNPDT(VRK3File* file);
+    // The player with pools of its own, which keeps them and its AI as read.
+    bool HasStoredPools();
     // What EquipDefaultItems puts on, without the rebuild.
     void ChooseDefaultItems();
 
@@ -165,5 +183,8 @@ private:
 // Drops what NPC auto-calculation gathered from the store during a load (a
 // step of every load and clearing).
 void ForgetNPCSpellChoices(DataHandler* handler);
+// Gathers them now, so that auto-calculations during the load only read them
+// (and may run on several threads at once).
+void PrepareNPCSpellChoices(DataHandler* store);
 void ExportNPCData(const char* path, bool modifiedOnly);
 void ImportNPCData(const char* path);

@@ -105,7 +105,37 @@ void SpellList::Save(VRK3File* file) const {
     }
 }
 
+void SpellList::CopyID(const char* buffer, char* id) {
+    // The ID ends at its zero byte or the buffer's end; copied to the stack,
+    // since the buffer goes once resolved and most IDs are too long for a
+    // string's own space.
+    const std::string_view text = IDOf(buffer);
+    std::memcpy(id, text.data(), text.size());
+    id[text.size()] = '\0';
+}
+
+SpellList::Found SpellList::Find(DataHandler* store, const char* id) {
+    VRK3Object* record = store ? store->FindObject(id) : nullptr;
+    return {record, record && record->GetTag() == TagSPEL};
+}
+
+std::uint32_t SpellList::LookUp(DataHandler* store, Found* found, std::uint32_t most) const {
+    if (resolved_) return 0;
+    if (items_.Count() > most) return most + 1;
+    std::uint32_t count = 0;
+    for (LinkListNode* node = items_.Head(); node; node = node->next) {
+        char id[IDSize + 1];
+        CopyID(node->As<char>(), id);
+        found[count++] = Find(store, id);
+    }
+    return count;
+}
+
 void SpellList::Resolve(DataHandler* store, VRK3Form* owner) {
+    Resolve(store, owner, nullptr);
+}
+
+void SpellList::Resolve(DataHandler* store, VRK3Form* owner, const Found* lookedUp) {
     if (resolved_) return;
     resolved_ = true;
     if (items_.Count() == 0) return;
@@ -117,15 +147,11 @@ void SpellList::Resolve(DataHandler* store, VRK3Form* owner) {
     for (LinkListNode* node = items_.Head(); node; node = next) {
         next = node->next;
         char* buffer = node->As<char>();
-        // The ID ends at its zero byte or the buffer's end; copied to the
-        // stack, since the buffer goes below and most IDs are too long for
-        // a string's own space.
         char id[IDSize + 1];
-        const std::string_view text = IDOf(buffer);
-        std::memcpy(id, text.data(), text.size());
-        id[text.size()] = '\0';
-        VRK3Object* found = store ? store->FindObject(id) : nullptr;
-        VRK3Object* spell = found && found->GetTag() == TagSPEL ? found : nullptr;
+        if (!lookedUp) CopyID(buffer, id);
+        const Found lookup = lookedUp ? *lookedUp++ : Find(store, id);
+        VRK3Object* found = lookup.record;
+        VRK3Object* spell = lookup.spell ? found : nullptr;
         // A repeated ID is dropped and so counts no second use (the nodes
         // not yet resolved hold ID buffers, never a spell).
         const bool listed = spell && !items_.Contains(spell);
@@ -137,8 +163,10 @@ void SpellList::Resolve(DataHandler* store, VRK3Form* owner) {
             if (listed)
                 for (std::int32_t use = 0; use < uses; ++use)
                     spell->IncrementUseCount();
-            else if (!found)
+            else if (!found) {
+                if (lookedUp) CopyID(buffer, id);
                 ReportWarning("Unable to find spell '%s'.", id);
+            }
         }
         delete[] buffer;
     }

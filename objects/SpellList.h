@@ -10,6 +10,7 @@
 class DataHandler;
 class VRK3File;
 class VRK3Form;
+class VRK3Object;
 class VRK3ObjectSPEL;
 
 class SpellList {
@@ -53,10 +54,27 @@ public:
     // count is above 0, each spell's use count rises that many times, and an
     // ID that names nothing is reported ("Unable to find spell '%s'.").
     void Resolve(DataHandler* store, VRK3Form* owner);
+    // What Resolve finds for one ID: the record of that ID, and whether it
+    // is a spell (the only kind the list takes).
+    struct Found {
+        VRK3Object* record = nullptr;
+        bool spell = false;
+    };
+    // The look-ups Resolve makes, made beforehand: found[i] for the i-th ID,
+    // for at most `most` IDs; the count of IDs when it is no more than that,
+    // else none is looked up and `most` + 1 is given. Only reads the list and
+    // the store. 0 for a resolved list.
+    std::uint32_t LookUp(DataHandler* store, Found* found, std::uint32_t most) const;
+    // Resolve with found[i] (from LookUp, which nothing may have changed
+    // since) in place of looking the i-th ID up.
+    void Resolve(DataHandler* store, VRK3Form* owner, const Found* found);
     // This list becomes a copy of the other (its state, its IDs or records).
     void Copy(const SpellList& other);
 
 private:
+    // The text of an ID buffer, with its zero.
+    static void CopyID(const char* buffer, char* id);
+    static Found Find(DataHandler* store, const char* id);
 
     bool resolved_ = false;
     LinkList items_;

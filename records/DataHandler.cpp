@@ -288,6 +288,13 @@ VRK3Object* DataHandler::FindObject(const char* id) const {
     return id ? objectIDMap_->Find(id) : nullptr;
 }
 
+std::uint64_t DataHandler::LookupChanges() const {
+    std::uint64_t changes = objectIDMap_->Changes();
+    for (const std::unique_ptr<LinkList>& list : recordLists_)
+        if (list) changes += list->Changes();
+    return changes;
+}
+
 VRK3Object* DataHandler::FindObjectOrUnread(const char* id) const {
     if (!id) return nullptr;
     VRK3Object* object = objectIDMap_->Find(id);
@@ -360,6 +367,10 @@ VRK3Form* DataHandler::FindInList(LinkList* list, const char* id) {
 VRK3Form* DataHandler::FindListed(RecordListKind kind, const char* id) {
     LinkList* list = recordLists_[kind].get();
     return indexingLists_ ? listIndexes_[kind].Find(list, id) : FindInList(list, id);
+}
+
+void DataHandler::PrepareListLookup(RecordListKind kind) {
+    if (indexingLists_) listIndexes_[kind].Prepare(recordLists_[kind].get());
 }
 
 void DataHandler::IndexListLookups(bool on) {

@@ -55,6 +55,7 @@ enum class DataHandlerStep {
     AfterFile,            // after each file that loaded without a refused record
     Initialize,           // after the last file: base animations, race parts, list kinds' IDs
     InitializeDialogue,   // topic order and response chains
+    ResolveAhead,         // after the spells resolved, before the objects: look-ups made ahead
     InitializeObjects,    // after every object resolved: inventories
     InitializeReferences, // cells resolve their references
 };
@@ -135,6 +136,15 @@ public:
     // that ID (records/UnreadObject.h): for the records that name objects by
     // ID and write the ID back, so a kind without a class loses no user.
     VRK3Object* FindObjectOrUnread(const char* id) const;
+    // Goes up with every change of the object IDs and of the record lists'
+    // nodes, what the look-ups by ID answer from; work that looked IDs up
+    // ahead compares it to know whether its answers still hold. (A record
+    // that changes its ID in place goes unseen, as with the list indexes.)
+    std::uint64_t LookupChanges() const;
+    // While IndexListLookups is on: builds the list's index now, so that
+    // until the list changes its look-ups (FindRace and the like) only read
+    // and several threads may make them at once.
+    void PrepareListLookup(RecordListKind kind);
     // Takes the object out of the object list and the map; it is not deleted.
     void RemoveObject(VRK3Object* object);
     static const char* FindObjectTypeName(std::uint32_t tag);

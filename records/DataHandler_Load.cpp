@@ -295,6 +295,7 @@ bool DataHandler::LoadSelectedFiles() {
         ShowStatusText(2, spell->GetID());
         spell->Resolve(this);
     }
+    RunSteps(DataHandlerStep::ResolveAhead);
     for (VRK3Object* object = objects_->First(); object; object = ObjectList::Next(object)) {
         ShowStatusText(2, object->GetID());
         object->Resolve(this);

@@ -7,10 +7,14 @@
 
 VRK3Form* ListLookupIndex::Find(LinkList* list, const char* id) {
     if (!list || !id) return nullptr;
-    if (list != list_ || list->Changes() != changes_) Build(list);
+    Prepare(list);
     const LowerCaseKey key(id);
     const auto found = first_.find(key.View());
     return found == first_.end() ? nullptr : found->second;
+}
+
+void ListLookupIndex::Prepare(LinkList* list) {
+    if (list && (list != list_ || list->Changes() != changes_)) Build(list);
 }
 
 void ListLookupIndex::Build(LinkList* list) {

@@ -21,6 +21,9 @@ class VRK3Form;
 class ListLookupIndex {
 public:
     VRK3Form* Find(LinkList* list, const char* id);
+    // Builds the index now unless it is up to date, so that Find, until the
+    // list changes, only reads (and may be called on several threads at once).
+    void Prepare(LinkList* list);
     // Forgets the list and frees the index.
     void Clear();
 

@@ -253,6 +253,7 @@ void ObjectIDMap::Set(const char* id, IDKey key, VRK3Object* record) {
 }
 
 void ObjectIDMap::SetAt(const Key& key, VRK3Object* record) {
+    ++changes_;
     const char* id = key.text;
     std::size_t b = FindBucket(key);
     if (buckets_[b] != 0) {
@@ -276,6 +277,7 @@ void ObjectIDMap::Remove(const char* id) {
     if (!id) return;
     const std::size_t b = FindBucket(Key(id));
     if (buckets_[b] == 0) return;
+    ++changes_;
     EntryOf(buckets_[b])->length |= Removed;
     RemoveBucket(b);
     --count_;
@@ -334,6 +336,7 @@ const char* ObjectIDMap::StoredID(const char* id) const {
 }
 
 void ObjectIDMap::RemoveAll() {
+    ++changes_;
     std::fill_n(buckets_.get(), bucketCount_, 0u);
     count_ = 0;
     placeBits_ = FirstPlaceBits;

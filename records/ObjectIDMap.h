@@ -66,6 +66,9 @@ public:
     static constexpr std::uint32_t MaxReserve = 1u << 21;
 
     std::uint32_t Count() const { return count_; }
+    // Goes up with every Set, Remove, Rename and RemoveAll, so that work
+    // which looked IDs up ahead can tell whether its answers still hold.
+    std::uint64_t Changes() const { return changes_; }
     std::uint32_t BucketCount() const { return static_cast<std::uint32_t>(bucketCount_); }
     // The stored spelling of an ID, or null when absent. It stays valid until
     // the entry is removed or the map emptied.
@@ -121,6 +124,7 @@ private:
     PageMemory::Ptr<std::uint32_t> buckets_;
     std::size_t bucketCount_ = 0;
     std::uint32_t count_ = 0;
+    std::uint64_t changes_ = 0;
     unsigned placeBits_;
     // The entries, packed into blocks in the order they were added (a
     // removed entry's bytes stay until RemoveAll). Entries never move, so a

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -13,37 +15,124 @@ namespace {
 // one costs nothing beside its work.
 constexpr std::size_t RangeSize = 256;
 
+// The most threads WorkThreadsFor gives, so the most a pool keeps besides the caller's.
+constexpr unsigned MostThreads = 16;
+
 std::size_t RangeCount(std::size_t count) {
     return (count + RangeSize - 1) / RangeSize;
 }
 
-// The number of threads to start for `ranges` ranges; 1 or less: none.
+// The number of threads to use for `ranges` ranges; 1 or less: none.
 unsigned ThreadsFor(std::size_t ranges, unsigned threads) {
     return static_cast<unsigned>(std::min<std::size_t>(std::max(1u, threads), ranges));
 }
+
+// Set on a thread while it runs a share of the pool's work, so that work
+// splitting work of its own does it alone instead of waiting for the pool
+// it is part of.
+thread_local bool tInPoolWork = false;
+
+// Threads started once and kept parked between calls, so that the many small
+// steps of a load do not each pay for starting and joining threads. One
+// caller's work at a time: a caller that finds the pool busy (another
+// store's thread, or work that splits work) does its work alone, which gives
+// the same results since every share takes ranges until none is left.
+class WorkerPool {
+public:
+    static WorkerPool& Shared() {
+        static WorkerPool pool;
+        return pool;
+    }
+
+    ~WorkerPool() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
+
+    // Calls share() on the calling thread and on up to `helpers` pool threads
+    // side by side, and returns once every call has returned. A share must
+    // take work until none is left: pool threads that wake late find none,
+    // and when the pool is busy the caller's share is the only one.
+    template <class Share> void Run(unsigned helpers, const Share& share) {
+        if (tInPoolWork || busy_.exchange(true, std::memory_order_acquire)) {
+            share();
+            return;
+        }
+        const std::function<void()> job = [&share] { share(); };
+        {
+            const std::lock_guard lock(mutex_);
+            helpers = std::min(helpers, MostThreads - 1);
+            while (threads_.size() < helpers)
+                threads_.emplace_back(&WorkerPool::Work, this);
+            job_ = &job;
+            seats_ = helpers;
+        }
+        for (unsigned i = 0; i < helpers; ++i)
+            wake_.notify_one();
+        tInPoolWork = true;
+        share();
+        tInPoolWork = false;
+        {
+            // No work is left to take: seats not yet taken are given up, and
+            // the shares still running are waited for.
+            std::unique_lock lock(mutex_);
+            seats_ = 0;
+            done_.wait(lock, [this] { return running_ == 0; });
+            job_ = nullptr;
+        }
+        busy_.store(false, std::memory_order_release);
+    }
+
+private:
+    WorkerPool() = default;
+
+    void Work() {
+        tInPoolWork = true;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || seats_ > 0; });
+            if (stopping_) return;
+            --seats_;
+            ++running_;
+            const std::function<void()>* job = job_;
+            lock.unlock();
+            (*job)();
+            lock.lock();
+            if (--running_ == 0) done_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_; // a seat is offered, or the pool stops
+    std::condition_variable done_; // the last running share returned
+    std::vector<std::thread> threads_;
+    const std::function<void()>* job_ = nullptr;
+    unsigned seats_ = 0;   // pool threads still wanted for the present work
+    unsigned running_ = 0; // pool threads inside it
+    bool stopping_ = false;
+    std::atomic<bool> busy_{false};
+};
 
 // Calls work(range, begin, end) for every range on `used` threads in all.
 template <class Work> void RunRanges(std::size_t count, unsigned used, const Work& work) {
     const std::size_t ranges = RangeCount(count);
     std::atomic<std::size_t> next{0};
-    auto run = [&] {
+    WorkerPool::Shared().Run(used - 1, [&] {
         for (std::size_t range = next++; range < ranges; range = next++)
             work(range, range * RangeSize, std::min(count, (range + 1) * RangeSize));
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(used - 1);
-    for (unsigned i = 1; i < used; ++i)
-        helpers.emplace_back(run);
-    run();
-    for (std::thread& helper : helpers)
-        helper.join();
+    });
 }
 
 } // namespace
 
 unsigned WorkThreadsFor(std::uint32_t asked) {
     if (asked) return asked;
-    return std::min(std::max(1u, std::thread::hardware_concurrency()), 16u);
+    return std::min(std::max(1u, std::thread::hardware_concurrency()), MostThreads);
 }
 
 void ForEachRangeInParallel(std::size_t count, unsigned threads,

@@ -1,7 +1,10 @@
 #pragma once
 // Work split over a few threads where each piece only reads what no thread
 // changes meanwhile and writes only its own results, so the outcome is that
-// of doing the pieces one after the other.
+// of doing the pieces one after the other. The threads are a standing pool,
+// started on first use and parked between calls, so small steps are cheap to
+// split; while the pool serves one call, a call made meanwhile (from another
+// thread, or from inside a range) runs all its ranges on its own caller.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -128,12 +128,14 @@ const char* RecordLookupID(VRK3Form* record);
 // the store's object list keeps its objects in an array while a load appends
 // to it, so the actors are found on the threads too; an inventory holds only
 // items, so no inventory gives uses to the actor another reads the uses of)
-// and the check of each topic's response chain.
-// The objects' other links (NPCs' race, class, faction, head, hair and
-// spells, creatures' spells and sound-generating creature, leveled lists'
-// entries, scripts) are each one hashed look-up, found in Resolve itself:
-// finding them in a pass of their own on the threads made a load of the
-// generated master slower, since that pass walks every object once more.
-// Their Resolve stays in order on the store's thread: an NPC's or creature's
-// spells count their owner's uses, which the leveled lists before it give,
-// and an NPC's travel destinations move markers between cells.
+// and the check of each topic's response chain; and, just before the objects
+// resolve, the creatures' and NPCs' look-ups by ID (spells, package targets,
+// an NPC's race, class, faction, head and hair, a creature's sound-generating
+// creature) and auto-calculated NPCs' calculation, each kept with the actor
+// for its Resolve, which takes them while DataHandler::LookupChanges is as it
+// was (LookUpActorsAhead).
+// The other objects' links (leveled lists' entries, scripts) are each one
+// hashed look-up, found in Resolve itself.
+// The objects' Resolve stays in order on the store's thread: an NPC's or
+// creature's spells count their owner's uses, which the leveled lists before
+// it give, and an NPC's travel destinations move markers between cells.

@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -96,6 +99,76 @@ TEST(ParallelWork, NumbersEachRangeOnceInTheOrderOfItsItems) {
             EXPECT_EQ(seen.back().second, count);
         }
     WarningsQuiet = quiet;
+}
+
+// Threads counted as they first run work: a thread's own storage is new
+// with each thread, even where the system hands a joined thread's ID on.
+std::atomic<int> threadsSeen{0};
+struct CountsThread {
+    CountsThread() { ++threadsSeen; }
+};
+thread_local CountsThread countsThread;
+
+// The threads stay between calls: many small calls start no more threads
+// than one call asks for.
+TEST(ParallelWork, KeepsItsThreadsFromCallToCall) {
+    const int before = threadsSeen;
+    for (int call = 0; call < 20; ++call)
+        ForEachRangeInParallel(4 * 256, 4, [&](std::size_t, std::size_t) {
+            (void)&countsThread;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    // The caller and three helpers at most; the caller may be new to the count.
+    EXPECT_LE(threadsSeen - before, 4);
+}
+
+// Work that splits work of its own does that on its own thread, whole,
+// and neither waits for the threads already busy with it nor misses items.
+TEST(ParallelWork, WorkSplitInsideARangeRunsOnThatRangesThread) {
+    const std::size_t outer = 8 * 256, inner = 3 * 256 + 5;
+    std::vector<std::atomic<int>> visits(outer);
+    std::atomic<int> elsewhere{0};
+    ForEachRangeInParallel(outer, 4, [&](std::size_t begin, std::size_t end) {
+        const std::thread::id self = std::this_thread::get_id();
+        std::vector<int> innerVisits(inner, 0);
+        ForEachRangeInParallel(inner, 4, [&](std::size_t b, std::size_t e) {
+            if (std::this_thread::get_id() != self) ++elsewhere;
+            for (std::size_t i = b; i < e; ++i)
+                ++innerVisits[i];
+        });
+        EXPECT_EQ(innerVisits, std::vector<int>(inner, 1));
+        for (std::size_t i = begin; i < end; ++i)
+            ++visits[i];
+    });
+    EXPECT_EQ(elsewhere, 0);
+    for (std::size_t i = 0; i < outer; ++i)
+        EXPECT_EQ(visits[i], 1) << i;
+}
+
+// Two stores' threads may split work at the same time; each gets all of its
+// items done once, its ranges numbered as they lie.
+TEST(ParallelWork, TwoCallersAtOnceEachGetAllTheirWorkDone) {
+    auto caller = [](std::size_t count, int* failures) {
+        for (int call = 0; call < 50; ++call) {
+            std::vector<int> visits(count, 0);
+            std::vector<std::size_t> ranges(WorkRangeCount(count), 0);
+            ForEachNumberedRangeReportingInOrder(count, 4,
+                                                 [&](std::size_t range, std::size_t begin, std::size_t end) {
+                                                     ranges[range] = begin;
+                                                     for (std::size_t i = begin; i < end; ++i)
+                                                         ++visits[i];
+                                                 });
+            if (visits != std::vector<int>(count, 1)) ++*failures;
+            for (std::size_t range = 0; range < ranges.size(); ++range)
+                if (ranges[range] != range * 256) ++*failures;
+        }
+    };
+    int firstFailures = 0, secondFailures = 0;
+    std::thread first(caller, 2000, &firstFailures), second(caller, 3001, &secondFailures);
+    first.join();
+    second.join();
+    EXPECT_EQ(firstFailures, 0);
+    EXPECT_EQ(secondFailures, 0);
 }
 
 } // namespace

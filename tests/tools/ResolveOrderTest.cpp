@@ -5,6 +5,7 @@
 #include "NamedStandIns.h"
 #include "SampleRecords.h"
 
+#include "actors/AIPackages.h"
 #include "actors/ActorKinds.h"
 #include "actors/VRK3ObjectCONT.h"
 #include "actors/VRK3ObjectCREA.h"
@@ -17,10 +18,13 @@
 #include "objects/VRK3ObjectLEVI.h"
 #include "objects/VRK3ObjectMISC.h"
 #include "objects/VRK3ObjectSPEL.h"
+#include "objects/VRK3ObjectSTAT.h"
 #include "objects/VRK3Race.h"
 #include "platform/MessageBox.h"
+#include "records/BoundObject.h"
 #include "records/DataHandler.h"
 #include "records/LinkList.h"
+#include "records/ObjectIDMap.h"
 #include "records/ObjectList.h"
 #include "records/PtrList.h"
 #include "records/RecordKinds.h"
@@ -506,6 +510,121 @@ TEST_F(ResolveOrder, DoorsAndLockedReferencesResolveAsCellAfterCell) {
 
     EXPECT_SAME_STORE(sequential, Load(0, "Doors.qvp"));
     EXPECT_SAME_STORE(sequential, Load(3, "Doors.qvp"));
+}
+
+// An object whose Resolve changes what IDs name, as no kind of the editor
+// does: the spell ID large_spell_0000003 comes to name large_spell_0000004,
+// the static ID large_static_0000002 the static large_static_0000003, the
+// creature ID large_creature_0000001 the creature large_creature_0000002, and a
+// new race of the ID large_def_0000000 comes first in the race list. The
+// actors resolved after it must see that, whatever was looked up before.
+class StateChanger : public BoundObject {
+public:
+    bool Load(VRK3File* file) override {
+        std::string id;
+        if (file->GetChunkTag() == MakeTag("NAME") && file->GetChunkText(id, 0)) SetID(id.c_str());
+        return true;
+    }
+    void Resolve(DataHandler* handler) override {
+        ObjectIDMap& ids = *handler->GetObjectIDMap();
+        ids.Set("large_spell_0000003", handler->FindObject("large_spell_0000004"));
+        ids.Set("large_static_0000002", handler->FindObject("large_static_0000003"));
+        ids.Set("large_creature_0000001", handler->FindObject("large_creature_0000002"));
+        race = new VRK3Race();
+        race->SetID("large_def_0000000");
+        handler->GetRecordList(DataHandler::Races)->InsertAt(race, 0);
+        SetFlag8(true);
+    }
+    static VRK3Race* race;
+};
+VRK3Race* StateChanger::race = nullptr;
+
+VRK3Form* MakeStateChanger() {
+    auto* changer = new StateChanger();
+    changer->SetTag(MakeTag("AMMO"));
+    return changer;
+}
+
+// The changer, then NPCs and creatures (more than a range of each) naming
+// what it changes.
+bool WriteChangingPlugin(std::uint32_t count) {
+    VRK3File file("Data Files\\", "Changing.qvp", 1);
+    if (!StartPluginOfMaster(file)) return false;
+    file.BeginForm(MakeTag("AMMO"), 0);
+    Text(file, "NAME", "state_changer");
+    file.CloseForm();
+    for (std::uint32_t n = 0; n < count; ++n) {
+        NamedStandIns named;
+        auto aim = [&](VRK3Object& actor) {
+            auto* activate = new ActivatePack();
+            activate->target.object = named.Make<VRK3ObjectSTAT>("large_static_0000002");
+            actor.GetAIPackList()->Append(activate);
+        };
+        VRK3ObjectNPC npc;
+        npc.SetID(Numbered("changed_npc", n).c_str());
+        npc.SetRaceId("large_def_0000000");
+        npc.SetClassId("large_def_0000001");
+        npc.AddSpell(named.Make<VRK3ObjectSPEL>("large_spell_0000003"));
+        npc.AddSpell(named.Make<VRK3ObjectSPEL>("large_spell_0000005"));
+        aim(npc);
+        npc.Save(&file);
+        VRK3ObjectCREA creature;
+        creature.SetID(Numbered("changed_creature", n).c_str());
+        creature.AddSpell(named.Make<VRK3ObjectSPEL>("large_spell_0000003"));
+        creature.SetSoundGenCreatureID("large_creature_0000001");
+        aim(creature);
+        creature.Save(&file);
+    }
+    file.WriteRecordCount();
+    return file.Close() && file.GetStatus() == VRK3File::StatusOk;
+}
+
+TEST_F(ResolveOrder, ActorsResolvedAfterAChangeOfWhatIDsNameSeeTheChange) {
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 20000, false));
+    ASSERT_TRUE(WriteChangingPlugin(700));
+    RegisterRecordKind({MakeTag("AMMO"), &MakeStateChanger});
+    StoreDump sequential;
+    for (const std::uint32_t threads : {1u, 0u, 3u}) {
+        SCOPED_TRACE(threads);
+        int checked = 0;
+        const StoreDump dump =
+            store_test::LoadFilesAndDump({"Changing.qvp"}, threads, [&](DataHandler& handler) {
+                VRK3Object* spell4 = handler.FindObject("large_spell_0000004");
+                VRK3Object* spell5 = handler.FindObject("large_spell_0000005");
+                VRK3Object* static3 = handler.FindObject("large_static_0000003");
+                VRK3Object* creature2 = handler.FindObject("large_creature_0000002");
+                ASSERT_TRUE(spell4 && spell5 && static3 && creature2 && StateChanger::race);
+                // How many of the actors miss each change.
+                int spells = 0, targets = 0, races = 0, soundGens = 0;
+                for (VRK3Object* object = handler.GetObjects()->First(); object; object = object->GetNext()) {
+                    const std::string id = object->GetID();
+                    if (id.rfind("changed_", 0) != 0) continue;
+                    ++checked;
+                    const bool npc = object->GetTag() == MakeTag("NPC_");
+                    SpellList* list = static_cast<VRK3Actor*>(object)->GetSpellList();
+                    if (!list->Contains(static_cast<VRK3Form*>(spell4)) ||
+                        list->Contains(static_cast<VRK3Form*>(spell5)) != npc || list->Count() != (npc ? 2u : 1u))
+                        ++spells;
+                    LinkList* packages = object->GetAIPackList();
+                    if (packages->Count() != 1 || packages->Head()->As<ActivatePack>()->target.object != static3)
+                        ++targets;
+                    if (npc && static_cast<VRK3ObjectNPC*>(object)->GetRace() != StateChanger::race) ++races;
+                    if (!npc && static_cast<VRK3ObjectCREA*>(object)->GetSoundGenCreature() != creature2)
+                        ++soundGens;
+                }
+                EXPECT_EQ(spells, 0);
+                EXPECT_EQ(targets, 0);
+                EXPECT_EQ(races, 0);
+                EXPECT_EQ(soundGens, 0);
+            });
+        ASSERT_TRUE(dump.loaded);
+        EXPECT_EQ(checked, 1400);
+        if (threads == 1)
+            sequential = dump;
+        else
+            EXPECT_SAME_STORE(sequential, dump);
+    }
+    RegisterObjectKinds();
 }
 
 } // namespace

@@ -1,0 +1,114 @@
+// The creatures' and NPCs' look-ups by ID, made on the store's load threads
+// just before the store resolves its objects one by one.
+#include "actors/VRK3Actor.h"
+#include "actors/VRK3ObjectCREA.h"
+#include "actors/VRK3ObjectNPC.h"
+#include "records/DataHandler.h"
+#include "records/ObjectListPick.h"
+#include "records/ParallelWork.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+// The look-ups of the load under way on this store's thread, one per actor,
+// until its objects have resolved. Each is made by the thread that fills it,
+// so that the fresh memory is first touched on those threads side by side
+// rather than by the store's thread alone.
+class LookupSlots {
+public:
+    ~LookupSlots() { Free(); }
+    // Room for this many, none made yet.
+    ActorLookups* Allocate(std::size_t count) {
+        Free();
+        slots_ = std::allocator<ActorLookups>().allocate(count);
+        count_ = count;
+        return slots_;
+    }
+    // Every slot must have been made. With threads > 1 the slots are unmade
+    // on that many threads, as they were made.
+    void Free(unsigned threads = 1) {
+        if (!slots_) return;
+        ForEachRangeInParallel(count_, threads, [this](std::size_t begin, std::size_t end) {
+            std::destroy(slots_ + begin, slots_ + end);
+        });
+        std::allocator<ActorLookups>().deallocate(slots_, count_);
+        slots_ = nullptr;
+        count_ = 0;
+    }
+
+private:
+    ActorLookups* slots_ = nullptr;
+    std::size_t count_ = 0;
+};
+thread_local LookupSlots tLookups;
+
+constexpr std::uint32_t TagNPC_ = MakeTag("NPC_");
+constexpr std::uint32_t TagCREA = MakeTag("CREA");
+
+// The creatures and NPCs; the tag is asked first to spare other objects the cast.
+VRK3Object* AsLookingUpActor(VRK3Object* object) {
+    const std::uint32_t tag = object->GetTag();
+    if (tag == TagNPC_) return dynamic_cast<VRK3ObjectNPC*>(object);
+    if (tag == TagCREA) return dynamic_cast<VRK3ObjectCREA*>(object);
+    return nullptr;
+}
+
+} // namespace
+
+// Why the answers are those the in-order walk would get:
+//   - What a look-up reads: the actor's own IDs (its spells', its packages'
+//     targets', an NPC's race, class, faction, head and hair, a creature's
+//     sound-generating creature's), the ID map,
+//     the race, class and faction lists through their indexes, and a found
+//     record's tag. An auto-calculated NPC's calculation reads besides its
+//     own data (level, rank, flags, ID), the race, class and faction found,
+//     the skills, the game settings and the spells the store has (resolved
+//     before this step), none of which a Resolve of an object changes. Each
+//     actor writes only its own ActorLookups, which nothing reads before the
+//     actor's Resolve takes them.
+//   - Nothing runs beside the threads: the store's thread waits for them, and
+//     the list indexes and the auto-calculation's choice of spells are made
+//     before they start, so looking up and calculating only read.
+//   - Between here and an actor's Resolve, the objects before it resolve.
+//     Those change their own links, their own lists and use counts (which no
+//     look-up reads), and move travel markers between cells; no Resolve
+//     changes another record's IDs or a record's tag. Should one change the
+//     ID map or a record list all the same, the store's LookupChanges has
+//     moved on, and the actor drops its answers and looks up again itself
+//     (ActorAI::TakeLookups).
+//   - What depends on the order stays in Resolve on the store's thread: the
+//     use counts the spells get (from their owner's, which the leveled lists
+//     before it raise), the warnings, the travel destinations and the
+//     auto-calculation.
+void LookUpActorsAhead(DataHandler* handler) {
+    if (!handler || !handler->GetObjects()) return;
+    const unsigned threads = WorkThreadsFor(handler->GetLoadThreads());
+    // A load on one thread looks everything up in Resolve, as it always has.
+    if (threads <= 1) return;
+    const std::vector<VRK3Object*> actors = PickFromList<VRK3Object>(*handler->GetObjects(), threads,
+                                                                      &AsLookingUpActor);
+    for (DataHandler::RecordListKind kind : {DataHandler::Races, DataHandler::Classes, DataHandler::Factions})
+        handler->PrepareListLookup(kind);
+    PrepareNPCSpellChoices(handler);
+    // This thread's slots, which the threads below name by pointer (their own
+    // tLookups are others).
+    ActorLookups* slots = tLookups.Allocate(actors.size());
+    ForEachRangeInParallel(actors.size(), threads, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            new (&slots[i]) ActorLookups();
+            VRK3Object* actor = actors[i];
+            if (actor->GetTag() == TagNPC_)
+                static_cast<VRK3ObjectNPC*>(actor)->LookUpAhead(handler, &slots[i]);
+            else
+                static_cast<VRK3ObjectCREA*>(actor)->LookUpAhead(handler, &slots[i]);
+        }
+    });
+}
+
+void ForgetActorLookups(DataHandler* handler) {
+    // Once the objects resolved nothing reads the slots any more.
+    tLookups.Free(handler ? WorkThreadsFor(handler->GetLoadThreads()) : 1);
+}
