@@ -30,6 +30,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -69,6 +71,12 @@ struct LoadedPlugin {
     }
     ~LoadedPlugin() { handler.ClearData(); }
     fs::path Plugin() const { return folder.path / "Data Files" / PluginName; }
+    std::string PluginBytes() const {
+        std::ifstream in(Plugin(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // The plug-in as generated, before any save.
+    const std::string generatedBytes = PluginBytes();
 };
 
 LoadedPlugin& Loaded() {
@@ -129,6 +137,8 @@ void BM_SavePluginOf100000Records(benchmark::State& state) {
     state.counters["cp ms"] = cpMs / n;
     state.counters["save/copy"] = saveMs / copyMs;
     state.counters["save/cp"] = saveMs / cpMs;
+    // 1 when the last save gave the generated file back byte for byte.
+    state.counters["bytes kept"] = loaded.PluginBytes() == loaded.generatedBytes ? 1 : 0;
 }
 
 } // namespace
