@@ -7,9 +7,10 @@
 
 namespace {
 
-// Two blocks on their way besides the one being filled: enough for the
-// filling thread never to wait on a writer that keeps up, little memory.
-constexpr std::size_t QueuedBlocks = 2;
+// Blocks on their way besides the one being filled: enough that a writer
+// the system keeps waiting for some milliseconds (a busy machine) does not
+// hold up the filling thread, and still little memory.
+constexpr std::size_t QueuedBlocks = 6;
 
 // pwrite restarted after signals and partial transfers; the errno of a failure, 0 when all went.
 int WriteAllAt(int fd, const unsigned char* data, std::size_t count, std::int64_t at) {
