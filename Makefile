@@ -1,6 +1,6 @@
 # User commands: make run | make test | make sample | make bench
 #   make test SAN=1   the fast unit tests in an address/undefined-behaviour sanitizer build
-#   make test TSAN=1  the tests of loading and resolving on several threads in a thread sanitizer build
+#   make test TSAN=1  the tests of loading, resolving and saving on several threads in a thread sanitizer build
 #   make fuzz         each fuzz target for a bounded time (clang's libFuzzer, with the
 #                     address and undefined-behaviour sanitizers)
 JOBS     ?= $(shell nproc)
@@ -15,7 +15,7 @@ else ifeq ($(TSAN),1)
 BUILD       ?= build-tsan
 BUILD_TYPE  ?= RelWithDebInfo
 CMAKE_EXTRA += -DKOSTREL_SANITIZE_THREAD=ON -DKOSTREL_GUI=OFF
-CTEST_EXTRA += -R "^(ParallelLoad|LargeLoad|ActorsReadAhead|LightsReadAhead|DataHandlerLoad|UnreadRecord|Warnings|ObjectKindsLoad|ResolveOrder|ParallelWork)\."
+CTEST_EXTRA += -R "^(ParallelLoad|LargeLoad|ActorsReadAhead|LightsReadAhead|DataHandlerLoad|UnreadRecord|Warnings|ObjectKindsLoad|ResolveOrder|ParallelWork|BlockWriter|LooseFileStream|VRK3File|SaveTest)\."
 # A test that ends the program on purpose in the middle of a load leaves the
 # loading threads to the system, which is no fault.
 TEST_ENV    := TSAN_OPTIONS=report_thread_leaks=0

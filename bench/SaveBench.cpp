@@ -6,9 +6,12 @@
 // the same disk, measured in the same iterations. The copy is made in the
 // kernel as `cp` makes it, then synced, since the save must make its file
 // durable too ("copy ms", the ratio's base); "cp ms" is the copy without the
-// sync. A save keeps each land's encoded vertex data for the next one, so the
-// first save after the load ("first save ms") encodes every land and the
-// later ones ("save ms" is the mean of all) only those changed since.
+// sync. The bench's store is the current one, as the editor's is, so that
+// the load places every reference and the save takes the editor's paths;
+// the saved file is the generated one, byte for byte. A save keeps each
+// land's encoded vertex data for the next one, so the first save after the
+// load ("first save ms") encodes every land and the later ones ("save ms" is
+// the mean of all) only those changed since.
 #include "BenchFolder.h"
 #include "SampleRecords.h"
 
@@ -27,6 +30,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -36,14 +41,22 @@ namespace fs = std::filesystem;
 constexpr uint32_t RecordCount = 100000;
 constexpr const char* PluginName = "Large.qvp";
 
+// The game folder with the generated plug-in.
+bool Generate(const BenchFolder& folder) {
+    WarningsQuiet = true;
+    if (!WriteLargeRecords(folder.path, RecordCount, true)) std::abort();
+    return true;
+}
+
 // The generated game folder, made current, with the plug-in loaded as the active file.
 struct LoadedPlugin {
     BenchFolder folder{"savebench"};
+    // Before the store: the generator's own store is the current one while
+    // it lives, and the bench's must be current for its load and saves.
+    const bool generated = Generate(folder);
     DataHandler handler;
 
     LoadedPlugin() {
-        WarningsQuiet = true;
-        if (!WriteLargeRecords(folder.path, RecordCount, true)) std::abort();
         folder.Enter();
         RegisterObjectKinds();
         RegisterActorKinds();
@@ -58,6 +71,12 @@ struct LoadedPlugin {
     }
     ~LoadedPlugin() { handler.ClearData(); }
     fs::path Plugin() const { return folder.path / "Data Files" / PluginName; }
+    std::string PluginBytes() const {
+        std::ifstream in(Plugin(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // The plug-in as generated, before any save.
+    const std::string generatedBytes = PluginBytes();
 };
 
 LoadedPlugin& Loaded() {
@@ -118,6 +137,8 @@ void BM_SavePluginOf100000Records(benchmark::State& state) {
     state.counters["cp ms"] = cpMs / n;
     state.counters["save/copy"] = saveMs / copyMs;
     state.counters["save/cp"] = saveMs / cpMs;
+    // 1 when the last save gave the generated file back byte for byte.
+    state.counters["bytes kept"] = loaded.PluginBytes() == loaded.generatedBytes ? 1 : 0;
 }
 
 } // namespace

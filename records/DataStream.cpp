@@ -17,3 +17,9 @@ bool DataStream::Truncate(int64_t) {
 int DataStream::Error() const {
     return 0;
 }
+
+size_t DataStream::WriteTaking(std::vector<unsigned char>& bytes) {
+    const size_t written = Write(bytes.data(), bytes.size());
+    bytes.clear();
+    return written;
+}

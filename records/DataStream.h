@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 class DataStream {
 public:
@@ -17,6 +18,10 @@ public:
     // the end of the data.
     virtual size_t Read(void* buffer, size_t count) = 0;
     virtual size_t Write(const void* data, size_t count);
+    // Writes all of `bytes` at the current position as Write does, and may
+    // keep the vector's memory for it instead of copying: `bytes` comes back
+    // empty, its memory an earlier one's or none.
+    virtual size_t WriteTaking(std::vector<unsigned char>& bytes);
     // origin is SEEK_SET, SEEK_CUR or SEEK_END. A position before the start is refused.
     virtual bool Seek(int64_t offset, int origin) = 0;
     // The current position, -1 when not open.

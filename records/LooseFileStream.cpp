@@ -1,5 +1,7 @@
 #include "records/LooseFileStream.h"
 
+#include "records/BlockWriter.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -54,7 +56,8 @@ LooseFileStream::LooseFileStream(std::string path, int mode, size_t bufferSize)
 
 LooseFileStream::~LooseFileStream() {
     if (fd_ >= 0) {
-        FlushBuffer();
+        Settle();
+        writer_.reset();
         ::close(fd_);
     }
 }
@@ -89,16 +92,32 @@ bool LooseFileStream::Open() {
 bool LooseFileStream::FlushBuffer() {
     if (!dirty_) return true;
     dirty_ = false;
-    const size_t written = WriteAt(fd_, buffer_.data(), bufferFill_, bufferStart_, error_);
-    const bool ok = written == bufferFill_;
-    if (ok && writeBehind_)
-        ::sync_file_range(fd_, bufferStart_, static_cast<off_t>(written), SYNC_FILE_RANGE_WRITE);
-    bufferFill_ = 0;
-    return ok;
+    const size_t fill = std::exchange(bufferFill_, 0);
+    if (writeBehind_) {
+        // The buffer goes to the writer's thread and an empty one comes back.
+        if (!writer_) writer_ = std::make_unique<BlockWriter>(fd_, true);
+        const bool handed = writer_->Hand(buffer_, fill, bufferStart_);
+        buffer_.resize(bufferSize_);
+        if (handed) return true;
+        error_ = writer_->Wait();
+        return false;
+    }
+    return WriteAt(fd_, buffer_.data(), fill, bufferStart_, error_) == fill;
+}
+
+bool LooseFileStream::Settle() {
+    const bool flushed = FlushBuffer();
+    if (!writer_) return flushed;
+    if (const int error = writer_->Wait()) {
+        error_ = error;
+        return false;
+    }
+    return flushed;
 }
 
 bool LooseFileStream::FillBuffer(int64_t at) {
-    if (!FlushBuffer()) return false;
+    // Reads see every byte written before them.
+    if (!Settle()) return false;
     bufferStart_ = at;
     bufferFill_ = ReadAt(fd_, buffer_.data(), bufferSize_, at, error_);
     return bufferFill_ > 0;
@@ -118,7 +137,7 @@ size_t LooseFileStream::Read(void* buffer, size_t count) {
             position_ += static_cast<int64_t>(n);
             continue;
         }
-        if (!FlushBuffer()) break;
+        if (!Settle()) break;
         const size_t left = count - done;
         if (left >= bufferSize_) {
             // Large reads go straight to the caller's memory.
@@ -157,6 +176,8 @@ size_t LooseFileStream::Write(const void* data, size_t count) {
             bufferFill_ = 0;
             bufferStart_ = position_;
             if (count - done >= bufferSize_) {
+                // Straight to the file, after what is on its way there.
+                if (!Settle()) break;
                 const size_t n = WriteAt(fd_, in + done, count - done, position_, error_);
                 done += n;
                 position_ += static_cast<int64_t>(n);
@@ -174,6 +195,30 @@ size_t LooseFileStream::Write(const void* data, size_t count) {
         fileSize_ = std::max(fileSize_, position_);
     }
     return done;
+}
+
+size_t LooseFileStream::WriteTaking(std::vector<unsigned char>& bytes) {
+    const size_t count = bytes.size();
+    if (!writeBehind_ || count < bufferSize_ || mode_ != WriteMode || !Open()) {
+        const size_t written = Write(bytes.data(), count);
+        bytes.clear();
+        return written;
+    }
+    // After the buffer's bytes, on the writer's thread, without a copy.
+    bool handed = FlushBuffer();
+    if (handed) {
+        if (!writer_) writer_ = std::make_unique<BlockWriter>(fd_, true);
+        handed = writer_->Hand(bytes, count, position_);
+        if (!handed) error_ = writer_->Wait();
+    }
+    bytes.clear();
+    if (!handed) return 0;
+    // Read bytes in the buffer may lie under the new ones; forget them.
+    bufferFill_ = 0;
+    position_ += static_cast<int64_t>(count);
+    bufferStart_ = position_;
+    fileSize_ = std::max(fileSize_, position_);
+    return count;
 }
 
 bool LooseFileStream::Seek(int64_t offset, int origin) {
@@ -209,11 +254,11 @@ int64_t LooseFileStream::Size() const {
 }
 
 bool LooseFileStream::Flush() {
-    return fd_ < 0 || FlushBuffer();
+    return fd_ < 0 || Settle();
 }
 
 bool LooseFileStream::Sync() {
-    if (fd_ < 0 || !FlushBuffer()) return false;
+    if (fd_ < 0 || !Settle()) return false;
     if (::fsync(fd_) != 0) {
         error_ = errno;
         return false;
@@ -222,7 +267,7 @@ bool LooseFileStream::Sync() {
 }
 
 bool LooseFileStream::Truncate(int64_t size) {
-    if (mode_ != WriteMode || !Open() || size < 0 || !FlushBuffer()) return false;
+    if (mode_ != WriteMode || !Open() || size < 0 || !Settle()) return false;
     bufferFill_ = 0;
     if (::ftruncate(fd_, size) != 0) {
         error_ = errno;

@@ -4,8 +4,11 @@
 // one: writers that want a fresh file call Truncate(0).
 #include "records/DataStream.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class BlockWriter;
 
 class LooseFileStream : public DataStream {
 public:
@@ -23,6 +26,7 @@ public:
     bool IsOpen() const override { return fd_ >= 0; }
     size_t Read(void* buffer, size_t count) override;
     size_t Write(const void* data, size_t count) override;
+    size_t WriteTaking(std::vector<unsigned char>& bytes) override;
     bool Seek(int64_t offset, int origin) override;
     int64_t Tell() const override;
     int64_t Size() const override;
@@ -32,8 +36,11 @@ public:
     int Error() const override { return error_; }
 
     const std::string& GetPath() const { return path_; }
-    // Asks the system to start writing each buffer to disk as soon as it is
-    // handed over (for files synced when finished).
+    // For a file written front to back and synced when finished: each full
+    // buffer is written on a thread of its own while the next one fills, and
+    // the system is asked to start writing it to disk as soon as it holds it.
+    // A failed write is reported by a later Write, Flush or Sync. Set it
+    // before the first write.
     void SetWriteBehind(bool on) { writeBehind_ = on; }
     bool IsReadMode() const { return mode_ == ReadMode; }
 
@@ -41,6 +48,8 @@ private:
     // The buffer holds either bytes read from [bufferStart_, bufferStart_ + bufferFill_)
     // or bytes waiting to be written there (dirty_); never both.
     bool FlushBuffer();
+    // The buffer flushed and every write handed to the system.
+    bool Settle();
     bool FillBuffer(int64_t at);
 
     std::string path_;
@@ -55,4 +64,5 @@ private:
     bool writeBehind_ = false;
     int64_t position_ = 0;
     int64_t fileSize_ = 0;
+    std::unique_ptr<BlockWriter> writer_; // while writing behind, from the first full buffer
 };

@@ -47,6 +47,9 @@ uint32_t retryTime = 20000;
 // The temporary file of a save is written through a large buffer, its full
 // pieces sent on to the disk while the rest is written.
 constexpr std::size_t SaveBufferSize = 1u << 20;
+// The records in memory go to the stream once they fill its buffer: it then
+// takes them whole instead of copying them into it.
+constexpr std::size_t HandOverSize = SaveBufferSize;
 
 using Clock = std::chrono::steady_clock;
 
@@ -231,8 +234,8 @@ bool VRK3File::Close() {
     SetReadWindow(nullptr, 0, 0);
     bool written = true;
     // A record left open goes to the file as it stood.
-    if (recordOpen_ && stream_) WriteOpenRecord();
     recordOpen_ = false;
+    if (stream_ && !record_.empty()) HandOverRecords();
     record_ = {};
     if (stream_) {
         if (replacedStream_)
@@ -406,7 +409,7 @@ uint32_t VRK3File::WriteHeader() {
 }
 
 uint32_t VRK3File::WriteRecordCount() {
-    if (recordOpen_) WriteOpenRecord();
+    recordOpen_ = false;
     if (!SeekTo(RecordCountFileOffset)) {
         status_ = StatusWriteFailed;
         writeFailed_ = true;
@@ -509,6 +512,9 @@ void VRK3File::GetModifiedTime(SYSTEMTIME* time) const {
 // Record cursor
 
 bool VRK3File::SeekTo(uint64_t offset) {
+    // What is read or written at a place comes after the records in memory.
+    if (!record_.empty()) [[unlikely]]
+        HandOverRecords();
     return stream_ && offset <= INT64_MAX && stream_->Seek(static_cast<int64_t>(offset), SEEK_SET);
 }
 
@@ -819,6 +825,7 @@ uint32_t VRK3File::Write(const void* data, uint32_t size) {
         status_ = StatusOk;
         return StatusOk;
     }
+    if (!record_.empty() && !HandOverRecords()) return StatusWriteFailed;
     const size_t written = stream_ ? stream_->Write(data, size) : 0;
     if (written < size) return ReportWriteFailure();
     status_ = StatusOk;
@@ -826,21 +833,39 @@ uint32_t VRK3File::Write(const void* data, uint32_t size) {
 }
 
 // A record begins in memory with its header, its size still 0; it is to land
-// at `offset` of the file.
+// at `offset` of the file. An open record is dropped.
 void VRK3File::StartRecord(std::uint64_t offset) {
+    if (recordOpen_) record_.resize(openStart_);
+    recordOpen_ = false;
+    // Records in memory are one run of bytes: one elsewhere sends them ahead.
+    if (!record_.empty() && offset != recordsStart_ + record_.size()) HandOverRecords();
+    if (record_.empty()) recordsStart_ = offset;
     SaveFormOffset = static_cast<uint32_t>(offset);
     writeSize_ = 0;
-    record_.resize(RecordHeaderSize);
-    std::memcpy(record_.data(), &writeHeader_, RecordHeaderSize);
+    openStart_ = record_.size();
+    AppendBytes(record_, &writeHeader_, RecordHeaderSize);
     recordOpen_ = true;
     status_ = StatusOk;
 }
 
-// Hands the record in memory to the stream at its offset, as it stands.
-bool VRK3File::WriteOpenRecord() {
-    recordOpen_ = false;
-    if (!SeekTo(SaveFormOffset) || stream_->Tell() != SaveFormOffset) return false;
-    if (stream_->Write(record_.data(), record_.size()) < record_.size()) {
+// Hands the finished records in memory to the stream at their offset; false
+// when it refused them (reported). An open record stays in memory.
+bool VRK3File::HandOverRecords() {
+    const std::size_t finished = recordOpen_ ? openStart_ : record_.size();
+    if (finished == 0) return true;
+    std::vector<std::uint8_t> open;
+    if (recordOpen_) open.assign(record_.begin() + static_cast<std::ptrdiff_t>(finished), record_.end());
+    record_.resize(finished);
+    const bool placed = stream_ && stream_->Seek(static_cast<int64_t>(recordsStart_), SEEK_SET) &&
+                        stream_->Tell() == static_cast<int64_t>(recordsStart_);
+    const bool written = placed && stream_->WriteTaking(record_) == finished;
+    recordsStart_ += finished;
+    // The memory back from the stream, ready for the next piece.
+    record_.clear();
+    if (record_.capacity() == 0) record_.reserve(HandOverSize + HandOverSize / 4);
+    AppendBytes(record_, open.data(), open.size());
+    openStart_ = 0;
+    if (!written) {
         ReportWriteFailure();
         return false;
     }
@@ -848,15 +873,17 @@ bool VRK3File::WriteOpenRecord() {
 }
 
 uint32_t VRK3File::BeginForm(uint32_t tag, uint32_t flags) {
-    // A record left open is written as it stood, its size still 0.
-    if (recordOpen_) WriteOpenRecord();
+    // A record left open stays as it stood, its size still 0.
+    recordOpen_ = false;
     writeHeader_ = {tag, 0, 0, flags};
     if (!stream_) {
         status_ = StatusWriteFailed;
         writeFailed_ = true;
         return status_;
     }
-    StartRecord(static_cast<std::uint64_t>(stream_->Size()));
+    // The end of the file once the records in memory are in it.
+    const std::uint64_t end = static_cast<std::uint64_t>(stream_->Size());
+    StartRecord(record_.empty() ? end : std::max(end, recordsStart_ + record_.size()));
     return StatusOk;
 }
 
@@ -882,9 +909,10 @@ uint32_t VRK3File::CloseForm() {
     bool refused = false;
     uint32_t result = StatusWriteFailed;
     if (recordOpen_) {
-        std::memcpy(record_.data(), &writeHeader_, RecordHeaderSize);
+        std::memcpy(record_.data() + openStart_, &writeHeader_, RecordHeaderSize);
+        recordOpen_ = false;
         const bool writeFailedBefore = writeFailed_;
-        placed = WriteOpenRecord();
+        placed = record_.size() < HandOverSize || HandOverRecords();
         if (placed) {
             result = StatusOk;
             status_ = StatusOk;
@@ -921,7 +949,7 @@ uint32_t VRK3File::CloseForm() {
 }
 
 bool VRK3File::WriteFormHeaderAt(const FormHeader& header, uint32_t offset) {
-    if (recordOpen_) WriteOpenRecord();
+    recordOpen_ = false;
     if (!SeekTo(offset)) return false;
     formOffset_ = static_cast<uint32_t>(stream_->Tell());
     return stream_->Write(&header, RecordHeaderSize) == RecordHeaderSize;

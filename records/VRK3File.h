@@ -250,7 +250,7 @@ private:
     void SeparateBackup();
     bool ResetCursorTo(std::uint32_t offset);
     void StartRecord(std::uint64_t offset);
-    bool WriteOpenRecord();
+    bool HandOverRecords();
     uint32_t ReportWriteFailure();
 
     uint32_t status_ = 0;
@@ -267,9 +267,14 @@ private:
     FormHeader writeHeader_;
     uint32_t SaveFormOffset = 0;
     uint32_t writeSize_ = 0;
-    // The record being written, header first, assembled in memory and handed
-    // to the stream whole by CloseForm (so its size is patched without a seek).
+    // The records written since the stream last took them, each header
+    // first, the open one last: assembled in memory (so a size is patched
+    // without a seek) and handed to the stream in large pieces that it takes
+    // without copying. They land at file offset recordsStart_; the open
+    // record begins at openStart_.
     std::vector<std::uint8_t> record_;
+    std::uint64_t recordsStart_ = 0;
+    std::size_t openStart_ = 0;
     bool recordOpen_ = false;
     bool writeFailed_ = false;
     bool atEnd_ = false;        // the cursor went past the last record

@@ -186,3 +186,56 @@ TEST(LooseFileStream, PatchesEarlierBytesWhileAppending) {
     ASSERT_TRUE(stream.Flush());
     EXPECT_EQ(Slurp(path), expected);
 }
+
+// A stream that writes behind hands its full buffers, and the pieces it is
+// given whole, to a thread of its own: the file must come out as one written
+// in place would, every piece at its offset whatever the order the thread
+// meets them in, a patch of earlier bytes after them, and a read in between
+// seeing every byte written before it.
+TEST(LooseFileStream, WritingBehindGivesTheBytesOfAStreamThatWritesInPlace) {
+    ScratchFolder dir;
+    const auto writeAll = [](LooseFileStream& stream, std::string& expected) {
+        ASSERT_TRUE(stream.Open());
+        for (int piece = 0; piece < 300; ++piece) {
+            std::string bytes(static_cast<size_t>(piece * 7 % 200 + 1), '\0');
+            for (size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = static_cast<char>(piece * 31 + static_cast<int>(i));
+            expected += bytes;
+            if (piece % 3 == 0) {
+                std::vector<unsigned char> taken(bytes.begin(), bytes.end());
+                ASSERT_EQ(stream.WriteTaking(taken), bytes.size()) << piece;
+                EXPECT_TRUE(taken.empty());
+            } else {
+                ASSERT_EQ(stream.Write(bytes.data(), bytes.size()), bytes.size()) << piece;
+            }
+            if (piece % 50 == 49) {
+                // Patch the first bytes, then read some back from the middle.
+                ASSERT_TRUE(stream.Seek(0, SEEK_SET));
+                const std::string mark = "P" + std::to_string(piece);
+                ASSERT_EQ(stream.Write(mark.data(), mark.size()), mark.size());
+                expected.replace(0, mark.size(), mark);
+                const int64_t at = static_cast<int64_t>(expected.size() / 2);
+                ASSERT_TRUE(stream.Seek(at, SEEK_SET));
+                std::string got(100, '\0');
+                ASSERT_EQ(stream.Read(got.data(), got.size()), got.size());
+                EXPECT_EQ(got, expected.substr(static_cast<size_t>(at), 100)) << piece;
+                ASSERT_TRUE(stream.Seek(0, SEEK_END));
+            }
+        }
+        EXPECT_EQ(stream.Size(), static_cast<int64_t>(expected.size()));
+        EXPECT_TRUE(stream.Sync());
+    };
+    std::string inPlace, behind;
+    {
+        LooseFileStream stream(dir.File("in-place.bin"), LooseFileStream::WriteMode, 64);
+        writeAll(stream, inPlace);
+    }
+    {
+        LooseFileStream stream(dir.File("behind.bin"), LooseFileStream::WriteMode, 64);
+        stream.SetWriteBehind(true);
+        writeAll(stream, behind);
+    }
+    EXPECT_EQ(Slurp(dir.File("in-place.bin")), inPlace);
+    EXPECT_EQ(Slurp(dir.File("behind.bin")), behind);
+    EXPECT_EQ(inPlace, behind);
+}

@@ -759,3 +759,77 @@ TEST(VRK3File, WritesEveryRecordShapeWithItsSizeInItsHeader) {
         EXPECT_EQ(reports.Count(), 0);
     }
 }
+
+// A save of many megabytes goes to the file in many pieces, on a thread of
+// their own while the next are written: the records must stand in the order
+// written, each whole, and a header patched in place must land over its
+// record's, also when the pieces before it are still on their way.
+TEST(VRK3File, WritesManyPiecesOfRecordsInTheOrderWritten) {
+    GameFolder game;
+    QuietReports reports;
+    VRK3File file("Data Files\\", "Many.qvp");
+    ASSERT_TRUE(file.CreateVRK("Data Files\\", "Many.qvp", 1));
+    file.WriteHeader();
+    file.SetRecordCount(0);
+    std::string records;
+    uint32_t patchedOffset = 0;
+    for (uint32_t index = 0; index < 3000; ++index) {
+        // Mostly small records, every 700th one larger than a piece.
+        std::string data(index % 700 == 350 ? (1u << 20) + 4321 : index * 37 % 5000, '\0');
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<char>(index * 13 + i / 7);
+        const std::string id = "id" + std::to_string(index) + std::string(1, '\0');
+        if (index == 1500) patchedOffset = static_cast<uint32_t>(324 + records.size());
+        file.BeginForm(MakeTag("MISC"), index % 2 ? 0x400 : 0);
+        file.WriteChunk(MakeTag("NAME"), id.data(), static_cast<uint32_t>(id.size()));
+        file.WriteChunk(MakeTag("DATA"), data.data(), static_cast<uint32_t>(data.size()));
+        ASSERT_EQ(file.CloseForm(), VRK3File::StatusOk) << index;
+        records += Record("MISC", Subrecord("NAME", id) + Subrecord("DATA", data), index % 2 ? 0x400 : 0);
+    }
+    // The 1500th record's header, written again with other flags once many pieces followed it.
+    VRK3File::FormHeader header{};
+    std::memcpy(&header, records.data() + (patchedOffset - 324), sizeof header);
+    header.flags = 0x2020;
+    ASSERT_TRUE(file.WriteFormHeaderAt(header, patchedOffset));
+    records.replace(patchedOffset - 324, sizeof header, reinterpret_cast<const char*>(&header), sizeof header);
+    file.WriteRecordCount();
+    ASSERT_TRUE(file.Close());
+    const std::string bytes = ReadFileBytes(game.Data("Many.qvp"));
+    ASSERT_EQ(bytes.size(), 324u + records.size());
+    EXPECT_TRUE(bytes.compare(324, std::string::npos, records) == 0);
+    EXPECT_EQ(U32At(bytes, 320), 3000u);
+    EXPECT_EQ(reports.Count(), 0);
+}
+
+// A disk that fills while earlier pieces are still on their way to it: the
+// save stops as failed and the old file stays as it was.
+TEST(VRK3File, WriteRefusedWhilePiecesAreOnTheirWayKeepsTheOldFile) {
+    GameFolder game;
+    QuietReports reports;
+    test::ModalAnswers answers;
+    const std::string old = HeaderRecord() + Record("STAT", Subrecord("NAME", std::string("old\0", 4)));
+    WriteFileBytes(game.Data("Full.qvp"), old);
+    VRK3File file("Data Files\\", "Full.qvp");
+    ASSERT_TRUE(file.CreateVRK("Data Files\\", "Full.qvp", 1));
+    bool refused = false;
+    {
+        const LimitFileSize limit(5u << 20);
+        file.WriteHeader();
+        file.SetRecordCount(0);
+        const std::string data(10000, 'd');
+        for (int i = 0; i < 2000 && !refused; ++i) {
+            file.StartForm(MakeTag("STAT"));
+            file.WriteChunk(MakeTag("DATA"), data.data(), static_cast<uint32_t>(data.size()));
+            file.CloseForm();
+            refused = file.GetStatus() == VRK3File::StatusWriteFailed;
+        }
+        file.WriteRecordCount();
+        EXPECT_FALSE(file.Close());
+    }
+    EXPECT_TRUE(refused); // found while writing, long before the last of 20 MB
+    EXPECT_EQ(file.GetStatus(), VRK3File::StatusWriteFailed);
+    EXPECT_GE(reports.Count(), 2);
+    EXPECT_TRUE(answers.asked().empty());
+    EXPECT_EQ(ReadFileBytes(game.Data("Full.qvp")), old);
+    EXPECT_TRUE(std::filesystem::exists(game.Data("Full.vrk")));
+}

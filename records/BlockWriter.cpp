@@ -1,0 +1,92 @@
+#include "records/BlockWriter.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// Blocks on their way besides the one being filled: enough that a writer
+// the system keeps waiting for some milliseconds (a busy machine) does not
+// hold up the filling thread, and still little memory.
+constexpr std::size_t QueuedBlocks = 6;
+
+// pwrite restarted after signals and partial transfers; the errno of a failure, 0 when all went.
+int WriteAllAt(int fd, const unsigned char* data, std::size_t count, std::int64_t at) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pwrite(fd, data + done, count - done, at + static_cast<std::int64_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+} // namespace
+
+BlockWriter::BlockWriter(int fd, bool startWriteOut)
+    : fd_(fd), startWriteOut_(startWriteOut), thread_([this] { Run(); }) {}
+
+BlockWriter::~BlockWriter() {
+    Wait();
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+bool BlockWriter::Hand(Block& block, std::size_t size, std::int64_t at) {
+    std::unique_lock<std::mutex> guard(lock_);
+    if (error_) return false;
+    queue_.push_back(Job{std::move(block), size, at});
+    block = Block();
+    changed_.notify_all();
+    if (free_.empty() && blocks_ < QueuedBlocks) {
+        ++blocks_;
+        return true;
+    }
+    changed_.wait(guard, [this] { return !free_.empty() || error_; });
+    if (free_.empty()) return false; // failed meanwhile
+    block = std::move(free_.back());
+    free_.pop_back();
+    return error_ == 0;
+}
+
+int BlockWriter::Wait() {
+    std::unique_lock<std::mutex> guard(lock_);
+    changed_.wait(guard, [this] { return (queue_.empty() && !writing_) || error_; });
+    return error_;
+}
+
+void BlockWriter::Run() {
+    std::unique_lock<std::mutex> guard(lock_);
+    for (;;) {
+        changed_.wait(guard, [this] { return stop_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        writing_ = true;
+        guard.unlock();
+        const int error = WriteAllAt(fd_, job.bytes.data(), job.size, job.at);
+        if (!error && startWriteOut_)
+            ::sync_file_range(fd_, job.at, static_cast<off_t>(job.size), SYNC_FILE_RANGE_WRITE);
+        guard.lock();
+        writing_ = false;
+        if (error && !error_) {
+            error_ = error;
+            // Nothing after a failed block may reach the file: it would stand after a hole.
+            for (Job& dropped : queue_)
+                free_.push_back(std::move(dropped.bytes));
+            queue_.clear();
+        }
+        free_.push_back(std::move(job.bytes));
+        changed_.notify_all();
+    }
+}

@@ -1,0 +1,104 @@
+#include "records/BlockWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file of its own in a fresh folder, open for writing.
+class ScratchFile {
+public:
+    ScratchFile() {
+        std::string pattern = (fs::temp_directory_path() / "kostrel-blocks-XXXXXX").string();
+        folder_ = ::mkdtemp(pattern.data());
+        path_ = folder_ / "blocks.bin";
+        fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    }
+    ~ScratchFile() {
+        if (fd >= 0) ::close(fd);
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+    std::string Bytes() const {
+        std::ifstream in(path_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    int fd = -1;
+
+private:
+    fs::path folder_;
+    fs::path path_;
+};
+
+BlockWriter::Block BlockOf(const std::string& bytes) {
+    return BlockWriter::Block(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+// Blocks are written in the order handed over: where they overlap, the one
+// handed last is what the file holds, though the writer's thread has several
+// waiting at once (the filling side hands them faster than they are written).
+TEST(BlockWriter, WritesOverlappingBlocksInTheOrderHandedOver) {
+    ScratchFile file;
+    ASSERT_GE(file.fd, 0);
+    std::string expected;
+    {
+        BlockWriter writer(file.fd, false);
+        for (int round = 0; round < 400; ++round) {
+            // Every block starts at 0 and reaches a little further than the one before.
+            const std::string bytes(static_cast<size_t>(4096 + round), static_cast<char>('a' + round % 26));
+            BlockWriter::Block block = BlockOf(bytes);
+            ASSERT_TRUE(writer.Hand(block, bytes.size(), 0)) << round;
+            expected = bytes;
+        }
+        EXPECT_EQ(writer.Wait(), 0);
+        EXPECT_EQ(file.Bytes(), expected);
+    }
+    EXPECT_EQ(file.Bytes(), expected);
+}
+
+// The first refused write is kept and told: the hand-overs after it fail,
+// and the blocks after the refused one never reach the file.
+TEST(BlockWriter, KeepsTheFirstFailureAndDropsTheBlocksAfterIt) {
+    ScratchFile file;
+    ASSERT_GE(file.fd, 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limit = previous;
+    limit.rlim_cur = 100000;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    int error = 0;
+    bool refusedHandOver = false;
+    {
+        BlockWriter writer(file.fd, false);
+        for (int index = 0; index < 100 && !refusedHandOver; ++index) {
+            BlockWriter::Block block = BlockOf(std::string(10000, static_cast<char>('0' + index % 10)));
+            refusedHandOver = !writer.Hand(block, 10000, static_cast<std::int64_t>(index) * 10000);
+        }
+        error = writer.Wait();
+        // A block over the limit, then a small one at the start that would fit.
+        BlockWriter::Block small = BlockOf("late");
+        EXPECT_FALSE(writer.Hand(small, 4, 0));
+    }
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_TRUE(refusedHandOver);
+    const std::string bytes = file.Bytes();
+    EXPECT_LE(bytes.size(), 100000u);
+    EXPECT_EQ(bytes.substr(0, 4), "0000");
+}
