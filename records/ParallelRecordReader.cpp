@@ -249,7 +249,8 @@ void ParallelRecordReader::LoadBatch(Block& block, Batch& batch, RecordArena::Sl
                 plan.findAhead(form, *ids_, *file_);
             if (plan.route == RecordRoute::Object)
                 if (auto* object = dynamic_cast<VRK3Object*>(form); object && object->GetID()) {
-                    record.idKey = ObjectIDMap::KeyOf(object->GetID());
+                    record.idText = object->GetID();
+                    record.idKey = ObjectIDMap::KeyOf(record.idText);
                     record.hasIDKey = true;
                 }
         }
@@ -359,11 +360,14 @@ void ParallelRecordReader::PrefetchAhead(const Block& block) const {
     }
     if (const PreparedRecord* far = ready(block.cursor + PrefetchDistance)) {
         if (far->form) {
-            // Its type, flags and the fields the loader sets next.
+            // Its type, flags and the fields the loader reads and sets next,
+            // in its first 128 bytes: three lines where it starts inside one.
             const char* bytes = reinterpret_cast<const char*>(far->form);
             __builtin_prefetch(bytes, 1);
             __builtin_prefetch(bytes + 64, 1);
+            __builtin_prefetch(bytes + 127, 1);
         }
+        if (far->idText) __builtin_prefetch(far->idText);
         if (ids_ && far->hasIDKey) ids_->Prefetch(far->idKey);
     }
     // Halfway there, its bucket has come: now the entry it points at.

@@ -45,6 +45,10 @@ struct PreparedRecord {
     // gave, made on the loading thread.
     bool hasIDKey = false;
     ObjectIDMap::IDKey idKey;
+    // Where that ID's text lay when the Load was done; the loader only brings
+    // it into its caches ahead of storing the object (its heap line was
+    // written by the loading thread's core), never reads through it.
+    const char* idText = nullptr;
 };
 
 class ParallelRecordReader {
@@ -100,7 +104,7 @@ public:
     // While the loader takes records, the memory it touches first of the
     // records a few places further on (made on other cores) is brought into
     // its caches: the record's first bytes and, with an ID map given, the
-    // bucket and then the entry of an object's ID there.
+    // bucket and then the entry of an object's ID there, and the ID's text.
     // The same map is where the records whose plan has a findAhead look up
     // what they name, on the loading threads: only once the loader has
     // handled the last record before them that changes the map (its plan's
