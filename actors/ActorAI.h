@@ -65,6 +65,11 @@ public:
     // After a Load read ahead of the store, on the store's thread: makes the
     // travel markers it left (AIRecordReader::FinishReadAhead).
     void FinishReadAhead(const std::function<void(std::size_t)>& replay);
+    // What FinishReadAhead reads first: where the Load's reader is held, and the reader.
+    void TouchedAhead(const void* where[2]) const {
+        where[0] = &reader_;
+        where[1] = reader_.get();
+    }
     // NPCS of every spell.
     void SaveSpells(VRK3File* file) const { spells_.Save(file); }
     // AIDT, the travel destinations, then the packages.

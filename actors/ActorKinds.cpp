@@ -56,6 +56,9 @@ template <class Kind> void Register(uint32_t tag) {
             static_cast<Kind*>(record)->FinishReadAhead(
                 [&](std::size_t count) { DataHandler::ReplayPreparedWarnings(prepared, count); });
         };
+        kind.touchedAhead = [](const VRK3Form* record, const void* where[2]) {
+            static_cast<const Kind*>(record)->TouchedAhead(where);
+        };
     }
     RegisterRecordKind(kind);
 }

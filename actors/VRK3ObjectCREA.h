@@ -58,6 +58,7 @@ public:
     // redraw) to FinishReadAhead, which the store's thread calls next.
     bool Load(VRK3File* file) override;
     void FinishReadAhead(const std::function<void(std::size_t)>& replay);
+    void TouchedAhead(const void* where[2]) const { ai_.TouchedAhead(where); }
     bool Save(VRK3File* file) override;
     void CopyFrom(VRK3Object* source, bool flag) override;
     void Resolve(DataHandler* handler) override;

@@ -82,8 +82,15 @@ GeneratedMaster& Generated() {
 // When the loader moved from reading records to resolving what they name
 // (its status line says so), to split the load's time in two.
 Clock::time_point recordsRead;
+// The loading thread's own CPU time then (the status comes on that thread):
+// what the store's thread worked while reading, apart from the time it lost
+// to other programs on a busy machine.
+double recordsReadCpuMs = 0;
 void NoteStatus(int part, const char* text) {
-    if (part == 3 && std::strcmp(text, "Loading Files...Initializing...") == 0) recordsRead = Clock::now();
+    if (part == 3 && std::strcmp(text, "Loading Files...Initializing...") == 0) {
+        recordsRead = Clock::now();
+        recordsReadCpuMs = ThreadCpuMs();
+    }
 }
 
 // What `cat file > /dev/null` does: read the whole file in large blocks.
@@ -103,7 +110,7 @@ Clock::duration Cat(const fs::path& path) {
 void LoadMaster(benchmark::State& state, std::uint32_t threads) {
     GeneratedMaster& generated = Generated();
     std::uint32_t objects = 0, unread = 0, warnings = 0;
-    double loadMs = 0, catMs = 0, clearMs = 0, loaderCpuMs = 0, readMs = 0;
+    double loadMs = 0, catMs = 0, clearMs = 0, loaderCpuMs = 0, readMs = 0, readCpuMs = 0;
     const StatusTextHandler previousStatus = SetStatusTextHandler(&NoteStatus);
     for (auto _ : state) {
         catMs += Milliseconds(Cat(generated.Master()));
@@ -118,6 +125,7 @@ void LoadMaster(benchmark::State& state, std::uint32_t threads) {
         if (!handler.LoadSelectedFiles()) std::abort();
         const Clock::time_point loaded = Clock::now();
         loaderCpuMs += ThreadCpuMs() - cpuBefore;
+        readCpuMs += recordsReadCpuMs - cpuBefore;
         objects = handler.GetObjects()->GetCount();
         unread = static_cast<std::uint32_t>(handler.GetUnreadRecords().size());
         warnings = handler.GetLoadWarningCount();
@@ -143,6 +151,7 @@ void LoadMaster(benchmark::State& state, std::uint32_t threads) {
     state.counters["clear ms"] = clearMs / n;
     // The time the loading thread itself worked (merging in file order).
     state.counters["loader cpu ms"] = loaderCpuMs / n;
+    state.counters["read cpu ms"] = readCpuMs / n;
     state.counters["peak MB"] = PeakMemoryMB();
     state.counters["peak/file"] = PeakMemoryMB() / generated.FileMB();
     state.counters["ns per record"] = loadMs / n * 1e6 / RecordCount;

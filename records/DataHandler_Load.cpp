@@ -368,6 +368,7 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
                     if (kind && kind->loadsInParallel) {
                         plan.make = kind->make;
                         plan.findAhead = kind->findAhead;
+                        plan.touchedAhead = kind->touchedAhead;
                     }
                 }
                 // Only an object record stores, renames or drops an object

@@ -146,9 +146,18 @@ void ObjectIDMap::StartBlock(std::size_t steps) {
     } else {
         if (pieceLeft_ < BlockSteps) {
             nextPieceSteps_ = std::clamp(nextPieceSteps_ * 2, BlockSteps, LargePieceSteps);
-            pieces_.push_back(PageMemory::AllocateArray<std::uint64_t>(nextPieceSteps_));
+            if (spare_ && nextPieceSteps_ == LargePieceSteps)
+                pieces_.push_back(std::move(spare_));
+            else
+                pieces_.push_back(PageMemory::AllocateArray<std::uint64_t>(nextPieceSteps_));
             pieceNext_ = pieces_.back().get();
             pieceLeft_ = nextPieceSteps_;
+            // A map this large goes on growing: the system zeroes the pages
+            // of its next piece on another thread while this one fills.
+            if (nextPieceSteps_ == LargePieceSteps) {
+                spare_ = PageMemory::AllocateArray<std::uint64_t>(LargePieceSteps);
+                populator_.Start(spare_.get(), LargePieceSteps * sizeof(std::uint64_t));
+            }
         }
         blocks_.push_back(pieceNext_);
         pieceNext_ += BlockSteps;
@@ -343,6 +352,8 @@ void ObjectIDMap::RemoveAll() {
     blocks_.clear();
     blockUsed_.clear();
     blockSize_ = 0;
+    populator_.Wait();
+    spare_.reset();
     pieces_.clear();
     pieceNext_ = nullptr;
     pieceLeft_ = 0;
@@ -354,6 +365,13 @@ void ObjectIDMap::Reserve(std::uint64_t count) {
     const std::size_t wanted = PowerOfTwoAtLeast(2 * entries);
     if (wanted > bucketCount_) Rehash(wanted);
     // The entries of a load that large fill large pages from the start (an
-    // entry takes three steps at least).
-    if (std::size_t(entries) * 3 >= LargePieceSteps) nextPieceSteps_ = LargePieceSteps / 2;
+    // entry takes three steps at least), the first one's pages put in place
+    // while the load begins.
+    if (std::size_t(entries) * 3 >= LargePieceSteps) {
+        nextPieceSteps_ = LargePieceSteps / 2;
+        if (!spare_ && pieceLeft_ < BlockSteps) {
+            spare_ = PageMemory::AllocateArray<std::uint64_t>(LargePieceSteps);
+            populator_.Start(spare_.get(), LargePieceSteps * sizeof(std::uint64_t));
+        }
+    }
 }

@@ -138,4 +138,9 @@ private:
     std::uint64_t* pieceNext_ = nullptr; // where the next block of the piece being cut starts
     std::size_t pieceLeft_ = 0;          // 8-byte steps of that piece not yet in a block
     std::size_t nextPieceSteps_ = 0;     // the size of the next piece
+    // A large map takes its next large piece one piece early and has its
+    // pages put in place meanwhile (declared after the pieces: it stops
+    // before they are freed).
+    PageMemory::Ptr<std::uint64_t> spare_;
+    PageMemory::Populator populator_;
 };

@@ -1,5 +1,6 @@
 #include "records/PageMemory.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #if defined(__linux__)
@@ -25,6 +26,28 @@ void* Allocate(std::size_t bytes) {
     }
     if (!p) throw std::bad_alloc();
     return p;
+}
+
+void Populator::Start(void* p, std::size_t bytes) {
+    Wait();
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    if (!p || !bytes) return;
+    // madvise wants a page-aligned start: the pages wholly inside the piece.
+    const std::size_t page = 4096;
+    const auto start = (reinterpret_cast<std::uintptr_t>(p) + page - 1) & ~std::uintptr_t(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~std::uintptr_t(page - 1);
+    if (end <= start) return;
+    thread_ = std::thread([start, end] {
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+    });
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
+void Populator::Wait() {
+    if (thread_.joinable()) thread_.join();
 }
 
 } // namespace PageMemory

@@ -7,6 +7,7 @@
 // memory is ordinary). Smaller pieces come from the heap as they are.
 #include <cstddef>
 #include <memory>
+#include <thread>
 
 namespace PageMemory {
 
@@ -24,5 +25,26 @@ void* Allocate(std::size_t bytes);
 template <class T> Ptr<T> AllocateArray(std::size_t count) {
     return Ptr<T>(static_cast<T*>(Allocate(count * sizeof(T))));
 }
+
+// Puts in place, on a thread of its own, the pages of a piece that its owner
+// is about to fill: the system's zeroing of each fresh page then happens away
+// from the thread that fills it. Only the system touches the piece (the
+// thread asks it to fault the pages in and writes nothing itself), so the
+// owner may take the piece at any time; it must not free the piece before
+// Wait (or the destructor) returns. Where the system cannot do it, nothing
+// happens and the pages come on first touch as always.
+class Populator {
+public:
+    Populator() = default;
+    ~Populator() { Wait(); }
+    Populator(const Populator&) = delete;
+    Populator& operator=(const Populator&) = delete;
+    // Waits for the piece before, then starts on this one.
+    void Start(void* p, std::size_t bytes);
+    void Wait();
+
+private:
+    std::thread thread_;
+};
 
 } // namespace PageMemory

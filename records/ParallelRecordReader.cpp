@@ -228,14 +228,15 @@ void ParallelRecordReader::LoadBatch(Block& block, Batch& batch, RecordArena::Sl
         const Task& task = block.tasks[i];
         const std::uint32_t tag = task.plan->tag;
         const Plan& plan = task.plan->plan;
-        PreparedRecord& record = block.prepared[i];
+        Made& record = block.prepared[i];
         if (!cursor.MoveToRecord(task.offset)) continue;
         WarningCapture capture(&batch.warnings);
-        record.warnings = &batch.warnings;
-        record.firstWarning = batch.warnings.Count();
+        // Places among one batch's warnings, which are far fewer than 2^32.
+        const auto warnings = [&batch] { return static_cast<std::uint32_t>(batch.warnings.Count()); };
+        record.firstWarning = warnings();
         if (plan.report) {
             plan.report(tag);
-            record.quietWarnings = batch.warnings.Count() - record.firstWarning;
+            record.quietWarnings = warnings() - record.firstWarning;
         }
         VRK3Form* form = plan.makeIn ? plan.makeIn(memory) : plan.make();
         if (form) {
@@ -243,17 +244,20 @@ void ParallelRecordReader::LoadBatch(Block& block, Batch& batch, RecordArena::Sl
             record.wasFromMaster = form->IsFromMaster();
             record.loaded = form->Load(&cursor);
             record.form = form;
+            if (plan.touchedAhead) plan.touchedAhead(form, &record.touched[1]);
             // The loader has handled every record before this one that
             // changes the map, and handles none after it until the batch is done.
             if (plan.findAhead && ids_ && reached_.load(std::memory_order_acquire) >= task.findAfter)
                 plan.findAhead(form, *ids_, *file_);
             if (plan.route == RecordRoute::Object)
                 if (auto* object = dynamic_cast<VRK3Object*>(form); object && object->GetID()) {
-                    record.idKey = ObjectIDMap::KeyOf(object->GetID());
+                    const char* id = object->GetID();
+                    record.touched[0] = id;
+                    record.idKey = ObjectIDMap::KeyOf(id);
                     record.hasIDKey = true;
                 }
         }
-        record.warningCount = batch.warnings.Count() - record.firstWarning;
+        record.warningCount = warnings() - record.firstWarning;
     }
 }
 
@@ -347,7 +351,7 @@ void ParallelRecordReader::PrefetchHeaders(Block& block, std::uint32_t offset) {
 
 void ParallelRecordReader::PrefetchAhead(const Block& block) const {
     // Only records whose batch is done: the others are still being written.
-    const auto ready = [&block](std::size_t at) -> const PreparedRecord* {
+    const auto ready = [&block](std::size_t at) -> const Made* {
         if (at >= block.tasks.size()) return nullptr;
         if (!block.batches[block.tasks[at].batch].done.load(std::memory_order_acquire)) return nullptr;
         return &block.prepared[at];
@@ -357,17 +361,21 @@ void ParallelRecordReader::PrefetchAhead(const Block& block) const {
         __builtin_prefetch(&block.prepared[block.cursor + 2 * PrefetchDistance]);
         __builtin_prefetch(&block.tasks[block.cursor + 2 * PrefetchDistance]);
     }
-    if (const PreparedRecord* far = ready(block.cursor + PrefetchDistance)) {
+    if (const Made* far = ready(block.cursor + PrefetchDistance)) {
         if (far->form) {
-            // Its type, flags and the fields the loader sets next.
+            // Its type, flags and the fields the loader reads and sets next,
+            // in its first 128 bytes: three lines where it starts inside one.
             const char* bytes = reinterpret_cast<const char*>(far->form);
             __builtin_prefetch(bytes, 1);
             __builtin_prefetch(bytes + 64, 1);
+            __builtin_prefetch(bytes + 127, 1);
         }
+        for (const void* touched : far->touched)
+            if (touched) __builtin_prefetch(touched);
         if (ids_ && far->hasIDKey) ids_->Prefetch(far->idKey);
     }
     // Halfway there, its bucket has come: now the entry it points at.
-    if (const PreparedRecord* near = ready(block.cursor + PrefetchDistance / 2))
+    if (const Made* near = ready(block.cursor + PrefetchDistance / 2))
         if (ids_ && near->hasIDKey) ids_->PrefetchEntry(near->idKey);
 }
 
@@ -387,8 +395,16 @@ bool ParallelRecordReader::Take(std::uint32_t offset, std::uint32_t tag, RecordR
     // Done with: where its worker made no record, the loader makes it itself.
     task.taken = true;
     ++block->taken;
-    const PreparedRecord& prepared = block->prepared[block->cursor];
-    if (!prepared.form) return false;
-    record = prepared;
+    const Made& made = block->prepared[block->cursor];
+    if (!made.form) return false;
+    record.form = made.form;
+    record.loaded = made.loaded;
+    record.wasFromMaster = made.wasFromMaster;
+    record.warnings = &block->batches[task.batch].warnings;
+    record.firstWarning = made.firstWarning;
+    record.warningCount = made.warningCount;
+    record.quietWarnings = made.quietWarnings;
+    record.hasIDKey = made.hasIDKey;
+    record.idKey = made.idKey;
     return true;
 }

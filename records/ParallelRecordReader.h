@@ -69,6 +69,9 @@ public:
         // Looks up ahead what the record made ahead names (RecordKind's
         // findAhead); null: nothing.
         void (*findAhead)(VRK3Form* record, const ObjectIDMap& ids, const VRK3File& file) = nullptr;
+        // What the loader reads first of a record made ahead (RecordKind's
+        // touchedAhead); null: nothing beyond its first bytes.
+        void (*touchedAhead)(const VRK3Form* record, const void* where[2]) = nullptr;
     };
     using Planner = std::function<Plan(std::uint32_t tag)>;
 
@@ -100,7 +103,8 @@ public:
     // While the loader takes records, the memory it touches first of the
     // records a few places further on (made on other cores) is brought into
     // its caches: the record's first bytes and, with an ID map given, the
-    // bucket and then the entry of an object's ID there.
+    // bucket and then the entry of an object's ID there, and the ID's text and
+    // the places its kind names (Made::touched).
     // The same map is where the records whose plan has a findAhead look up
     // what they name, on the loading threads: only once the loader has
     // handled the last record before them that changes the map (its plan's
@@ -135,6 +139,23 @@ private:
         bool taken = false;
         const TagPlan* plan = nullptr;
     };
+    // What a worker made of a task: a PreparedRecord without what the batch
+    // holds (its warnings), small, since the loader reads one per record
+    // from lines another core wrote.
+    struct Made {
+        VRK3Form* form = nullptr;
+        // Memory the loader reads first of the record beyond its first bytes
+        // (an object's ID text, what its kind's touchedAhead gives): the
+        // loader only brings it into its caches ahead, never reads through these.
+        const void* touched[3] = {};
+        ObjectIDMap::IDKey idKey;
+        std::uint32_t firstWarning = 0;
+        std::uint32_t warningCount = 0;
+        std::uint32_t quietWarnings = 0;
+        bool loaded = false;
+        bool wasFromMaster = false;
+        bool hasIDKey = false;
+    };
     struct Batch {
         std::uint32_t first = 0;
         std::uint32_t count = 0;
@@ -148,7 +169,7 @@ private:
         std::vector<Task> tasks; // in file order
         // What the workers made of each task (same index), apart from the
         // tasks: those lines are written by the workers' cores.
-        std::vector<PreparedRecord> prepared;
+        std::vector<Made> prepared;
         std::unique_ptr<Batch[]> batches;
         std::size_t batchCount = 0;
         // Where each record wholly in the bytes starts, in file order, and the

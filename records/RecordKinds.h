@@ -85,6 +85,12 @@ struct RecordKind {
     // record (ParallelRecordReader). It reads nothing but those two and the
     // record, and writes nothing but the record. Null: the store looks up.
     void (*findAhead)(VRK3Form* record, const ObjectIDMap& ids, const VRK3File& file) = nullptr;
+    // For a kind loaded ahead: up to two places, apart from the record's first
+    // 128 bytes, that the store's thread reads first where it takes a record
+    // made ahead (memory that another core wrote), given on the loader's
+    // thread after the Load; the reader only brings them into the store's
+    // caches a few records ahead. It reads nothing but the record. Null: none.
+    void (*touchedAhead)(const VRK3Form* record, const void* where[2]) = nullptr;
 };
 
 // How the store handles the records of a tag (DataHandler::RouteOf).

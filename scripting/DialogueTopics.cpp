@@ -278,6 +278,10 @@ void RegisterDialogueKinds() {
     dialogue.make = &MakeDialogue;
     dialogue.construct = &ConstructDialogue;
     dialogue.loadsInParallel = true;
+    // The store files a topic under its ID (its own heap copy) first.
+    dialogue.touchedAhead = [](const VRK3Form* record, const void* where[2]) {
+        where[0] = static_cast<const VRK3Dialogue*>(record)->IDText();
+    };
     RegisterRecordKind(dialogue);
     RecordKind info;
     info.tag = TagINFO;

@@ -30,6 +30,8 @@ public:
     bool Save(VRK3File* file) override;
     // The store's look-ups find topics by this name.
     const char* GetID() override { return id_ ? id_ : EmptyRecordText; }
+    // The ID's own text as held (null while it has none).
+    const char* IDText() const { return id_; }
     std::uint32_t GetIdentityIndex() override { return static_cast<std::uint8_t>(type_); }
     void SetID(const char* id);
 

@@ -96,13 +96,6 @@ public:
     const char* GetSoundFile() const { return sound_ ? sound_ : EmptyRecordText; }
     void SetSoundFile(const char* name);
 
-    VRK3Form* actor = nullptr;
-    VRK3Form* race = nullptr;
-    VRK3Form* speakerClass = nullptr;
-    VRK3Form* faction = nullptr; // or NoFactionFilter
-    VRK3Form* cell = nullptr;
-    VRK3Form* pcFaction = nullptr;
-
 private:
     struct ReadAhead;
     // `ahead`: the state of a Load read ahead (null in turn).
@@ -116,7 +109,8 @@ private:
 
     // What the store's thread reads first of a response read ahead on another
     // core (its flags, previous ID, type, whether it must be read in turn and
-    // what its Load left) lies in the first two cache lines.
+    // what its Load left) lies in its first 128 bytes, which the loader brings
+    // into its caches ahead (ParallelRecordReader).
     char id_[IDSize] = {};
     char previous_[IDSize] = {};
     TopicInfoData data_;
@@ -128,6 +122,16 @@ private:
     char* text_ = nullptr;
     char* result_ = nullptr;
     char* sound_ = nullptr;
+
+public:
+    // The filters' records, once looked up; declared after the fields above
+    // so that those keep the record's first lines.
+    VRK3Form* actor = nullptr;
+    VRK3Form* race = nullptr;
+    VRK3Form* speakerClass = nullptr;
+    VRK3Form* faction = nullptr; // or NoFactionFilter
+    VRK3Form* cell = nullptr;
+    VRK3Form* pcFaction = nullptr;
 };
 
 // Comparison 0 "=" to 5 "<=" of a condition; any other passes.

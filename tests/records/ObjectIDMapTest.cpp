@@ -1,4 +1,5 @@
 #include "records/ObjectIDMap.h"
+#include "records/PageMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -457,6 +458,61 @@ TEST(ObjectIDMap, KeysMadeAheadLookUpAsTheirTextsDo) {
     EXPECT_EQ(map.Find("misc_item_1"), Record(7));
     EXPECT_STREQ(map.StoredID("misc_item_1"), "MISC_ITEM_1");
     EXPECT_EQ(map.Count(), ids.size());
+}
+
+// A map reserved for a large load takes its large pieces one ahead, their
+// pages put in place on another thread: entries written into every piece keep
+// their records and spellings, also when the map is emptied while the next
+// piece is still being put in place and filled again.
+TEST(ObjectIDMapLargePieces, EntriesKeepTheirTextsAcrossPiecesTakenAhead) {
+    ObjectIDMap map(2048);
+    map.Reserve(400000);
+    const auto idOf = [](int round, int i) {
+        return "Large_Piece_Entry_" + std::to_string(round) + "_" + std::to_string(i);
+    };
+    // Some 45,000 entries of this length fill a large piece: three pieces and
+    // a part, then a few entries only (the next piece still coming in).
+    for (const int count : {150000, 10}) {
+        for (int round = 0; round < 2; ++round) {
+            std::vector<const char*> stored;
+            for (int i = 0; i < count; ++i) {
+                map.Set(idOf(round, i).c_str(), Record(i));
+                stored.push_back(map.StoredID(idOf(round, i).c_str()));
+            }
+            ASSERT_EQ(map.Count(), std::uint32_t(count));
+            for (int i = 0; i < count; ++i) {
+                const std::string lower = [&] {
+                    std::string id = idOf(round, i);
+                    for (char& c : id)
+                        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    return id;
+                }();
+                ASSERT_EQ(map.Find(lower.c_str()), Record(i)) << i;
+                ASSERT_EQ(map.StoredID(lower.c_str()), stored[std::size_t(i)]) << i;
+                ASSERT_EQ(idOf(round, i), stored[std::size_t(i)]) << i;
+            }
+            map.RemoveAll();
+            map.Reserve(400000);
+        }
+    }
+}
+
+// The pages of a piece put in place on another thread keep what the owner
+// wrote meanwhile; a piece too small for a whole page, or none, is left alone.
+TEST(ObjectIDMapLargePieces, PuttingPagesInPlaceChangesNoByte) {
+    const std::size_t bytes = 3 * PageMemory::LargePage;
+    PageMemory::Ptr<std::uint8_t> piece = PageMemory::AllocateArray<std::uint8_t>(bytes);
+    {
+        PageMemory::Populator populator;
+        populator.Start(piece.get(), bytes);
+        for (std::size_t i = 0; i < bytes; i += 1000)
+            piece[i] = static_cast<std::uint8_t>(i / 1000);
+        populator.Start(piece.get() + 1, 100);
+        populator.Start(nullptr, 0);
+        populator.Start(piece.get(), bytes);
+    }
+    for (std::size_t i = 0; i < bytes; i += 1000)
+        ASSERT_EQ(piece[i], static_cast<std::uint8_t>(i / 1000)) << i;
 }
 
 } // namespace
