@@ -110,7 +110,7 @@ struct CountsThread {
 thread_local CountsThread countsThread;
 
 // The threads stay between calls: many small calls start no more threads
-// than one call asks for.
+// than the pool keeps.
 TEST(ParallelWork, KeepsItsThreadsFromCallToCall) {
     const int before = threadsSeen;
     for (int call = 0; call < 20; ++call)
@@ -118,8 +118,11 @@ TEST(ParallelWork, KeepsItsThreadsFromCallToCall) {
             (void)&countsThread;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
-    // The caller and three helpers at most; the caller may be new to the count.
-    EXPECT_LE(threadsSeen - before, 4);
+    // Threads started per call would make three new ones each time, 60 in
+    // all. A pool keeps at most 15 besides the caller, and earlier work in
+    // the same process may have started any of them, so the helpers of these
+    // calls can be any of those: 16 at most with the caller.
+    EXPECT_LE(threadsSeen - before, 16);
 }
 
 // Work that splits work of its own does that on its own thread, whole,
