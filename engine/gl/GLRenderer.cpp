@@ -92,6 +92,18 @@ struct GLRenderer::Impl {
         if (QOpenGLContext* ctx = QOpenGLContext::currentContext()) adapter = ReadAdapter(ctx);
         return true;
     }
+    // Makes the target's context current and points the backend at its
+    // framebuffer. Each call of a frame does this, not BeginFrame alone: events
+    // handled between the calls may have made another context current (Qt
+    // composes an OpenGL widget into its window through the window's context),
+    // and what is drawn there is lost, and the vertex arrays made there are
+    // unknown to ours, so the meshes cached with them would stop drawing.
+    bool Bind() {
+        if (!MakeCurrent() || !EnsureBackend()) return false;
+        backend->SetFramebuffer(Framebuffer());
+        backend->SetTargetSize(Width(), Height());
+        return true;
+    }
     // With the context current: destroys every GL object.
     void ReleaseBackend() {
         if (drawer) drawer->ReleaseResources();
@@ -251,17 +263,12 @@ GLRenderer::GLRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GLRenderer::~GLRenderer() = default;
 
 bool GLRenderer::BeginFrame() {
-    impl_->inFrame = false;
-    if (!impl_->MakeCurrent()) return false;
-    if (!impl_->EnsureBackend()) return false;
-    impl_->backend->SetFramebuffer(impl_->Framebuffer());
-    impl_->backend->SetTargetSize(impl_->Width(), impl_->Height());
-    impl_->inFrame = true;
-    return true;
+    impl_->inFrame = impl_->Bind();
+    return impl_->inFrame;
 }
 
 void GLRenderer::Clear(const CameraView* viewport, Vec3 color, bool clearColor, bool clearDepth) {
-    if (!impl_->inFrame) return;
+    if (!impl_->inFrame || !impl_->Bind()) return;
     if (viewport) {
         const ViewTransform view(*viewport, impl_->Width(), impl_->Height());
         impl_->backend->Clear(&view, color, 1.0f, clearColor, clearDepth);
@@ -272,7 +279,7 @@ void GLRenderer::Clear(const CameraView* viewport, Vec3 color, bool clearColor, 
 
 void GLRenderer::DrawList(const CameraView& camera, const kgl::DrawList& list, std::span<const LightData> lights,
                           FrameStats* stats) {
-    if (!impl_->inFrame) return;
+    if (!impl_->inFrame || !impl_->Bind()) return;
     const auto t0 = std::chrono::steady_clock::now();
     const ViewTransform view(camera, impl_->Width(), impl_->Height());
     const PassCounts counts = impl_->drawer->Execute(list, view, lights);
@@ -287,10 +294,11 @@ void GLRenderer::DrawList(const CameraView& camera, const kgl::DrawList& list, s
 
 void GLRenderer::EndFrame() {
     if (!impl_->inFrame) return;
+    impl_->inFrame = false;
+    if (!impl_->Bind()) return; // the target went away during the frame
     impl_->drawer->EndFrame();
     impl_->Present();
     impl_->DoneCurrent();
-    impl_->inFrame = false;
 }
 
 int GLRenderer::Width() const { return impl_->Width(); }

@@ -30,6 +30,8 @@ public:
 
     // Readies the target for a frame; false when it cannot draw now (a window
     // not yet shown). Every other drawing call needs a successful BeginFrame.
+    // The calls of a frame may be apart (events handled between them): each
+    // draws into this target, whatever context was made current meanwhile.
     bool BeginFrame();
     void Clear(const CameraView* viewport, Vec3 color, bool clearColor, bool clearDepth);
     // Draws a sorted list through a camera.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+
 #include "GLImageHarness.h"
 
 using namespace kgl;
@@ -335,6 +338,43 @@ TEST(GLRenderer, ReusesBuffersAcrossFramesAndResizes) {
     ASSERT_TRUE(r->ReadPixels(p.pixels, p.width, p.height));
     EXPECT_EQ(p.width, 32);
     EXPECT_TRUE(PixelNear(p, 16, 16, 0x00FF00, kTol));
+}
+
+// Between the calls of a frame the caller may handle events, and Qt makes
+// another context current to put an OpenGL widget on the screen: one that
+// shares our buffers but not our vertex arrays. The frame still goes to our
+// target, and the meshes it uploaded draw in every later frame too.
+TEST(GLRenderer, AFrameDrawsIntoItsTargetWhateverContextWasMadeCurrentMeanwhile) {
+    auto r = MakeRenderer();
+    ASSERT_TRUE(r);
+    OwnedMesh quad = Quad(-4, -4, 4, 4, 0);
+    SetColor(quad, 0, 1, 0, 1);
+    DrawList list;
+    Add(list, quad, Flat());
+    list.Sort();
+    ASSERT_TRUE(r->BeginFrame());
+    QOpenGLContext* ours = QOpenGLContext::currentContext();
+    ASSERT_NE(ours, nullptr);
+    QOffscreenSurface surface;
+    surface.setFormat(ours->format());
+    surface.create();
+    QOpenGLContext other;
+    other.setFormat(ours->format());
+    other.setShareContext(ours);
+    ASSERT_TRUE(other.create());
+    ASSERT_TRUE(other.makeCurrent(&surface));
+    for (int frame = 0; frame < 2; ++frame) {
+        if (frame > 0) {
+            ASSERT_TRUE(r->BeginFrame());
+        }
+        r->Clear(nullptr, kGrey, true, true);
+        r->DrawList(FrontCamera(10), list, {}, nullptr);
+        r->EndFrame();
+        Picture p;
+        ASSERT_TRUE(r->ReadPixels(p.pixels, p.width, p.height));
+        EXPECT_TRUE(PixelNear(p, 32, 32, 0x00FF00, kTol)) << "frame " << frame;
+        EXPECT_TRUE(PixelNear(p, 2, 2, kGreyPixel, kTol)) << "frame " << frame;
+    }
 }
 
 TEST(GLRenderer, DrawsACompressedTextureWithItsOwnMipLevels) {
