@@ -65,7 +65,8 @@ ParallelRecordReader::~ParallelRecordReader() {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
-    changed_.notify_all();
+    roomMade_.notify_one();
+    workCame_.notify_all();
     if (reader_.joinable()) reader_.join();
     for (std::thread& worker : workers_)
         worker.join();
@@ -179,7 +180,7 @@ void ParallelRecordReader::ReadBlocks() {
     while (!last) {
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return stop_ || ready_.size() < BlocksAhead; });
+            roomMade_.wait(lock, [this] { return stop_ || ready_.size() < BlocksAhead; });
             if (stop_) break;
         }
         auto block = std::make_unique<Block>();
@@ -192,13 +193,14 @@ void ParallelRecordReader::ReadBlocks() {
                 work_.push_back({block.get(), &block->batches[i]});
             ready_.push_back(std::move(block));
         }
-        changed_.notify_all();
+        workCame_.notify_all();
+        blockCame_.notify_one();
     }
     {
         std::lock_guard lock(mutex_);
         readerDone_ = true;
     }
-    changed_.notify_all();
+    blockCame_.notify_one();
 }
 
 // ---------------------------------------------------------------------------
@@ -210,7 +212,7 @@ void ParallelRecordReader::RunWorker() {
         Work work{};
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return stop_ || !work_.empty(); });
+            workCame_.wait(lock, [this] { return stop_ || !work_.empty(); });
             if (stop_) return;
             work = work_.front();
             work_.pop_front();
@@ -317,13 +319,13 @@ void ParallelRecordReader::MoveToBlockOf(std::uint32_t offset) {
         std::unique_ptr<Block> next;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return !ready_.empty() || readerDone_; });
+            blockCame_.wait(lock, [this] { return !ready_.empty() || readerDone_; });
             if (!ready_.empty()) {
                 next = std::move(ready_.front());
                 ready_.pop_front();
             }
         }
-        changed_.notify_all();
+        roomMade_.notify_one();
         file_->SetReadWindow(nullptr, 0, 0);
         if (current_) Retire(std::move(current_));
         if (!next) break;

@@ -216,7 +216,13 @@ private:
     std::atomic<std::uint64_t> reached_{0};
 
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // One for each kind of waiter, so that a change wakes only those that
+    // wait for it: the loader, which frees a place for the reader at every
+    // block, would otherwise wake every worker each time and wait while the
+    // system hands them the wake-up.
+    std::condition_variable roomMade_;  // the reader's: a block left ready_, or stop_
+    std::condition_variable workCame_;  // the workers': work_ grew, or stop_
+    std::condition_variable blockCame_; // the loader's: ready_ grew, or readerDone_
     std::deque<std::unique_ptr<Block>> ready_; // read, waiting for the loader
     std::deque<Work> work_;                    // batches waiting for a worker
     bool readerDone_ = false;
