@@ -38,6 +38,17 @@ void Add(DrawList& list, const OwnedMesh& m, const RenderState& s, float depth =
     list.Add(m.View(), Mat4::Identity(), 1, list.States().Add(s), depth);
 }
 
+// A green square of 8 units round the origin, flat-shaded, in a sorted list.
+struct GreenSquare {
+    GreenSquare() : quad(Quad(-4, -4, 4, 4, 0)) {
+        SetColor(quad, 0, 1, 0, 1);
+        Add(list, quad, Flat());
+        list.Sort();
+    }
+    OwnedMesh quad;
+    DrawList list;
+};
+
 } // namespace
 
 TEST(GLRenderer, ReportsTheAdapterOfItsContext) {
@@ -318,11 +329,8 @@ TEST(GLRenderer, DrawsOnlyIntoTheCamerasViewport) {
 TEST(GLRenderer, ReusesBuffersAcrossFramesAndResizes) {
     auto r = MakeRenderer();
     ASSERT_TRUE(r);
-    OwnedMesh quad = Quad(-4, -4, 4, 4, 0);
-    SetColor(quad, 0, 1, 0, 1);
-    DrawList list;
-    Add(list, quad, Flat());
-    list.Sort();
+    const GreenSquare square;
+    const DrawList& list = square.list;
     FrameStats first, second;
     ASSERT_TRUE(r->BeginFrame());
     r->DrawList(FrontCamera(10), list, {}, &first);
@@ -347,11 +355,8 @@ TEST(GLRenderer, ReusesBuffersAcrossFramesAndResizes) {
 TEST(GLRenderer, AFrameDrawsIntoItsTargetWhateverContextWasMadeCurrentMeanwhile) {
     auto r = MakeRenderer();
     ASSERT_TRUE(r);
-    OwnedMesh quad = Quad(-4, -4, 4, 4, 0);
-    SetColor(quad, 0, 1, 0, 1);
-    DrawList list;
-    Add(list, quad, Flat());
-    list.Sort();
+    const GreenSquare square;
+    const DrawList& list = square.list;
     ASSERT_TRUE(r->BeginFrame());
     QOpenGLContext* ours = QOpenGLContext::currentContext();
     ASSERT_NE(ours, nullptr);
