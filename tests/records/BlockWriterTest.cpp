@@ -1,4 +1,5 @@
 #include "records/BlockWriter.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -6,40 +7,24 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A file of its own in a fresh folder, open for writing.
 class ScratchFile {
 public:
-    ScratchFile() {
-        std::string pattern = (fs::temp_directory_path() / "kostrel-blocks-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        path_ = folder_ / "blocks.bin";
-        fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    }
+    ScratchFile() { fd = ::open(folder_.Path("blocks.bin").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); }
     ~ScratchFile() {
         if (fd >= 0) ::close(fd);
-        std::error_code error;
-        fs::remove_all(folder_, error);
     }
-    std::string Bytes() const {
-        std::ifstream in(path_, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string Bytes() const { return folder_.Read("blocks.bin"); }
     int fd = -1;
 
 private:
-    fs::path folder_;
-    fs::path path_;
+    test::TempDir folder_;
 };
 
 BlockWriter::Block BlockOf(const std::string& bytes) {

@@ -1,10 +1,10 @@
 #include "records/LooseFileStream.h"
 #include "records/DataFileAccess.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,24 +13,6 @@
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "kostrel-stream-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~ScratchFolder() {
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
-    std::string File(const char* name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
 
 std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -44,8 +26,8 @@ void Spit(const std::string& path, const std::string& bytes) {
 } // namespace
 
 TEST(LooseFileStream, WriteStreamKeepsTheContentOfAnExistingFile) {
-    ScratchFolder dir;
-    const std::string path = dir.File("a.bin");
+    test::TempDir dir;
+    const std::string path = dir.Path("a.bin");
     Spit(path, "0123456789");
     {
         LooseFileStream stream(path, LooseFileStream::WriteMode);
@@ -58,8 +40,8 @@ TEST(LooseFileStream, WriteStreamKeepsTheContentOfAnExistingFile) {
 }
 
 TEST(LooseFileStream, TruncateEmptiesAReusedFile) {
-    ScratchFolder dir;
-    const std::string path = dir.File("a.bin");
+    test::TempDir dir;
+    const std::string path = dir.Path("a.bin");
     Spit(path, "stale bytes");
     {
         LooseFileStream stream(path, LooseFileStream::WriteMode);
@@ -71,8 +53,8 @@ TEST(LooseFileStream, TruncateEmptiesAReusedFile) {
 }
 
 TEST(LooseFileStream, ReadsAcrossBufferBoundariesAndAfterBackwardSeeks) {
-    ScratchFolder dir;
-    const std::string path = dir.File("big.bin");
+    test::TempDir dir;
+    const std::string path = dir.Path("big.bin");
     std::string bytes(50000, '\0');
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(i * 7 + i / 251);
@@ -95,8 +77,8 @@ TEST(LooseFileStream, ReadsAcrossBufferBoundariesAndAfterBackwardSeeks) {
 }
 
 TEST(LooseFileStream, ReadsBackWhatItWroteBeforeFlushing) {
-    ScratchFolder dir;
-    const std::string path = dir.File("rw.bin");
+    test::TempDir dir;
+    const std::string path = dir.Path("rw.bin");
     LooseFileStream stream(path, LooseFileStream::WriteMode, 16);
     ASSERT_TRUE(stream.Open());
     EXPECT_EQ(stream.Write("HEADER__", 8), 8u);
@@ -113,8 +95,8 @@ TEST(LooseFileStream, ReadsBackWhatItWroteBeforeFlushing) {
 }
 
 TEST(LooseFileStream, RefusesSeeksBeforeTheStartAndWritesOnReadStreams) {
-    ScratchFolder dir;
-    const std::string path = dir.File("r.bin");
+    test::TempDir dir;
+    const std::string path = dir.Path("r.bin");
     Spit(path, "abc");
     LooseFileStream stream(path, LooseFileStream::ReadMode);
     ASSERT_TRUE(stream.Open());
@@ -127,8 +109,8 @@ TEST(LooseFileStream, RefusesSeeksBeforeTheStartAndWritesOnReadStreams) {
 }
 
 TEST(LooseFileStream, MissingFileDoesNotOpenForReadingAndTransfersNothing) {
-    ScratchFolder dir;
-    LooseFileStream stream(dir.File("none.bin"), LooseFileStream::ReadMode);
+    test::TempDir dir;
+    LooseFileStream stream(dir.Path("none.bin"), LooseFileStream::ReadMode);
     EXPECT_FALSE(stream.Open());
     EXPECT_EQ(stream.Error(), ENOENT);
     char c;
@@ -138,8 +120,8 @@ TEST(LooseFileStream, MissingFileDoesNotOpenForReadingAndTransfersNothing) {
 }
 
 TEST(OpenDataStream, GivesNullForAMissingFileAndCreatesOneForWriting) {
-    ScratchFolder dir;
-    const std::string path = dir.File("made.bin");
+    test::TempDir dir;
+    const std::string path = dir.Path("made.bin");
     EXPECT_EQ(OpenDataStream(path.c_str(), false), nullptr);
     {
         auto stream = OpenDataStream(path.c_str(), true);
@@ -156,8 +138,8 @@ TEST(OpenDataStream, GivesNullForAMissingFileAndCreatesOneForWriting) {
 
 TEST(OpenDataStream, ReportsAFileThatCannotBeOpenedThroughItsError) {
     // A path that runs through a plain file cannot be opened by anyone, root included.
-    ScratchFolder dir;
-    const std::string blocker = dir.File("plain.bin");
+    test::TempDir dir;
+    const std::string blocker = dir.Path("plain.bin");
     Spit(blocker, "x");
     auto stream = OpenDataStream((blocker + "/inner.bin").c_str(), true);
     ASSERT_NE(stream, nullptr);
@@ -166,8 +148,8 @@ TEST(OpenDataStream, ReportsAFileThatCannotBeOpenedThroughItsError) {
 }
 
 TEST(LooseFileStream, PatchesEarlierBytesWhileAppending) {
-    ScratchFolder dir;
-    const std::string path = dir.File("patch.bin");
+    test::TempDir dir;
+    const std::string path = dir.Path("patch.bin");
     LooseFileStream stream(path, LooseFileStream::WriteMode, 32);
     ASSERT_TRUE(stream.Open());
     std::string expected;
@@ -193,7 +175,7 @@ TEST(LooseFileStream, PatchesEarlierBytesWhileAppending) {
 // meets them in, a patch of earlier bytes after them, and a read in between
 // seeing every byte written before it.
 TEST(LooseFileStream, WritingBehindGivesTheBytesOfAStreamThatWritesInPlace) {
-    ScratchFolder dir;
+    test::TempDir dir;
     const auto writeAll = [](LooseFileStream& stream, std::string& expected) {
         ASSERT_TRUE(stream.Open());
         for (int piece = 0; piece < 300; ++piece) {
@@ -227,15 +209,15 @@ TEST(LooseFileStream, WritingBehindGivesTheBytesOfAStreamThatWritesInPlace) {
     };
     std::string inPlace, behind;
     {
-        LooseFileStream stream(dir.File("in-place.bin"), LooseFileStream::WriteMode, 64);
+        LooseFileStream stream(dir.Path("in-place.bin"), LooseFileStream::WriteMode, 64);
         writeAll(stream, inPlace);
     }
     {
-        LooseFileStream stream(dir.File("behind.bin"), LooseFileStream::WriteMode, 64);
+        LooseFileStream stream(dir.Path("behind.bin"), LooseFileStream::WriteMode, 64);
         stream.SetWriteBehind(true);
         writeAll(stream, behind);
     }
-    EXPECT_EQ(Slurp(dir.File("in-place.bin")), inPlace);
-    EXPECT_EQ(Slurp(dir.File("behind.bin")), behind);
+    EXPECT_EQ(Slurp(dir.Path("in-place.bin")), inPlace);
+    EXPECT_EQ(Slurp(dir.Path("behind.bin")), behind);
     EXPECT_EQ(inPlace, behind);
 }
