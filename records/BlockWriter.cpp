@@ -12,22 +12,26 @@ namespace {
 // hold up the filling thread, and still little memory.
 constexpr std::size_t QueuedBlocks = 6;
 
-// pwrite restarted after signals and partial transfers; the errno of a failure, 0 when all went.
-int WriteAllAt(int fd, const unsigned char* data, std::size_t count, std::int64_t at) {
+} // namespace
+
+std::size_t WriteAt(int fd, const void* data, std::size_t count, std::int64_t at, int& error) {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pwrite(fd, data + done, count - done, at + static_cast<std::int64_t>(done));
+        const ssize_t n = ::pwrite(fd, static_cast<const char*>(data) + done, count - done,
+                                   at + static_cast<std::int64_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return errno;
+            error = errno;
+            break;
         }
-        if (n == 0) return EIO;
+        if (n == 0) {
+            error = EIO;
+            break;
+        }
         done += static_cast<std::size_t>(n);
     }
-    return 0;
+    return done;
 }
-
-} // namespace
 
 BlockWriter::BlockWriter(int fd, bool startWriteOut)
     : fd_(fd), startWriteOut_(startWriteOut), thread_([this] { Run(); }) {}
@@ -74,7 +78,8 @@ void BlockWriter::Run() {
         queue_.pop_front();
         writing_ = true;
         guard.unlock();
-        const int error = WriteAllAt(fd_, job.bytes.data(), job.size, job.at);
+        int error = 0;
+        WriteAt(fd_, job.bytes.data(), job.size, job.at, error);
         if (!error && startWriteOut_)
             ::sync_file_range(fd_, job.at, static_cast<off_t>(job.size), SYNC_FILE_RANGE_WRITE);
         guard.lock();

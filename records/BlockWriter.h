@@ -12,6 +12,10 @@
 #include <thread>
 #include <vector>
 
+// pwrite restarted after signals and partial transfers: the bytes written,
+// and on a failure the system error in `error` (EIO where nothing more went).
+std::size_t WriteAt(int fd, const void* data, std::size_t count, std::int64_t at, int& error);
+
 class BlockWriter {
 public:
     using Block = std::vector<unsigned char>;

@@ -12,7 +12,7 @@
 
 namespace {
 
-// pread/pwrite restarted after signals and partial transfers.
+// pread restarted after signals and partial transfers.
 size_t ReadAt(int fd, void* buffer, size_t count, int64_t at, int& error) {
     size_t done = 0;
     while (done < count) {
@@ -29,24 +29,6 @@ size_t ReadAt(int fd, void* buffer, size_t count, int64_t at, int& error) {
     return done;
 }
 
-size_t WriteAt(int fd, const void* data, size_t count, int64_t at, int& error) {
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pwrite(fd, static_cast<const char*>(data) + done, count - done,
-                                   at + static_cast<int64_t>(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            break;
-        }
-        if (n == 0) {
-            error = EIO;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return done;
-}
 
 } // namespace
 
