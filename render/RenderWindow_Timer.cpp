@@ -156,8 +156,11 @@ void OnTimer(HWND window, RenderWindowState& s) {
     }
     if (world) world->UpdateCellNodes(0.0f);
     s.view->cameraNode->Update(0.0f, true, true);
-    if (s.view->renderer) s.view->renderer->DrawFrame(s.view->camera);
-    s.busy = s.cellsChanged = s.dirty = false;
+    // A frame that could not be drawn (no renderer, or a window not yet
+    // drawable) leaves the redraw asked for, so the next tick tries again.
+    const bool drawn = s.view->renderer && s.view->renderer->DrawFrame(s.view->camera);
+    s.busy = s.cellsChanged = false;
+    s.dirty = !drawn;
     if (world && world->IsCellTestRunning()) world->TestCells(0);
 }
 

@@ -98,14 +98,15 @@ void WindowRenderer::SetFrustum(NiCamera* camera, int width, int height, float f
     camera->Update(0.0f, true, true);
 }
 
-void WindowRenderer::DrawFrame(NiCamera* camera) {
+bool WindowRenderer::DrawFrame(NiCamera* camera) {
     CameraCell* cell = FindCell(camera);
     NiGLRenderer* renderer = cell ? cell->renderer.Get() : nullptr;
-    if (!renderer) return;
+    if (!renderer || !renderer->BeginFrame()) return false;
     renderer->ClearBuffer(camera, NiGLRenderer::CLEAR_BACKBUFFER | NiGLRenderer::CLEAR_ZBUFFER);
     renderer->DrawScene(*camera);
     renderer->DisplayFrame();
     ++frameCount_;
+    return true;
 }
 
 bool WindowRenderer::Recreate() {

@@ -35,8 +35,9 @@ public:
     // renderer and the scene root.
     virtual void ReleaseAll();
     // Clears the camera's viewport, draws the camera's scene and shows the
-    // frame; nothing while the camera has no renderer.
-    virtual void DrawFrame(NiCamera* camera);
+    // frame; false, with nothing drawn, while the camera has no renderer or
+    // its window cannot be drawn on yet.
+    virtual bool DrawFrame(NiCamera* camera);
     virtual void SetSceneRoot(NiNode* root);
     // A new camera on this renderer and scene root, kept in the camera list.
     virtual RefPtr<NiCamera>& NewCamera(RefPtr<NiCamera>& out);

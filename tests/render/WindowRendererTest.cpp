@@ -123,7 +123,7 @@ TEST_F(WindowRendererTest, RecreateAfterAFailureLeavesTheCamerasWithoutARenderer
     EXPECT_EQ(renderer.GetCameraRenderer(first), nullptr);
     EXPECT_EQ(renderer.GetCameraRenderer(second), nullptr);
     const std::uint32_t frames = renderer.GetFrameCount();
-    renderer.DrawFrame(first);
+    EXPECT_FALSE(renderer.DrawFrame(first));
     EXPECT_EQ(renderer.GetFrameCount(), frames) << "nothing is drawn without a renderer";
 
     ASSERT_TRUE(renderer.Recreate()) << RendererErrorText;

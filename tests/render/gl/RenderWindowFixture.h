@@ -46,7 +46,8 @@ protected:
     // The world, the program-wide collections and undo list, and a shown
     // frame that is the main window.
     void CreateWorld(FrameMessages messages);
-    // The render window under the frame, 420 x 340, once it draws.
+    // The render window under the frame, 420 x 340; it may not draw yet
+    // (tests wait for its renderer's first frame).
     void OpenWindow();
     void TearDown() override;
 

@@ -186,6 +186,24 @@ TEST_F(RenderWindowTest, TheTimerDrawsOnlyWhenSomethingChanged) {
     state_->animating = false;
 }
 
+TEST_F(RenderWindowTest, AFrameThatCannotBeDrawnStaysDueUntilItIs) {
+    const std::uint32_t frames = Frames();
+    {
+        // The display went away: the renderer cannot be made again.
+        rendertest::AdapterScope none(RendererAdapterList{});
+        ASSERT_FALSE(state_->view->renderer->Recreate());
+        SendMessageA(window_, EditorMessage::Redraw, 0, 1);
+        ui::ProcessEvents(200); // five ticks that cannot draw
+        EXPECT_EQ(Frames(), frames);
+        EXPECT_TRUE(state_->dirty) << "the redraw asked for is not lost";
+    }
+    // With a renderer again the frame asked for is drawn without another change.
+    ASSERT_TRUE(state_->view->renderer->Recreate()) << RendererErrorText;
+    ASSERT_TRUE(ui::WaitUntil([&] { return !state_->dirty; }, 3000));
+    EXPECT_EQ(Frames(), frames + 1);
+    EXPECT_TRUE(Blue(PixelAt(ScreenOf(references_[1])))) << "the middle square is drawn";
+}
+
 TEST_F(RenderWindowTest, AClickSelectsADragMovesAsOneUndoGroupAndCtrlZPutsItBack) {
     VRK3Reference* tile = references_[1];
     const POINT at = ScreenOf(tile);
