@@ -500,7 +500,7 @@ TEST_F(ResolveOrder, DoorsAndLockedReferencesResolveAsCellAfterCell) {
              "plugin_door+@128>Wilderness large_static_0000007+d@256\n",
              "cell Door Cell_00003 large_static_0000003+@0 plugin_door+@64 plugin_door+@128>Wilderness "
              "large_container_0000001+@192 large_static_0000007+d@256 DoorMarker+@2 DoorMarker+@4\n",
-             "cell Wilderness large_static_0000020+@4294156288 large_static_0000007+d@4294156288 ",
+             "cell Wilderness large_static_0000020+@-810908 large_static_0000007+d@-811008 ",
              // The lands made for exterior cells without one show no texture.
              "texture plugin_ground used by 150,150\n",
              // A reference moved into a cell the walk has passed stays as read.

@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -308,6 +310,38 @@ TEST(SampleRecords, ALargeMasterHoldsTheRecordsAsked) {
     EXPECT_GT(master.size(), 1000u * 60);
     ASSERT_TRUE(WriteLargeRecords(dir.path(), 10, true));
     EXPECT_EQ(U32At(dir.Read("Data Files/Large.qvp"), DataFileLayout::RecordCountFileOffset), 10u);
+}
+
+TEST(SampleRecords, TheLargeMastersExteriorReferencesStandInTheirOwnCells) {
+    test::TempDir dir;
+    ASSERT_TRUE(WriteLargeRecords(dir.path(), 3000, false));
+    const std::string master = dir.Read("Data Files/Quenlith.qvm");
+    constexpr std::int32_t InteriorFlag = 0x1;
+    std::size_t placed = 0, westOrSouth = 0;
+    for (std::size_t at = 16 + U32At(master, 4); at + 16 <= master.size(); at += 16 + U32At(master, at + 4)) {
+        if (master.compare(at, 4, "CELL") != 0) continue;
+        const std::size_t end = at + 16 + U32At(master, at + 4);
+        std::int32_t cell[3] = {}; // flags, grid X, grid Y
+        bool inReference = false;
+        for (std::size_t sub = at + 16; sub + 8 <= end; sub += 8 + U32At(master, sub + 4)) {
+            const std::string name = master.substr(sub, 4);
+            if (name == "FRMR") inReference = true;
+            if (name != "DATA") continue;
+            if (!inReference) {
+                std::memcpy(cell, master.data() + sub + 8, sizeof cell);
+                continue;
+            }
+            if (cell[0] & InteriorFlag) continue;
+            float position[2] = {};
+            std::memcpy(position, master.data() + sub + 8, sizeof position);
+            EXPECT_EQ(static_cast<std::int32_t>(std::floor(position[0] / 8192.0f)), cell[1]) << position[0];
+            EXPECT_EQ(static_cast<std::int32_t>(std::floor(position[1] / 8192.0f)), cell[2]) << position[1];
+            ++placed;
+            if (cell[1] < 0 || cell[2] < 0) ++westOrSouth;
+        }
+    }
+    EXPECT_GT(placed, 0u);
+    EXPECT_GT(westOrSouth, 0u) << "references west or south of the origin are among them";
 }
 
 } // namespace
