@@ -56,6 +56,16 @@ VRK3Object* AsLookingUpActor(VRK3Object* object) {
     return nullptr;
 }
 
+// Where the actor's Resolve reads first. It reads the actor's lists while
+// the thread looking that actor up may read them too; only the actor's own
+// lookups_ is written there, which this does not read.
+void NoteResolveTouches(VRK3Object* actor, ResolveTouches& touches) {
+    if (actor->GetTag() == TagNPC_)
+        static_cast<const VRK3ObjectNPC*>(actor)->NoteResolveTouches(touches);
+    else
+        static_cast<const VRK3ObjectCREA*>(actor)->NoteResolveTouches(touches);
+}
+
 } // namespace
 
 // Why the answers are those the in-order walk would get:
@@ -79,6 +89,9 @@ VRK3Object* AsLookingUpActor(VRK3Object* object) {
 //     ID map or a record list all the same, the store's LookupChanges has
 //     moved on, and the actor drops its answers and looks up again itself
 //     (ActorAI::TakeLookups).
+//   - Each slot also notes where a later actor's Resolve reads first, for
+//     the earlier one's Resolve to fetch (ResolveTouches): a fetch changes
+//     no memory, so it cannot change what any Resolve finds.
 //   - What depends on the order stays in Resolve on the store's thread: the
 //     use counts the spells get (from their owner's, which the leveled lists
 //     before it raise), the warnings, the travel destinations and the
@@ -104,6 +117,10 @@ void LookUpActorsAhead(DataHandler* handler) {
                 static_cast<VRK3ObjectNPC*>(actor)->LookUpAhead(handler, &slots[i]);
             else
                 static_cast<VRK3ObjectCREA*>(actor)->LookUpAhead(handler, &slots[i]);
+            if (const std::size_t later = i + ResolveFetchDistance; later < actors.size()) {
+                NoteResolveTouches(actors[later], slots[i].later);
+                slots[i].later.lookups = {&slots[later], sizeof(ActorLookups)};
+            }
         }
     });
 }
