@@ -79,13 +79,14 @@ void ActorAI::LookUpAhead(DataHandler* handler, ActorLookups* lookups) {
 }
 
 void ResolveTouches::Fetch() const {
-    for (const Span& span : {record, lookups}) {
-        const auto* bytes = static_cast<const char*>(span.at);
-        for (std::uint32_t offset = 0; offset < span.bytes; offset += 64)
-            __builtin_prefetch(bytes + offset);
-    }
+    // The parts first: the processor takes only so many fetches at a time,
+    // and they are what the Resolve would wait on longest (a walk from node
+    // to item), while the record's lines also come with its neighbours'.
     for (const void* part : parts)
         if (part) __builtin_prefetch(part);
+    const auto* bytes = static_cast<const char*>(record);
+    for (std::uint32_t offset = 0; offset < recordBytes; offset += 64)
+        __builtin_prefetch(bytes + offset);
 }
 
 void ActorAI::NoteResolveTouches(ResolveTouches& touches) const {

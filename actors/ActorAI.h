@@ -26,13 +26,9 @@ struct NPCAutoCalcResult;
 // address gone stale since (the list changed, the record went) costs a fetch
 // and nothing else.
 struct ResolveTouches {
-    struct Span {
-        const void* at = nullptr;
-        std::uint32_t bytes = 0;
-    };
     static constexpr std::size_t MostParts = 5;
-    Span record;
-    Span lookups; // the actor's own ActorLookups, which its Resolve takes
+    const void* record = nullptr;
+    std::uint32_t recordBytes = 0;
     const void* parts[MostParts] = {};
     void Fetch() const;
 };

@@ -117,10 +117,8 @@ void LookUpActorsAhead(DataHandler* handler) {
                 static_cast<VRK3ObjectNPC*>(actor)->LookUpAhead(handler, &slots[i]);
             else
                 static_cast<VRK3ObjectCREA*>(actor)->LookUpAhead(handler, &slots[i]);
-            if (const std::size_t later = i + ResolveFetchDistance; later < actors.size()) {
-                NoteResolveTouches(actors[later], slots[i].later);
-                slots[i].later.lookups = {&slots[later], sizeof(ActorLookups)};
-            }
+            if (i + ResolveFetchDistance < actors.size())
+                NoteResolveTouches(actors[i + ResolveFetchDistance], slots[i].later);
         }
     });
 }
