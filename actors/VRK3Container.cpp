@@ -6,6 +6,7 @@
 #include "objects/VRK3ObjectMISC.h"
 #include "objects/VRK3ObjectWEAP.h"
 #include "records/DataHandler.h"
+#include "records/ObjectIDMap.h"
 #include "records/UseCountTally.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
@@ -142,6 +143,12 @@ void VRK3Container::Resolve(DataHandler* handler, VRK3Object* owner, UseCountTal
     }
     std::list<ContainerObject> raw;
     raw.swap(entries_);
+    // Every line's bucket is asked for before the first look-up, so that the
+    // look-ups wait on memory together rather than one after the other. A
+    // fetch changes nothing, and the look-ups below are made as they were.
+    if (handler)
+        for (const ContainerObject& line : raw)
+            if (!line.id.empty()) handler->GetObjectIDMap()->Prefetch(ObjectIDMap::KeyOf(line.id.c_str()));
     for (auto line = raw.begin(); line != raw.end();) {
         // A line that becomes an entry takes its node along (MergeEntry).
         const auto current = line++;
