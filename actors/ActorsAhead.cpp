@@ -7,6 +7,7 @@
 #include "records/ObjectListPick.h"
 #include "records/ParallelWork.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -66,6 +67,14 @@ void NoteResolveTouches(VRK3Object* actor, ResolveTouches& touches) {
         static_cast<const VRK3ObjectCREA*>(actor)->NoteResolveTouches(touches);
 }
 
+// The lines of a creature's or NPC's record, before its tag can be read.
+void FetchRecord(const VRK3Object* actor) {
+    constexpr std::size_t Bytes = std::max(sizeof(VRK3ObjectNPC), sizeof(VRK3ObjectCREA));
+    const auto* bytes = reinterpret_cast<const char*>(actor);
+    for (std::size_t offset = 0; offset < Bytes; offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 } // namespace
 
 // Why the answers are those the in-order walk would get:
@@ -111,14 +120,21 @@ void LookUpActorsAhead(DataHandler* handler) {
     ActorLookups* slots = tLookups.Allocate(actors.size());
     ForEachRangeInParallel(actors.size(), threads, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
+            // The walk here fetches ahead as the store's will: the record
+            // of the actor twice the distance on, then, once it is there,
+            // what its Resolve reads first, which looking it up reads too.
+            if (i + 2 * ResolveFetchDistance < actors.size())
+                FetchRecord(actors[i + 2 * ResolveFetchDistance]);
             new (&slots[i]) ActorLookups();
+            if (i + ResolveFetchDistance < actors.size()) {
+                NoteResolveTouches(actors[i + ResolveFetchDistance], slots[i].later);
+                slots[i].later.Fetch();
+            }
             VRK3Object* actor = actors[i];
             if (actor->GetTag() == TagNPC_)
                 static_cast<VRK3ObjectNPC*>(actor)->LookUpAhead(handler, &slots[i]);
             else
                 static_cast<VRK3ObjectCREA*>(actor)->LookUpAhead(handler, &slots[i]);
-            if (i + ResolveFetchDistance < actors.size())
-                NoteResolveTouches(actors[i + ResolveFetchDistance], slots[i].later);
         }
     });
 }
