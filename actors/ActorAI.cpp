@@ -78,17 +78,6 @@ void ActorAI::LookUpAhead(DataHandler* handler, ActorLookups* lookups) {
     lookups_ = lookups;
 }
 
-void ResolveTouches::Fetch() const {
-    // The parts first: the processor takes only so many fetches at a time,
-    // and they are what the Resolve would wait on longest (a walk from node
-    // to item), while the record's lines also come with its neighbours'.
-    for (const void* part : parts)
-        if (part) __builtin_prefetch(part);
-    const auto* bytes = static_cast<const char*>(record);
-    for (std::uint32_t offset = 0; offset < recordBytes; offset += 64)
-        __builtin_prefetch(bytes + offset);
-}
-
 void ActorAI::NoteResolveTouches(ResolveTouches& touches) const {
     const LinkListNode* spell = spells_.GetItems().Head();
     const LinkListNode* package = packages_ ? packages_->Head() : nullptr;

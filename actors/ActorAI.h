@@ -26,11 +26,29 @@ struct NPCAutoCalcResult;
 // address gone stale since (the list changed, the record went) costs a fetch
 // and nothing else.
 struct ResolveTouches {
+    struct Span {
+        const void* at = nullptr;
+        std::uint32_t bytes = 0;
+    };
     static constexpr std::size_t MostParts = 5;
-    const void* record = nullptr;
-    std::uint32_t recordBytes = 0;
+    // The record's bytes that Resolve reads, in up to two spans.
+    Span record[2];
     const void* parts[MostParts] = {};
-    void Fetch() const;
+
+    // Always inlined: a compiler may take a function that only fetches for
+    // one without effects and drop the call.
+    [[gnu::always_inline]] void Fetch() const {
+        // The parts first: the processor takes only so many fetches at a
+        // time, and they are what Resolve would wait on longest (a walk from
+        // node to item).
+        for (const void* part : parts)
+            if (part) __builtin_prefetch(part);
+        for (const Span& span : record) {
+            const auto* bytes = static_cast<const char*>(span.at);
+            for (std::uint32_t offset = 0; offset < span.bytes; offset += 64)
+                __builtin_prefetch(bytes + offset);
+        }
+    }
 };
 
 // What a creature's or an NPC's Resolve looks up by ID, looked up ahead of

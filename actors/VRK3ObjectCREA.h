@@ -61,8 +61,7 @@ public:
     void TouchedAhead(const void* where[2]) const { ai_.TouchedAhead(where); }
     // Where Resolve reads first (ResolveTouches): the record and its AI lists.
     void NoteResolveTouches(ResolveTouches& touches) const {
-        touches.record = this;
-        touches.recordBytes = sizeof(*this);
+        touches.record[0] = {this, sizeof(*this)};
         ai_.NoteResolveTouches(touches);
     }
     bool Save(VRK3File* file) override;
