@@ -68,7 +68,8 @@ void NoteResolveTouches(VRK3Object* actor, ResolveTouches& touches) {
 }
 
 // The lines of a creature's or NPC's record, before its tag can be read.
-void FetchRecord(const VRK3Object* actor) {
+// Always inlined, as ResolveTouches::Fetch is.
+[[gnu::always_inline]] inline void FetchRecord(const VRK3Object* actor) {
     constexpr std::size_t Bytes = std::max(sizeof(VRK3ObjectNPC), sizeof(VRK3ObjectCREA));
     const auto* bytes = reinterpret_cast<const char*>(actor);
     for (std::size_t offset = 0; offset < Bytes; offset += 64)
