@@ -6,6 +6,8 @@
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
 
+#include <cstdint>
+
 namespace {
 
 constexpr std::uint32_t TagNPCS = MakeTag("NPCS");
@@ -76,9 +78,20 @@ void ActorAI::LookUpAhead(DataHandler* handler, ActorLookups* lookups) {
     lookups_ = lookups;
 }
 
+void ActorAI::NoteResolveTouches(ResolveTouches& touches) const {
+    const LinkListNode* spell = spells_.GetItems().Head();
+    const LinkListNode* package = packages_ ? packages_->Head() : nullptr;
+    touches.parts[0] = spell;
+    touches.parts[1] = spell ? spell->item : nullptr;
+    touches.parts[2] = packages_;
+    touches.parts[3] = package;
+    touches.parts[4] = package ? package->item : nullptr;
+}
+
 const ActorLookups* ActorAI::TakeLookups(DataHandler* handler) {
     const ActorLookups* taken = lookups_;
     lookups_ = nullptr;
+    if (taken) taken->later.Fetch();
     return taken && handler && taken->changes == handler->LookupChanges() ? taken : nullptr;
 }
 

@@ -16,6 +16,41 @@ class VRK3Form;
 class VRK3Object;
 struct NPCAutoCalcResult;
 
+// Where a creature's or an NPC's Resolve reads first: the record itself and
+// the first node (with its item) of its spell and package lists, which lie
+// apart from it. Noted on the threads that look up ahead, for an actor some
+// places after the one whose look-ups they fill, and fetched by that one's
+// Resolve, so that the store's in-order walk finds the next actors in the
+// cache instead of waiting on memory for each. Fetching only asks the
+// processor to bring lines in: it never faults and changes nothing, so an
+// address gone stale since (the list changed, the record went) costs a fetch
+// and nothing else.
+struct ResolveTouches {
+    struct Span {
+        const void* at = nullptr;
+        std::uint32_t bytes = 0;
+    };
+    static constexpr std::size_t MostParts = 5;
+    // The record's bytes that Resolve reads, in up to two spans.
+    Span record[2];
+    const void* parts[MostParts] = {};
+
+    // Always inlined: a compiler may take a function that only fetches for
+    // one without effects and drop the call.
+    [[gnu::always_inline]] void Fetch() const {
+        // The parts first: the processor takes only so many fetches at a
+        // time, and they are what Resolve would wait on longest (a walk from
+        // node to item).
+        for (const void* part : parts)
+            if (part) __builtin_prefetch(part);
+        for (const Span& span : record) {
+            const auto* bytes = static_cast<const char*>(span.at);
+            for (std::uint32_t offset = 0; offset < span.bytes; offset += 64)
+                __builtin_prefetch(bytes + offset);
+        }
+    }
+};
+
 // What a creature's or an NPC's Resolve looks up by ID, looked up ahead of
 // the store's in-order walk of its objects, on other threads
 // (LookUpActorsAhead), and an NPC's auto-calculation from what it found.
@@ -42,7 +77,15 @@ struct ActorLookups {
     // A creature's sound-generating creature, when looked up.
     bool soundGenLookedUp = false;
     VRK3Object* soundGen = nullptr;
+    // Of the actor ResolveFetchDistance places after this one among those
+    // looked up (none for the last ones): fetched when this one's Resolve
+    // takes these look-ups.
+    ResolveTouches later;
 };
+
+// How many actors ahead of the one resolving the store's walk has fetched:
+// enough for memory to answer while the objects between resolve.
+constexpr std::size_t ResolveFetchDistance = 4;
 
 class ActorAI {
 public:
@@ -84,9 +127,12 @@ public:
     // Resolve); reads only the lists of this record and the store. The NPC
     // adds its own to what this gives.
     void LookUpAhead(DataHandler* handler, ActorLookups* lookups);
+    // Notes into `touches` where ResolveSpells and ResolvePackages read
+    // first. Only reads the two lists' first nodes.
+    void NoteResolveTouches(ResolveTouches& touches) const;
     // The look-ups kept, while the store's look-ups still give what they
     // gave then; null otherwise or when none were made. Either way they are
-    // no longer kept.
+    // no longer kept, and what they noted of a later actor is fetched.
     const ActorLookups* TakeLookups(DataHandler* handler);
     void ResolveDestinations(DataHandler* handler);
     // Copies the spells, the AI data with the destinations, and the packages.

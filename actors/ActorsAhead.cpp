@@ -7,6 +7,7 @@
 #include "records/ObjectListPick.h"
 #include "records/ParallelWork.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -56,6 +57,25 @@ VRK3Object* AsLookingUpActor(VRK3Object* object) {
     return nullptr;
 }
 
+// Where the actor's Resolve reads first. It reads the actor's lists while
+// the thread looking that actor up may read them too; only the actor's own
+// lookups_ is written there, which this does not read.
+void NoteResolveTouches(VRK3Object* actor, ResolveTouches& touches) {
+    if (actor->GetTag() == TagNPC_)
+        static_cast<const VRK3ObjectNPC*>(actor)->NoteResolveTouches(touches);
+    else
+        static_cast<const VRK3ObjectCREA*>(actor)->NoteResolveTouches(touches);
+}
+
+// The lines of a creature's or NPC's record, before its tag can be read.
+// Always inlined, as ResolveTouches::Fetch is.
+[[gnu::always_inline]] inline void FetchRecord(const VRK3Object* actor) {
+    constexpr std::size_t Bytes = std::max(sizeof(VRK3ObjectNPC), sizeof(VRK3ObjectCREA));
+    const auto* bytes = reinterpret_cast<const char*>(actor);
+    for (std::size_t offset = 0; offset < Bytes; offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 } // namespace
 
 // Why the answers are those the in-order walk would get:
@@ -79,6 +99,9 @@ VRK3Object* AsLookingUpActor(VRK3Object* object) {
 //     ID map or a record list all the same, the store's LookupChanges has
 //     moved on, and the actor drops its answers and looks up again itself
 //     (ActorAI::TakeLookups).
+//   - Each slot also notes where a later actor's Resolve reads first, for
+//     the earlier one's Resolve to fetch (ResolveTouches): a fetch changes
+//     no memory, so it cannot change what any Resolve finds.
 //   - What depends on the order stays in Resolve on the store's thread: the
 //     use counts the spells get (from their owner's, which the leveled lists
 //     before it raise), the warnings, the travel destinations and the
@@ -98,7 +121,16 @@ void LookUpActorsAhead(DataHandler* handler) {
     ActorLookups* slots = tLookups.Allocate(actors.size());
     ForEachRangeInParallel(actors.size(), threads, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
+            // The walk here fetches ahead as the store's will: the record
+            // of the actor twice the distance on, then, once it is there,
+            // what its Resolve reads first, which looking it up reads too.
+            if (i + 2 * ResolveFetchDistance < actors.size())
+                FetchRecord(actors[i + 2 * ResolveFetchDistance]);
             new (&slots[i]) ActorLookups();
+            if (i + ResolveFetchDistance < actors.size()) {
+                NoteResolveTouches(actors[i + ResolveFetchDistance], slots[i].later);
+                slots[i].later.Fetch();
+            }
             VRK3Object* actor = actors[i];
             if (actor->GetTag() == TagNPC_)
                 static_cast<VRK3ObjectNPC*>(actor)->LookUpAhead(handler, &slots[i]);

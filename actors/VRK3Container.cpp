@@ -6,6 +6,7 @@
 #include "objects/VRK3ObjectMISC.h"
 #include "objects/VRK3ObjectWEAP.h"
 #include "records/DataHandler.h"
+#include "records/ObjectIDMap.h"
 #include "records/UseCountTally.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -29,6 +31,8 @@ constexpr int32_t BowType = 9, CrossbowType = 10, ArrowType = 12, BoltType = 13;
 // The most units of one line that count as uses of its item: a count from a
 // damaged file must not keep the load counting for minutes.
 constexpr int64_t MaxCountedUnits = 65535;
+// The longest inventory sorted by moving its entries in place (Sort).
+constexpr std::size_t SortedInPlaceMost = 16;
 
 // The counts of one item merged: a negative count on either side gives a
 // negative count whose size is the sum of both sizes (held to 32 bits).
@@ -142,6 +146,12 @@ void VRK3Container::Resolve(DataHandler* handler, VRK3Object* owner, UseCountTal
     }
     std::list<ContainerObject> raw;
     raw.swap(entries_);
+    // Every line's bucket is asked for before the first look-up, so that the
+    // look-ups wait on memory together rather than one after the other. A
+    // fetch changes nothing, and the look-ups below are made as they were.
+    if (handler)
+        for (const ContainerObject& line : raw)
+            if (!line.id.empty()) handler->GetObjectIDMap()->Prefetch(ObjectIDMap::KeyOf(line.id.c_str()));
     for (auto line = raw.begin(); line != raw.end();) {
         // A line that becomes an entry takes its node along (MergeEntry).
         const auto current = line++;
@@ -264,7 +274,23 @@ float VRK3Container::GetTotalWeight() const {
 }
 
 void VRK3Container::Sort() {
-    if (IsResolved()) entries_.sort(&ComesBefore); // stable: equal entries keep their order
+    if (!IsResolved()) return;
+    // Stable either way: equal entries keep their order. The list's own sort
+    // merges through scratch lists, which costs more than it saves for the
+    // few entries most inventories hold; those are sorted in place, each
+    // moved before the entries that must come after it.
+    if (entries_.size() > SortedInPlaceMost) {
+        entries_.sort(&ComesBefore);
+        return;
+    }
+    for (auto entry = entries_.begin(); entry != entries_.end();) {
+        const auto next = std::next(entry);
+        auto place = entry;
+        while (place != entries_.begin() && ComesBefore(*entry, *std::prev(place)))
+            --place;
+        if (place != entry) entries_.splice(place, entries_, entry);
+        entry = next;
+    }
 }
 
 void VRK3Container::UpdateFlags() {

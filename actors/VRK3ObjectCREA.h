@@ -59,6 +59,11 @@ public:
     bool Load(VRK3File* file) override;
     void FinishReadAhead(const std::function<void(std::size_t)>& replay);
     void TouchedAhead(const void* where[2]) const { ai_.TouchedAhead(where); }
+    // Where Resolve reads first (ResolveTouches): the record and its AI lists.
+    void NoteResolveTouches(ResolveTouches& touches) const {
+        touches.record[0] = {this, sizeof(*this)};
+        ai_.NoteResolveTouches(touches);
+    }
     bool Save(VRK3File* file) override;
     void CopyFrom(VRK3Object* source, bool flag) override;
     void Resolve(DataHandler* handler) override;

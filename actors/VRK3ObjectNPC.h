@@ -59,6 +59,16 @@ public:
     bool Load(VRK3File* file) override;
     void FinishReadAhead(const std::function<void(std::size_t)>& replay) { ai_.FinishReadAhead(replay); }
     void TouchedAhead(const void* where[2]) const { ai_.TouchedAhead(where); }
+    // Where Resolve reads first (ResolveTouches): the record but for the
+    // IDs it reads only when not looked up ahead, and its AI lists.
+    void NoteResolveTouches(ResolveTouches& touches) const {
+        const auto* start = reinterpret_cast<const char*>(this);
+        const auto* ids = reinterpret_cast<const char*>(raceId_);
+        const auto* data = reinterpret_cast<const char*>(&data_);
+        touches.record[0] = {start, static_cast<std::uint32_t>(ids - start)};
+        touches.record[1] = {data, static_cast<std::uint32_t>(start + sizeof(*this) - data)};
+        ai_.NoteResolveTouches(touches);
+    }
     bool Save(VRK3File* file) override;
     void CopyFrom(VRK3Object* source, bool flag) override;
     void Resolve(DataHandler* handler) override;

@@ -3,6 +3,7 @@
 #include "objects/ObjectRecordText.h"
 #include "objects/ObjectSubrecords.h"
 #include "records/DataHandler.h"
+#include "records/ObjectIDMap.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
 #include "records/Warnings.h"
@@ -113,6 +114,11 @@ void LeveledList::Resolve(DataHandler* handler, const char* owner) {
     if (resolved_) return;
     entries_.clear();
     entries_.reserve(raw_.size());
+    // Every entry's bucket is asked for before the first look-up, so that
+    // the look-ups wait on memory together. A fetch changes nothing.
+    if (handler)
+        for (const RawLeveledEntry& raw : raw_)
+            if (!raw.id.empty()) handler->GetObjectIDMap()->Prefetch(ObjectIDMap::KeyOf(raw.id.c_str()));
     for (const RawLeveledEntry& raw : raw_) {
         VRK3Object* found =
             handler && !raw.id.empty() ? handler->FindObjectOrUnread(raw.id.c_str()) : nullptr;

@@ -25,6 +25,7 @@ public:
     bool IsResolved() const { return resolved_; }
     // The items: IDs (char[32] each) while unresolved, spell records after.
     LinkList& GetItems() { return items_; }
+    const LinkList& GetItems() const { return items_; }
     std::uint32_t Count() const { return items_.Count(); }
 
     // Removes every item (freeing the IDs while unresolved); keeps the state.

@@ -6,6 +6,8 @@
 
 #include "tests/objects/ObjectTestSupport.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -307,6 +309,37 @@ TEST(VRK3Container, FindsTheApparatusOfATypeOfTheHighestQuality) {
 namespace {
 
 using namespace object_test;
+
+// Inventories short enough to be sorted in place and longer ones sorted by
+// the list's own sort come out alike: weapons, clothing, armor, then the
+// rest by tag (the higher first), and entries of equal rank in line order.
+TEST_F(CoinStore, ResolvingSortsInventoriesOfAnyLengthStably) {
+    const char* tags[] = {"BOOK", "WEAP", "ALCH", "CLOT", "MISC", "ARMO", "LIGH", "INGR", "WEAP", "BOOK"};
+    auto groupOf = [](VRK3Object* item) {
+        const uint32_t tag = item->GetTag();
+        return tag == TagOf("WEAP") ? 0 : tag == TagOf("CLOT") ? 1 : tag == TagOf("ARMO") ? 2 : 3;
+    };
+    for (const std::size_t length : {1u, 2u, 7u, 16u, 17u, 40u}) {
+        SCOPED_TRACE(length);
+        std::vector<VRK3Object*> lines;
+        VRK3Container inventory;
+        for (std::size_t n = 0; n < length; ++n) {
+            const std::string id = "item_" + std::to_string(length) + "_" + std::to_string(n);
+            lines.push_back(Add(tags[(n * 7) % std::size(tags)], id.c_str()));
+            AddRaw(inventory, id.c_str(), 1);
+        }
+        std::vector<VRK3Object*> expected = lines;
+        std::stable_sort(expected.begin(), expected.end(), [&](VRK3Object* a, VRK3Object* b) {
+            if (groupOf(a) != groupOf(b)) return groupOf(a) < groupOf(b);
+            return groupOf(a) == 3 && a->GetTag() > b->GetTag();
+        });
+        inventory.Resolve(&handler_, nullptr);
+        std::vector<VRK3Object*> order;
+        for (const ContainerObject& entry : inventory.GetEntries())
+            order.push_back(entry.object);
+        EXPECT_EQ(order, expected);
+    }
+}
 
 // Resolving sorts once at the end; the entries must stand where adding the
 // lines one by one, each sorted in, puts them (equal ranks in file order), with
