@@ -360,7 +360,8 @@ private:
     // The rest of ConstructObjectRecord for an object taken ready: also the
     // loader's step for the objects of a run (LoadFile), so reads nothing of
     // the file's cursor unless the record's Load failed.
-    bool StoreReadyObject(VRK3File* file, const RecordKind& kind, VRK3Object* object, PreparedRecord& prepared);
+    bool StoreReadyObject(VRK3File* file, const RecordKind& kind, VRK3Object* object,
+                          PreparedRecord& prepared);
     // An object loaded: stored, merged into the one of its ID or renamed.
     bool StoreLoadedObject(VRK3Object* object, VRK3File* file, const ObjectIDMap::IDKey* key);
     // Handles the records after the one just handled that the reader gives

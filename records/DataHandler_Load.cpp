@@ -425,8 +425,8 @@ void DataHandler::CountRecordDone(VRK3File* file, ShownPercent& shown) {
 // file's cursor, so the cursor moves once, to the last record handled, where
 // NextForm would have left it. The first record the step declines (or that
 // the reader does not give) goes the ordinary way, after NextForm.
-std::size_t DataHandler::ConstructRun(VRK3File* file, bool firstFile, RecordRoute route, const RecordKind* kind,
-                                      ShownPercent& shown, bool& result) {
+std::size_t DataHandler::ConstructRun(VRK3File* file, bool firstFile, RecordRoute route,
+                                      const RecordKind* kind, ShownPercent& shown, bool& result) {
     if (route != RecordRoute::Object && route != RecordRoute::Construct) return 0;
     std::size_t handled = 0;
     std::uint32_t last = file->GetFormOffset();

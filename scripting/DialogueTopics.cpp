@@ -232,7 +232,8 @@ void PlaceTopic(DataHandler* handler, VRK3File* file, bool firstFile, VRK3Dialog
 }
 
 // A topic made ahead in a run, taken as ConstructDialogue takes it.
-ReadyStep ConstructReadyDialogue(DataHandler* handler, VRK3File* file, bool firstFile, PreparedRecord& prepared) {
+ReadyStep ConstructReadyDialogue(DataHandler* handler, VRK3File* file, bool firstFile,
+                                 PreparedRecord& prepared) {
     if (!handler || !file) return ReadyStep::Declined;
     PlaceTopic(handler, file, firstFile, static_cast<VRK3Dialogue*>(prepared.form), &prepared);
     return ReadyStep::Done;
@@ -288,7 +289,8 @@ bool HasTopicFor(const DataHandler* handler, const VRK3File* file) {
 }
 
 // A response made ahead in a run, taken as ConstructTopicInfo takes it.
-ReadyStep ConstructReadyTopicInfo(DataHandler* handler, VRK3File* file, bool firstFile, PreparedRecord& prepared) {
+ReadyStep ConstructReadyTopicInfo(DataHandler* handler, VRK3File* file, bool firstFile,
+                                  PreparedRecord& prepared) {
     auto* info = static_cast<VRK3TopicInfo*>(prepared.form);
     if (!HasTopicFor(handler, file) || info->MustReadInTurn()) return ReadyStep::Declined;
     PlaceReadyInfo(file, firstFile, current.topic, info, prepared);

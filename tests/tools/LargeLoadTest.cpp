@@ -670,7 +670,8 @@ void WriteResponseRunsPlugin() {
     const std::string z(1, '\0');
     std::vector<Rec> records;
     for (int topic = 0; topic < 6; ++topic) {
-        records.push_back({"DIAL", {{"NAME", "runs topic " + std::to_string(topic) + z}, {"DATA", std::string(1, '\0')}}});
+        records.push_back(
+            {"DIAL", {{"NAME", "runs topic " + std::to_string(topic) + z}, {"DATA", std::string(1, '\0')}}});
         std::string previous = z;
         for (int i = 0; i < 60; ++i) {
             const std::string id = "run " + std::to_string(topic) + " " + std::to_string(i) + z;
@@ -725,11 +726,12 @@ TEST_F(LargeLoad, RunsOfResponsesGiveTheStoreOfASequentialLoad) {
     WriteResponseRunsPlugin();
     const StoreDump sequential = LoadFilesAndDump({"Responses.qvp"}, 1);
     ASSERT_TRUE(sequential.loaded);
-    for (const std::string& report : {std::string("Infostring is too long"),
-                                      std::string("not found for dialogue type Topic\r\nInfo \"First text.\""),
-                                      std::string("Condition \"zz\" has no slot"),
-                                      std::string("Object \"no_such_speaker\" not found for dialogue type Topic"),
-                                      std::string("No ID found.")})
+    for (const std::string& report :
+         {std::string("Infostring is too long"),
+          std::string("not found for dialogue type Topic\r\nInfo \"First text.\""),
+          std::string("Condition \"zz\" has no slot"),
+          std::string("Object \"no_such_speaker\" not found for dialogue type Topic"),
+          std::string("No ID found.")})
         EXPECT_NE(sequential.warnings.find(report), std::string::npos) << report;
     EXPECT_NE(sequential.bytes.find("Redefined 4."), std::string::npos);
     for (std::size_t size : {std::size_t(0), std::size_t(4096), std::size_t(30000)}) {
