@@ -434,8 +434,8 @@ std::size_t DataHandler::ConstructRun(VRK3File* file, bool firstFile, RecordRout
     PreparedRecord prepared;
     std::uint32_t offset = 0;
     std::uint32_t tag = 0;
-    while (reader_->PeekNext(last, prepared, offset, tag)) {
-        // The same route: a registered kind, found again only where the tag changes.
+    while (reader_->PeekNext(last, route, prepared, offset, tag)) {
+        // Of the route: a registered kind, found again only where the tag changes.
         if (tag != kindTag) {
             kind = FindRecordKind(tag);
             kindTag = tag;

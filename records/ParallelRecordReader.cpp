@@ -415,8 +415,8 @@ bool ParallelRecordReader::Take(std::uint32_t offset, std::uint32_t tag, RecordR
     return true;
 }
 
-bool ParallelRecordReader::PeekNext(std::uint32_t handled, PreparedRecord& record, std::uint32_t& offset,
-                                    std::uint32_t& tag) {
+bool ParallelRecordReader::PeekNext(std::uint32_t handled, RecordRoute route, PreparedRecord& record,
+                                    std::uint32_t& offset, std::uint32_t& tag) {
     Block* block = current_.get();
     if (!block) return false;
     const std::size_t at = block->cursor;
@@ -427,7 +427,7 @@ bool ParallelRecordReader::PeekNext(std::uint32_t handled, PreparedRecord& recor
     // size, so the walk passes them without a report.
     if (at + 1 >= tasks.size() || tasks[at].offset != handled) return false;
     const Task& task = tasks[at + 1];
-    if (!task.followsTask || task.taken || task.plan->plan.route != tasks[at].plan->plan.route) return false;
+    if (!task.followsTask || task.taken || task.plan->plan.route != route) return false;
     WaitFor(block->batches[task.batch]);
     const Made& made = block->prepared[at + 1];
     if (!made.form || !made.loaded || made.warningCount) return false;

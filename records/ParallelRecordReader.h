@@ -100,12 +100,13 @@ public:
     // `handled`, the loader asks for the record it comes to next: given when
     // that one is the next record the walk reaches (no record it handles lies
     // between; ignored ones it passes over silently inside a block), was made
-    // ahead for the same route, and its Load gave true and no warning. Waits
+    // ahead for `route`, and its Load gave true and no warning. Waits
     // for it as Take does and, as Reach does for the records it passes,
     // counts it reached, so the loading threads look up ahead as they would.
     // The record is not taken yet: TakePeeked takes it; otherwise Take still
     // finds it where the walk reaches it.
-    bool PeekNext(std::uint32_t handled, PreparedRecord& record, std::uint32_t& offset, std::uint32_t& tag);
+    bool PeekNext(std::uint32_t handled, RecordRoute route, PreparedRecord& record, std::uint32_t& offset,
+                  std::uint32_t& tag);
     void TakePeeked();
 
     // The size of the blocks read (4 MB; tests shorten it). A record larger
