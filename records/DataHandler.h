@@ -357,6 +357,29 @@ private:
     void KeepUnread(UnreadRecordPtr record, VRK3File* file);
     bool KeepUnreadRecord(VRK3File* file);
     bool ConstructObjectRecord(VRK3File* file, bool firstFile, const RecordKind& kind);
+    // The rest of ConstructObjectRecord for an object taken ready: also the
+    // loader's step for the objects of a run (LoadFile), so reads nothing of
+    // the file's cursor unless the record's Load failed.
+    bool StoreReadyObject(VRK3File* file, const RecordKind& kind, VRK3Object* object,
+                          PreparedRecord& prepared);
+    // An object loaded: stored, merged into the one of its ID or renamed.
+    bool StoreLoadedObject(VRK3Object* object, VRK3File* file, const ObjectIDMap::IDKey* key);
+    // Handles the records after the one just handled that the reader gives
+    // as a run (ParallelRecordReader::PeekNext); the count handled.
+    struct ShownPercent;
+    std::size_t ConstructRun(VRK3File* file, bool firstFile, RecordRoute route, const RecordKind* kind,
+                             ShownPercent& shown, bool& result);
+    // The percent of the records done last shown, and the count of records
+    // done at which it next changes while the total stays.
+    struct ShownPercent {
+        std::uint64_t percent = ~std::uint64_t(0);
+        std::uint64_t changesAt = 0;
+        std::uint64_t total = 0;
+    };
+    // Counts a record of the file done and shows the percent where it changed.
+    void CountRecordDone(VRK3File* file, ShownPercent& shown);
+    // ConstructObject with the record's kind and route found.
+    bool ConstructRecord(VRK3File* file, bool firstFile, const RecordKind* kind, RecordRoute route);
     bool ConstructListRecord(VRK3File* file, const RecordKind& kind);
     bool MergeClashingObject(VRK3Object* existing, VRK3Object* object, VRK3File* file);
     bool RenameClashingObject(VRK3Object* existing, VRK3Object* object, VRK3File* file);

@@ -345,7 +345,6 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
         return false;
     }
     bool result = true;
-    std::uint64_t shownPercent = ~std::uint64_t(0);
     // The records of kinds that may load apart are made and loaded ahead on
     // other threads; this walk takes them where it would load them itself.
     std::unique_ptr<ParallelRecordReader> reader;
@@ -380,30 +379,88 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
     }
     ParallelRecordReader* const outerReader = reader_;
     reader_ = reader.get();
+    ShownPercent shown;
     do {
         if (reader) reader->Reach(file->GetFormOffset());
+        const std::uint32_t tag = file->GetFormTag();
+        // The kind is found once per record and handed on.
+        const RecordKind* kind = FindRecordKind(tag);
+        const RecordRoute route = RouteOf(tag, kind);
+        if (!ConstructRecord(file, firstFile, kind, route)) result = false;
         // The header record is not among the records its count counts.
-        const bool header = file->GetFormTag() == TagVRK3;
-        if (!ConstructObject(file, firstFile)) result = false;
-        if (header) continue;
-        ++progressDone_;
-        // A header may count fewer records than its file holds.
-        if (progressTotal_ < progressDone_) progressTotal_ = progressDone_;
-        const std::uint64_t percent = progressDone_ * 100 / progressTotal_;
-        if (percent != shownPercent) {
-            shownPercent = percent;
-            char text[400];
-            std::snprintf(text, sizeof text, "Loading Files %d%% (%s)", static_cast<int>(percent),
-                          file->GetName());
-            ShowStatusText(3, text);
-            ShowProgress(progressDone_, progressTotal_);
-        }
+        if (route == RecordRoute::Header) continue;
+        CountRecordDone(file, shown);
+        if (reader) ConstructRun(file, firstFile, route, kind, shown, result);
     } while (file->NextForm(true));
     reader_ = outerReader;
     reader.reset();
     file->SetRecordMemory(nullptr);
     if (!file->Close()) ReportDataHandlerError(4);
     return result;
+}
+
+void DataHandler::CountRecordDone(VRK3File* file, ShownPercent& shown) {
+    ++progressDone_;
+    // A header may count fewer records than its file holds.
+    if (progressTotal_ < progressDone_) progressTotal_ = progressDone_;
+    // The percent, done * 100 / total rounded down, grows with done: while
+    // the total stays it is the same below the first count that reaches the
+    // next percent, so it need not be worked out for each record.
+    if (progressDone_ < shown.changesAt && progressTotal_ == shown.total) return;
+    const std::uint64_t percent = progressDone_ * 100 / progressTotal_;
+    shown.total = progressTotal_;
+    shown.changesAt = ((percent + 1) * progressTotal_ + 99) / 100;
+    if (percent == shown.percent) return;
+    shown.percent = percent;
+    char text[400];
+    std::snprintf(text, sizeof text, "Loading Files %d%% (%s)", static_cast<int>(percent), file->GetName());
+    ShowStatusText(3, text);
+    ShowProgress(progressDone_, progressTotal_);
+}
+
+// The records after the one just handled that were made ahead for the same
+// route and loaded with nothing to report, handled one after another with
+// the steps their route takes for a record taken ready, as ConstructObject
+// would take each where the walk reached it: those steps read nothing of the
+// file's cursor, so the cursor moves once, to the last record handled, where
+// NextForm would have left it. The first record the step declines (or that
+// the reader does not give) goes the ordinary way, after NextForm.
+std::size_t DataHandler::ConstructRun(VRK3File* file, bool firstFile, RecordRoute route,
+                                      const RecordKind* kind, ShownPercent& shown, bool& result) {
+    if (route != RecordRoute::Object && route != RecordRoute::Construct) return 0;
+    std::size_t handled = 0;
+    std::uint32_t last = file->GetFormOffset();
+    std::uint32_t kindTag = kind ? kind->tag : 0;
+    PreparedRecord prepared;
+    std::uint32_t offset = 0;
+    std::uint32_t tag = 0;
+    while (reader_->PeekNext(last, route, prepared, offset, tag)) {
+        // Of the route: a registered kind, found again only where the tag changes.
+        if (tag != kindTag) {
+            kind = FindRecordKind(tag);
+            kindTag = tag;
+        }
+        ReadyStep step = ReadyStep::Declined;
+        if (route == RecordRoute::Object) {
+            if (auto* object = dynamic_cast<VRK3Object*>(prepared.form)) {
+                reader_->TakePeeked();
+                step = StoreReadyObject(file, *kind, object, prepared) ? ReadyStep::Done : ReadyStep::Failed;
+            }
+        } else if (kind->constructReady) {
+            step = kind->constructReady(this, file, firstFile, prepared);
+            if (step != ReadyStep::Declined) reader_->TakePeeked();
+        }
+        if (step == ReadyStep::Declined) break;
+        if (step == ReadyStep::Failed) result = false;
+        CountRecordDone(file, shown);
+        last = offset;
+        ++handled;
+    }
+    // A record the reader gives lies in the file with a tag and a size: this
+    // leaves the cursor as NextForm leaves it on such a record, with nothing
+    // to report.
+    if (handled) file->SetOffset(last);
+    return handled;
 }
 
 // ---------------------------------------------------------------------------
@@ -458,7 +515,10 @@ bool DataHandler::ConstructObject(VRK3File* file, bool firstFile) {
     const std::uint32_t tag = file->GetFormTag();
     // The kind is found once per record and handed on.
     const RecordKind* kind = FindRecordKind(tag);
-    const RecordRoute route = RouteOf(tag, kind);
+    return ConstructRecord(file, firstFile, kind, RouteOf(tag, kind));
+}
+
+bool DataHandler::ConstructRecord(VRK3File* file, bool firstFile, const RecordKind* kind, RecordRoute route) {
     if (route == RecordRoute::Header) return true;
     if (route == RecordRoute::NoTag) {
         const bool quiet = WarningsQuiet;
@@ -484,7 +544,7 @@ bool DataHandler::ConstructObject(VRK3File* file, bool firstFile) {
     }
     const bool quiet = WarningsQuiet;
     WarningsQuiet = true;
-    ReportUnknownKind(tag);
+    ReportUnknownKind(file->GetFormTag());
     WarningsQuiet = quiet;
     KeepUnreadRecord(file);
     return false;
@@ -492,7 +552,6 @@ bool DataHandler::ConstructObject(VRK3File* file, bool firstFile) {
 
 bool DataHandler::ConstructObjectRecord(VRK3File* file, bool firstFile, const RecordKind& kind) {
     (void)firstFile; // a second definition in the first file is merged or renamed like any other
-    const std::uint32_t tag = kind.tag;
     PreparedRecord prepared;
     const bool ready = TakePreparedRecord(file, RecordRoute::Object, prepared);
     VRK3Form* made = ready ? prepared.form : kind.make();
@@ -503,27 +562,45 @@ bool DataHandler::ConstructObjectRecord(VRK3File* file, bool firstFile, const Re
         KeepUnreadRecord(file);
         return false;
     }
-    if (!ready && object->GetTag() == 0) object->SetTag(tag);
-    if (ready && kind.finishReadAhead) kind.finishReadAhead(object, prepared);
-    if (!LoadOrFinish(object, file, ready ? &prepared : nullptr)) {
+    if (ready) return StoreReadyObject(file, kind, object, prepared);
+    if (object->GetTag() == 0) object->SetTag(kind.tag);
+    if (!LoadForm(object, file)) {
         // Kept as read rather than dropped: a save gives the user's bytes back.
         delete object;
         file->RestartForm();
         KeepUnreadRecord(file);
         return false;
     }
+    return StoreLoadedObject(object, file, nullptr);
+}
+
+bool DataHandler::StoreReadyObject(VRK3File* file, const RecordKind& kind, VRK3Object* object,
+                                   PreparedRecord& prepared) {
+    if (kind.finishReadAhead) kind.finishReadAhead(object, prepared);
+    if (!LoadOrFinish(object, file, &prepared)) {
+        delete object;
+        file->RestartForm();
+        KeepUnreadRecord(file);
+        return false;
+    }
+    // Made ahead, the ID's key came with it: the look-up and the store need
+    // not hash the ID again.
+    return StoreLoadedObject(object, file, prepared.hasIDKey ? &prepared.idKey : nullptr);
+}
+
+// Reads nothing of the file's cursor (a run's objects come here with the
+// cursor on an earlier record): the file's name, flags and renamed IDs only.
+bool DataHandler::StoreLoadedObject(VRK3Object* object, VRK3File* file, const ObjectIDMap::IDKey* key) {
     const char* id = object->GetID();
     if (!id || !*id) {
         StoreObject(object);
         return true;
     }
     ShowStatusText(2, id);
-    // Made ahead, the ID's key came with it: the look-up and the store need
-    // not hash the ID again.
-    const ObjectIDMap::IDKey key = ready && prepared.hasIDKey ? prepared.idKey : ObjectIDMap::KeyOf(id);
-    VRK3Object* existing = objectIDMap_->Find(id, key);
+    const ObjectIDMap::IDKey idKey = key ? *key : ObjectIDMap::KeyOf(id);
+    VRK3Object* existing = objectIDMap_->Find(id, idKey);
     if (!existing) {
-        StoreObject(object, key);
+        StoreObject(object, idKey);
         return true;
     }
     if (KindOf(existing->GetTag()) == KindOf(object->GetTag()))

@@ -106,6 +106,8 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, Block& block, bool& la
     // meet the end.
     std::uint64_t at = start;
     const std::uint64_t end = start + got;
+    // Whether the last record the loader handles (not passes over) was a task.
+    bool afterTask = false;
     while (at + RecordHeaderSize <= end) {
         const VRK3File::FormHeader header = HeaderAt(block.bytes.data() + (at - start));
         const std::uint64_t recordEnd = at + RecordHeaderSize + header.size;
@@ -124,8 +126,10 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, Block& block, bool& la
                 task.offset = static_cast<std::uint32_t>(at);
                 task.findAfter = static_cast<std::uint32_t>(changedUpTo_);
                 task.findsAhead = plan.findAhead != nullptr;
+                task.followsTask = afterTask;
                 task.plan = tagPlan;
             }
+            afterTask = plan.make || plan.makeIn;
             if (plan.changesIDs) changedUpTo_ = recordEnd;
         }
         at = recordEnd;
@@ -409,4 +413,43 @@ bool ParallelRecordReader::Take(std::uint32_t offset, std::uint32_t tag, RecordR
     record.hasIDKey = made.hasIDKey;
     record.idKey = made.idKey;
     return true;
+}
+
+bool ParallelRecordReader::PeekNext(std::uint32_t handled, RecordRoute route, PreparedRecord& record,
+                                    std::uint32_t& offset, std::uint32_t& tag) {
+    Block* block = current_.get();
+    if (!block) return false;
+    const std::size_t at = block->cursor;
+    std::vector<Task>& tasks = block->tasks;
+    // The record handled was the task at the cursor (Take walked it there),
+    // and the walk's next record is the task after it: the records in between,
+    // if any, are ignored ones, which lie wholly in the block with a tag and a
+    // size, so the walk passes them without a report.
+    if (at + 1 >= tasks.size() || tasks[at].offset != handled) return false;
+    const Task& task = tasks[at + 1];
+    if (!task.followsTask || task.taken || task.plan->plan.route != route) return false;
+    WaitFor(block->batches[task.batch]);
+    const Made& made = block->prepared[at + 1];
+    if (!made.form || !made.loaded || made.warningCount) return false;
+    // What Reach does for it: the tasks before it are taken (their batches
+    // done, so their look-ups too), and the block is the read window already.
+    reached_.store(task.offset, std::memory_order_release);
+    block->cursor = at + 1;
+    PrefetchAhead(*block);
+    record.form = made.form;
+    record.loaded = true;
+    record.wasFromMaster = made.wasFromMaster;
+    record.warnings = nullptr;
+    record.firstWarning = record.warningCount = record.quietWarnings = 0;
+    record.hasIDKey = made.hasIDKey;
+    record.idKey = made.idKey;
+    offset = task.offset;
+    tag = task.plan->tag;
+    return true;
+}
+
+void ParallelRecordReader::TakePeeked() {
+    Task& task = current_->tasks[current_->cursor];
+    task.taken = true;
+    ++current_->taken;
 }

@@ -94,6 +94,21 @@ public:
     // false when there is none (the loader then makes and loads it itself).
     bool Take(std::uint32_t offset, std::uint32_t tag, RecordRoute route, PreparedRecord& record);
 
+    // Runs: the loader handles a stretch of records made ahead for one route
+    // with nothing left to report in one loop, without walking its cursor
+    // over each (DataHandler::LoadFile). Having handled the record at
+    // `handled`, the loader asks for the record it comes to next: given when
+    // that one is the next record the walk reaches (no record it handles lies
+    // between; ignored ones it passes over silently inside a block), was made
+    // ahead for `route`, and its Load gave true and no warning. Waits
+    // for it as Take does and, as Reach does for the records it passes,
+    // counts it reached, so the loading threads look up ahead as they would.
+    // The record is not taken yet: TakePeeked takes it; otherwise Take still
+    // finds it where the walk reaches it.
+    bool PeekNext(std::uint32_t handled, RecordRoute route, PreparedRecord& record, std::uint32_t& offset,
+                  std::uint32_t& tag);
+    void TakePeeked();
+
     // The size of the blocks read (4 MB; tests shorten it). A record larger
     // than that gets a block of its own.
     static void SetBlockSize(std::size_t bytes);
@@ -135,6 +150,9 @@ private:
         std::uint32_t findAfter = 0;
         std::uint32_t batch = 0;
         bool findsAhead = false; // its plan has a findAhead
+        // The loader comes to it straight from the task before it: no record
+        // it handles lies between (PeekNext).
+        bool followsTask = false;
         // The loader is done with it: taken, or found to hold no record.
         bool taken = false;
         const TagPlan* plan = nullptr;

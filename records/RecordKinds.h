@@ -58,6 +58,14 @@ class VRK3File;
 class VRK3Form;
 struct PreparedRecord;
 
+// What handling a record taken ready in a run came to (RecordKind's
+// constructReady, DataHandler::LoadFile).
+enum class ReadyStep {
+    Declined, // nothing done: the record goes the ordinary way
+    Done,     // handled; ConstructObject would give true
+    Failed,   // handled; ConstructObject would give false
+};
+
 struct RecordKind {
     std::uint32_t tag = 0;
     // A new, empty record of the kind (its tag set). Required.
@@ -74,6 +82,15 @@ struct RecordKind {
     bool (*construct)(DataHandler* handler, VRK3File* file, bool firstFile) = nullptr;
     // Whether make() and Load may run on the loader's threads (see above).
     bool loadsInParallel = false;
+    // For a kind with a construct that loads in parallel: handles the file's
+    // next record, made ahead, loaded with true and no warning, exactly as
+    // construct handles such a record where it takes it ready, but without
+    // the file's cursor on it (the loader moves the cursor past a run of them
+    // at once, ParallelRecordReader::PeekNext): it must not read the cursor.
+    // Where construct would not take it so, it declines and changes nothing;
+    // the record then goes through construct. Null: always construct.
+    ReadyStep (*constructReady)(DataHandler* handler, VRK3File* file, bool firstFile,
+                                PreparedRecord& prepared) = nullptr;
     // For an object kind that loads in parallel and leaves a part of its Load
     // to the store's thread: does that part on a record taken ready, calling
     // DataHandler::ReplayPreparedWarnings before it as needed; null: none.

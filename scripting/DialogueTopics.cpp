@@ -206,13 +206,14 @@ void CompileAllResults() {
     }
 }
 
-bool ConstructDialogue(DataHandler* handler, VRK3File* file, bool firstFile) {
-    if (!handler || !file) return true;
-    // Its Load reads nothing but the record: it may have been read ahead.
-    PreparedRecord prepared;
-    const bool ready = handler->TakePreparedRecord(file, RecordRoute::Construct, prepared);
-    auto* topic = ready ? static_cast<VRK3Dialogue*>(prepared.form) : new VRK3Dialogue();
-    DataHandler::LoadOrFinish(topic, file, ready ? &prepared : nullptr);
+namespace {
+
+// A topic loaded here, or taken ready (`prepared`): filed under its ID, or
+// merged into the topic of its ID. Taken ready, it reads nothing of the
+// file's cursor, so that a run of records taken ready comes here too.
+void PlaceTopic(DataHandler* handler, VRK3File* file, bool firstFile, VRK3Dialogue* topic,
+                PreparedRecord* prepared) {
+    DataHandler::LoadOrFinish(topic, file, prepared);
     const int type = topic->GetType();
     VRK3Dialogue* existing = nullptr;
     if (!(firstFile && (type == DialogueTopic || type == DialogueJournal)))
@@ -220,7 +221,7 @@ bool ConstructDialogue(DataHandler* handler, VRK3File* file, bool firstFile) {
     if (!existing) {
         handler->AddDialogue(topic);
         current = {file, topic};
-        return true;
+        return;
     }
     existing->MergeFrom(topic);
     if (topic->IsFromMaster()) existing->SetFromMaster(true);
@@ -228,47 +229,92 @@ bool ConstructDialogue(DataHandler* handler, VRK3File* file, bool firstFile) {
     delete topic;
     if (file->IsActive()) existing->SetModified(true);
     current = {file, existing};
+}
+
+// A topic made ahead in a run, taken as ConstructDialogue takes it.
+ReadyStep ConstructReadyDialogue(DataHandler* handler, VRK3File* file, bool firstFile,
+                                 PreparedRecord& prepared) {
+    if (!handler || !file) return ReadyStep::Declined;
+    PlaceTopic(handler, file, firstFile, static_cast<VRK3Dialogue*>(prepared.form), &prepared);
+    return ReadyStep::Done;
+}
+
+} // namespace
+
+bool ConstructDialogue(DataHandler* handler, VRK3File* file, bool firstFile) {
+    if (!handler || !file) return true;
+    // Its Load reads nothing but the record: it may have been read ahead.
+    PreparedRecord prepared;
+    if (handler->TakePreparedRecord(file, RecordRoute::Construct, prepared))
+        PlaceTopic(handler, file, firstFile, static_cast<VRK3Dialogue*>(prepared.form), &prepared);
+    else
+        PlaceTopic(handler, file, firstFile, new VRK3Dialogue(), nullptr);
     return true;
 }
 
-bool ConstructTopicInfo(DataHandler* handler, VRK3File* file, bool firstFile) {
-    if (!handler || !file || current.file != file || !current.topic) return true;
-    VRK3Dialogue* topic = current.topic;
-    // Read ahead, a response leaves its look-ups (and whatever depends on its
-    // topic) to be done here, in their place among its warnings.
-    PreparedRecord prepared;
-    VRK3TopicInfo* info = nullptr;
-    if (handler->TakePreparedRecord(file, RecordRoute::Construct, prepared)) {
-        info = static_cast<VRK3TopicInfo*>(prepared.form);
-        if (info->MustReadInTurn()) {
-            delete info;
-            info = nullptr;
-        }
-    }
-    if (info) {
-        info->FinishReadAhead(topic->GetType(), [&](std::size_t count) {
-            DataHandler::ReplayPreparedWarnings(prepared, count);
-        });
-        DataHandler::LoadOrFinish(info, file, &prepared);
-    } else {
-        info = new VRK3TopicInfo();
-        info->SetType(topic->GetType());
-        DataHandler::LoadForm(info, file);
-    }
+namespace {
+
+// Where a response loaded goes: into its topic, or over the response of its ID there.
+void PlaceInfo(VRK3File* file, bool firstFile, VRK3Dialogue* topic, VRK3TopicInfo* info) {
     info->SetType(topic->GetType());
     if (firstFile) {
         topic->InsertInfo(info, true);
-        return true;
+        return;
     }
     VRK3TopicInfo* existing = topic->FindInfo(info->GetID());
     if (!existing) {
         topic->InsertInfo(info, false);
-        return true;
+        return;
     }
     topic->PlaceRedefinedInfo(existing, info);
     delete info;
     existing->SetSourceFile(file);
     if (file->IsActive()) existing->SetModified(true);
+}
+
+// A response taken ready: its look-ups (and whatever depends on its topic)
+// done here, in their place among its warnings. Reads nothing of the file's
+// cursor, so that a run of responses comes here too.
+void PlaceReadyInfo(VRK3File* file, bool firstFile, VRK3Dialogue* topic, VRK3TopicInfo* info,
+                    PreparedRecord& prepared) {
+    info->FinishReadAhead(topic->GetType(),
+                          [&](std::size_t count) { DataHandler::ReplayPreparedWarnings(prepared, count); });
+    DataHandler::LoadOrFinish(info, file, &prepared);
+    PlaceInfo(file, firstFile, topic, info);
+}
+
+// Whether the responses of the file's current record go to a topic at all.
+bool HasTopicFor(const DataHandler* handler, const VRK3File* file) {
+    return handler && file && current.file == file && current.topic;
+}
+
+// A response made ahead in a run, taken as ConstructTopicInfo takes it.
+ReadyStep ConstructReadyTopicInfo(DataHandler* handler, VRK3File* file, bool firstFile,
+                                  PreparedRecord& prepared) {
+    auto* info = static_cast<VRK3TopicInfo*>(prepared.form);
+    if (!HasTopicFor(handler, file) || info->MustReadInTurn()) return ReadyStep::Declined;
+    PlaceReadyInfo(file, firstFile, current.topic, info, prepared);
+    return ReadyStep::Done;
+}
+
+} // namespace
+
+bool ConstructTopicInfo(DataHandler* handler, VRK3File* file, bool firstFile) {
+    if (!HasTopicFor(handler, file)) return true;
+    VRK3Dialogue* topic = current.topic;
+    PreparedRecord prepared;
+    if (handler->TakePreparedRecord(file, RecordRoute::Construct, prepared)) {
+        auto* info = static_cast<VRK3TopicInfo*>(prepared.form);
+        if (!info->MustReadInTurn()) {
+            PlaceReadyInfo(file, firstFile, topic, info, prepared);
+            return true;
+        }
+        delete info;
+    }
+    auto* info = new VRK3TopicInfo();
+    info->SetType(topic->GetType());
+    DataHandler::LoadForm(info, file);
+    PlaceInfo(file, firstFile, topic, info);
     return true;
 }
 
@@ -277,6 +323,7 @@ void RegisterDialogueKinds() {
     dialogue.tag = TagDIAL;
     dialogue.make = &MakeDialogue;
     dialogue.construct = &ConstructDialogue;
+    dialogue.constructReady = &ConstructReadyDialogue;
     dialogue.loadsInParallel = true;
     // The store files a topic under its ID (its own heap copy) first.
     dialogue.touchedAhead = [](const VRK3Form* record, const void* where[2]) {
@@ -287,6 +334,7 @@ void RegisterDialogueKinds() {
     info.tag = TagINFO;
     info.make = &MakeTopicInfo;
     info.construct = &ConstructTopicInfo;
+    info.constructReady = &ConstructReadyTopicInfo;
     info.loadsInParallel = true;
     RegisterRecordKind(info);
     const std::pair<DataHandlerStep, DataHandlerStepFunction> steps[] = {

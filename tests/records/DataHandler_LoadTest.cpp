@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -363,6 +364,45 @@ TEST(DataHandlerLoad, AHeaderCountingTooFewRecordsNeverShowsMoreThanAllOfThem) {
         }
     }
     for (const auto& [done, total] : ProgressFigures()) EXPECT_LE(done, total);
+}
+
+// The progress bar moves where the whole percent of the records done
+// changes, and only there: at the first record of each percent, however the
+// count divides (a header counting too few records makes the total grow with
+// the records past its count).
+TEST(DataHandlerLoad, ShowsProgressAtTheFirstRecordOfEachPercent) {
+    const struct {
+        int records;
+        std::uint32_t counted; // what the header says
+    } cases[] = {{7, 7}, {300, 300}, {333, 333}, {1234, 1234}, {260, 250}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.records << " records, " << c.counted << " counted");
+        LoadScene scene;
+        std::vector<Rec> records;
+        for (int i = 0; i < c.records; ++i) records.push_back(Object("STAT", "thing" + std::to_string(i)));
+        WriteDataFile("Base.qvm", true, {}, records);
+        std::string bytes = datafile_test::ReadFileBytes(scene.game.Data("Base.qvm"));
+        std::memcpy(bytes.data() + DataFileLayout::RecordCountFileOffset, &c.counted, 4);
+        datafile_test::WriteFileBytes(scene.game.Data("Base.qvm"), bytes);
+        scene.Rescan();
+        scene.Select("Base.qvm");
+        ProgressFigures().clear();
+        const ProgressHandler oldProgress = SetProgressHandler(
+            [](std::uint64_t done, std::uint64_t total) { ProgressFigures().emplace_back(done, total); });
+        ASSERT_TRUE(scene.handler.LoadSelectedFiles());
+        SetProgressHandler(oldProgress);
+
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> expected{{0, c.counted}};
+        std::uint64_t shown = ~std::uint64_t(0);
+        for (std::uint64_t done = 1; done <= std::uint64_t(c.records); ++done) {
+            const std::uint64_t total = std::max<std::uint64_t>(c.counted, done);
+            if (done * 100 / total == shown) continue;
+            shown = done * 100 / total;
+            expected.emplace_back(done, total);
+        }
+        expected.emplace_back(0, 0);
+        EXPECT_EQ(ProgressFigures(), expected);
+    }
 }
 
 TEST(DataHandlerLoad, KeepsRecordsWithoutAClassAsReadAndReportsThem) {

@@ -221,6 +221,69 @@ TEST_F(ParallelLoad, GivesTheSameStoreForACutFile) {
     }
 }
 
+// Long stretches of statics, which the store takes from the threads as runs,
+// with among them what a run must leave to the ordinary way or handle as it
+// does: a weapon loaded in turn between two statics (the store must not pass
+// over it), a cut ID and its warning, a static whose Load fails (kept as
+// read), ignored statics, a static of another kind and redefinitions merged,
+// a static by a weapon's ID renamed through the prompt; and a plug-in of runs
+// of redefinitions (merged and marked modified) and new statics.
+void WriteRunFiles() {
+    std::vector<Rec> master;
+    for (int i = 0; i < 600; ++i) {
+        const std::string n = Pad(i);
+        if (i % 97 == 13)
+            master.push_back(Object("WEAP", "weap" + n, "w" + n));
+        else if (i % 89 == 40)
+            master.push_back(Object("STAT", "a_long_static_" + n, "cut"));
+        else if (i % 83 == 50)
+            master.push_back(Object("STAT", "stat" + Pad(i - 7), "again " + n));
+        else if (i % 79 == 60)
+            master.push_back(Object("STAT", "ignored" + n, "i", "", 0x1000));
+        else if (i % 150 == 149)
+            master.push_back(Object("MISC", "misc" + n, "m"));
+        else if (i == 222)
+            master.push_back(Object("STAT", "torn_here", "xxxx"));
+        else if (i == 300)
+            master.push_back(Object("STAT", "weap" + Pad(207), "a static by a weapon's ID"));
+        else
+            master.push_back(Object("STAT", "stat" + n, std::string(i % 40, 'd')));
+    }
+    WriteDataFile("Base.qvm", true, {}, master, 300);
+    // The torn static's DATA claims more than its record holds: its Load fails.
+    std::string bytes = datafile_test::ReadFileBytes("Data Files/Base.qvm");
+    const std::size_t torn = bytes.find("torn_here");
+    ASSERT_NE(torn, std::string::npos);
+    const std::string size = datafile_test::Ints({1000});
+    bytes.replace(torn + 10 + 4, 4, size);
+    datafile_test::WriteFileBytes("Data Files/Base.qvm", bytes);
+
+    std::vector<Rec> plugin;
+    for (int i = 0; i < 600; i += 2)
+        plugin.push_back(Object("STAT", "stat" + Pad(i), "changed", "", i % 6 == 0 ? 0x20 : 0));
+    for (int i = 0; i < 100; ++i)
+        plugin.push_back(Object("STAT", "new_stat" + Pad(i), "new"));
+    WriteDataFile("Mod.qvp", false, {"Base.qvm"}, plugin, 100);
+}
+
+TEST_F(ParallelLoad, TakesRunsOfOneKindOnlyWhereTheyGiveWhatTheOrdinaryWayGives) {
+    WriteRunFiles();
+    const StoreDump sequential = Load(1);
+    EXPECT_TRUE(sequential.loaded);
+    EXPECT_NE(sequential.records.find("renamed_static"), std::string::npos);
+    EXPECT_NE(sequential.records.find(" Base.qvm weap00110\n"), std::string::npos);
+    EXPECT_NE(sequential.warnings.find("too big in chunk NAME_ID in form STAT_ID."), std::string::npos);
+    EXPECT_NE(sequential.warnings.find("runs past the end of its form"), std::string::npos);
+    EXPECT_EQ(sequential.records.find("ignored"), std::string::npos);
+    for (std::size_t size : {std::size_t(0), std::size_t(100), std::size_t(4096), std::size_t(20000)}) {
+        ParallelRecordReader::SetBlockSize(size);
+        for (std::uint32_t threads : {2u, 5u}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes, " << threads << " threads");
+            EXPECT_SAME_STORE(sequential, Load(threads));
+        }
+    }
+}
+
 // A record kind whose records name an object (XREF): loaded ahead, the
 // loading threads look the object up ahead where the reader lets them; the
 // store's construct looks it up again and reports what it found, and where

@@ -658,4 +658,87 @@ TEST_F(LargeLoad, ResponsesReadAheadGiveTheStoreOfASequentialLoad) {
     }
 }
 
+// A plug-in of long stretches of responses, which the store takes from the
+// threads as runs, with among them what a run must leave to the ordinary way
+// or do as it does: a response too long (its Load warns), one with a
+// condition it cannot read, one whose look-up's report names a text it
+// replaces later (read in turn), look-ups found and
+// missing, a response without an ID, responses of the master redefined, and
+// topics between the stretches.
+void WriteResponseRunsPlugin() {
+    using store_test::Rec;
+    const std::string z(1, '\0');
+    std::vector<Rec> records;
+    for (int topic = 0; topic < 6; ++topic) {
+        records.push_back(
+            {"DIAL", {{"NAME", "runs topic " + std::to_string(topic) + z}, {"DATA", std::string(1, '\0')}}});
+        std::string previous = z;
+        for (int i = 0; i < 60; ++i) {
+            const std::string id = "run " + std::to_string(topic) + " " + std::to_string(i) + z;
+            Rec response{"INFO", {{"INAM", id}, {"PNAM", previous}, {"DATA", ResponseData(0)}}};
+            switch ((i + topic) % 13) {
+            case 3:
+                response.subs.push_back({"NAME", std::string(600, 'l')});
+                break;
+            case 5:
+                // Its missing speaker's report names the text it met first.
+                response.subs.push_back({"NAME", "First text."});
+                response.subs.push_back({"ONAM", "no_such_speaker" + z});
+                response.subs.push_back({"NAME", "Second text."});
+                break;
+            case 9:
+                // A condition it cannot read before its DATA.
+                response.subs.insert(response.subs.begin() + 2, {"SCVR", "zz"});
+                break;
+            case 7:
+                response.subs.push_back({"ONAM", "no_such_speaker" + z});
+                break;
+            case 8:
+                response.subs.push_back({"ONAM", "LARGE_STATIC_0000001" + z});
+                break;
+            case 11:
+                response.subs.erase(response.subs.begin());
+                break;
+            default:
+                response.subs.push_back({"NAME", "Response " + std::to_string(i) + "."});
+                break;
+            }
+            records.push_back(response);
+            previous = id;
+        }
+    }
+    // The master's first topic again, its responses redefined in a stretch.
+    records.push_back({"DIAL", {{"NAME", "large topic_0000000" + z}, {"DATA", std::string(1, '\0')}}});
+    for (int i = 0; i < 5; ++i)
+        records.push_back({"INFO",
+                           {{"INAM", std::to_string(1000000000ull + i * 7919ull) + z},
+                            {"PNAM", z},
+                            {"DATA", ResponseData(0)},
+                            {"NAME", "Redefined " + std::to_string(i) + "."}}});
+    store_test::WriteDataFile("Responses.qvp", false, {"Quenlith.qvm"}, records, 50);
+}
+
+TEST_F(LargeLoad, RunsOfResponsesGiveTheStoreOfASequentialLoad) {
+    RegisterActorKinds();
+    RegisterWorldKinds();
+    RegisterScriptKinds();
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
+    WriteResponseRunsPlugin();
+    const StoreDump sequential = LoadFilesAndDump({"Responses.qvp"}, 1);
+    ASSERT_TRUE(sequential.loaded);
+    for (const std::string& report :
+         {std::string("Infostring is too long"),
+          std::string("not found for dialogue type Topic\r\nInfo \"First text.\""),
+          std::string("Condition \"zz\" has no slot"),
+          std::string("Object \"no_such_speaker\" not found for dialogue type Topic"),
+          std::string("No ID found.")})
+        EXPECT_NE(sequential.warnings.find(report), std::string::npos) << report;
+    EXPECT_NE(sequential.bytes.find("Redefined 4."), std::string::npos);
+    for (std::size_t size : {std::size_t(0), std::size_t(4096), std::size_t(30000)}) {
+        SCOPED_TRACE(size);
+        ParallelRecordReader::SetBlockSize(size);
+        EXPECT_SAME_STORE(sequential, LoadFilesAndDump({"Responses.qvp"}, 3));
+    }
+}
+
 } // namespace
