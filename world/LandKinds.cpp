@@ -139,8 +139,16 @@ void RegisterLandUsers(DataHandler* handler) {
     const CellServices& cells = GetCellServices();
     if (!cells.getLand || !cells.isInterior) return;
     const std::vector<LandTexture*> textures = VRK3Land::TexturesByPosition();
-    for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next) {
-        VRK3Form* cell = node->As<VRK3Form>();
+    // The cells in list order, so that each can be asked for this many cells
+    // before it is looked at (fewer leave the walk waiting; more gain nothing).
+    constexpr std::size_t CellsAhead = 32;
+    std::vector<VRK3Cell*> all;
+    all.reserve(handler->GetCells()->Count());
+    for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next)
+        all.push_back(static_cast<VRK3Cell*>(node->As<VRK3Form>()));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (i + CellsAhead < all.size()) all[i + CellsAhead]->PrefetchLand();
+        VRK3Form* cell = all[i];
         if (cells.isInterior(cell)) continue;
         // Without the question every land is looked at.
         const bool hadLand = !cells.landIfAny || cells.landIfAny(cell);
