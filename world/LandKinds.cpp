@@ -13,6 +13,7 @@
 #include "world/VRK3Land.h"
 #include "world/WorldServices.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -139,16 +140,23 @@ void RegisterLandUsers(DataHandler* handler) {
     const CellServices& cells = GetCellServices();
     if (!cells.getLand || !cells.isInterior) return;
     const std::vector<LandTexture*> textures = VRK3Land::TexturesByPosition();
-    // The cells in list order, so that each can be asked for this many cells
-    // before it is looked at (fewer leave the walk waiting; more gain nothing).
+    // A scout walks the list this many cells ahead and asks for each cell it
+    // passes, so that neither the walk from node to node nor the cells keep
+    // the walk waiting in turn (fewer cells ahead leave it waiting; more gain
+    // nothing). Nothing here changes the list.
     constexpr std::size_t CellsAhead = 32;
-    std::vector<VRK3Cell*> all;
-    all.reserve(handler->GetCells()->Count());
-    for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next)
-        all.push_back(static_cast<VRK3Cell*>(node->As<VRK3Form>()));
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (i + CellsAhead < all.size()) all[i + CellsAhead]->PrefetchLand();
-        VRK3Form* cell = all[i];
+    std::array<VRK3Cell*, CellsAhead> ahead{};
+    PtrListNode* scout = handler->GetCells()->Head();
+    std::size_t passed = 0, taken = 0;
+    const auto walkAhead = [&] {
+        for (; scout && passed - taken < CellsAhead; scout = scout->next) {
+            auto* cell = static_cast<VRK3Cell*>(scout->As<VRK3Form>());
+            cell->PrefetchLand();
+            ahead[passed++ % CellsAhead] = cell;
+        }
+    };
+    for (walkAhead(); taken < passed; walkAhead()) {
+        VRK3Form* cell = ahead[taken++ % CellsAhead];
         if (cells.isInterior(cell)) continue;
         // Without the question every land is looked at.
         const bool hadLand = !cells.landIfAny || cells.landIfAny(cell);
