@@ -13,6 +13,7 @@
 #include "world/VRK3Land.h"
 #include "world/WorldServices.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -139,8 +140,23 @@ void RegisterLandUsers(DataHandler* handler) {
     const CellServices& cells = GetCellServices();
     if (!cells.getLand || !cells.isInterior) return;
     const std::vector<LandTexture*> textures = VRK3Land::TexturesByPosition();
-    for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next) {
-        VRK3Form* cell = node->As<VRK3Form>();
+    // A scout walks the list this many cells ahead and asks for each cell it
+    // passes, so that neither the walk from node to node nor the cells keep
+    // the walk waiting in turn (fewer cells ahead leave it waiting; more gain
+    // nothing). Nothing here changes the list.
+    constexpr std::size_t CellsAhead = 32;
+    std::array<VRK3Cell*, CellsAhead> ahead{};
+    PtrListNode* scout = handler->GetCells()->Head();
+    std::size_t passed = 0, taken = 0;
+    const auto walkAhead = [&] {
+        for (; scout && passed - taken < CellsAhead; scout = scout->next) {
+            auto* cell = static_cast<VRK3Cell*>(scout->As<VRK3Form>());
+            cell->PrefetchLand();
+            ahead[passed++ % CellsAhead] = cell;
+        }
+    };
+    for (walkAhead(); taken < passed; walkAhead()) {
+        VRK3Form* cell = ahead[taken++ % CellsAhead];
         if (cells.isInterior(cell)) continue;
         // Without the question every land is looked at.
         const bool hadLand = !cells.landIfAny || cells.landIfAny(cell);

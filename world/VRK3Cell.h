@@ -121,6 +121,14 @@ public:
     VRK3Form* GetLand();
     VRK3Form* GetLandIfAny() const { return land_.get(); }
     void SetLand(VRK3Form* land);
+    // Asks the processor for what IsInterior and the land read, for a walk
+    // over all cells to find there a few cells later: a cell lies wherever
+    // it was made, and the walk would wait for each in turn. A hint only,
+    // which changes and reads nothing.
+    void PrefetchLand() const {
+        __builtin_prefetch(&cellFlags_);
+        __builtin_prefetch(&land_);
+    }
     VRK3Form* GetPathGrid() const { return pathGrid_.get(); }
     void SetPathGrid(VRK3Form* grid);
 
