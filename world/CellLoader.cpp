@@ -75,8 +75,11 @@ std::unique_ptr<CellReadAhead> TakeCellReadAhead(DataHandler* handler, VRK3File*
     PreparedRecord prepared;
     if (!handler->TakePreparedRecord(file, RecordRoute::Construct, prepared)) return nullptr;
     std::unique_ptr<VRK3Form> carrier(prepared.form);
+    // Dropped here with the references it made.
     if (prepared.warningCount != 0) return nullptr;
-    return static_cast<VRK3Cell*>(carrier.get())->TakeReadAhead();
+    std::unique_ptr<CellReadAhead> ahead = static_cast<VRK3Cell*>(carrier.get())->TakeReadAhead();
+    CellReadAhead::GiveBack(std::move(carrier));
+    return ahead;
 }
 
 } // namespace

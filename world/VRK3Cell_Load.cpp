@@ -158,8 +158,9 @@ bool VRK3Cell::Load(VRK3File* file) {
     }
     SetFlags(file->GetFormFlags());
     SetDeleted(deleted);
-    const std::unique_ptr<CellReadAhead> ahead = std::move(readAhead_);
+    std::unique_ptr<CellReadAhead> ahead = std::move(readAhead_);
     CellRecordReader(*this, file, ahead.get()).ReadRecord();
+    CellReadAhead::GiveBack(std::move(ahead));
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "records/VRK3File.h"
 #include "world/BuiltInObjects.h"
 #include "world/CellLoader.h"
+#include "world/CellReadAhead.h"
 #include "world/CellReferenceResolve.h"
 #include "world/LandKinds.h"
 #include "world/PathGridKinds.h"
@@ -49,6 +50,14 @@ void AddStep(DataHandlerStep step, DataHandlerStepFunction function) {
 void ForgetLoadState(DataHandler*) {
     ForgetCurrentCell();
     ForgetOrphanPlayerReferences();
+    CellReadAhead::DeleteGivenBack();
+}
+
+// The loader threads of the file are gone: what the store gave back of its
+// cells and they did not take is deleted now, not kept through the rest of
+// the load.
+void DeleteCellsGivenBack(DataHandler*) {
+    CellReadAhead::DeleteGivenBack();
 }
 
 void ForgetBuiltIns(DataHandler*) {
@@ -220,6 +229,7 @@ void RegisterWorldKinds() {
     SetDataHandlerServices(services);
 
     AddStep(DataHandlerStep::ClearWorld, &ForgetLoadState);
+    AddStep(DataHandlerStep::AfterFile, &DeleteCellsGivenBack);
     AddStep(DataHandlerStep::ClearKinds, &ForgetBuiltIns);
     AddStep(DataHandlerStep::BeforeRecords, &MakeBuiltIns);
     AddStep(DataHandlerStep::Initialize, &ResolveStartScripts);
