@@ -12,6 +12,7 @@
 // thread also looks up each group's object (FindObjects), so that the store
 // need not; the store still does every use count and every write.
 #include "records/ObjectIDMap.h"
+#include "world/CellLoader.h"
 #include "world/VRK3Reference.h"
 
 #include <cstddef>
@@ -50,6 +51,8 @@ struct PreparedReferenceGroup {
 struct CellReadAhead {
     // In the record's order.
     std::vector<PreparedReferenceGroup> groups;
+    // The record's heading (ReadCellHeading), which the store reads first.
+    CellHeading heading;
     // The group whose FRMR starts at `offset`; null when it was not made ahead
     // or was taken already. The store asks in the record's order, so the
     // group after the one it found last is tried first.
@@ -71,8 +74,9 @@ struct CellReadAhead {
     // The groups themselves, written by another core, are brought in this
     // much further ahead, so that reading them to prefetch does not wait.
     static constexpr std::ptrdiff_t GroupPrefetchDistance = PrefetchDistance * 2;
-    // The plain groups of the file's current CELL record (read from its first
-    // sub-record); reports nothing.
+    // The heading and the plain groups of the file's current CELL record
+    // (read from its first sub-record); reports only what the heading's
+    // reading reports.
     static std::unique_ptr<CellReadAhead> Read(VRK3File* file);
     // On the store's thread, what it is done with: a read-ahead whose groups
     // it has taken (any group not taken still owns its reference, which is
