@@ -45,11 +45,8 @@ std::unique_ptr<CellReadAhead> TakeCellReadAhead(DataHandler* handler, VRK3File*
     PreparedRecord prepared;
     if (!handler->TakePreparedRecord(file, RecordRoute::Construct, prepared)) return nullptr;
     std::unique_ptr<VRK3Form> carrier(prepared.form);
-    // Dropped here with the references it made.
     if (prepared.warningCount != 0) return nullptr;
-    std::unique_ptr<CellReadAhead> ahead = static_cast<VRK3Cell*>(carrier.get())->TakeReadAhead();
-    CellReadAhead::GiveBack(std::move(carrier));
-    return ahead;
+    return static_cast<VRK3Cell*>(carrier.get())->TakeReadAhead();
 }
 
 } // namespace
@@ -89,7 +86,7 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     std::unique_ptr<CellReadAhead> ahead = TakeCellReadAhead(handler, file);
     // The loader thread read the heading as ReadCellHeading reads it here: the
     // same bytes, and a report from it would have dropped the read-ahead. It
-    // is the read-ahead's, which the cell's Load gives back: not used after.
+    // is the read-ahead's, which ends with the cell's Load: not used after.
     CellHeading read;
     if (!ahead) read = ReadCellHeading(file);
     const CellHeading& heading = ahead ? ahead->heading : read;

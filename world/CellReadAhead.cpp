@@ -7,10 +7,7 @@
 #include "world/VRK3Cell.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <iterator>
-#include <mutex>
 
 namespace {
 
@@ -70,93 +67,7 @@ bool ReadGroup(VRK3File* file, const Subrecord& frmr, PreparedReferenceGroup& gr
     return true;
 }
 
-// What the store's thread gives back (GiveBack), on its way to a loader
-// thread that deletes it.
-struct GivenBack {
-    std::vector<std::unique_ptr<CellReadAhead>> aheads;
-    std::vector<std::unique_ptr<VRK3Form>> carriers;
-
-    std::size_t Size() const { return aheads.size() + carriers.size(); }
-    // Moves everything to `to`, keeping each side's room where it was made:
-    // no thread frees another's.
-    void MoveTo(GivenBack& to) {
-        MoveAll(aheads, to.aheads);
-        MoveAll(carriers, to.carriers);
-    }
-    void Clear() {
-        aheads.clear();
-        carriers.clear();
-    }
-
-private:
-    template <class T> static void MoveAll(std::vector<T>& from, std::vector<T>& to) {
-        to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-        from.clear();
-    }
-};
-
-// Handed over under the lock a run at a time: the store takes the lock once
-// per run of cells, not once per cell.
-constexpr std::size_t HandOverRun = 32;
-
-struct HandedOver {
-    std::mutex mutex;
-    GivenBack given;
-    // Whether `given` may hold anything: a loader thread looks without the lock.
-    std::atomic<bool> any{false};
-};
-
-HandedOver& Shared() {
-    static HandedOver shared;
-    return shared;
-}
-
-// The store's thread's run not yet handed over.
-thread_local GivenBack giving;
-
-void HandOver() {
-    HandedOver& shared = Shared();
-    {
-        std::lock_guard lock(shared.mutex);
-        giving.MoveTo(shared.given);
-    }
-    shared.any.store(true, std::memory_order_relaxed);
-}
-
-// Deletes what was handed over, on the calling thread.
-void DeleteHandedOver() {
-    HandedOver& shared = Shared();
-    if (!shared.any.load(std::memory_order_relaxed)) return;
-    thread_local GivenBack dying;
-    {
-        std::lock_guard lock(shared.mutex);
-        shared.given.MoveTo(dying);
-        shared.any.store(false, std::memory_order_relaxed);
-    }
-    dying.Clear();
-}
-
 } // namespace
-
-void CellReadAhead::GiveBack(std::unique_ptr<CellReadAhead> ahead) {
-    if (!ahead) return;
-    // A reference is only ever deleted on the store's thread.
-    for (PreparedReferenceGroup& group : ahead->groups)
-        group.reference.reset();
-    giving.aheads.push_back(std::move(ahead));
-    if (giving.Size() >= HandOverRun) HandOver();
-}
-
-void CellReadAhead::GiveBack(std::unique_ptr<VRK3Form> carrier) {
-    if (!carrier) return;
-    giving.carriers.push_back(std::move(carrier));
-    if (giving.Size() >= HandOverRun) HandOver();
-}
-
-void CellReadAhead::DeleteGivenBack() {
-    if (giving.Size()) HandOver();
-    DeleteHandedOver();
-}
 
 PreparedReferenceGroup* CellReadAhead::Find(std::uint32_t offset) {
     auto at = groups.begin() + static_cast<std::ptrdiff_t>(std::min(next_, groups.size()));
@@ -233,7 +144,6 @@ void CellReadAhead::PrefetchAfter(std::ptrdiff_t taking, const ObjectIDMap& ids)
 }
 
 std::unique_ptr<CellReadAhead> CellReadAhead::Read(VRK3File* file) {
-    DeleteHandedOver();
     auto ahead = std::make_unique<CellReadAhead>();
     if (!file) return ahead;
     ahead->heading = ReadCellHeading(file);

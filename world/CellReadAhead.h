@@ -22,7 +22,6 @@
 
 class BoundObject;
 class VRK3File;
-class VRK3Form;
 class VRK3Object;
 
 struct PreparedReferenceGroup {
@@ -78,18 +77,6 @@ struct CellReadAhead {
     // (read from its first sub-record); reports only what the heading's
     // reading reports.
     static std::unique_ptr<CellReadAhead> Read(VRK3File* file);
-    // On the store's thread, what it is done with: a read-ahead whose groups
-    // it has taken (any group not taken still owns its reference, which is
-    // deleted here), and the record that carried one, which owns nothing
-    // else. Both were made on a loader thread; they go back to the loader
-    // threads, which delete them before they read the next cell. Freeing
-    // them here would make the store's thread wait on the lock of the malloc
-    // arena of the thread that made them, while that thread makes more.
-    static void GiveBack(std::unique_ptr<CellReadAhead> ahead);
-    static void GiveBack(std::unique_ptr<VRK3Form> carrier);
-    // On the store's thread once a file is read: deletes what it gave back
-    // that no loader thread took, so that nothing outlasts the file's load.
-    static void DeleteGivenBack();
     // Looks up the object of every group whose ID the file has not renamed,
     // in a map and a file that nothing changes meanwhile, whether it is a
     // bound object and its tag (neither changes while it lives); reads

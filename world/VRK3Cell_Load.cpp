@@ -158,9 +158,8 @@ bool VRK3Cell::Load(VRK3File* file) {
     }
     SetFlags(file->GetFormFlags());
     SetDeleted(deleted);
-    std::unique_ptr<CellReadAhead> ahead = std::move(readAhead_);
+    const std::unique_ptr<CellReadAhead> ahead = std::move(readAhead_);
     CellRecordReader(*this, file, ahead.get()).ReadRecord();
-    CellReadAhead::GiveBack(std::move(ahead));
     return true;
 }
 

@@ -9,7 +9,6 @@
 #include "records/VRK3File.h"
 #include "world/BuiltInObjects.h"
 #include "world/CellLoader.h"
-#include "world/CellReadAhead.h"
 #include "world/CellReferenceResolve.h"
 #include "world/LandKinds.h"
 #include "world/PathGridKinds.h"
@@ -50,14 +49,6 @@ void AddStep(DataHandlerStep step, DataHandlerStepFunction function) {
 void ForgetLoadState(DataHandler*) {
     ForgetCurrentCell();
     ForgetOrphanPlayerReferences();
-    CellReadAhead::DeleteGivenBack();
-}
-
-// The loader threads of the file are gone: what the store gave back of its
-// cells and they did not take is deleted now, not kept through the rest of
-// the load.
-void DeleteCellsGivenBack(DataHandler*) {
-    CellReadAhead::DeleteGivenBack();
 }
 
 void ForgetBuiltIns(DataHandler*) {
@@ -229,7 +220,6 @@ void RegisterWorldKinds() {
     SetDataHandlerServices(services);
 
     AddStep(DataHandlerStep::ClearWorld, &ForgetLoadState);
-    AddStep(DataHandlerStep::AfterFile, &DeleteCellsGivenBack);
     AddStep(DataHandlerStep::ClearKinds, &ForgetBuiltIns);
     AddStep(DataHandlerStep::BeforeRecords, &MakeBuiltIns);
     AddStep(DataHandlerStep::Initialize, &ResolveStartScripts);
