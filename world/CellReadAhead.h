@@ -10,7 +10,8 @@
 // for a group it reads itself. Any other group is read in turn.
 // Where the ID map cannot change before the store takes the record, the
 // thread also looks up each group's object (FindObjects), so that the store
-// need not; the store still does every use count and every write.
+// need not; the store still does every use count and every write. The thread
+// reads the record's heading too, which depends on nothing but its bytes.
 #include "records/ObjectIDMap.h"
 #include "world/CellLoader.h"
 #include "world/VRK3Reference.h"
