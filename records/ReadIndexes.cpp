@@ -132,9 +132,6 @@ void ReadIndexes::FileCell(VRK3Form* cell, const CellPlace& place) {
     waiting.nameLength = static_cast<std::uint32_t>(key.View().size());
     waiting.exterior = place.exterior;
     waiting.gridKey = GridKey(place.x, place.y);
-    waiting.cellHash = NumberKeys::Hash(reinterpret_cast<std::uintptr_t>(cell));
-    waiting.nameHash = TextKeys::Hash(key.View());
-    waiting.gridHash = NumberKeys::Hash(waiting.gridKey);
     waitingNames_.append(key.View());
     waitingCells_.push_back(waiting);
 }
@@ -147,24 +144,37 @@ void ReadIndexes::FileWaitingCells() {
     filedByCell_.Reserve(filedByCell_.Count() + more);
     nameChains_.Reserve(nameChains_.Count() + more);
     gridChains_.Reserve(gridChains_.Count() + more);
-    for (std::size_t i = 0; i < waitingCells_.size(); ++i) {
-        if (i + kPrefetchAhead < waitingCells_.size()) {
+    // The hashes of the filings from the one going in to the one whose
+    // slots are asked for, in turn.
+    CellHashes hashes[kPrefetchAhead + 1];
+    constexpr std::size_t kRing = kPrefetchAhead + 1;
+    const std::size_t count = waitingCells_.size();
+    for (std::size_t i = 0; i < kPrefetchAhead && i < count; ++i)
+        hashes[i] = HashesOf(waitingCells_[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count) {
             const WaitingCell& ahead = waitingCells_[i + kPrefetchAhead];
-            filedByCell_.Prefetch(ahead.cellHash);
-            nameChains_.Prefetch(ahead.nameHash);
-            if (ahead.exterior) gridChains_.Prefetch(ahead.gridHash);
+            const CellHashes& next = hashes[(i + kPrefetchAhead) % kRing] = HashesOf(ahead);
+            filedByCell_.Prefetch(next.cell);
+            nameChains_.Prefetch(next.name);
+            if (ahead.exterior) gridChains_.Prefetch(next.grid);
         }
-        FileCellNow(waitingCells_[i]);
+        FileCellNow(waitingCells_[i], hashes[i % kRing]);
     }
     waitingCells_.clear();
     waitingNames_.clear();
 }
 
-void ReadIndexes::FileCellNow(const WaitingCell& waiting) {
+ReadIndexes::CellHashes ReadIndexes::HashesOf(const WaitingCell& waiting) const {
+    const std::string_view key(waitingNames_.data() + waiting.nameOffset, waiting.nameLength);
+    return {NumberKeys::Hash(reinterpret_cast<std::uintptr_t>(waiting.cell)), TextKeys::Hash(key),
+            NumberKeys::Hash(waiting.gridKey)};
+}
+
+void ReadIndexes::FileCellNow(const WaitingCell& waiting, const CellHashes& hashes) {
     VRK3Form* cell = waiting.cell;
     const std::uint32_t fresh = static_cast<std::uint32_t>(filed_.size());
-    const std::uint32_t number =
-        filedByCell_.Insert(reinterpret_cast<std::uintptr_t>(cell), waiting.cellHash, fresh);
+    const std::uint32_t number = filedByCell_.Insert(reinterpret_cast<std::uintptr_t>(cell), hashes.cell, fresh);
     if (number == fresh) {
         filed_.emplace_back();
         filed_.back().cell = cell;
@@ -172,12 +182,12 @@ void ReadIndexes::FileCellNow(const WaitingCell& waiting) {
 
     const std::string_view key(waitingNames_.data() + waiting.nameOffset, waiting.nameLength);
     const std::uint32_t name =
-        nameChains_.Insert(key, waiting.nameHash, static_cast<std::uint32_t>(names_.size()));
+        nameChains_.Insert(key, hashes.name, static_cast<std::uint32_t>(names_.size()));
     if (name == names_.size()) names_.emplace_back();
     std::uint32_t grid = kNone;
     if (waiting.exterior) {
         grid =
-            gridChains_.Insert(waiting.gridKey, waiting.gridHash, static_cast<std::uint32_t>(grids_.size()));
+            gridChains_.Insert(waiting.gridKey, hashes.grid, static_cast<std::uint32_t>(grids_.size()));
         if (grid == grids_.size()) grids_.emplace_back();
     }
 

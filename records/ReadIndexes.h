@@ -12,10 +12,10 @@
 // the indexes are open tables over a few growing arrays (keys kept in one
 // text buffer, the cells of a name or grid chained through their entries),
 // so filing one costs no allocation of its own. Filing waits until a look-up
-// needs it: a filing notes the cell's place or the topic's ID (lowered and
-// hashed) and the next look-up puts every waiting one into the tables in
-// filing order, asking for each one's slots a few filings ahead so that
-// their cache misses overlap. What a look-up gives is what it would give had
+// needs it: a filing notes the cell's place (its name lowered) or the topic's
+// ID (lowered and hashed) and the next look-up puts every waiting one into
+// the tables in filing order, hashing a cell's keys then and asking for each
+// one's slots a few filings ahead so that their cache misses overlap. What a look-up gives is what it would give had
 // each filing gone in at once.
 #include <cstddef>
 #include <cstdint>
@@ -114,13 +114,16 @@ private:
         Link byName, byGrid;
     };
     // A filing not yet in the tables: its keys as the tables take them (the
-    // name lowered, in `waitingNames_`) and their hashes.
+    // name lowered, in `waitingNames_`). Their hashes are made when it goes
+    // in: a load files far more cells than it looks up, often none.
     struct WaitingCell {
         VRK3Form* cell = nullptr;
         std::uint32_t nameOffset = 0, nameLength = 0;
         bool exterior = false;
         std::uint64_t gridKey = 0;
-        std::uint64_t cellHash = 0, nameHash = 0, gridHash = 0;
+    };
+    struct CellHashes {
+        std::uint64_t cell = 0, name = 0, grid = 0;
     };
     struct WaitingTopic {
         VRK3Form* topic = nullptr;
@@ -129,7 +132,8 @@ private:
     };
     void FileWaitingCells();
     void FileWaitingTopics();
-    void FileCellNow(const WaitingCell& waiting);
+    CellHashes HashesOf(const WaitingCell& waiting) const;
+    void FileCellNow(const WaitingCell& waiting, const CellHashes& hashes);
     static void LinkInOrder(std::vector<Filed>& filed, Chain& chain, std::uint32_t number, Link Filed::*link);
     static void Unchain(std::vector<Filed>& filed, Chain& chain, std::uint32_t number, Link Filed::*link);
     static std::uint64_t GridKey(std::int32_t x, std::int32_t y);

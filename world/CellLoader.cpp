@@ -26,36 +26,6 @@ constexpr uint32_t NameBytes = 64;
 const VRK3File* currentFile = nullptr;
 VRK3Cell* currentCell = nullptr;
 
-// What the loader reads of a CELL before the cell reads the rest.
-struct CellHeading {
-    std::string name;
-    bool deleted = false;
-    uint32_t flags = 0;
-    int32_t x = 0;
-    int32_t y = 0;
-};
-
-CellHeading ReadHeading(VRK3File* file) {
-    CellHeading heading;
-    file->RestartForm();
-    for (WorldSubrecords::Cursor cursor(file); cursor.Valid(); cursor.Next()) {
-        if (cursor.Tag() == TagNAME) {
-            heading.name = WorldSubrecords::ReadText(file, NameBytes);
-        } else if (cursor.Tag() == TagDELE) {
-            heading.deleted = true;
-        } else if (cursor.Tag() == TagDATA) {
-            // 12 bytes, or 24 of which the first 12 count.
-            uint32_t data[6] = {};
-            WorldSubrecords::ReadBlock(file, data, cursor.Size() == 24 ? 24 : 12, true);
-            heading.flags = data[0];
-            heading.x = static_cast<int32_t>(data[1]);
-            heading.y = static_cast<int32_t>(data[2]);
-            break;
-        }
-    }
-    return heading;
-}
-
 // An interior named like an exterior cell must take another name; refusing
 // ends the program.
 std::string RenameClashingInterior(DataHandler* handler, const std::string& name) {
@@ -81,6 +51,27 @@ std::unique_ptr<CellReadAhead> TakeCellReadAhead(DataHandler* handler, VRK3File*
 
 } // namespace
 
+CellHeading ReadCellHeading(VRK3File* file) {
+    CellHeading heading;
+    file->RestartForm();
+    for (WorldSubrecords::Cursor cursor(file); cursor.Valid(); cursor.Next()) {
+        if (cursor.Tag() == TagNAME) {
+            heading.name = WorldSubrecords::ReadText(file, NameBytes);
+        } else if (cursor.Tag() == TagDELE) {
+            heading.deleted = true;
+        } else if (cursor.Tag() == TagDATA) {
+            // 12 bytes, or 24 of which the first 12 count.
+            uint32_t data[6] = {};
+            WorldSubrecords::ReadBlock(file, data, cursor.Size() == 24 ? 24 : 12, true);
+            heading.flags = data[0];
+            heading.x = static_cast<int32_t>(data[1]);
+            heading.y = static_cast<int32_t>(data[2]);
+            break;
+        }
+    }
+    return heading;
+}
+
 void ForgetCurrentCell() {
     currentFile = nullptr;
     currentCell = nullptr;
@@ -93,19 +84,24 @@ VRK3Cell* GetCurrentCell(const VRK3File* file) {
 bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     if (!handler || !file) return false;
     std::unique_ptr<CellReadAhead> ahead = TakeCellReadAhead(handler, file);
+    // The loader thread read the heading as ReadCellHeading reads it here: the
+    // same bytes, and a report from it would have dropped the read-ahead. It
+    // is the read-ahead's, which ends with the cell's Load: not used after.
+    CellHeading read;
+    if (!ahead) read = ReadCellHeading(file);
+    const CellHeading& heading = ahead ? ahead->heading : read;
     // What the groups made ahead touch (written on another core) is brought
     // in step by step while the cell's own work goes on, each step once the
-    // one before has arrived: the groups' list now, the groups once the
-    // heading is read, then their objects and references.
-    if (ahead) __builtin_prefetch(ahead.get());
-    CellHeading heading = ReadHeading(file);
+    // one before has arrived: the groups once the heading has come, then
+    // their objects and references.
     if (ahead) ahead->PrefetchGroups();
-    if (heading.flags > 0xFF) {
+    uint32_t headingFlags = heading.flags;
+    if (headingFlags > 0xFF) {
         ReportWarning("File '%s' contains corrupt data for cell '%s'.", file->GetName(),
                       heading.name.c_str());
-        heading.flags |= VRK3Cell::Interior;
+        headingFlags |= VRK3Cell::Interior;
     }
-    auto flags = static_cast<uint8_t>(heading.flags);
+    auto flags = static_cast<uint8_t>(headingFlags);
     const bool interior = flags & VRK3Cell::Interior;
     if (!interior || (flags & VRK3Cell::LikeExterior)) flags |= VRK3Cell::HasWater;
 
@@ -131,7 +127,6 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
                     "Interior Cell.\n",
                     heading.name.c_str(), cell->GetGridX(), cell->GetGridY());
                 renamed = RenameClashingInterior(handler, cell->GetName());
-                heading.name = renamed;
                 cell = nullptr;
             }
         }
@@ -140,7 +135,7 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
         cell = new VRK3Cell();
         handler->GetCells()->Append(cell);
     }
-    cell->SetName(heading.name.c_str());
+    cell->SetName(renamed.empty() ? heading.name.c_str() : renamed.c_str());
     if (heading.deleted) cell->SetDeleted(true);
     const bool likeExterior = (flags & VRK3Cell::Interior) && (flags & VRK3Cell::LikeExterior);
     if (!cell->BehavesLikeExterior() && likeExterior) cell->SetWaterHeight(0.0f);

@@ -3,9 +3,26 @@
 // it), gives it the record's name, flags and grid position and lets it read
 // the rest, its references with it. The LAND and PGRD records that follow a
 // CELL are matched against the file's current cell first.
+#include <cstdint>
+#include <string>
+
 class DataHandler;
 class VRK3Cell;
 class VRK3File;
+
+// What the loader reads of a CELL before the cell reads the rest: its name,
+// whether it is deleted, and the flags and grid of its first DATA.
+struct CellHeading {
+    std::string name;
+    bool deleted = false;
+    uint32_t flags = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+// Reads the heading of the file's current CELL record from its first
+// sub-record on. It reads nothing but the record's bytes and reports only
+// what they give.
+CellHeading ReadCellHeading(VRK3File* file);
 
 bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile);
 

@@ -145,7 +145,9 @@ void CellReadAhead::PrefetchAfter(std::ptrdiff_t taking, const ObjectIDMap& ids)
 
 std::unique_ptr<CellReadAhead> CellReadAhead::Read(VRK3File* file) {
     auto ahead = std::make_unique<CellReadAhead>();
-    if (!file || file->GetFormSize() < DataFileLayout::SubrecordHeaderSize) return ahead;
+    if (!file) return ahead;
+    ahead->heading = ReadCellHeading(file);
+    if (file->GetFormSize() < DataFileLayout::SubrecordHeaderSize) return ahead;
     file->RestartForm();
     Subrecord subrecord;
     bool more = true;

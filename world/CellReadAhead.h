@@ -10,8 +10,10 @@
 // for a group it reads itself. Any other group is read in turn.
 // Where the ID map cannot change before the store takes the record, the
 // thread also looks up each group's object (FindObjects), so that the store
-// need not; the store still does every use count and every write.
+// need not; the store still does every use count and every write. The thread
+// reads the record's heading too, which depends on nothing but its bytes.
 #include "records/ObjectIDMap.h"
+#include "world/CellLoader.h"
 #include "world/VRK3Reference.h"
 
 #include <cstddef>
@@ -49,6 +51,8 @@ struct PreparedReferenceGroup {
 struct CellReadAhead {
     // In the record's order.
     std::vector<PreparedReferenceGroup> groups;
+    // The record's heading (ReadCellHeading), which the store reads first.
+    CellHeading heading;
     // The group whose FRMR starts at `offset`; null when it was not made ahead
     // or was taken already. The store asks in the record's order, so the
     // group after the one it found last is tried first.
@@ -70,8 +74,9 @@ struct CellReadAhead {
     // The groups themselves, written by another core, are brought in this
     // much further ahead, so that reading them to prefetch does not wait.
     static constexpr std::ptrdiff_t GroupPrefetchDistance = PrefetchDistance * 2;
-    // The plain groups of the file's current CELL record (read from its first
-    // sub-record); reports nothing.
+    // The heading and the plain groups of the file's current CELL record
+    // (read from its first sub-record); reports only what the heading's
+    // reading reports.
     static std::unique_ptr<CellReadAhead> Read(VRK3File* file);
     // Looks up the object of every group whose ID the file has not renamed,
     // in a map and a file that nothing changes meanwhile, whether it is a

@@ -93,6 +93,34 @@ TEST(ReadIndexes, AnswerAsIfEachFilingWentInAtOnceHoweverManyWait) {
     }
 }
 
+// Many filings waiting at once, more than the filing looks ahead by, each
+// cell under a name and a grid of its own and some under a shared one.
+TEST(ReadIndexes, ManyWaitingFilingsGoInAsEachWouldAlone) {
+    for (const int count : {1, 8, 9, 10, 17, 100}) {
+        SCOPED_TRACE(count);
+        std::vector<VRK3Form> cells(static_cast<std::size_t>(count));
+        std::vector<std::string> names;
+        ReadIndexes eager, waiting;
+        for (int i = 0; i < count; ++i) {
+            names.push_back(i % 7 == 0 ? std::string("Shared") : "Cell " + std::to_string(i));
+            const ReadIndexes::CellPlace place{names.back().c_str(), i % 2 == 0, i % 5, i};
+            eager.FileCell(&cells[static_cast<std::size_t>(i)], place);
+            eager.FindCell("");
+            waiting.FileCell(&cells[static_cast<std::size_t>(i)], place);
+        }
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(waiting.FindCell(names[static_cast<std::size_t>(i)].c_str()),
+                      eager.FindCell(names[static_cast<std::size_t>(i)].c_str()));
+            EXPECT_EQ(waiting.FindExteriorCell(i % 5, i), eager.FindExteriorCell(i % 5, i));
+        }
+        EXPECT_EQ(waiting.FindCell("shared"), &cells[0]);
+        if (count > 2) {
+            EXPECT_EQ(waiting.FindExteriorCell(2, 2), &cells[2]);
+        }
+        EXPECT_EQ(waiting.FindExteriorCell(1, 1), nullptr);
+    }
+}
+
 TEST(ReadIndexes, FindTheFirstTopicAddedUnderAnID) {
     VRK3Form first, again, other;
     ReadIndexes index;

@@ -206,6 +206,10 @@ LRESULT ListeningProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 struct BrowserStandIns {
     BrowserStandIns() {
+        // The real Cell View forgets the cells it showed, as before a load:
+        // the stand-in hears the load's messages in its place, and the cell
+        // it would keep as current is gone with the session's store.
+        if (CellViewWindow) SendMessageA(CellViewWindow, EditorMessage::ForgetLoadedData, 0, 0);
         WNDCLASSA wc;
         wc.lpfnWndProc = &ListeningProc;
         wc.lpszClassName = "MainFrameTestBrowser";

@@ -351,6 +351,69 @@ TEST_F(LargeLoad, ReadingAheadEveryKindGivesTheStoreOfASequentialLoad) {
     }
 }
 
+// Cells whose heading (name, deletion, flags and grid, read before the rest)
+// is out of the ordinary, each with a plain reference group: a heading of 24
+// bytes, a short one (reported), a name too long (reported), a deletion
+// before the DATA, flags beyond a byte (reported by the store), a name after
+// the DATA (not the heading's), no DATA at all, and the master's cells met
+// again by name and by grid.
+void WriteHeadingsPlugin() {
+    using store_test::Rec;
+    const std::string z(1, '\0');
+    const std::string place(24, '\0');
+    int number = 0;
+    const auto cell = [&](std::vector<store_test::Sub> heading) {
+        Rec record{"CELL", std::move(heading)};
+        record.subs.push_back({"FRMR", Ints({++number})});
+        record.subs.push_back({"NAME", "large_static_000000" + std::to_string(number % 10) + z});
+        record.subs.push_back({"DATA", place});
+        return record;
+    };
+    const std::vector<Rec> records = {
+        cell({{"NAME", "Heading Long Data" + z}, {"DATA", Ints({1, 7, 8, 9, 10, 11})}}),
+        cell({{"NAME", "Heading Short Data" + z}, {"DATA", Ints({1, 7})}}),
+        cell({{"NAME", std::string(70, 'h') + z}, {"DATA", Ints({1, 0, 0})}}),
+        cell({{"NAME", "Heading Deleted" + z}, {"DELE", Ints({0})}, {"DATA", Ints({1, 0, 0})}}),
+        cell({{"NAME", "Heading Wide Flags" + z}, {"DATA", Ints({0x102, 4, 5})}}),
+        cell({{"DATA", Ints({2, 41, 42})}, {"NAME", "Heading Name After Data" + z}}),
+        cell({{"NAME", "Heading Without Data" + z}}),
+        cell({{"NAME", "LARGE INTERIOR_0000003" + z}, {"DATA", Ints({1, 0, 0})}}),
+        cell({{"NAME", z}, {"DATA", Ints({2, -99, -100})}}),
+    };
+    store_test::WriteDataFile("Headings.qvp", false, {"Quenlith.qvm"}, records, 50);
+}
+
+TEST_F(LargeLoad, CellHeadingsReadAheadGiveTheStoreOfASequentialLoad) {
+    RegisterWorldKinds();
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
+    WriteHeadingsPlugin();
+    const auto load = [&](std::uint32_t threads, std::string& cells) {
+        return LoadFilesAndDump({"Headings.qvp"}, threads,
+                                [&](DataHandler& handler) { cells = DescribeCells(handler); });
+    };
+    std::string sequentialCells;
+    const StoreDump sequential = load(1, sequentialCells);
+    ASSERT_TRUE(sequential.loaded);
+    // What the comparison is about is there.
+    for (const char* report : {"is shorter than its 12 bytes", "Chunk size 71 too big in chunk NAME_ID",
+                               "contains corrupt data for cell 'Heading Wide Flags'"})
+        EXPECT_NE(sequential.warnings.find(report), std::string::npos) << report;
+    for (const char* cell :
+         {"'Heading Long Data'", "'Heading Short Data'", "'Heading Deleted'", "'LARGE INTERIOR_0000003'"})
+        EXPECT_NE(sequentialCells.find(cell), std::string::npos) << cell;
+    EXPECT_EQ(sequentialCells.find("'Heading Name After Data'"), std::string::npos);
+    for (std::size_t block : {std::size_t(0), std::size_t(4096)}) {
+        for (std::uint32_t threads : {0u, 3u}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, blocks of " << block);
+            ParallelRecordReader::SetBlockSize(block);
+            std::string cells;
+            const StoreDump parallel = load(threads, cells);
+            EXPECT_SAME_STORE(sequential, parallel);
+            EXPECT_EQ(sequentialCells, cells);
+        }
+    }
+}
+
 // References made ahead carry the key of the ID they name; the store must
 // find their objects as a load in turn does where the ID it looks up is not
 // the text read: an ID the file renamed after a clash, other spellings, IDs
