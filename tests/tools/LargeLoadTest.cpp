@@ -414,6 +414,48 @@ TEST_F(LargeLoad, CellHeadingsReadAheadGiveTheStoreOfASequentialLoad) {
     }
 }
 
+// An exterior cell without a name goes by its region's name once its Load
+// has read the region: a later interior of that name clashes with it, as the
+// walk of the cell list finds it.
+void WriteRegionNamedPlugin() {
+    using store_test::Rec;
+    const std::string z(1, '\0');
+    const std::vector<Rec> records = {
+        {"REGN",
+         {{"NAME", "Test Heath" + z},
+          {"FNAM", "Heath Of Tests" + z},
+          {"WEAT", std::string("\x0a\x14\x1e\x14\x0a\x05\x05\x00\x00\x00", 10)},
+          {"CNAM", Ints({0x00804020})}}},
+        {"CELL", {{"NAME", z}, {"DATA", Ints({2, 150, 151})}, {"RGNN", "Test Heath" + z}}},
+        {"CELL", {{"NAME", "Heath Of Tests" + z}, {"DATA", Ints({1, 0, 0})}}},
+    };
+    store_test::WriteDataFile("Regions.qvp", false, {"Quenlith.qvm"}, records, 50);
+}
+
+TEST_F(LargeLoad, AnExteriorCellIsFoundByItsRegionsNameAsInASequentialLoad) {
+    RegisterWorldKinds();
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
+    WriteRegionNamedPlugin();
+    const auto load = [&](std::uint32_t threads, std::string& cells) {
+        return LoadFilesAndDump({"Regions.qvp"}, threads,
+                                [&](DataHandler& handler) { cells = DescribeCells(handler); });
+    };
+    std::string sequentialCells;
+    const StoreDump sequential = load(1, sequentialCells);
+    ASSERT_TRUE(sequential.loaded);
+    EXPECT_NE(sequential.warnings.find("Interior Cell 'Heath Of Tests' trying to become Exterior Cell (150, 151)"),
+              std::string::npos)
+        << sequential.warnings;
+    EXPECT_NE(sequentialCells.find("'renamed_clash_1'"), std::string::npos) << sequentialCells;
+    for (std::uint32_t threads : {0u, 3u}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        std::string cells;
+        const StoreDump parallel = load(threads, cells);
+        EXPECT_SAME_STORE(sequential, parallel);
+        EXPECT_EQ(sequentialCells, cells);
+    }
+}
+
 // References made ahead carry the key of the ID they name; the store must
 // find their objects as a load in turn does where the ID it looks up is not
 // the text read: an ID the file renamed after a clash, other spellings, IDs
