@@ -174,7 +174,8 @@ ReadIndexes::CellHashes ReadIndexes::HashesOf(const WaitingCell& waiting) const 
 void ReadIndexes::FileCellNow(const WaitingCell& waiting, const CellHashes& hashes) {
     VRK3Form* cell = waiting.cell;
     const std::uint32_t fresh = static_cast<std::uint32_t>(filed_.size());
-    const std::uint32_t number = filedByCell_.Insert(reinterpret_cast<std::uintptr_t>(cell), hashes.cell, fresh);
+    const std::uint32_t number =
+        filedByCell_.Insert(reinterpret_cast<std::uintptr_t>(cell), hashes.cell, fresh);
     if (number == fresh) {
         filed_.emplace_back();
         filed_.back().cell = cell;
@@ -186,8 +187,7 @@ void ReadIndexes::FileCellNow(const WaitingCell& waiting, const CellHashes& hash
     if (name == names_.size()) names_.emplace_back();
     std::uint32_t grid = kNone;
     if (waiting.exterior) {
-        grid =
-            gridChains_.Insert(waiting.gridKey, hashes.grid, static_cast<std::uint32_t>(grids_.size()));
+        grid = gridChains_.Insert(waiting.gridKey, hashes.grid, static_cast<std::uint32_t>(grids_.size()));
         if (grid == grids_.size()) grids_.emplace_back();
     }
 

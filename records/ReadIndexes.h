@@ -15,8 +15,8 @@
 // needs it: a filing notes the cell's place (its name lowered) or the topic's
 // ID (lowered and hashed) and the next look-up puts every waiting one into
 // the tables in filing order, hashing a cell's keys then and asking for each
-// one's slots a few filings ahead so that their cache misses overlap. What a look-up gives is what it would give had
-// each filing gone in at once.
+// one's slots a few filings ahead so that their cache misses overlap. What a look-up gives is what it would
+// give had each filing gone in at once.
 #include <cstddef>
 #include <cstdint>
 #include <string>

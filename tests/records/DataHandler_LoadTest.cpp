@@ -379,7 +379,8 @@ TEST(DataHandlerLoad, ShowsProgressAtTheFirstRecordOfEachPercent) {
         SCOPED_TRACE(testing::Message() << c.records << " records, " << c.counted << " counted");
         LoadScene scene;
         std::vector<Rec> records;
-        for (int i = 0; i < c.records; ++i) records.push_back(Object("STAT", "thing" + std::to_string(i)));
+        for (int i = 0; i < c.records; ++i)
+            records.push_back(Object("STAT", "thing" + std::to_string(i)));
         WriteDataFile("Base.qvm", true, {}, records);
         std::string bytes = datafile_test::ReadFileBytes(scene.game.Data("Base.qvm"));
         std::memcpy(bytes.data() + DataFileLayout::RecordCountFileOffset, &c.counted, 4);

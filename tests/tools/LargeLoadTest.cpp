@@ -122,6 +122,12 @@ std::string DescribeCells(DataHandler& handler) {
     return lines;
 }
 
+// Loads the files (the first one active) and describes the loaded cells.
+StoreDump LoadDescribingCells(std::initializer_list<const char*> names, std::uint32_t threads,
+                              std::string& cells) {
+    return LoadFilesAndDump(names, threads, [&](DataHandler& handler) { cells = DescribeCells(handler); });
+}
+
 // A response's DATA: type, disposition, no rank, gender or player rank.
 std::string ResponseData(std::int8_t type) {
     const std::uint8_t data[12] = {
@@ -301,8 +307,7 @@ TEST_F(LargeLoad, ReadingAheadEveryKindGivesTheStoreOfASequentialLoad) {
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 40000, false));
     WriteDamagedPlugin();
     const auto load = [&](std::uint32_t threads, std::string& cells) {
-        return LoadFilesAndDump({"Large.qvp", "Sample.qvp", "Damaged.qvp"}, threads,
-                                [&](DataHandler& handler) { cells = DescribeCells(handler); });
+        return LoadDescribingCells({"Large.qvp", "Sample.qvp", "Damaged.qvp"}, threads, cells);
     };
     std::string sequentialCells;
     const StoreDump sequential = load(1, sequentialCells);
@@ -388,8 +393,7 @@ TEST_F(LargeLoad, CellHeadingsReadAheadGiveTheStoreOfASequentialLoad) {
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
     WriteHeadingsPlugin();
     const auto load = [&](std::uint32_t threads, std::string& cells) {
-        return LoadFilesAndDump({"Headings.qvp"}, threads,
-                                [&](DataHandler& handler) { cells = DescribeCells(handler); });
+        return LoadDescribingCells({"Headings.qvp"}, threads, cells);
     };
     std::string sequentialCells;
     const StoreDump sequential = load(1, sequentialCells);
@@ -437,16 +441,16 @@ TEST_F(LargeLoad, AnExteriorCellIsFoundByItsRegionsNameAsInASequentialLoad) {
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
     WriteRegionNamedPlugin();
     const auto load = [&](std::uint32_t threads, std::string& cells) {
-        return LoadFilesAndDump({"Regions.qvp"}, threads,
-                                [&](DataHandler& handler) { cells = DescribeCells(handler); });
+        return LoadDescribingCells({"Regions.qvp"}, threads, cells);
     };
     std::string sequentialCells;
     const StoreDump sequential = load(1, sequentialCells);
     ASSERT_TRUE(sequential.loaded);
-    EXPECT_NE(sequential.warnings.find("Interior Cell 'Heath Of Tests' trying to become Exterior Cell (150, 151)"),
-              std::string::npos)
-        << sequential.warnings;
-    EXPECT_NE(sequentialCells.find("'renamed_clash_1'"), std::string::npos) << sequentialCells;
+    // The interior clashes with the exterior of that name and is renamed.
+    EXPECT_NE(
+        sequential.warnings.find("Interior Cell 'Heath Of Tests' trying to become Exterior Cell (150, 151)"),
+        std::string::npos);
+    EXPECT_NE(sequentialCells.find("'renamed_clash_1'"), std::string::npos);
     for (std::uint32_t threads : {0u, 3u}) {
         SCOPED_TRACE(testing::Message() << threads << " threads");
         std::string cells;
@@ -502,8 +506,7 @@ TEST_F(LargeLoad, ReferencesReadAheadFindTheirObjectsAsReferencesReadInTurn) {
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
     WriteRenamingPlugin();
     const auto load = [&](std::uint32_t threads, std::string& cells) {
-        return LoadFilesAndDump({"Renaming.qvp"}, threads,
-                                [&](DataHandler& handler) { cells = DescribeCells(handler); });
+        return LoadDescribingCells({"Renaming.qvp"}, threads, cells);
     };
     std::string sequentialCells;
     const StoreDump sequential = load(1, sequentialCells);
@@ -579,8 +582,7 @@ TEST_F(LargeLoad, ReferencesLookedUpAheadAmongObjectsFindWhatTheStoreFinds) {
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
     WriteInterleavedPlugin();
     const auto load = [&](std::uint32_t threads, std::string& cells) {
-        return LoadFilesAndDump({"Interleaved.qvp"}, threads,
-                                [&](DataHandler& handler) { cells = DescribeCells(handler); });
+        return LoadDescribingCells({"Interleaved.qvp"}, threads, cells);
     };
     std::string sequentialCells;
     const StoreDump sequential = load(1, sequentialCells);

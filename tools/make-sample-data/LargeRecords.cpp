@@ -489,7 +489,8 @@ bool WriteCell(RecordWriter& out, std::uint32_t n, bool land, bool pathGrid, std
         // In signed arithmetic: the cells west and south of the origin have
         // negative grid numbers.
         const std::int32_t step = static_cast<std::int32_t>(r);
-        float placement[6] = {float(x * 8192 + step * 100), float(y * 8192 + step * 50), 12.0f, 0.0f, 0.0f, 1.5f};
+        float placement[6] = {
+            float(x * 8192 + step * 100), float(y * 8192 + step * 50), 12.0f, 0.0f, 0.0f, 1.5f};
         out.Bytes("DATA", placement, sizeof placement);
     };
     std::uint32_t temporary = 0;
