@@ -384,6 +384,15 @@ void WriteHeadingsPlugin() {
         cell({{"NAME", "Heading Without Data" + z}}),
         cell({{"NAME", "LARGE INTERIOR_0000003" + z}, {"DATA", Ints({1, 0, 0})}}),
         cell({{"NAME", z}, {"DATA", Ints({2, -99, -100})}}),
+        // An exterior without a name goes by its region's name once its Load
+        // has read the region: a later interior of that name clashes with it.
+        {"REGN",
+         {{"NAME", "Test Heath" + z},
+          {"FNAM", "Heath Of Tests" + z},
+          {"WEAT", std::string("\x0a\x14\x1e\x14\x0a\x05\x05\x00\x00\x00", 10)},
+          {"CNAM", Ints({0x00804020})}}},
+        {"CELL", {{"NAME", z}, {"DATA", Ints({2, 150, 151})}, {"RGNN", "Test Heath" + z}}},
+        {"CELL", {{"NAME", "Heath Of Tests" + z}, {"DATA", Ints({1, 0, 0})}}},
     };
     store_test::WriteDataFile("Headings.qvp", false, {"Quenlith.qvm"}, records, 50);
 }
@@ -400,10 +409,11 @@ TEST_F(LargeLoad, CellHeadingsReadAheadGiveTheStoreOfASequentialLoad) {
     ASSERT_TRUE(sequential.loaded);
     // What the comparison is about is there.
     for (const char* report : {"is shorter than its 12 bytes", "Chunk size 71 too big in chunk NAME_ID",
-                               "contains corrupt data for cell 'Heading Wide Flags'"})
+                               "contains corrupt data for cell 'Heading Wide Flags'",
+                               "Interior Cell 'Heath Of Tests' trying to become Exterior Cell (150, 151)"})
         EXPECT_NE(sequential.warnings.find(report), std::string::npos) << report;
-    for (const char* cell :
-         {"'Heading Long Data'", "'Heading Short Data'", "'Heading Deleted'", "'LARGE INTERIOR_0000003'"})
+    for (const char* cell : {"'Heading Long Data'", "'Heading Short Data'", "'Heading Deleted'",
+                             "'LARGE INTERIOR_0000003'", "'renamed_clash_1'"})
         EXPECT_NE(sequentialCells.find(cell), std::string::npos) << cell;
     EXPECT_EQ(sequentialCells.find("'Heading Name After Data'"), std::string::npos);
     for (std::size_t block : {std::size_t(0), std::size_t(4096)}) {
@@ -415,48 +425,6 @@ TEST_F(LargeLoad, CellHeadingsReadAheadGiveTheStoreOfASequentialLoad) {
             EXPECT_SAME_STORE(sequential, parallel);
             EXPECT_EQ(sequentialCells, cells);
         }
-    }
-}
-
-// An exterior cell without a name goes by its region's name once its Load
-// has read the region: a later interior of that name clashes with it, as the
-// walk of the cell list finds it.
-void WriteRegionNamedPlugin() {
-    using store_test::Rec;
-    const std::string z(1, '\0');
-    const std::vector<Rec> records = {
-        {"REGN",
-         {{"NAME", "Test Heath" + z},
-          {"FNAM", "Heath Of Tests" + z},
-          {"WEAT", std::string("\x0a\x14\x1e\x14\x0a\x05\x05\x00\x00\x00", 10)},
-          {"CNAM", Ints({0x00804020})}}},
-        {"CELL", {{"NAME", z}, {"DATA", Ints({2, 150, 151})}, {"RGNN", "Test Heath" + z}}},
-        {"CELL", {{"NAME", "Heath Of Tests" + z}, {"DATA", Ints({1, 0, 0})}}},
-    };
-    store_test::WriteDataFile("Regions.qvp", false, {"Quenlith.qvm"}, records, 50);
-}
-
-TEST_F(LargeLoad, AnExteriorCellIsFoundByItsRegionsNameAsInASequentialLoad) {
-    RegisterWorldKinds();
-    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
-    WriteRegionNamedPlugin();
-    const auto load = [&](std::uint32_t threads, std::string& cells) {
-        return LoadDescribingCells({"Regions.qvp"}, threads, cells);
-    };
-    std::string sequentialCells;
-    const StoreDump sequential = load(1, sequentialCells);
-    ASSERT_TRUE(sequential.loaded);
-    // The interior clashes with the exterior of that name and is renamed.
-    EXPECT_NE(
-        sequential.warnings.find("Interior Cell 'Heath Of Tests' trying to become Exterior Cell (150, 151)"),
-        std::string::npos);
-    EXPECT_NE(sequentialCells.find("'renamed_clash_1'"), std::string::npos);
-    for (std::uint32_t threads : {0u, 3u}) {
-        SCOPED_TRACE(testing::Message() << threads << " threads");
-        std::string cells;
-        const StoreDump parallel = load(threads, cells);
-        EXPECT_SAME_STORE(sequential, parallel);
-        EXPECT_EQ(sequentialCells, cells);
     }
 }
 
