@@ -336,6 +336,13 @@ LinkList* DataHandler::GetRecordListOf(std::uint32_t tag) {
     return nullptr;
 }
 
+ListLookupIndex* DataHandler::ReadListIndexOf(std::uint32_t tag) {
+    if (!readIndexes_) return nullptr;
+    for (const ListTag& entry : kListTags)
+        if (entry.tag == tag) return &readIndexes_->ListIndex(entry.kind);
+    return nullptr;
+}
+
 VRK3Form* DataHandler::FindInList(LinkList* list, const char* id) {
     if (!list || !id) return nullptr;
     // A list holds records of one kind: its lookup is found once, not per record.

@@ -381,6 +381,9 @@ private:
     // ConstructObject with the record's kind and route found.
     bool ConstructRecord(VRK3File* file, bool firstFile, const RecordKind* kind, RecordRoute route);
     bool ConstructListRecord(VRK3File* file, const RecordKind& kind);
+    // The index of the list of the tag's kind while the files are read on the
+    // fast path (null otherwise): it answers what FindInList answers.
+    ListLookupIndex* ReadListIndexOf(std::uint32_t tag);
     bool MergeClashingObject(VRK3Object* existing, VRK3Object* object, VRK3File* file);
     bool RenameClashingObject(VRK3Object* existing, VRK3Object* object, VRK3File* file);
     bool IsBuiltIn(VRK3Object* object) const;

@@ -3,6 +3,7 @@
 // that records hold resolved after the last file.
 #include "records/DataHandler.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "records/EditorHooks.h"
@@ -673,20 +674,36 @@ bool DataHandler::ConstructListRecord(VRK3File* file, const RecordKind& kind) {
     LinkList* list = GetRecordListOf(tag);
     std::unique_lock<std::recursive_mutex> soundLock(soundLock_, std::defer_lock);
     if (tag == TagSOUN || tag == TagSNDG) soundLock.lock();
-    VRK3Form* existing = FindInList(list, RecordLookupID(record));
+    // While the files are read nothing but this function changes the lists
+    // of the kinds routed here (no kind's construct, step or read-ahead
+    // writes them, and the sound lock's other users only read), so the index
+    // is told of each change below and stays in step; a change it is not
+    // told of shows in the list's Changes() and makes it rebuild. (Items
+    // written into the nodes directly, SortScripts, come after the last file,
+    // when these indexes are gone.)
+    const char* id = RecordLookupID(record);
+    ListLookupIndex* index = ReadListIndexOf(tag);
+    VRK3Form* existing = index ? index->Find(list, id) : FindInList(list, id);
+    const std::uint64_t before = list->Changes();
     if (!existing) {
         list->Append(record);
+        if (index) index->Appended(list, before, record);
         return true;
     }
     if (tag == TagSCPT) {
         // A script is replaced as a whole.
         if (existing->IsFromMaster()) record->SetFromMaster(true);
         list->Remove(existing);
-        delete existing;
         list->Append(record);
+        if (index) index->Replaced(list, before, existing, record);
+        delete existing;
         return true;
     }
     CopyRecord(existing, record);
+    // The copy keeps the lookup ID but for its case (the kinds' copies take
+    // the new record's ID or leave the old one); one that did not would
+    // leave the index wrong, so it is dropped and rebuilt.
+    if (index && !platform::EqualsNoCase(RecordLookupID(existing), id)) index->Clear();
     if (tag == TagGLOB) {
         existing->SetDeleted(record->IsDeleted());
         existing->SetModified(record->IsModified());

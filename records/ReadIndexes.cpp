@@ -251,3 +251,8 @@ VRK3Form* ReadIndexes::FindTopic(const char* id) {
     const std::uint32_t number = topicNumbers_.Find(LowerCaseKey(id).View());
     return number == kNone ? nullptr : topics_[number];
 }
+
+ListLookupIndex& ReadIndexes::ListIndex(std::size_t list) {
+    if (list >= lists_.size()) lists_.resize(list + 1);
+    return lists_[list];
+}

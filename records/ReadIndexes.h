@@ -8,6 +8,10 @@
 // places it (DataHandler::IndexCell) and each topic as it is added, and the
 // indexes are dropped before anything reorders the lists.
 //
+// The record lists read in turn (scripts, sounds, globals, classes...) are
+// found through ListLookupIndex, told of each record the loader appends or
+// replaces.
+//
 // A load files tens of thousands of cells and topics on the store's thread:
 // the indexes are open tables over a few growing arrays (keys kept in one
 // text buffer, the cells of a name or grid chained through their entries),
@@ -17,6 +21,8 @@
 // the tables in filing order, hashing a cell's keys then and asking for each
 // one's slots a few filings ahead so that their cache misses overlap. What a look-up gives is what it would
 // give had each filing gone in at once.
+#include "records/ListLookupIndex.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,6 +48,10 @@ public:
     VRK3Form* FindCell(const char* name);
     VRK3Form* FindExteriorCell(std::int32_t x, std::int32_t y);
     VRK3Form* FindTopic(const char* id);
+
+    // The look-up of the store's record list of this number
+    // (DataHandler::RecordListKind), made when first asked for.
+    ListLookupIndex& ListIndex(std::size_t list);
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -151,4 +161,6 @@ private:
     std::string waitingNames_;
     std::vector<WaitingTopic> waitingTopics_;
     std::string waitingIDs_;
+
+    std::vector<ListLookupIndex> lists_;
 };

@@ -102,4 +102,52 @@ TEST_F(ListLookup, FollowsTheListAsItsNodesChange) {
     EXPECT_EQ(index_.Find(&list_, "alpha"), first);
 }
 
+TEST_F(ListLookup, FollowsTheChangesItIsToldOfAsTheWalkDoes) {
+    // Each step changes the list as the loader does and tells the index (but
+    // for AppendUntold): every answer stays the walk's.
+    enum class Change { Append, Replace, AppendUntold };
+    struct Step {
+        Change change;
+        const char* id;
+        const char* tag;
+    };
+    const std::vector<Step> steps = {
+        {Change::Append, "gamma", "RACE"},
+        {Change::Append, "Sc_Door", "SCPT"},  // looked up by its ID, not a race's record ID
+        {Change::Replace, "SC_DOOR", "SCPT"}, // replaced under another case
+        {Change::Replace, "sc_door", "SCPT"}, // and again
+        {Change::Append, "delta", "RACE"},
+        {Change::Replace, "GAMMA", "RACE"},   // the first record of the list replaced
+        {Change::AppendUntold, "epsilon", "RACE"},
+        {Change::Append, "zeta", "RACE"},     // told after an untold change: rebuilt
+        {Change::Append, "ZETA", "RACE"},     // a second record of an ID: the first stays
+        {Change::Replace, "zeta", "RACE"},    // its later twin becomes the first
+        {Change::Replace, "Zeta", "RACE"},
+    };
+    const std::vector<std::string> probes = {"gamma", "sc_door", "delta", "epsilon", "zeta", "other", "x"};
+    index_.Find(&list_, "x"); // built over the empty list
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.id);
+        const std::uint64_t before = list_.Changes();
+        if (step.change == Change::Replace) {
+            VRK3Form* existing = index_.Find(&list_, step.id);
+            ASSERT_EQ(existing, DataHandler::FindInList(&list_, step.id));
+            ASSERT_NE(existing, nullptr);
+            list_.Remove(existing);
+            TestRace* record = Add(step.id, step.tag);
+            index_.Replaced(&list_, before, existing, record);
+        } else {
+            TestRace* record = Add(step.id, step.tag);
+            if (step.change == Change::Append) index_.Appended(&list_, before, record);
+        }
+        ExpectAgreement(probes);
+    }
+    // Two appends told as one are not taken in as though the one were all.
+    const std::uint64_t stale = list_.Changes();
+    Add("eta");
+    TestRace* theta = Add("theta");
+    index_.Appended(&list_, stale, theta);
+    ExpectAgreement({"eta", "theta"});
+}
+
 } // namespace

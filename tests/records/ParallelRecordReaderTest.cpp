@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,8 +154,9 @@ protected:
     void SetUp() override { ParallelRecordReader::SetBlockSize(4096); }
     void TearDown() override { ParallelRecordReader::SetBlockSize(0); }
 
-    // The files loaded afresh with `threads`, the rename answered.
-    StoreDump Load(std::uint32_t threads) {
+    // The files loaded afresh with `threads`, the rename answered; `inspect`
+    // sees the loaded store.
+    StoreDump Load(std::uint32_t threads, const std::function<void(DataHandler&)>& inspect = {}) {
         DataHandler handler;
         handler.buildFileList("Data Files\\");
         handler.FindFile("Mod.qvp")->SetSelected(true);
@@ -167,6 +169,7 @@ protected:
             return platform::ModalAnswer{win::IDYES, "", 0};
         });
         StoreDump dump = LoadAndDump(handler, threads);
+        if (inspect) inspect(handler);
         handler.ClearData();
         return dump;
     }
@@ -458,6 +461,92 @@ TEST_F(ParallelLoad, EndsEachRecordMadeAheadThatTheLoaderDoesNotTake) {
         }
         taken.clear();
         EXPECT_EQ(CountedObject::live.load(), 0);
+    }
+}
+
+// Scripts and globals as list kinds, looked up by their IDs (races, by their
+// record IDs, come with MixedKinds).
+class ListKinds {
+public:
+    ListKinds() {
+        for (const char* tag : {"SCPT", "GLOB"})
+            RegisterRecordKind({MixedKinds::MakeTag4(tag), &MakeTestObject});
+    }
+    ~ListKinds() {
+        for (const char* tag : {"SCPT", "GLOB"})
+            UnregisterRecordKind(MixedKinds::MakeTag4(tag));
+    }
+};
+
+// Each list of the store as "ID=data" in list order (a race's ID is its record ID).
+std::string DescribeLists(DataHandler& handler) {
+    std::string lines;
+    for (DataHandler::RecordListKind kind : {DataHandler::Races, DataHandler::Scripts, DataHandler::Globals}) {
+        for (LinkListNode* node = handler.GetRecordList(kind)->Head(); node; node = node->next) {
+            auto* form = node->As<VRK3Form>();
+            if (auto* race = dynamic_cast<TestRace*>(form))
+                lines += race->raceID + "=" + race->name + "/" + race->data + " ";
+            else if (auto* object = dynamic_cast<TestObject*>(form))
+                lines += std::string(object->GetID()) + "=" + object->data + " ";
+        }
+        lines += "\n";
+    }
+    return lines;
+}
+
+// The list records a load finds again (redefined, merged or replaced) are the
+// ones a walk of the list finds: the first whose lookup ID equals theirs
+// without regard to case, whatever came before them in the file.
+TEST_F(ParallelLoad, FindsListRecordsAgainAsASequentialLoadDoes) {
+    ListKinds listKinds;
+    std::vector<Rec> master;
+    for (int i = 0; i < 300; ++i) {
+        const std::string n = Pad(i);
+        master.push_back({"RACE", {{"NAME", "race" + n + '\0'}, {"FNAM", "Race " + n + '\0'}}});
+        master.push_back(Object("SCPT", "script" + n, "s" + n));
+        master.push_back(Object("GLOB", "global" + n, "g" + n));
+    }
+    // Redefined in the master itself, under another case.
+    master.push_back(Object("SCPT", "SCRIPT00007", "master again"));
+    master.push_back(Object("GLOB", "Global00008", "master again"));
+    WriteDataFile("Base.qvm", true, {}, master, 300);
+
+    struct Case {
+        Rec record;
+        const char* shows; // in the lists' description afterwards
+    };
+    const std::vector<Case> cases = {
+        // A redefinition in the plug-in merges into the master's record.
+        {{"RACE", {{"NAME", "RACE00003\0"}, {"FNAM", "Changed\0"}, {"DATA", "d\0"}}}, " race00003=Changed/d "},
+        // Looked up by its record ID: a race named as another's ID is new.
+        {{"RACE", {{"NAME", "race_new\0"}, {"FNAM", "race00004\0"}}}, " race_new=race00004/ "},
+        // A script replaced twice: it moves to the end each time, the last wins.
+        {Object("SCPT", "Script00005", "first"), ""},
+        {Object("SCPT", "sCRIPT00005", "second"), " sCRIPT00005=second "},
+        {Object("SCPT", "script00007", "plug-in"), " script00007=plug-in "},
+        {Object("SCPT", "script_new", "new"), " script_new=new "},
+        {Object("GLOB", "GLOBAL00008", "plug-in"), " global00008=plug-in "},
+        {Object("GLOB", "global00299", "last"), " global00299=last \n"},
+    };
+    std::vector<Rec> plugin;
+    for (const Case& c : cases)
+        plugin.push_back(c.record);
+    WriteDataFile("Mod.qvp", false, {"Base.qvm"}, plugin, 100);
+
+    std::string sequentialLists;
+    const StoreDump sequential = Load(1, [&](DataHandler& handler) { sequentialLists = DescribeLists(handler); });
+    ASSERT_TRUE(sequential.loaded);
+    for (const Case& c : cases)
+        EXPECT_NE(sequentialLists.find(c.shows), std::string::npos) << c.shows;
+    EXPECT_EQ(sequentialLists.find("first"), std::string::npos);
+    EXPECT_EQ(sequentialLists.find("master again"), std::string::npos);
+
+    for (std::size_t block : {std::size_t(4096), std::size_t(0)}) {
+        SCOPED_TRACE(block);
+        ParallelRecordReader::SetBlockSize(block);
+        std::string lists;
+        EXPECT_SAME_STORE(sequential, Load(3, [&](DataHandler& handler) { lists = DescribeLists(handler); }));
+        EXPECT_EQ(lists, sequentialLists);
     }
 }
 
