@@ -32,8 +32,8 @@ void ListLookupIndex::Build(LinkList* list) {
 // and the record is at the end); anything else leaves it to a rebuild.
 bool ListLookupIndex::FollowsFrom(const LinkList* list, std::uint64_t before, std::uint64_t changes,
                                   const VRK3Form* record) const {
-    return list && list == list_ && before == changes_ && list->Changes() == before + changes && list->Tail() &&
-           list->Tail()->item == record;
+    return list && list == list_ && before == changes_ && list->Changes() == before + changes &&
+           list->Tail() && list->Tail()->item == record;
 }
 
 void ListLookupIndex::Appended(LinkList* list, std::uint64_t before, VRK3Form* record) {

@@ -117,11 +117,11 @@ TEST_F(ListLookup, FollowsTheChangesItIsToldOfAsTheWalkDoes) {
         {Change::Replace, "SC_DOOR", "SCPT"}, // replaced under another case
         {Change::Replace, "sc_door", "SCPT"}, // and again
         {Change::Append, "delta", "RACE"},
-        {Change::Replace, "GAMMA", "RACE"},   // the first record of the list replaced
+        {Change::Replace, "GAMMA", "RACE"}, // the first record of the list replaced
         {Change::AppendUntold, "epsilon", "RACE"},
-        {Change::Append, "zeta", "RACE"},     // told after an untold change: rebuilt
-        {Change::Append, "ZETA", "RACE"},     // a second record of an ID: the first stays
-        {Change::Replace, "zeta", "RACE"},    // its later twin becomes the first
+        {Change::Append, "zeta", "RACE"},  // told after an untold change: rebuilt
+        {Change::Append, "ZETA", "RACE"},  // a second record of an ID: the first stays
+        {Change::Replace, "zeta", "RACE"}, // its later twin becomes the first
         {Change::Replace, "Zeta", "RACE"},
     };
     const std::vector<std::string> probes = {"gamma", "sc_door", "delta", "epsilon", "zeta", "other", "x"};

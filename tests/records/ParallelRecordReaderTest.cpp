@@ -481,7 +481,8 @@ public:
 // Each list of the store as "ID=data" in list order (a race's ID is its record ID).
 std::string DescribeLists(DataHandler& handler) {
     std::string lines;
-    for (DataHandler::RecordListKind kind : {DataHandler::Races, DataHandler::Scripts, DataHandler::Globals}) {
+    for (DataHandler::RecordListKind kind :
+         {DataHandler::Races, DataHandler::Scripts, DataHandler::Globals}) {
         for (LinkListNode* node = handler.GetRecordList(kind)->Head(); node; node = node->next) {
             auto* form = node->As<VRK3Form>();
             if (auto* race = dynamic_cast<TestRace*>(form))
@@ -517,7 +518,8 @@ TEST_F(ParallelLoad, FindsListRecordsAgainAsASequentialLoadDoes) {
     };
     const std::vector<Case> cases = {
         // A redefinition in the plug-in merges into the master's record.
-        {{"RACE", {{"NAME", "RACE00003\0"}, {"FNAM", "Changed\0"}, {"DATA", "d\0"}}}, " race00003=Changed/d "},
+        {{"RACE", {{"NAME", "RACE00003\0"}, {"FNAM", "Changed\0"}, {"DATA", "d\0"}}},
+         " race00003=Changed/d "},
         // Looked up by its record ID: a race named as another's ID is new.
         {{"RACE", {{"NAME", "race_new\0"}, {"FNAM", "race00004\0"}}}, " race_new=race00004/ "},
         // A script replaced twice: it moves to the end each time, the last wins.
@@ -534,7 +536,8 @@ TEST_F(ParallelLoad, FindsListRecordsAgainAsASequentialLoadDoes) {
     WriteDataFile("Mod.qvp", false, {"Base.qvm"}, plugin, 100);
 
     std::string sequentialLists;
-    const StoreDump sequential = Load(1, [&](DataHandler& handler) { sequentialLists = DescribeLists(handler); });
+    const StoreDump sequential =
+        Load(1, [&](DataHandler& handler) { sequentialLists = DescribeLists(handler); });
     ASSERT_TRUE(sequential.loaded);
     for (const Case& c : cases)
         EXPECT_NE(sequentialLists.find(c.shows), std::string::npos) << c.shows;
