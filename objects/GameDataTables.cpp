@@ -123,7 +123,11 @@ bool ConstructGameSetting(DataHandler* handler, VRK3File* file, bool) {
     if (!table || !file || file->GetChunkTag() != TagNAME) return true;
     std::string name;
     if (!file->GetChunkText(name, MaxSettingName + 1)) return true;
-    if (VRK3GameSetting* setting = table->Find(name.c_str())) DataHandler::LoadForm(setting, file);
+    VRK3GameSetting* setting = table->Find(name.c_str());
+    if (!setting) return true;
+    DataHandler::LoadForm(setting, file);
+    // The name unnamed exterior cells without a region go by.
+    if (name == "sDefaultCellname") handler->IndexAllCells();
     return true;
 }
 

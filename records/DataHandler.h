@@ -293,6 +293,9 @@ public:
     // Tells the store's look-ups that a cell of its list was given a name, a
     // grid or flags (the loader does, after it sets them on a cell it reads).
     void IndexCell(VRK3Form* cell);
+    // Tells them that what unnamed exterior cells go by may have changed for
+    // many cells at once (a region's name, the default cell name).
+    void IndexAllCells();
     // Entry [(y - min.y) * width + (x - min.x)] holds the cell at (x, y); empty
     // without exterior cells. min and max are {x, y}.
     std::vector<VRK3Form*> BuildExteriorCellGrid(std::int32_t* min, std::int32_t* max) const;

@@ -104,6 +104,14 @@ void DataHandler::IndexCell(VRK3Form* cell) {
     readIndexes_->FileCell(cell, {cell->GetID(), !IsInterior(cell), x, y});
 }
 
+void DataHandler::IndexAllCells() {
+    if (!readIndexes_) return;
+    // Filing a cell again keeps its place: walking the list in order files
+    // each under what it goes by now.
+    for (PtrListNode* node = cells_->Head(); node; node = node->next)
+        IndexCell(node->As<VRK3Form>());
+}
+
 VRK3Form* DataHandler::CreateInteriorCell(const char* name) {
     if (!services.makeCell) return nullptr;
     VRK3Form* cell = services.makeCell(name, true, 0, 0);

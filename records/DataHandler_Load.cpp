@@ -43,6 +43,7 @@ constexpr std::uint32_t TagGLOB = MakeTag("GLOB");
 constexpr std::uint32_t TagSOUN = MakeTag("SOUN");
 constexpr std::uint32_t TagSNDG = MakeTag("SNDG");
 constexpr std::uint32_t TagDIAL = MakeTag("DIAL");
+constexpr std::uint32_t TagREGN = MakeTag("REGN");
 
 // The object kinds the loader places in the object list (spells apart).
 constexpr std::uint32_t kObjectTags[] = {
@@ -704,6 +705,8 @@ bool DataHandler::ConstructListRecord(VRK3File* file, const RecordKind& kind) {
     // the new record's ID or leave the old one); one that did not would
     // leave the index wrong, so it is dropped and rebuilt.
     if (index && !platform::EqualsNoCase(RecordLookupID(existing), id)) index->Clear();
+    // A region's name is what the unnamed exterior cells of that region go by.
+    if (tag == TagREGN) IndexAllCells();
     if (tag == TagGLOB) {
         existing->SetDeleted(record->IsDeleted());
         existing->SetModified(record->IsModified());

@@ -393,6 +393,16 @@ void WriteHeadingsPlugin() {
           {"CNAM", Ints({0x00804020})}}},
         {"CELL", {{"NAME", z}, {"DATA", Ints({2, 150, 151})}, {"RGNN", "Test Heath" + z}}},
         {"CELL", {{"NAME", "Heath Of Tests" + z}, {"DATA", Ints({1, 0, 0})}}},
+        // Renaming the region, or the name of exteriors without one, renames
+        // every such cell at once: later interiors of the new names clash too.
+        {"REGN",
+         {{"NAME", "Test Heath" + z},
+          {"FNAM", "Heath Renamed" + z},
+          {"WEAT", std::string("\x0a\x14\x1e\x14\x0a\x05\x05\x00\x00\x00", 10)},
+          {"CNAM", Ints({0x00804020})}}},
+        {"CELL", {{"NAME", "Heath Renamed" + z}, {"DATA", Ints({1, 0, 0})}}},
+        {"GMST", {{"NAME", "sDefaultCellname"}, {"STRV", "Open Country"}}},
+        {"CELL", {{"NAME", "Open Country" + z}, {"DATA", Ints({1, 0, 0})}}},
     };
     store_test::WriteDataFile("Headings.qvp", false, {"Quenlith.qvm"}, records, 50);
 }
@@ -410,10 +420,12 @@ TEST_F(LargeLoad, CellHeadingsReadAheadGiveTheStoreOfASequentialLoad) {
     // What the comparison is about is there.
     for (const char* report : {"is shorter than its 12 bytes", "Chunk size 71 too big in chunk NAME_ID",
                                "contains corrupt data for cell 'Heading Wide Flags'",
-                               "Interior Cell 'Heath Of Tests' trying to become Exterior Cell (150, 151)"})
+                               "Interior Cell 'Heath Of Tests' trying to become Exterior Cell (150, 151)",
+                               "Interior Cell 'Heath Renamed' trying to become Exterior Cell (150, 151)",
+                               "Interior Cell 'Open Country' trying to become Exterior Cell"})
         EXPECT_NE(sequential.warnings.find(report), std::string::npos) << report;
     for (const char* cell : {"'Heading Long Data'", "'Heading Short Data'", "'Heading Deleted'",
-                             "'LARGE INTERIOR_0000003'", "'renamed_clash_1'"})
+                             "'LARGE INTERIOR_0000003'", "'renamed_clash_1'", "'renamed_clash_3'"})
         EXPECT_NE(sequentialCells.find(cell), std::string::npos) << cell;
     EXPECT_EQ(sequentialCells.find("'Heading Name After Data'"), std::string::npos);
     for (std::size_t block : {std::size_t(0), std::size_t(4096)}) {
