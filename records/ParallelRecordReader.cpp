@@ -403,16 +403,21 @@ bool ParallelRecordReader::Take(std::uint32_t offset, std::uint32_t tag, RecordR
     ++block->taken;
     const Made& made = block->prepared[block->cursor];
     if (!made.form) return false;
+    GiveMade(*block, task, made, record);
+    return true;
+}
+
+void ParallelRecordReader::GiveMade(const Block& block, const Task& task, const Made& made,
+                                    PreparedRecord& record) {
     record.form = made.form;
     record.loaded = made.loaded;
     record.wasFromMaster = made.wasFromMaster;
-    record.warnings = &block->batches[task.batch].warnings;
+    record.warnings = &block.batches[task.batch].warnings;
     record.firstWarning = made.firstWarning;
     record.warningCount = made.warningCount;
     record.quietWarnings = made.quietWarnings;
     record.hasIDKey = made.hasIDKey;
     record.idKey = made.idKey;
-    return true;
 }
 
 bool ParallelRecordReader::PeekNext(std::uint32_t handled, RecordRoute route, PreparedRecord& record,
@@ -436,13 +441,7 @@ bool ParallelRecordReader::PeekNext(std::uint32_t handled, RecordRoute route, Pr
     reached_.store(task.offset, std::memory_order_release);
     block->cursor = at + 1;
     PrefetchAhead(*block);
-    record.form = made.form;
-    record.loaded = true;
-    record.wasFromMaster = made.wasFromMaster;
-    record.warnings = nullptr;
-    record.firstWarning = record.warningCount = record.quietWarnings = 0;
-    record.hasIDKey = made.hasIDKey;
-    record.idKey = made.idKey;
+    GiveMade(*block, task, made, record);
     offset = task.offset;
     tag = task.plan->tag;
     return true;

@@ -217,6 +217,8 @@ private:
     // waiting for the look-ups ahead of the records it passes.
     void PassTasksBefore(std::uint32_t offset);
     void PrefetchAhead(const Block& block) const;
+    // What the worker made of the block's task, as the loader is given it.
+    static void GiveMade(const Block& block, const Task& task, const Made& made, PreparedRecord& record);
     void PrefetchHeaders(Block& block, std::uint32_t offset);
 
     VRK3File* file_;
