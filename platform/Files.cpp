@@ -2,6 +2,7 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/FilePath.h"
+#include "platform/ThreadStart.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -378,7 +379,15 @@ bool LinkReplacing(std::string_view existing, std::string_view link) {
         if (old >= 0) ::close(old);
         return false;
     }
-    if (old >= 0) std::thread([old] { ::close(old); }).detach();
+    if (old >= 0) {
+        // Closed on a thread of its own, as freeing a large file can take a while;
+        // here where the system refuses one.
+        std::thread closer;
+        if (platform::TryStartThread(closer, [old] { ::close(old); }))
+            closer.detach();
+        else
+            ::close(old);
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "records/BlockWriter.h"
 
+#include "platform/ThreadStart.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -33,8 +35,11 @@ std::size_t WriteAt(int fd, const void* data, std::size_t count, std::int64_t at
     return done;
 }
 
-BlockWriter::BlockWriter(int fd, bool startWriteOut)
-    : fd_(fd), startWriteOut_(startWriteOut), thread_([this] { Run(); }) {}
+BlockWriter::BlockWriter(int fd, bool startWriteOut) : fd_(fd), startWriteOut_(startWriteOut) {
+    // Without a thread of its own (the system refused one) each block is
+    // written as it is handed over.
+    threaded_ = platform::TryStartThread(thread_, [this] { Run(); });
+}
 
 BlockWriter::~BlockWriter() {
     Wait();
@@ -43,12 +48,24 @@ BlockWriter::~BlockWriter() {
         stop_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
+}
+
+int BlockWriter::WriteOut(const Block& bytes, std::size_t size, std::int64_t at) const {
+    int error = 0;
+    WriteAt(fd_, bytes.data(), size, at, error);
+    if (!error && startWriteOut_) ::sync_file_range(fd_, at, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+    return error;
 }
 
 bool BlockWriter::Hand(Block& block, std::size_t size, std::int64_t at) {
     std::unique_lock<std::mutex> guard(lock_);
     if (error_) return false;
+    if (!threaded_) {
+        // Written here, the block comes straight back to be filled again.
+        error_ = WriteOut(block, size, at);
+        return error_ == 0;
+    }
     queue_.push_back(Job{std::move(block), size, at});
     block = Block();
     changed_.notify_all();
@@ -78,10 +95,7 @@ void BlockWriter::Run() {
         queue_.pop_front();
         writing_ = true;
         guard.unlock();
-        int error = 0;
-        WriteAt(fd_, job.bytes.data(), job.size, job.at, error);
-        if (!error && startWriteOut_)
-            ::sync_file_range(fd_, job.at, static_cast<off_t>(job.size), SYNC_FILE_RANGE_WRITE);
+        const int error = WriteOut(job.bytes, job.size, job.at);
         guard.lock();
         writing_ = false;
         if (error && !error_) {

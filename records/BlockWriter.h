@@ -44,6 +44,8 @@ private:
         std::int64_t at = 0;
     };
     void Run();
+    // Writes one block where it goes; the system error (0 for none).
+    int WriteOut(const Block& bytes, std::size_t size, std::int64_t at) const;
 
     const int fd_;
     const bool startWriteOut_;
@@ -54,6 +56,7 @@ private:
     std::size_t blocks_ = 0;  // blocks made besides the caller's own
     bool writing_ = false;    // the thread holds a job outside the queue
     bool stop_ = false;
+    bool threaded_ = false; // the blocks are written on thread_
     int error_ = 0;
     std::thread thread_;
 };

@@ -1,5 +1,7 @@
 #include "records/PageMemory.h"
 
+#include "platform/ThreadStart.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -37,7 +39,8 @@ void Populator::Start(void* p, std::size_t bytes) {
     const auto start = (reinterpret_cast<std::uintptr_t>(p) + page - 1) & ~std::uintptr_t(page - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~std::uintptr_t(page - 1);
     if (end <= start) return;
-    thread_ = std::thread([start, end] {
+    // Without a thread of its own the pages are simply met on first use.
+    platform::TryStartThread(thread_, [start, end] {
         ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
     });
 #else

@@ -1,5 +1,6 @@
 #include "records/ParallelRecordReader.h"
 
+#include "platform/ThreadStart.h"
 #include "records/DataFileAccess.h"
 #include "records/DataStream.h"
 #include "records/VRK3File.h"
@@ -54,13 +55,26 @@ ParallelRecordReader::ParallelRecordReader(VRK3File* file, unsigned threads, Rec
         stream_.reset();
         return;
     }
-    reader_ = std::thread(&ParallelRecordReader::ReadBlocks, this);
+    // Threads the system refuses leave the work to those there are; with no
+    // reader or no worker at all, nothing is read ahead and the loader reads
+    // every record itself, as without this reader.
+    if (!platform::TryStartThread(reader_, [this] { ReadBlocks(); })) {
+        stream_.reset();
+        return;
+    }
     const unsigned workers = std::max(1u, threads);
-    for (unsigned i = 0; i < workers; ++i)
-        workers_.emplace_back(&ParallelRecordReader::RunWorker, this);
+    for (unsigned i = 0; i < workers; ++i) {
+        std::thread worker;
+        if (!platform::TryStartThread(worker, [this] { RunWorker(); })) break;
+        workers_.push_back(std::move(worker));
+    }
+    if (workers_.empty()) {
+        StopThreads();
+        stream_.reset();
+    }
 }
 
-ParallelRecordReader::~ParallelRecordReader() {
+void ParallelRecordReader::StopThreads() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -70,6 +84,11 @@ ParallelRecordReader::~ParallelRecordReader() {
     if (reader_.joinable()) reader_.join();
     for (std::thread& worker : workers_)
         worker.join();
+    workers_.clear();
+}
+
+ParallelRecordReader::~ParallelRecordReader() {
+    StopThreads();
     if (file_) file_->SetReadWindow(nullptr, 0, 0);
     // The threads are gone, leaving some batches unloaded: what is left is
     // only this thread's now.

@@ -204,6 +204,8 @@ private:
     };
 
     void ReadBlocks();
+    // Stops and joins the reading and making threads.
+    void StopThreads();
     const TagPlan* PlanOf(std::uint32_t tag);
     static void MakeBatches(Block& block);
     bool ReadBlock(std::uint64_t start, Block& block, bool& last);

@@ -1,5 +1,6 @@
 #include "records/ParallelWork.h"
 
+#include "platform/ThreadStart.h"
 #include "records/Warnings.h"
 
 #include <algorithm>
@@ -67,8 +68,15 @@ public:
         {
             const std::lock_guard lock(mutex_);
             helpers = std::min(helpers, MostThreads - 1);
-            while (threads_.size() < helpers)
-                threads_.emplace_back(&WorkerPool::Work, this);
+            while (threads_.size() < helpers) {
+                std::thread thread;
+                // A thread the system refuses leaves the work to the threads there are.
+                if (!platform::TryStartThread(thread, [this] { Work(); })) {
+                    helpers = static_cast<unsigned>(threads_.size());
+                    break;
+                }
+                threads_.push_back(std::move(thread));
+            }
             job_ = &job;
             seats_ = helpers;
         }

@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include "platform/ThreadStart.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,23 @@ TEST(Files, DeleteRenameAndCopyGoThroughTheCaseMapping) {
     EXPECT_FALSE(dir.Exists("Data/RENAMED.TXT"));
     EXPECT_FALSE(DeleteFileA("DATA\\renamed.txt"));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+}
+
+// A link put in place of a file leaves the old one to be closed on a thread
+// of its own; where the system refuses that thread it is closed at once.
+TEST(Files, LinkReplacingPutsTheLinkInPlaceWithOrWithoutAThreadToCloseTheOldFile) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        test::TempDir dir(test::TempDir::MakeCurrent);
+        dir.Write("Data/Saved.qvp", "new");
+        dir.Write("Data/Saved.bak", "old");
+        platform::RefuseThreadStartsForTest(0, refused ? 1 : 0);
+        EXPECT_TRUE(platform::LinkReplacing("data\\saved.QVP", "DATA\\Saved.bak"));
+        EXPECT_EQ(platform::ThreadStartsRefusedForTest(), refused ? 1u : 0u);
+        platform::RefuseThreadStartsForTest(0, 0);
+        EXPECT_EQ(dir.Read("Data/Saved.bak"), "new");
+        EXPECT_EQ(dir.Read("Data/Saved.qvp"), "new");
+    }
 }
 
 TEST(Files, CreatesFilesAndFoldersWithTheCaseGiven) {

@@ -1,4 +1,6 @@
 #include "records/BlockWriter.h"
+
+#include "platform/ThreadStart.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +33,10 @@ BlockWriter::Block BlockOf(const std::string& bytes) {
     return BlockWriter::Block(bytes.begin(), bytes.end());
 }
 
-} // namespace
-
 // Blocks are written in the order handed over: where they overlap, the one
 // handed last is what the file holds, though the writer's thread has several
 // waiting at once (the filling side hands them faster than they are written).
-TEST(BlockWriter, WritesOverlappingBlocksInTheOrderHandedOver) {
+void WritesOverlappingBlocksInOrder() {
     ScratchFile file;
     ASSERT_GE(file.fd, 0);
     std::string expected;
@@ -57,7 +57,7 @@ TEST(BlockWriter, WritesOverlappingBlocksInTheOrderHandedOver) {
 
 // The first refused write is kept and told: the hand-overs after it fail,
 // and the blocks after the refused one never reach the file.
-TEST(BlockWriter, KeepsTheFirstFailureAndDropsTheBlocksAfterIt) {
+void KeepsTheFirstFailure() {
     ScratchFile file;
     ASSERT_GE(file.fd, 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -86,4 +86,27 @@ TEST(BlockWriter, KeepsTheFirstFailureAndDropsTheBlocksAfterIt) {
     const std::string bytes = file.Bytes();
     EXPECT_LE(bytes.size(), 100000u);
     EXPECT_EQ(bytes.substr(0, 4), "0000");
+}
+
+// Runs a case with the writer on a thread of its own, then with the system
+// refusing it one: the writer then writes each block as it is handed over,
+// with the same result.
+void WithAndWithoutItsThread(void (*body)()) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "written on the caller's thread" : "written on the writer's thread");
+        platform::RefuseThreadStartsForTest(0, refused ? 1 : 0);
+        body();
+        EXPECT_EQ(platform::ThreadStartsRefusedForTest(), refused ? 1u : 0u);
+        platform::RefuseThreadStartsForTest(0, 0);
+    }
+}
+
+} // namespace
+
+TEST(BlockWriter, WritesOverlappingBlocksInTheOrderHandedOver) {
+    WithAndWithoutItsThread(&WritesOverlappingBlocksInOrder);
+}
+
+TEST(BlockWriter, KeepsTheFirstFailureAndDropsTheBlocksAfterIt) {
+    WithAndWithoutItsThread(&KeepsTheFirstFailure);
 }

@@ -6,6 +6,7 @@
 #include "DataHandlerFixtures.h"
 #include "StoreDump.h"
 #include "platform/MessageBox.h"
+#include "platform/ThreadStart.h"
 #include "tests/support/ModalAnswers.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,25 @@ TEST_F(ParallelLoad, GivesTheStoreWarningsAndStatusOfASequentialLoad) {
     for (std::uint32_t threads : {0u, 2u, 5u}) {
         SCOPED_TRACE(threads);
         const StoreDump parallel = Load(threads);
+        EXPECT_SAME_STORE(sequential, parallel);
+    }
+}
+
+// Where the system refuses threads (the reader's own, every worker, some of
+// them, or the pool's), the load goes on with those it has, down to none:
+// the store stays that of a load on one thread.
+TEST_F(ParallelLoad, GivesTheStoreOfASequentialLoadWhereTheSystemRefusesThreads) {
+    WriteFiles(600);
+    const StoreDump sequential = Load(1);
+    const struct {
+        unsigned allowed, refused;
+    } cases[] = {{0, 100}, {1, 100}, {2, 1}, {3, 100}};
+    for (const auto& refusal : cases) {
+        SCOPED_TRACE(testing::Message() << refusal.allowed << " started, " << refusal.refused << " refused");
+        platform::RefuseThreadStartsForTest(refusal.allowed, refusal.refused);
+        const StoreDump parallel = Load(5);
+        EXPECT_GT(platform::ThreadStartsRefusedForTest(), 0u);
+        platform::RefuseThreadStartsForTest(0, 0);
         EXPECT_SAME_STORE(sequential, parallel);
     }
 }

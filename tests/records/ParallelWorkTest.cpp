@@ -2,6 +2,8 @@
 // out in the order of the items, as if one thread had done it all.
 #include "records/ParallelWork.h"
 
+#include "platform/ThreadStart.h"
+
 #include "records/Warnings.h"
 #include "tests/support/TempDir.h"
 
@@ -108,6 +110,24 @@ struct CountsThread {
     CountsThread() { ++threadsSeen; }
 };
 thread_local CountsThread countsThread;
+
+// Where the system refuses the pool threads, the work is done with the
+// threads it has, down to the caller's alone, every item once.
+TEST(ParallelWork, DoesAllTheWorkWithTheThreadsTheSystemGives) {
+    for (const unsigned allowed : {0u, 2u}) {
+        SCOPED_TRACE(allowed);
+        platform::RefuseThreadStartsForTest(allowed, 100);
+        std::vector<std::atomic<int>> visits(3001);
+        ForEachRangeInParallel(visits.size(), 7, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                ++visits[i];
+        });
+        const unsigned refused = platform::ThreadStartsRefusedForTest();
+        platform::RefuseThreadStartsForTest(0, 0);
+        EXPECT_GT(refused, 0u);
+        EXPECT_TRUE(std::all_of(visits.begin(), visits.end(), [](const std::atomic<int>& v) { return v == 1; }));
+    }
+}
 
 // The threads stay between calls: many small calls start no more threads
 // than the pool keeps.
