@@ -208,9 +208,7 @@ TEST_F(ParallelLoad, GivesTheStoreWarningsAndStatusOfASequentialLoad) {
 TEST_F(ParallelLoad, GivesTheStoreOfASequentialLoadWhereTheSystemRefusesThreads) {
     WriteFiles(600);
     const StoreDump sequential = Load(1);
-    const struct {
-        unsigned allowed, refused;
-    } cases[] = {{0, 100}, {1, 100}, {2, 1}, {3, 100}};
+    const struct { unsigned allowed, refused; } cases[] = {{0, 100}, {1, 100}, {2, 1}, {3, 100}};
     for (const auto& refusal : cases) {
         SCOPED_TRACE(testing::Message() << refusal.allowed << " started, " << refusal.refused << " refused");
         platform::RefuseThreadStartsForTest(refusal.allowed, refusal.refused);

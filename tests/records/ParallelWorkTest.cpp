@@ -125,7 +125,8 @@ TEST(ParallelWork, DoesAllTheWorkWithTheThreadsTheSystemGives) {
         const unsigned refused = platform::ThreadStartsRefusedForTest();
         platform::RefuseThreadStartsForTest(0, 0);
         EXPECT_GT(refused, 0u);
-        EXPECT_TRUE(std::all_of(visits.begin(), visits.end(), [](const std::atomic<int>& v) { return v == 1; }));
+        EXPECT_TRUE(
+            std::all_of(visits.begin(), visits.end(), [](const std::atomic<int>& v) { return v == 1; }));
     }
 }
 
