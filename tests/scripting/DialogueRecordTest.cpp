@@ -451,7 +451,14 @@ TEST_F(DialogueStore, ResponseChainsAreCheckedInTheTopicListsOrderAfterAnyChange
                       Topic("abc", 0) + Info("3", "x", ""),
                   true);
     WriteDataFile("P.qvp", "");
-    AddDataHandlerStep(DataHandlerStep::Initialize, &ChangeTopicList);
+    // Taken out again however the test ends, so that no other test runs it.
+    struct StepAdded {
+        StepAdded() { AddDataHandlerStep(DataHandlerStep::Initialize, &ChangeTopicList); }
+        ~StepAdded() {
+            RemoveDataHandlerStep(DataHandlerStep::Initialize, &ChangeTopicList);
+            listChange = ListChange::None;
+        }
+    } stepAdded;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         listChange = c.change;
@@ -473,8 +480,6 @@ TEST_F(DialogueStore, ResponseChainsAreCheckedInTheTopicListsOrderAfterAnyChange
         delete removedTopic;
         removedTopic = nullptr;
     }
-    RemoveDataHandlerStep(DataHandlerStep::Initialize, &ChangeTopicList);
-    listChange = ListChange::None;
 }
 
 TEST_F(DialogueStore, DialogueSurvivesASaveAndReload) {
