@@ -40,6 +40,42 @@ LinkList* TopicList() {
     return handler ? handler->GetRecordList(DataHandler::Dialogues) : nullptr;
 }
 
+std::vector<VRK3Form*> ListedRecords(const LinkList& list) {
+    std::vector<VRK3Form*> records;
+    records.reserve(list.Count());
+    for (LinkListNode* node = list.Head(); node; node = node->next)
+        records.push_back(node->As<VRK3Form>());
+    return records;
+}
+
+// The topic list's records in its order, kept from the start of a load to its
+// dialogue step, so that the step does not walk twenty thousand nodes spread
+// over the heap. It is the list's order while the list has changed by nothing
+// but the appends counted here: the list counts every change of its nodes
+// (any other append, removal, move or swap leaves the counts apart, and the
+// step walks the list instead), and the one thing that writes topics into the
+// list's nodes directly, the sort below, keeps this in its new order itself.
+struct KeptTopicOrder {
+    const LinkList* list = nullptr;
+    std::uint64_t changes = 0;
+    std::vector<VRK3Form*> records;
+
+    bool InStepWith(const LinkList* of) const {
+        return of && of == list && of->Changes() == changes && of->Count() == records.size();
+    }
+    void Start(const LinkList* of) {
+        list = of;
+        changes = of ? of->Changes() : 0;
+        records = of ? ListedRecords(*of) : std::vector<VRK3Form*>();
+    }
+    // The list's records in order, taken from here when in step; this forgets them.
+    std::vector<VRK3Form*> Take(const LinkList& of) {
+        std::vector<VRK3Form*> taken = InStepWith(&of) ? std::move(records) : ListedRecords(of);
+        Start(nullptr);
+        return taken;
+    }
+} keptOrder;
+
 bool ValidFixed(int type, int index) {
     return type >= 1 && type <= 3 && index >= 0 && index < FixedTopicCounts[type];
 }
@@ -47,11 +83,13 @@ bool ValidFixed(int type, int index) {
 void ForgetTopics(DataHandler*) {
     ClearFixedTopics();
     current = CurrentTopic();
+    keptOrder.Start(nullptr);
 }
 
-void BeforeRecords(DataHandler*) {
+void BeforeRecords(DataHandler* handler) {
     current = CurrentTopic();
     CreateMissingFixedTopics();
+    keptOrder.Start(handler ? handler->GetRecordList(DataHandler::Dialogues) : nullptr);
 }
 
 void InitializeDialogue(DataHandler* handler) {
@@ -59,10 +97,7 @@ void InitializeDialogue(DataHandler* handler) {
     if (handler->GetLoadedFileCount() != 1) SortTopicsByIDLength();
     LinkList* list = handler->GetRecordList(DataHandler::Dialogues);
     if (!list) return;
-    std::vector<VRK3Form*> records;
-    records.reserve(list->Count());
-    for (LinkListNode* node = list->Head(); node; node = node->next)
-        records.push_back(node->As<VRK3Form>());
+    const std::vector<VRK3Form*> records = keptOrder.Take(*list);
     // Checking a chain only reads the topic and its responses and reports:
     // the topics are checked on the load threads, their reports given in
     // topic order afterwards. Which records are topics is asked there too, so
@@ -155,16 +190,16 @@ void SortTopicsByIDLength() {
     LinkList* list = TopicList();
     if (!list || list->Count() < 2) return;
     // A stable sort: names of one length keep their order, as a bubble sort leaves them.
-    std::vector<VRK3Form*> topics;
-    topics.reserve(list->Count());
-    for (LinkListNode* node = list->Head(); node; node = node->next)
-        topics.push_back(node->As<VRK3Form>());
+    const bool kept = keptOrder.InStepWith(list);
+    std::vector<VRK3Form*> topics = kept ? std::move(keptOrder.records) : ListedRecords(*list);
     std::stable_sort(topics.begin(), topics.end(), [](VRK3Form* a, VRK3Form* b) {
         return std::strlen(a ? a->GetID() : "") > std::strlen(b ? b->GetID() : "");
     });
     std::size_t i = 0;
     for (LinkListNode* node = list->Head(); node; node = node->next)
         node->item = topics[i++];
+    // Writing the items changes no count of the list: the order kept is the new one.
+    if (kept) keptOrder.records = std::move(topics);
 }
 
 void MarkInfosBetweenModified(VRK3Dialogue* topic, VRK3TopicInfo* a, VRK3TopicInfo* b) {
@@ -219,7 +254,14 @@ void PlaceTopic(DataHandler* handler, VRK3File* file, bool firstFile, VRK3Dialog
     if (!(firstFile && (type == DialogueTopic || type == DialogueJournal)))
         existing = dynamic_cast<VRK3Dialogue*>(handler->FindDialogue(topic->GetID()));
     if (!existing) {
+        // AddDialogue appends the topic to the list, and that alone.
+        LinkList* list = handler->GetRecordList(DataHandler::Dialogues);
+        const bool kept = keptOrder.InStepWith(list);
         handler->AddDialogue(topic);
+        if (kept && list->Changes() == keptOrder.changes + 1 && list->Tail()->item == topic) {
+            keptOrder.records.push_back(topic);
+            keptOrder.changes = list->Changes();
+        }
         current = {file, topic};
         return;
     }
@@ -277,8 +319,10 @@ void PlaceInfo(VRK3File* file, bool firstFile, VRK3Dialogue* topic, VRK3TopicInf
 // cursor, so that a run of responses comes here too.
 void PlaceReadyInfo(VRK3File* file, bool firstFile, VRK3Dialogue* topic, VRK3TopicInfo* info,
                     PreparedRecord& prepared) {
-    info->FinishReadAhead(topic->GetType(),
-                          [&](std::size_t count) { DataHandler::ReplayPreparedWarnings(prepared, count); });
+    if (info->LeftForStore())
+        info->FinishReadAhead(topic->GetType(), [&](std::size_t count) {
+            DataHandler::ReplayPreparedWarnings(prepared, count);
+        });
     DataHandler::LoadOrFinish(info, file, &prepared);
     PlaceInfo(file, firstFile, topic, info);
 }

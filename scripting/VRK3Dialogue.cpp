@@ -231,13 +231,10 @@ void VRK3Dialogue::VerifyInfoChain() {
     for (LinkListNode* node = infos_.Head(); node; node = node->next) {
         VRK3TopicInfo* info = InfoOf(node);
         if (!info) continue;
-        VRK3TopicInfo* after = InfoOf(node->next);
-        const char* expectedPrevious = before ? before->GetID() : "";
-        const char* expectedNext = after ? after->GetID() : "";
-        if (!SameID(info->GetPreviousID(), expectedPrevious))
+        if (!info->PreviousIDIs(before))
             ReportWarning("Previous string is different for topic \"%s\" info %s-\"%s\"\r\n", topicID,
                           info->GetID(), info->GetText());
-        if (!SameID(info->GetNextID(), expectedNext))
+        if (!info->NextIDIs(InfoOf(node->next)))
             ReportWarning("Following string is different for topic \"%s\" info %s-\"%s\"\r\n", topicID,
                           info->GetID(), info->GetText());
         before = info;

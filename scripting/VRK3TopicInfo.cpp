@@ -140,6 +140,14 @@ void VRK3TopicInfo::SetSoundFile(const char* name) {
     AssignString(&sound_, name);
 }
 
+// A chain's neighbour IDs are most often the very bytes of the IDs they name
+// (the fields are compared whole): only fields that differ need the
+// comparison without regard to case.
+bool VRK3TopicInfo::SameIDAs(const char (&field)[IDSize], const VRK3TopicInfo* other) {
+    if (!other) return field[0] == 0;
+    return std::memcmp(field, other->id_, IDSize) == 0 || strcasecmp(field, other->id_) == 0;
+}
+
 void VRK3TopicInfo::ReportMissing(const char* what, const char* name) const {
     const char* type = TopicTypeName(static_cast<std::uint32_t>(data_.type));
     if (text_)
@@ -516,10 +524,6 @@ bool VRK3TopicInfo::Load(VRK3File* file) {
     else if (ahead && ahead->LeftSomething())
         ahead_ = std::make_unique<ReadAhead>(std::move(*ahead));
     return true;
-}
-
-bool VRK3TopicInfo::MustReadInTurn() const {
-    return readInTurn_;
 }
 
 void VRK3TopicInfo::FinishLookup(DataHandler* handler, const ReadAhead& ahead, int index, int topicType) {

@@ -50,9 +50,11 @@ public:
     // reports the next n of those); `topicType` is the type the response of a
     // topic has before its Load.
     void FinishReadAhead(int topicType, const std::function<void(std::size_t)>& replay);
+    // Whether FinishReadAhead has anything to do (most responses: nothing).
+    bool LeftForStore() const { return ahead_ != nullptr; }
     // Whether the Load read ahead met something whose outcome depends on its
     // topic's type (before its own type was read): it must be read in turn.
-    bool MustReadInTurn() const;
+    bool MustReadInTurn() const { return readInTurn_; }
     const char* GetID() override { return id_; }
 
     void CopyFrom(const VRK3TopicInfo* other, bool withIDs);
@@ -75,6 +77,10 @@ public:
     // Takes every '@' and '#' out of the text.
     void StripHyperlinks();
 
+    // Whether the stored previous (next) ID is the other response's ID, without
+    // regard to case; an empty one for none.
+    bool PreviousIDIs(const VRK3TopicInfo* other) const { return SameIDAs(previous_, other); }
+    bool NextIDIs(const VRK3TopicInfo* other) const { return SameIDAs(next_, other); }
     const char* GetPreviousID() const { return previous_; }
     const char* GetNextID() const { return next_; }
     void SetID(const char* id);
@@ -103,6 +109,7 @@ private:
     void LoadOlderCondition(VRK3File* file, int slot, int kind, int& currentSlot, ReadAhead* ahead);
     void WriteConditions(VRK3File* file);
     void ReportMissing(const char* what, const char* name) const;
+    static bool SameIDAs(const char (&field)[IDSize], const VRK3TopicInfo* other);
     bool DeferLookup(ReadAhead* ahead, int look, const char* what, const std::string& name, int slot = -1,
                      int kind = 0);
     void FinishLookup(DataHandler* handler, const ReadAhead& ahead, int index, int topicType);

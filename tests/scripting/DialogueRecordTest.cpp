@@ -356,6 +356,132 @@ TEST_F(DialogueStore, SortTopicsPutsLongerNamesFirstAndKeepsTies) {
     EXPECT_EQ(order, "abcd abc ab xy ");
 }
 
+TEST(DialogueChain, NeighbourIDsAreCheckedWithoutRegardToCase) {
+    struct Case {
+        const char* previous;
+        const char* next;
+        const char* reported; // P: the previous ID, F: the following ID
+    };
+    // The middle response "Mid" of "first", "Mid", "last".
+    const Case cases[] = {
+        {"first", "last", ""}, {"FIRST", "Last", ""},   {"firs", "last", "P"}, {"first", "", "F"},
+        {"", "last", "P"},     {"first", "lastx", "F"}, {"mid", "mid", "PF"},  {"first ", "last", "P"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.previous) + "/" + c.next);
+        VRK3Dialogue topic;
+        topic.SetID("talk");
+        AppendInfos(topic, {"first", "Mid", "last"});
+        auto* first = topic.Infos().Head()->As<VRK3TopicInfo>();
+        auto* mid = topic.Infos().NodeAt(1)->As<VRK3TopicInfo>();
+        auto* last = topic.Infos().Tail()->As<VRK3TopicInfo>();
+        first->SetNextID("mID");
+        last->SetPreviousID("Mid");
+        mid->SetPreviousID(c.previous);
+        mid->SetNextID(c.next);
+        CapturedWarnings warnings;
+        {
+            WarningCapture capture(&warnings);
+            topic.VerifyInfoChain();
+        }
+        std::string reported;
+        for (std::size_t i = 0; i < warnings.Count(); ++i) {
+            const std::string text(warnings.At(i));
+            EXPECT_NE(text.find("for topic \"talk\" info Mid-"), std::string::npos) << text;
+            reported += text.rfind("Previous", 0) == 0 ? "P" : text.rfind("Following", 0) == 0 ? "F" : "?";
+        }
+        EXPECT_EQ(reported, c.reported);
+    }
+}
+
+// What a step before the dialogue's checks does to the topic list.
+enum class ListChange { None, Append, Remove, Swap };
+ListChange listChange = ListChange::None;
+VRK3Form* removedTopic = nullptr;
+
+VRK3Form* ListedTopic(LinkList* list, const char* id) {
+    for (LinkListNode* node = list->Head(); node; node = node->next)
+        if (std::strcmp(node->As<VRK3Form>()->GetID(), id) == 0) return node->As<VRK3Form>();
+    return nullptr;
+}
+
+void ChangeTopicList(DataHandler* handler) {
+    LinkList* list = handler->GetRecordList(DataHandler::Dialogues);
+    switch (listChange) {
+    case ListChange::None:
+        break;
+    case ListChange::Append: {
+        auto* topic = new VRK3Dialogue();
+        topic->SetID("added");
+        auto* info = new VRK3TopicInfo();
+        info->SetID("9");
+        info->SetPreviousID("gone");
+        topic->Infos().Append(info);
+        handler->AddDialogue(topic);
+        break;
+    }
+    case ListChange::Remove:
+        removedTopic = ListedTopic(list, "abcd");
+        list->Remove(removedTopic);
+        break;
+    case ListChange::Swap:
+        list->SwapItems(ListedTopic(list, "ab"), ListedTopic(list, "abc"));
+        break;
+    }
+}
+
+TEST_F(DialogueStore, ResponseChainsAreCheckedInTheTopicListsOrderAfterAnyChangeOfIt) {
+    struct Case {
+        const char* what;
+        bool twoFiles; // the topics are sorted by the length of their names
+        ListChange change;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"one file", false, ListChange::None, "ab abcd abc "},
+        {"sorted", true, ListChange::None, "abcd abc ab "},
+        {"a topic appended", false, ListChange::Append, "ab abcd abc added "},
+        {"a topic removed", false, ListChange::Remove, "ab abc "},
+        {"two topics swapped", false, ListChange::Swap, "abc abcd ab "},
+        {"sorted with a topic appended", true, ListChange::Append, "added abcd abc ab "},
+    };
+    // Each topic has one response whose previous ID names nothing.
+    WriteDataFile("M.qvm",
+                  Topic("ab", 0) + Info("1", "x", "") + Topic("abcd", 0) + Info("2", "x", "") +
+                      Topic("abc", 0) + Info("3", "x", ""),
+                  true);
+    WriteDataFile("P.qvp", "");
+    // Taken out again however the test ends, so that no other test runs it.
+    struct StepAdded {
+        StepAdded() { AddDataHandlerStep(DataHandlerStep::Initialize, &ChangeTopicList); }
+        ~StepAdded() {
+            RemoveDataHandlerStep(DataHandlerStep::Initialize, &ChangeTopicList);
+            listChange = ListChange::None;
+        }
+    } stepAdded;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        listChange = c.change;
+        CapturedWarnings warnings;
+        {
+            WarningCapture capture(&warnings);
+            ASSERT_TRUE(c.twoFiles ? LoadDataFiles(Store(), {"M.qvm", "P.qvp"})
+                                   : LoadDataFiles(Store(), {"M.qvm"}));
+        }
+        std::string reported;
+        const std::string prefix = "Previous string is different for topic \"";
+        for (std::size_t i = 0; i < warnings.Count(); ++i) {
+            const std::string text(warnings.At(i));
+            if (text.rfind(prefix, 0) == 0)
+                reported += text.substr(prefix.size(), text.find('"', prefix.size()) - prefix.size()) + " ";
+        }
+        EXPECT_EQ(reported, c.reported);
+        Store().ClearData();
+        delete removedTopic;
+        removedTopic = nullptr;
+    }
+}
+
 TEST_F(DialogueStore, DialogueSurvivesASaveAndReload) {
     WriteDataFile("M.qvm",
                   Topic("talk", 0) + Info("a", "", "b", Subrecord("NAME", "First")) +
