@@ -367,7 +367,7 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
                            plan.route == RecordRoute::Construct) {
                     const RecordKind* kind = FindRecordKind(tag);
                     if (kind && kind->loadsInParallel) {
-                        plan.make = kind->make;
+                        plan.make = kind->makeAhead ? kind->makeAhead : kind->make;
                         plan.findAhead = kind->findAhead;
                         plan.touchedAhead = kind->touchedAhead;
                     }

@@ -82,6 +82,10 @@ struct RecordKind {
     bool (*construct)(DataHandler* handler, VRK3File* file, bool firstFile) = nullptr;
     // Whether make() and Load may run on the loader's threads (see above).
     bool loadsInParallel = false;
+    // For a kind that loads in parallel: what the loader's threads make in
+    // place of make() where the record they keep for the store is not the
+    // kind's own (its construct knows it); null: make.
+    VRK3Form* (*makeAhead)() = nullptr;
     // For a kind with a construct that loads in parallel: handles the file's
     // next record, made ahead, loaded with true and no warning, exactly as
     // construct handles such a record where it takes it ready, but without

@@ -44,9 +44,10 @@ std::string RenameClashingInterior(DataHandler* handler, const std::string& name
 std::unique_ptr<CellReadAhead> TakeCellReadAhead(DataHandler* handler, VRK3File* file) {
     PreparedRecord prepared;
     if (!handler->TakePreparedRecord(file, RecordRoute::Construct, prepared)) return nullptr;
-    std::unique_ptr<VRK3Form> carrier(prepared.form);
+    // The cell kind's makeAhead made it.
+    std::unique_ptr<CellReadAheadRecord> carrier(static_cast<CellReadAheadRecord*>(prepared.form));
     if (prepared.warningCount != 0) return nullptr;
-    return static_cast<VRK3Cell*>(carrier.get())->TakeReadAhead();
+    return std::move(carrier->ahead);
 }
 
 } // namespace

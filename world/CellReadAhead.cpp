@@ -143,6 +143,27 @@ void CellReadAhead::PrefetchAfter(std::ptrdiff_t taking, const ObjectIDMap& ids)
     if (near < size && !group(near).found) ids.PrefetchRecord(group(near).key);
 }
 
+CellReadAheadRecord::CellReadAheadRecord() {
+    SetTag(TagCELL);
+}
+
+bool CellReadAheadRecord::Load(VRK3File* file) {
+    if (!file || file->GetFormTag() != TagCELL) return false;
+    file->RestartForm();
+    ahead = CellReadAhead::Read(file);
+    return true;
+}
+
+void CellReadAheadRecord::FindObjects(const ObjectIDMap& ids, const VRK3File& file) {
+    if (ahead) ahead->FindObjects(ids, file);
+}
+
+void CellReadAheadRecord::TouchedAhead(const void* where[2]) const {
+    if (!ahead) return;
+    where[0] = ahead.get();
+    if (!ahead->groups.empty()) where[1] = ahead->groups.data();
+}
+
 std::unique_ptr<CellReadAhead> CellReadAhead::Read(VRK3File* file) {
     auto ahead = std::make_unique<CellReadAhead>();
     if (!file) return ahead;
@@ -151,20 +172,58 @@ std::unique_ptr<CellReadAhead> CellReadAhead::Read(VRK3File* file) {
     file->RestartForm();
     Subrecord subrecord;
     bool more = true;
+    // What the store's walk would meet (see `walked`): false from the first
+    // sub-record it would read otherwise than the steps say.
+    bool whole = true;
+    int cellData = 0;
+    const auto step = [&](std::uint32_t tag, std::uint32_t at) {
+        if (ahead->stepCount == MostSteps) {
+            whole = false;
+            return;
+        }
+        ahead->steps[ahead->stepCount++] = {tag, at};
+    };
     while (more && Current(file, subrecord)) {
         if (subrecord.tag != TagFRMR) {
+            switch (subrecord.tag) {
+            case TagNAM5:
+            case TagWHGT:
+            case TagINTV:
+            case TagAMBI:
+            case TagRGNN:
+                step(subrecord.tag, subrecord.offset);
+                break;
+            case TagDATA:
+                // A second one is reported with the cell's name.
+                whole = whole && ++cellData == 1;
+                break;
+            case TagMVRF:
+                whole = false;
+                break;
+            default:
+                break;
+            }
             more = file->NextChunk();
             continue;
         }
         PreparedReferenceGroup group;
         if (ReadGroup(file, subrecord, group)) {
+            // A group that starts where the one before ended joins its run
+            // (CellReadAhead::FindFollowing).
+            const bool follows = !ahead->groups.empty() && ahead->groups.back().end == group.offset;
+            if (!follows) step(TagFRMR, static_cast<std::uint32_t>(ahead->groups.size()));
             ahead->groups.push_back(std::move(group));
             more = file->GetChunkTag() != 0;
         } else if (file->GetChunkOffset() == subrecord.offset) {
+            whole = false;
             more = file->NextChunk();
         } else {
+            whole = false;
             more = file->GetChunkTag() != 0;
         }
     }
+    // The walk stopped where the record's data ends, not on a sub-record
+    // that is cut short or has no tag.
+    ahead->walked = whole && file->GetChunkOffset() == file->GetFormSize();
     return ahead;
 }

@@ -13,6 +13,7 @@
 // need not; the store still does every use count and every write. The thread
 // reads the record's heading too, which depends on nothing but its bytes.
 #include "records/ObjectIDMap.h"
+#include "records/VRK3Form.h"
 #include "world/CellLoader.h"
 #include "world/VRK3Reference.h"
 
@@ -25,18 +26,16 @@ class BoundObject;
 class VRK3File;
 class VRK3Object;
 
+// What the store reads of a group where its object was looked up ahead comes
+// first (up to `bound`), so that it lies in one or two cache lines; the ID and
+// its key, read only where it was not, come last.
 struct PreparedReferenceGroup {
     // The longest NAME of a plain group.
     static constexpr std::size_t IDBytes = 32;
     std::uint32_t offset = 0; // of its FRMR within the record's data
     std::uint32_t end = 0;    // of the sub-record after its DATA
     std::uint32_t local = 0;  // the reference number FRMR gives
-    // NAME as read, up to its first zero, kept in the group: the store
-    // touches no memory of its own for it.
-    char id[IDBytes + 1] = {};
-    bool player = false;    // `id` names the player reference
-    ObjectIDMap::IDKey key; // of `id`, for the store's look-up
-    std::unique_ptr<VRK3Reference> reference;
+    bool player = false;      // `id` names the player reference
     // Looked up ahead (FindObjects): `object` is what the store's look-up of
     // `id` gives, the file having renamed no such ID; `bound` is the object
     // when it is a bound object, and `actor` whether it is an actor (its
@@ -44,8 +43,21 @@ struct PreparedReferenceGroup {
     // nothing of the object but its use count.
     bool found = false;
     bool actor = false;
+    std::unique_ptr<VRK3Reference> reference;
     VRK3Object* object = nullptr;
     BoundObject* bound = nullptr;
+    ObjectIDMap::IDKey key; // of `id`, for the store's look-up
+    // NAME as read, up to its first zero, kept in the group: the store
+    // touches no memory of its own for it.
+    char id[IDBytes + 1] = {};
+};
+
+// A step of the store's walk over a record read whole ahead (CellReadAhead::
+// walked): a cell field it reads, or a run of groups made ahead that follow
+// each other.
+struct CellReadStep {
+    std::uint32_t tag = 0; // the field's tag; FRMR for a run of groups
+    std::uint32_t at = 0;  // the field's offset within the record's data; a run's first group
 };
 
 struct CellReadAhead {
@@ -53,6 +65,20 @@ struct CellReadAhead {
     std::vector<PreparedReferenceGroup> groups;
     // The record's heading (ReadCellHeading), which the store reads first.
     CellHeading heading;
+    // Whether the thread met every sub-record of the record as the store's
+    // walk over it would (CellRecordReader::ReadRecord): each whole, one after
+    // another up to the record's end, one DATA outside the groups, no moved
+    // reference (MVRF) and every FRMR the start of a plain group. Then the
+    // walk does nothing but what `steps` lists, in the record's order: the
+    // fields it reads (NAM5, WHGT, INTV, AMBI, RGNN) and the runs of groups
+    // (each run as long as FindFollowing makes it); every other sub-record
+    // (NAME, the first DATA, DELE, CNAM and CNDT with no moved reference
+    // before them, any tag it does not know) it passes over unread. So the
+    // store goes through the steps and not over the record's bytes again.
+    static constexpr std::size_t MostSteps = 8;
+    bool walked = false;
+    std::uint8_t stepCount = 0;
+    CellReadStep steps[MostSteps];
     // The group whose FRMR starts at `offset`; null when it was not made ahead
     // or was taken already. The store asks in the record's order, so the
     // group after the one it found last is tried first.
@@ -87,4 +113,24 @@ struct CellReadAhead {
 private:
     void PrefetchGroup(std::ptrdiff_t index) const;
     std::size_t next_ = 0; // the group after the one Find gave last
+};
+
+// What a loader thread makes of a CELL record in place of a cell (the cell
+// kind's makeAhead): the record's read-ahead alone, which the store hands to
+// the cell it loads the record into (VRK3Cell::UseReadAhead) and then ends.
+// A form of its own rather than a cell, so that none is made and ended per
+// cell only to carry it.
+class CellReadAheadRecord : public VRK3Form {
+public:
+    CellReadAheadRecord();
+    // On a loader thread's cursor: reads ahead (CellReadAhead::Read).
+    bool Load(VRK3File* file) override;
+    // Where nothing changes the ID map before the store takes the record: the
+    // objects of the groups kept (CellReadAhead::FindObjects).
+    void FindObjects(const ObjectIDMap& ids, const VRK3File& file);
+    // What the store reads first of it, apart from its first bytes: the
+    // read-ahead and its first group, written on the loader's core
+    // (RecordKind::touchedAhead).
+    void TouchedAhead(const void* where[2]) const;
+    std::unique_ptr<CellReadAhead> ahead;
 };

@@ -45,16 +45,13 @@ public:
     VRK3Cell();
     ~VRK3Cell() override;
 
-    // Read ahead of the store (its file IsReadAhead), the Load only makes the
-    // references of the record's plain groups (see CellReadAhead.h) and keeps
-    // them; the store hands them to the cell it loads the record into
-    // (UseReadAhead) before its Load, which then takes them in their place.
+    // On the store's thread only. A loader thread reads a CELL record ahead
+    // into a CellReadAheadRecord (the references of its plain groups, see
+    // CellReadAhead.h); the store hands what it read to the cell it loads the
+    // record into (UseReadAhead) before its Load, which then takes them in
+    // their place.
     bool Load(VRK3File* file) override;
-    std::unique_ptr<CellReadAhead> TakeReadAhead();
     void UseReadAhead(std::unique_ptr<CellReadAhead> ahead);
-    // On a loader thread, where nothing changes the ID map before the store
-    // takes the record: the objects of the references kept (CellReadAhead::FindObjects).
-    void FindReadAheadObjects(const ObjectIDMap& ids, const VRK3File& file);
     bool Save(VRK3File* file) override;
     // The changed-only form, for a cell from a master.
     bool WriteRecord(VRK3File* file) override;
@@ -197,8 +194,7 @@ private:
     bool HasDataFor(VRK3File* file);
     bool IsPersistentReference(VRK3Reference* reference) const;
 
-    // First, so that it lies in the bytes a loader brings in ahead of taking
-    // a cell read ahead.
+    // What the store hands the cell for its next Load.
     std::unique_ptr<CellReadAhead> readAhead_;
     std::string name_;
     uint8_t cellFlags_ = 0;

@@ -92,10 +92,15 @@ public:
 
 private:
     void ReadGroup(Cursor& cursor);
+    // A cell field the walk reads where it meets it (NAM5, WHGT, INTV, AMBI,
+    // RGNN), the file on it; any other tag is passed over.
+    void ReadField(uint32_t tag);
+    // The walk of a record read whole ahead (CellReadAhead::walked).
+    void ReadSteps();
     // The groups made ahead that follow each other from `first` on, as
-    // ReadGroup and LoadReference would read them one after another; the
-    // cursor goes on to the sub-record after the last.
-    void TakePreparedRun(PreparedReferenceGroup& first, Cursor& cursor);
+    // ReadGroup and LoadReference would read them one after another; gives
+    // the last (the walk goes on with the sub-record after it).
+    const PreparedReferenceGroup& TakePreparedRun(PreparedReferenceGroup& first);
     // A group made ahead: what ReadGroup and LoadReference do with it, the
     // use it counts owed (owedUses_).
     void TakePreparedGroup(PreparedReferenceGroup& group);
@@ -152,10 +157,6 @@ bool VRK3Cell::Load(VRK3File* file) {
     if (!file || file->GetFormTag() != TagCELL) return false;
     const bool deleted = IsDeleted();
     file->RestartForm();
-    if (file->IsReadAhead()) {
-        readAhead_ = CellReadAhead::Read(file);
-        return true;
-    }
     SetFlags(file->GetFormFlags());
     SetDeleted(deleted);
     const std::unique_ptr<CellReadAhead> ahead = std::move(readAhead_);
@@ -163,19 +164,68 @@ bool VRK3Cell::Load(VRK3File* file) {
     return true;
 }
 
-std::unique_ptr<CellReadAhead> VRK3Cell::TakeReadAhead() {
-    return std::move(readAhead_);
-}
-
 void VRK3Cell::UseReadAhead(std::unique_ptr<CellReadAhead> ahead) {
     readAhead_ = std::move(ahead);
 }
 
-void VRK3Cell::FindReadAheadObjects(const ObjectIDMap& ids, const VRK3File& file) {
-    if (readAhead_) readAhead_->FindObjects(ids, file);
+void CellRecordReader::ReadField(uint32_t tag) {
+    switch (tag) {
+    case TagNAM5:
+        if (cell_.IsExteriorLike()) Read(file_, cell_.colorWord_);
+        break;
+    case TagWHGT:
+        if (cell_.IsPlainInterior()) Read(file_, cell_.waterHeight_);
+        break;
+    case TagINTV:
+        if (cell_.IsPlainInterior()) {
+            int32_t height = 0;
+            Read(file_, height);
+            cell_.waterHeight_ = static_cast<float>(height);
+        }
+        break;
+    case TagAMBI:
+        if (cell_.IsPlainInterior()) {
+            AmbientData ambient{};
+            Read(file_, ambient);
+            cell_.SetAmbientColor(ambient.ambient);
+            cell_.SetSunlightColor(ambient.sunlight);
+            cell_.SetFogColor(ambient.fog);
+            cell_.SetFogDensity(ambient.density);
+        }
+        break;
+    case TagRGNN:
+        if (cell_.IsExteriorLike()) {
+            const std::string id = ReadText(file_, IDBytes);
+            cell_.region_ = handler_ ? handler_->FindRegion(id.c_str()) : nullptr;
+            if (!cell_.region_)
+                ReportWarning("Unable to find Region '%s' in Load for Cell '%s'.", id.c_str(), cell_.GetID());
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CellRecordReader::ReadSteps() {
+    // The walk below would act on these sub-records alone, in this order,
+    // and on each as here (CellReadAhead::walked): a field read from its
+    // place, a run taken as the walk takes it from its first group.
+    for (std::size_t i = 0; i < ahead_->stepCount; ++i) {
+        const CellReadStep& step = ahead_->steps[i];
+        if (step.tag == TagFRMR) {
+            TakePreparedRun(ahead_->groups[step.at]);
+            continue;
+        }
+        file_->MoveToChunk(step.at);
+        ReadField(step.tag);
+    }
 }
 
 void CellRecordReader::ReadRecord() {
+    if (ahead_ && ahead_->walked) {
+        ReadSteps();
+        return;
+    }
     Cursor cursor(file_);
     bool sawData = false;
     while (cursor.Valid()) {
@@ -189,36 +239,11 @@ void CellRecordReader::ReadRecord() {
             sawData = true;
             break;
         case TagNAM5:
-            if (cell_.IsExteriorLike()) Read(file_, cell_.colorWord_);
-            break;
         case TagWHGT:
-            if (cell_.IsPlainInterior()) Read(file_, cell_.waterHeight_);
-            break;
         case TagINTV:
-            if (cell_.IsPlainInterior()) {
-                int32_t height = 0;
-                Read(file_, height);
-                cell_.waterHeight_ = static_cast<float>(height);
-            }
-            break;
         case TagAMBI:
-            if (cell_.IsPlainInterior()) {
-                AmbientData ambient{};
-                Read(file_, ambient);
-                cell_.SetAmbientColor(ambient.ambient);
-                cell_.SetSunlightColor(ambient.sunlight);
-                cell_.SetFogColor(ambient.fog);
-                cell_.SetFogDensity(ambient.density);
-            }
-            break;
         case TagRGNN:
-            if (cell_.IsExteriorLike()) {
-                const std::string id = ReadText(file_, IDBytes);
-                cell_.region_ = handler_ ? handler_->FindRegion(id.c_str()) : nullptr;
-                if (!cell_.region_)
-                    ReportWarning("Unable to find Region '%s' in Load for Cell '%s'.", id.c_str(),
-                                  cell_.GetID());
-            }
+            ReadField(tag);
             break;
         case TagMVRF: {
             uint32_t number = 0;
@@ -252,7 +277,10 @@ void CellRecordReader::ReadRecord() {
             // where no moved-reference record waits for it.
             if (PreparedReferenceGroup* group =
                     ahead_ && !pending_ ? ahead_->Find(file_->GetChunkOffset()) : nullptr) {
-                TakePreparedRun(*group, cursor);
+                // Its sub-records lie whole in the record (the loader thread
+                // read them without a report): the cursor goes straight to the
+                // one after the run.
+                cursor.MoveTo(TakePreparedRun(*group).end);
                 continue;
             }
             ReadGroup(cursor);
@@ -347,7 +375,7 @@ void CellRecordReader::StartNewReference(VRK3Reference* reference, uint32_t loca
     if (file_->IsActive()) reference->SetModified(true);
 }
 
-void CellRecordReader::TakePreparedRun(PreparedReferenceGroup& first, Cursor& cursor) {
+const PreparedReferenceGroup& CellRecordReader::TakePreparedRun(PreparedReferenceGroup& first) {
     // Between two groups that follow each other the sub-record loop reads
     // nothing (a group made ahead starts at FRMR and ends after its DATA,
     // and no moved-reference record can come between), and taking a group
@@ -364,9 +392,7 @@ void CellRecordReader::TakePreparedRun(PreparedReferenceGroup& first, Cursor& cu
         last = group;
     }
     owedUses_.Pay();
-    // Its sub-records lie whole in the record (the loader thread read them
-    // without a report): the cursor goes straight to the one after them.
-    cursor.MoveTo(last->end);
+    return *last;
 }
 
 void CellRecordReader::TakePreparedGroup(PreparedReferenceGroup& group) {

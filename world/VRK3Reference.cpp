@@ -149,7 +149,7 @@ BoundObject* VRK3Reference::SetBaseObjectForLoadOwingUse(BoundObject* base, bool
 
 void VRK3Reference::PrefetchForPlacing() const {
     const char* from = reinterpret_cast<const char*>(this);
-    const char* to = reinterpret_cast<const char*>(&localNumber_ + 1);
+    const char* to = reinterpret_cast<const char*>(&placement_.baseObject + 1);
     for (const char* line = from; line < to; line += 64)
         __builtin_prefetch(line, 1);
     __builtin_prefetch(to - 1, 1);

@@ -214,8 +214,8 @@ public:
     // not wait for each object's memory in turn.
     BoundObject* SetBaseObjectForLoadOwingUse(BoundObject* base, bool counted);
     // Asks the processor to bring in the members a loader writes when it
-    // places a new reference (from the start through its numbers), a little
-    // before it does.
+    // places a new reference (from the start through its base object), a
+    // little before it does.
     void PrefetchForPlacing() const;
     // The one use of its base object a placed reference counts.
     void CountUse();
@@ -226,11 +226,16 @@ private:
     // Frees a door's destination block, leaving a marker in a cell there.
     void ForgetDoorDestination();
 
-    Placement placement_;
+    // What a loader writes when it places a new reference made on another
+    // thread comes right after the object's own members, up to the base
+    // object at the start of the placement, so that it spans few cache lines
+    // (PrefetchForPlacing); the placement's values were written with the
+    // reference.
     // The object whose use count this reference raised, or null.
     BoundObject* countedBase_ = nullptr;
     uint32_t referenceNumber_ = 0;
     uint32_t localNumber_ = 0;
+    Placement placement_;
     RefPtr<NiLines> boundLines_;
 
     Animation* animation_ = nullptr;

@@ -9,15 +9,16 @@
 #include "records/VRK3File.h"
 #include "world/BuiltInObjects.h"
 #include "world/CellLoader.h"
+#include "world/CellReadAhead.h"
 #include "world/CellReferenceResolve.h"
 #include "world/LandKinds.h"
 #include "world/PathGridKinds.h"
 #include "world/ReferenceAnimation.h"
-#include "world/VRK3Region.h"
 #include "world/TravelMarkers.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Land.h"
 #include "world/VRK3Reference.h"
+#include "world/VRK3Region.h"
 #include "world/VRK3StartScript.h"
 #include "world/WorldPlacement.h"
 #include "world/WorldServices.h"
@@ -192,11 +193,18 @@ void RegisterWorldKinds() {
     cell.tag = MakeTag("CELL");
     cell.make = &Make<VRK3Cell>;
     cell.construct = &ConstructCell;
-    // Read ahead, a cell's Load only makes the references of its plain groups;
-    // the store's thread does the rest of the record in turn (VRK3Cell::Load).
+    // Read ahead, a CELL record only gets the references of its plain groups
+    // made (a CellReadAheadRecord); the store's thread does the rest of the
+    // record in turn (ConstructCell, VRK3Cell::Load).
     cell.loadsInParallel = true;
+    cell.makeAhead = &Make<CellReadAheadRecord>;
     cell.findAhead = [](VRK3Form* record, const ObjectIDMap& ids, const VRK3File& file) {
-        static_cast<VRK3Cell*>(record)->FindReadAheadObjects(ids, file);
+        static_cast<CellReadAheadRecord*>(record)->FindObjects(ids, file);
+    };
+    // The store's first step into a cell read ahead waits on the read-ahead
+    // and then on its groups, both written on the loader's core.
+    cell.touchedAhead = [](const VRK3Form* record, const void* where[2]) {
+        static_cast<const CellReadAheadRecord*>(record)->TouchedAhead(where);
     };
     RegisterRecordKind(cell);
     RecordKind startScript;

@@ -81,10 +81,13 @@ std::string DescribeCells(DataHandler& handler) {
     char line[256];
     for (PtrListNode* node = handler.GetCells()->Head(); node; node = node->next) {
         auto* cell = node->As<VRK3Cell>();
-        std::snprintf(line, sizeof line, "CELL %08x %02x (%d, %d) %g %s '%s' moved %u\n", cell->GetFlags(),
-                      cell->GetCellFlags(), cell->GetGridX(), cell->GetGridY(), cell->GetWaterHeight(),
-                      cell->GetSourceFile() ? cell->GetSourceFile()->GetName() : "-", cell->GetID(),
-                      cell->GetMovedRefCount());
+        std::snprintf(line, sizeof line,
+                      "CELL %08x %02x (%d, %d) %g %s '%s' moved %u light %06x %06x %06x %g map %06x\n",
+                      cell->GetFlags(), cell->GetCellFlags(), cell->GetGridX(), cell->GetGridY(),
+                      cell->GetWaterHeight(), cell->GetSourceFile() ? cell->GetSourceFile()->GetName() : "-",
+                      cell->GetID(), cell->GetMovedRefCount(), cell->GetAmbientColor(),
+                      cell->GetSunlightColor(), cell->GetFogColor(), cell->GetFogDensity(),
+                      cell->GetMapColor());
         lines += line;
         for (ObjectList* list : {&cell->GetMobileReferences(), &cell->GetOtherReferences()}) {
             lines += list == &cell->GetMobileReferences() ? "  ACTORS\n" : "  OTHERS\n";
@@ -428,6 +431,106 @@ TEST_F(LargeLoad, CellHeadingsReadAheadGiveTheStoreOfASequentialLoad) {
                              "'LARGE INTERIOR_0000003'", "'renamed_clash_1'", "'renamed_clash_3'"})
         EXPECT_NE(sequentialCells.find(cell), std::string::npos) << cell;
     EXPECT_EQ(sequentialCells.find("'Heading Name After Data'"), std::string::npos);
+    for (std::size_t block : {std::size_t(0), std::size_t(4096)}) {
+        for (std::uint32_t threads : {0u, 3u}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, blocks of " << block);
+            ParallelRecordReader::SetBlockSize(block);
+            std::string cells;
+            const StoreDump parallel = load(threads, cells);
+            EXPECT_SAME_STORE(sequential, parallel);
+            EXPECT_EQ(sequentialCells, cells);
+        }
+    }
+}
+
+// Cells whose every sub-record a loading thread can tell the store's walk
+// about (their fields and runs of plain groups), beside cells it cannot: the
+// fields of interiors, of interiors like exteriors and of exteriors before,
+// between and after the groups (the walk reads only those of the cell's
+// kind), a region not there (reported among the groups' reports), and a
+// second DATA (reported), a moved reference, a group that is not plain, and
+// more fields than the thread notes, each among plain groups.
+void WriteFieldsPlugin() {
+    using store_test::Rec;
+    using store_test::Sub;
+    const std::string z(1, '\0');
+    const std::string place(24, '\0');
+    const float scale = 1.5f;
+    int number = 0;
+    const auto group = [&](const char* id) {
+        return std::vector<Sub>{{"FRMR", Ints({++number})}, {"NAME", id + z}, {"DATA", place}};
+    };
+    // The heading, then a plain group, the fields, another two groups.
+    const auto cell = [&](const std::string& name, std::int32_t flags, std::int32_t x, std::int32_t y,
+                          std::vector<Sub> fields, std::vector<Sub> after = {}) {
+        Rec record{"CELL", {{"NAME", name + z}, {"DATA", Ints({flags, x, y})}}};
+        for (std::vector<Sub>* part : {&fields, &after}) {
+            for (const Sub& sub : group(part == &fields ? "large_static_0000001" : "no_such_static"))
+                record.subs.push_back(sub);
+            for (const Sub& sub : *part)
+                record.subs.push_back(sub);
+        }
+        for (const Sub& sub : group("large_static_0000002"))
+            record.subs.push_back(sub);
+        return record;
+    };
+    const std::string ambient = Ints({0x00102030, 0x00405060, 0x00708090, 0x3F000000});
+    std::vector<Sub> manyFields;
+    for (int i = 0; i < 10; ++i)
+        manyFields.push_back({"NAM5", Ints({0x00010101 * i})});
+    const std::vector<Rec> records = {
+        {"REGN",
+         {{"NAME", "Fields Moor" + z},
+          {"FNAM", "Moor Of Fields" + z},
+          {"WEAT", std::string("\x0a\x14\x1e\x14\x0a\x05\x05\x00\x00\x00", 10)},
+          {"CNAM", Ints({0x00804020})}}},
+        cell("Fields Interior", 1, 0, 0, {{"WHGT", Ints({0x42C80000})}, {"AMBI", ambient}},
+             {{"NAM0", Ints({2})}}),
+        cell("Fields Old Water", 1, 0, 0, {{"INTV", Ints({-75})}}, {{"AMBI", ambient}}),
+        cell("Fields Like Exterior", 0x81, 0, 0,
+             {{"NAM5", Ints({0x00332211})}, {"WHGT", Ints({0x42C80000})}, {"AMBI", ambient}},
+             {{"RGNN", "Fields Moor" + z}}),
+        cell("", 2, 170, 171, {{"RGNN", "Fields Moor" + z}, {"AMBI", ambient}},
+             {{"NAM5", Ints({0x00665544})}}),
+        cell("", 2, 172, 173, {{"RGNN", "No Such Moor" + z}}, {{"WHGT", Ints({0x42C80000})}}),
+        cell("Fields Data Twice", 1, 0, 0, {{"DATA", Ints({1, 0, 0})}}, {{"WHGT", Ints({0x42C80000})}}),
+        cell("Fields Moved", 1, 0, 0, {{"MVRF", Ints({5})}, {"CNAM", "Fields Interior" + z}},
+             {{"AMBI", ambient}}),
+        cell("Fields Scaled", 1, 0, 0,
+             {{"FRMR", Ints({90})},
+              {"NAME", "large_static_0000003" + z},
+              {"XSCL", Bytes(&scale, 4)},
+              {"DATA", place}},
+             {{"WHGT", Ints({0x42C80000})}}),
+        cell("", 2, 174, 175, manyFields, {{"RGNN", "Fields Moor" + z}}),
+    };
+    store_test::WriteDataFile("Fields.qvp", false, {"Quenlith.qvm"}, records, 50);
+}
+
+TEST_F(LargeLoad, CellsReadWholeAheadGiveTheFieldsAndReportsOfCellsReadInTurn) {
+    RegisterWorldKinds();
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
+    WriteFieldsPlugin();
+    const auto load = [&](std::uint32_t threads, std::string& cells) {
+        return LoadDescribingCells({"Fields.qvp"}, threads, cells);
+    };
+    std::string sequentialCells;
+    const StoreDump sequential = load(1, sequentialCells);
+    ASSERT_TRUE(sequential.loaded);
+    // What the comparison is about is there: the fields read (the saved
+    // bytes hold the colours), the reports in their order.
+    EXPECT_NE(sequentialCells.find("100 Fields.qvp 'Fields Interior'"), std::string::npos);
+    EXPECT_NE(sequentialCells.find("-75 Fields.qvp 'Fields Old Water'"), std::string::npos);
+    EXPECT_NE(sequentialCells.find("'Moor Of Fields' moved 0 light 000000 000000 000000 0 map 665544"),
+              std::string::npos);
+    EXPECT_NE(sequentialCells.find("'Fields Interior' moved 0 light 102030 405060 708090 0.5 map 000000"),
+              std::string::npos);
+    const std::size_t region = sequential.warnings.find("Unable to find Region 'No Such Moor'");
+    ASSERT_NE(region, std::string::npos);
+    EXPECT_LT(sequential.warnings.rfind("Missing object \"no_such_static\"", region), region);
+    EXPECT_NE(sequential.warnings.find("Missing object \"no_such_static\"", region), std::string::npos);
+    EXPECT_NE(sequential.warnings.find("Attempting to reload data for cell 'Fields Data Twice'"),
+              std::string::npos);
     for (std::size_t block : {std::size_t(0), std::size_t(4096)}) {
         for (std::uint32_t threads : {0u, 3u}) {
             SCOPED_TRACE(testing::Message() << threads << " threads, blocks of " << block);
