@@ -59,6 +59,11 @@ template <class Kind> void Register(uint32_t tag) {
         kind.touchedAhead = [](const VRK3Form* record, const void* where[2]) {
             static_cast<const Kind*>(record)->TouchedAhead(where);
         };
+    } else {
+        // A container's Resolve looks up its script alone (its inventory
+        // resolves later, with the actors'), so it may resolve on the load
+        // threads (RecordKinds.h).
+        kind.resolvesApart = true;
     }
     RegisterRecordKind(kind);
 }

@@ -3,6 +3,7 @@
 #include "objects/RecordData.h"
 #include "objects/VRK3ObjectENCH.h"
 #include "records/DataHandler.h"
+#include "records/UseCountTally.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 
@@ -49,12 +50,20 @@ void EnchantmentField::Resolve(DataHandler* handler, VRK3Object* item, bool line
         SetEnchantment(nullptr);
         return;
     }
-    SetEnchantment(enchantment);
     if (!enchantment->IsValidFor(item)) {
+        // Dropped before its use is counted: a use counted and given back
+        // leaves the count as it was.
         ReportWarning("Enchanting '%s' has invalid cast type for object '%s'.", enchantment->GetID(),
                       item ? item->GetID() : "");
-        SetEnchantment(nullptr); // its use is given back with it
+        SetEnchantment(nullptr);
+        return;
     }
+    id_.clear();
+    enchantment_ = enchantment;
+    resolved_ = true;
+    // Through the tally of the thread resolving, where it has one (objects
+    // resolved on several threads), as SetEnchantment would count it.
+    CountUse(enchantment);
 }
 
 void EnchantmentField::CopyFrom(const EnchantmentField& other) {

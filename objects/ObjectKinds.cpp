@@ -109,6 +109,15 @@ void LoadsInParallel(uint32_t tag) {
     RegisterRecordKind(kind);
 }
 
+// Lets the store resolve a kind's records on its load threads (see RecordKinds.h).
+void ResolvesApart(uint32_t tag) {
+    const RecordKind* registered = FindRecordKind(tag);
+    if (!registered) return;
+    RecordKind kind = *registered;
+    kind.resolvesApart = true;
+    RegisterRecordKind(kind);
+}
+
 void AddStep(DataHandlerStep step, DataHandlerStepFunction function) {
     RemoveDataHandlerStep(step, function); // registering twice runs a step once
     AddDataHandlerStep(step, function);
@@ -235,6 +244,18 @@ void RegisterObjectKinds() {
                          MakeTag("MISC"), MakeTag("PROB"), MakeTag("REPA"), MakeTag("WEAP"), MakeTag("AMMO"),
                          MakeTag("SPEL"), MakeTag("ENCH"), MakeTag("ALCH"), MakeTag("LIGH")})
         LoadsInParallel(tag);
+    // Their Resolve reads the ID map, the scripts' and sounds' lists and, of
+    // another record, only an enchantment's cast type, which no Resolve
+    // changes; it writes only the object's own links, flags and reports, and
+    // an enchantment's use count through CountUse. Statics and body parts
+    // have nothing to resolve. Spells, enchantments, potions and leveled
+    // lists are left in order: they compute from the game's tables or give
+    // uses that later objects read.
+    for (uint32_t tag : {MakeTag("ACTI"), MakeTag("STAT"), MakeTag("BODY"), MakeTag("APPA"), MakeTag("ARMO"),
+                         MakeTag("BOOK"), MakeTag("CLOT"), MakeTag("DOOR"), MakeTag("INGR"), MakeTag("LOCK"),
+                         MakeTag("MISC"), MakeTag("PROB"), MakeTag("REPA"), MakeTag("WEAP"), MakeTag("AMMO"),
+                         MakeTag("LIGH")})
+        ResolvesApart(tag);
     RecordKind light = *FindRecordKind(MakeTag("LIGH"));
     light.finishReadAhead = [](VRK3Form* record, PreparedRecord&) {
         static_cast<VRK3ObjectLIGH*>(record)->FinishReadAhead();

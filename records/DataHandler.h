@@ -351,6 +351,9 @@ private:
     void ReleaseRetiredFiles();
     bool AppendToLoadOrder(VRK3File* file);
     void BuildReadIndexes();
+    // Every object's Resolve, each one's ID shown first, as a walk of the
+    // object list in order would do them (records/DataHandler_Resolve.cpp).
+    void ResolveObjects();
     RecordRoute RouteOf(std::uint32_t tag);
     // With the tag's kind found already (null: none registered).
     RecordRoute RouteOf(std::uint32_t tag, const RecordKind* kind);

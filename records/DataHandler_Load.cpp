@@ -298,10 +298,7 @@ bool DataHandler::LoadSelectedFiles() {
         spell->Resolve(this);
     }
     RunSteps(DataHandlerStep::ResolveAhead);
-    for (VRK3Object* object = objects_->First(); object; object = ObjectList::Next(object)) {
-        ShowStatusText(2, object->GetID());
-        object->Resolve(this);
-    }
+    ResolveObjects();
     RunSteps(DataHandlerStep::InitializeObjects);
     IndexListLookups(false);
 

@@ -112,6 +112,10 @@ struct RecordKind {
     // thread after the Load; the reader only brings them into the store's
     // caches a few records ahead. It reads nothing but the record. Null: none.
     void (*touchedAhead)(const VRK3Form* record, const void* where[2]) = nullptr;
+    // For an object kind: whether its Resolve keeps to the rules for work on
+    // several threads below, so that the store may resolve its records on the
+    // load threads ahead of its walk of the objects (DataHandler::ResolveObjects).
+    bool resolvesApart = false;
 };
 
 // How the store handles the records of a tag (DataHandler::RouteOf).
@@ -161,8 +165,14 @@ const char* RecordLookupID(VRK3Form* record);
 // creature) and auto-calculated NPCs' calculation, each kept with the actor
 // for its Resolve, which takes them while DataHandler::LookupChanges is as it
 // was (LookUpActorsAhead).
-// The other objects' links (leveled lists' entries, scripts) are each one
-// hashed look-up, found in Resolve itself.
-// The objects' Resolve stays in order on the store's thread: an NPC's or
-// creature's spells count their owner's uses, which the leveled lists before
-// it give, and an NPC's travel destinations move markers between cells.
+// The objects of kinds that declare `resolvesApart` (those whose Resolve
+// only looks up scripts, sounds, body parts and an enchantment, and writes
+// its own fields, giving uses to the enchantment alone, through CountUse) are
+// resolved on the threads before the store walks its objects; the walk then
+// reports their warnings in their place (DataHandler::ResolveObjects).
+// The leveled lists' entries are each one hashed look-up, found in Resolve
+// itself.
+// The other objects' Resolve stays in order on the store's thread: an NPC's
+// or creature's spells count their owner's uses, which the leveled lists
+// before it give, and an NPC's travel destinations move markers between
+// cells.

@@ -27,3 +27,21 @@ private:
     };
     std::vector<Change> changes_;
 };
+
+// Work handed to several threads through a function that cannot take a tally
+// (an object's Resolve) gives its uses through CountUse: while a
+// TallyUsesHere lives on a thread they are noted in its tally, else counted
+// at once, as IncrementUseCount would.
+class TallyUsesHere {
+public:
+    explicit TallyUsesHere(UseCountTally* tally);
+    ~TallyUsesHere();
+    TallyUsesHere(const TallyUsesHere&) = delete;
+    TallyUsesHere& operator=(const TallyUsesHere&) = delete;
+
+private:
+    UseCountTally* previous_;
+};
+
+// One more use of the object (nothing for null), counted or noted as above.
+void CountUse(VRK3Object* object);

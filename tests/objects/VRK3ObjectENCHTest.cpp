@@ -6,6 +6,7 @@
 #include "objects/VRK3MagicEffect.h"
 #include "objects/VRK3ObjectSPEL.h"
 #include "objects/VRK3ObjectSTAT.h"
+#include "records/UseCountTally.h"
 
 #include <cstring>
 
@@ -183,6 +184,31 @@ TEST_F(Enchantments, AnItemsUseIsCountedOnlyWhileItKeepsTheEnchantment) {
     EXPECT_NE(ReadFileBytes("Warnings.txt").find("Unable to locate Enchanting 'nothing'."),
               std::string::npos);
     EXPECT_EQ(reports.Count(), 2);
+}
+
+// Resolved where its uses are tallied (on a thread of a load), the item's use
+// of the enchantment waits in the tally; a dropped one leaves nothing there.
+TEST_F(Enchantments, AnItemResolvedWhereUsesAreTalliedNotesItsUseThere) {
+    QuietReports reports;
+    VRK3ObjectENCH* fitting = Add("fitting", VRK3ObjectENCH::CastWhenUsed);
+    VRK3ObjectENCH* wrong = Add("wrong", VRK3ObjectENCH::CastOnce);
+    Item helm("ARMO", "helm");
+    EnchantmentField kept, dropped;
+    kept.SetID("fitting");
+    dropped.SetID("wrong");
+    UseCountTally tally;
+    {
+        const TallyUsesHere uses(&tally);
+        kept.Resolve(&Store(), &helm);
+        dropped.Resolve(&Store(), &helm);
+    }
+    EXPECT_EQ(kept.GetEnchantment(), fitting);
+    EXPECT_EQ(dropped.GetEnchantment(), nullptr);
+    EXPECT_EQ(fitting->GetUseCount(), 0);
+    tally.Apply();
+    EXPECT_EQ(fitting->GetUseCount(), 1);
+    EXPECT_EQ(wrong->GetUseCount(), 0);
+    EXPECT_EQ(reports.Count(), 1);
 }
 
 TEST_F(Enchantments, ASpellBecomesAnEnchantmentOfAFreeID) {

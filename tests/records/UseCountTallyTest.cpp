@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 TEST(UseCountTally, CountsEveryNotedUseOnceWhenApplied) {
@@ -28,6 +30,35 @@ TEST(UseCountTally, CountsEveryNotedUseOnceWhenApplied) {
     EXPECT_TRUE(tally.IsEmpty());
     tally.Apply(); // forgotten once counted
     EXPECT_EQ(a.GetUseCount(), 70003);
+}
+
+// Where a thread tallies, CountUse notes there; elsewhere, on other threads
+// too, and once the tally is given up, it counts at once.
+TEST(UseCountTally, CountUseNotesInTheThreadsTallyWhileItLives) {
+    BoundObject a;
+    UseCountTally outer, inner;
+    CountUse(&a);
+    CountUse(nullptr);
+    EXPECT_EQ(a.GetUseCount(), 1);
+    {
+        const TallyUsesHere here(&outer);
+        CountUse(&a);
+        {
+            const TallyUsesHere nested(&inner);
+            CountUse(&a);
+            CountUse(&a);
+        }
+        CountUse(&a); // the outer tally again
+        BoundObject b;
+        std::thread([&b] { CountUse(&b); }).join();
+        EXPECT_EQ(b.GetUseCount(), 1);
+    }
+    CountUse(&a);
+    EXPECT_EQ(a.GetUseCount(), 2);
+    inner.Apply();
+    EXPECT_EQ(a.GetUseCount(), 4);
+    outer.Apply();
+    EXPECT_EQ(a.GetUseCount(), 6);
 }
 
 } // namespace

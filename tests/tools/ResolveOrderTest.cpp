@@ -10,15 +10,19 @@
 #include "actors/VRK3ObjectCONT.h"
 #include "actors/VRK3ObjectCREA.h"
 #include "actors/VRK3ObjectNPC.h"
-#include "objects/VRK3ObjectDOOR.h"
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3Class.h"
 #include "objects/VRK3Faction.h"
+#include "objects/VRK3ObjectARMO.h"
+#include "objects/VRK3ObjectBOOK.h"
+#include "objects/VRK3ObjectCLOT.h"
+#include "objects/VRK3ObjectDOOR.h"
 #include "objects/VRK3ObjectLEVC.h"
 #include "objects/VRK3ObjectLEVI.h"
 #include "objects/VRK3ObjectMISC.h"
 #include "objects/VRK3ObjectSPEL.h"
 #include "objects/VRK3ObjectSTAT.h"
+#include "objects/VRK3ObjectWEAP.h"
 #include "objects/VRK3Race.h"
 #include "platform/MessageBox.h"
 #include "records/BoundObject.h"
@@ -154,6 +158,38 @@ void WriteCell(VRK3File& file, std::uint32_t n) {
     file.CloseForm();
 }
 
+// Items and a door naming a missing or unsuitable enchantment, script, body
+// part or sound by turns, so that the reports of the kinds resolved ahead of
+// the walk fall among the actors'. The master's enchantments are cast once:
+// a scroll takes one (a use), clothing, armor and weapons drop it.
+void WriteBrokenItems(VRK3File& file, std::uint32_t n) {
+    const std::string enchantment =
+        n % 4 == 3 ? Numbered("gone_enchantment", n) : "large_enchantment_000000" + std::to_string(n % 2);
+    VRK3ObjectCLOT clothing;
+    clothing.SetID(Numbered("broken_clothing", n).c_str());
+    clothing.SetEnchantmentID(enchantment.c_str());
+    if (n % 3 == 0) clothing.SetScriptID(Numbered("gone_script", n).c_str());
+    clothing.Save(&file);
+    VRK3ObjectARMO armor;
+    armor.SetID(Numbered("broken_armor", n).c_str());
+    if (n % 2) armor.SetEnchantmentID(enchantment.c_str());
+    armor.Save(&file);
+    VRK3ObjectWEAP weapon;
+    weapon.SetID(Numbered("broken_weapon", n).c_str());
+    weapon.SetEnchantmentID(enchantment.c_str());
+    if (n % 3 == 1) weapon.SetScriptID(Numbered("gone_script", n).c_str());
+    weapon.Save(&file);
+    VRK3ObjectBOOK book;
+    book.SetID(Numbered("broken_book", n).c_str());
+    book.GetData().scroll = n % 2 ? 0u : 1u;
+    book.SetEnchantmentID(enchantment.c_str());
+    book.Save(&file);
+    VRK3ObjectDOOR door;
+    door.SetID(Numbered("broken_door", n).c_str());
+    door.SetSoundIDs(n % 2 ? Numbered("gone_sound", n).c_str() : "", Numbered("gone_close", n).c_str());
+    door.Save(&file);
+}
+
 // Begins a plug-in of the generated master: its header, no records counted yet.
 bool StartPluginOfMaster(VRK3File& file) {
     if (!file.Create(1)) return false;
@@ -197,6 +233,7 @@ bool WriteBrokenPlugin(std::uint32_t count) {
         FillInventory(npc, named, n + 2);
         NameWhatIsMissing(npc, named, n);
         npc.Save(&file);
+        WriteBrokenItems(file, n);
 
         if (n % 3 == 0) {
             VRK3ObjectLEVC list;
@@ -447,6 +484,13 @@ TEST_F(ResolveOrder, ResolvingOnThreadsReportsAndLinksAsResolvingInOrder) {
              "Sound gen creature 'large_misc_0000001' on object 'broken_creature_00698' is no creature.",
              "Unable to locate creature 'gone_creature_00699' in Leveled Creature 'broken_list_00699'.",
              "Unable to find spell 'gone_spell_00697'.",
+             "Unable to locate Enchanting 'gone_enchantment_00699'.",
+             "Enchanting 'large_enchantment_0000000' has invalid cast type for object "
+             "'broken_clothing_00698'.",
+             "Enchanting 'large_enchantment_0000001' has invalid cast type for object 'broken_armor_00697'.",
+             "Only scrolls can be enchanted now.\nEnchanting cleared on book 'broken_book_00697'.",
+             "Unable to find script 'gone_script_00697' on object 'broken_weapon_00697'.",
+             "Unable to find sound 'gone_close_00699' on door 'broken_door_00699'.",
              "Did you add a new type of gold?",
              "Previous string is different for topic \"broken topic_00699\" info 7002_00699",
              "gone_base_00690",
