@@ -74,6 +74,9 @@ TEST(ObjectIDMap, ReservingMakesRoomOnceForTheEntriesToCome) {
         {"an empty map", 0, 5000, 5000, 16384},
         {"a map holding entries", 3000, 9000, 6000, 32768},
         {"a count below what it holds", 5000, 100, 2000, 16384},
+        // Room for that many takes wider places in the buckets than the
+        // held entries have: they are placed again with them.
+        {"a map holding entries, for many more", 3000, 100000, 40000, 262144},
         {"a count from a damaged header", 0, 0xFFFFFFF0u, 1000, 2 * ObjectIDMap::MaxReserve},
     };
     for (const Case& c : cases) {
