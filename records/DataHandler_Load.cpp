@@ -504,7 +504,8 @@ void DataHandler::ReplayPreparedWarnings(PreparedRecord& prepared, std::size_t n
 
 bool DataHandler::LoadOrFinish(VRK3Form* form, VRK3File* file, PreparedRecord* prepared) {
     if (!prepared) return LoadForm(form, file);
-    ReplayPreparedWarnings(*prepared, prepared->warningCount);
+    // Most records made ahead have nothing to report (a run's never do).
+    if (prepared->warningCount) ReplayPreparedWarnings(*prepared, prepared->warningCount);
     FinishLoadForm(form, file, prepared->wasFromMaster);
     return prepared->loaded;
 }
