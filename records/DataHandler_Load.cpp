@@ -268,7 +268,8 @@ bool DataHandler::LoadSelectedFiles() {
     // read (no more objects come than records, a count taken only up to what
     // any real load holds).
     objectIDMap_->Reserve(progressTotal_);
-    objects_->Reserve(objects_->GetCount() + std::min<std::uint64_t>(progressTotal_, ObjectIDMap::MaxReserve));
+    objects_->Reserve(objects_->GetCount() +
+                      std::min<std::uint64_t>(progressTotal_, ObjectIDMap::MaxReserve));
 
     // The fast path finds cells and topics through indexes while it reads;
     // the lists only grow until the last file is read.
