@@ -98,6 +98,25 @@ TEST(ObjectIDMap, ReservingMakesRoomOnceForTheEntriesToCome) {
     }
 }
 
+// Room for many entries in a map whose buckets are already enough widens the
+// places its buckets hold without placing the entries again: the ones held
+// are all still found, and so are the ones added after.
+TEST(ObjectIDMap, ReservingWiderPlacesInPlaceKeepsTheEntriesHeld) {
+    ObjectIDMap map(1u << 20);
+    for (int i = 0; i < 3000; ++i)
+        map.Set(("held_" + std::to_string(i)).c_str(), Record(i));
+    map.Reserve(200000);
+    EXPECT_EQ(map.BucketCount(), 1u << 20);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(map.Find(("HELD_" + std::to_string(i)).c_str()), Record(i)) << i;
+    for (int i = 0; i < 5000; ++i)
+        map.Set(("new_" + std::to_string(i)).c_str(), Record(i));
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(map.Find(("held_" + std::to_string(i)).c_str()), Record(i)) << i;
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(map.Find(("NEW_" + std::to_string(i)).c_str()), Record(i)) << i;
+}
+
 // Removing entries while the map grows keeps every chain whole: each ID left
 // is found, each removed one is gone.
 TEST(ObjectIDMap, RemovesAndGrowsWithoutLosingEntries) {
