@@ -264,7 +264,12 @@ bool DataHandler::LoadSelectedFiles() {
         progressTotal_ += file->GetRecordCount();
     }
     ShowProgress(0, progressTotal_);
-    objectIDMap_->Reserve(progressTotal_); // so that the map does not grow while the files are read
+    // So that the map and the objects' order do not grow while the files are
+    // read (no more objects come than records, a count taken only up to what
+    // any real load holds).
+    objectIDMap_->Reserve(progressTotal_);
+    objects_->Reserve(objects_->GetCount() +
+                      std::min<std::uint64_t>(progressTotal_, ObjectIDMap::MaxReserve));
 
     // The fast path finds cells and topics through indexes while it reads;
     // the lists only grow until the last file is read.

@@ -362,6 +362,12 @@ void ObjectIDMap::RemoveAll() {
 
 void ObjectIDMap::Reserve(std::uint64_t count) {
     const auto entries = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, MaxReserve));
+    // The places those entries need at the least (three steps each), given
+    // now: widening them as the entries come walks every bucket each time.
+    // Before the buckets grow, so that the walk is over the few there are.
+    const std::uint64_t leastSteps = std::uint64_t(entries) * 3;
+    while (placeBits_ < 32 && leastSteps + 1 > PlaceMask())
+        WidenPlaces();
     const std::size_t wanted = PowerOfTwoAtLeast(2 * entries);
     if (wanted > bucketCount_) Rehash(wanted);
     // The entries of a load that large fill large pages from the start (an

@@ -25,6 +25,10 @@ void ObjectList::RestartOrder(bool kept) {
     std::vector<VRK3Object*>().swap(order_);
 }
 
+void ObjectList::Reserve(std::size_t count) {
+    if (orderKept_) order_.reserve(count);
+}
+
 VRK3Object* ObjectList::InsertAfter(VRK3Object* after, VRK3Object* object) {
     if (!object || object == after) return object;
     if (ObjectList* previous = object->GetOwnerList()) previous->Remove(object);

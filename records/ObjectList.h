@@ -1,6 +1,7 @@
 #pragma once
 // An intrusive list of object records: the links live in the VRK3Objects, so an
 // object is in at most one list. The list owns its objects and deletes them.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     // The list's objects in list order, or null when the list keeps no order
     // or anything but appending changed it since it was last empty.
     const std::vector<VRK3Object*>* InOrder() const { return orderKept_ ? &order_ : nullptr; }
+    // Makes room in the kept order for this many objects in all, so that
+    // appending them neither moves the array nor doubles it on the way (a
+    // load appends some hundred thousand); nothing where no order is kept.
+    void Reserve(std::size_t count);
 
     // The cell whose reference list this is; null for the data handler's lists.
     VRK3Cell* GetOwner() const { return owner_; }

@@ -397,7 +397,13 @@ void ParallelRecordReader::PrefetchAhead(const Block& block) const {
         }
         for (const void* touched : far->touched)
             if (touched) __builtin_prefetch(touched);
-        if (ids_ && far->hasIDKey) ids_->Prefetch(far->idKey);
+        if (ids_ && far->hasIDKey) {
+            ids_->Prefetch(far->idKey);
+            // The ID (touched[0] with its key) is read to its end when it is
+            // stored, and a long one may end on the line after its first.
+            if (far->idKey.length)
+                __builtin_prefetch(static_cast<const char*>(far->touched[0]) + far->idKey.length - 1);
+        }
     }
     // Halfway there, its bucket has come: now the entry it points at.
     if (const Made* near = ready(block.cursor + PrefetchDistance / 2))

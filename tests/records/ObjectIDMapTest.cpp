@@ -74,6 +74,9 @@ TEST(ObjectIDMap, ReservingMakesRoomOnceForTheEntriesToCome) {
         {"an empty map", 0, 5000, 5000, 16384},
         {"a map holding entries", 3000, 9000, 6000, 32768},
         {"a count below what it holds", 5000, 100, 2000, 16384},
+        // Room for that many takes wider places in the buckets than the
+        // held entries have: they are placed again with them.
+        {"a map holding entries, for many more", 3000, 100000, 40000, 262144},
         {"a count from a damaged header", 0, 0xFFFFFFF0u, 1000, 2 * ObjectIDMap::MaxReserve},
     };
     for (const Case& c : cases) {
@@ -93,6 +96,25 @@ TEST(ObjectIDMap, ReservingMakesRoomOnceForTheEntriesToCome) {
         for (int i = 0; i < c.after; ++i)
             ASSERT_EQ(map.Find(("NEW_" + std::to_string(i)).c_str()), Record(i)) << c.what << " " << i;
     }
+}
+
+// Room for many entries in a map whose buckets are already enough widens the
+// places its buckets hold without placing the entries again: the ones held
+// are all still found, and so are the ones added after.
+TEST(ObjectIDMap, ReservingWiderPlacesInPlaceKeepsTheEntriesHeld) {
+    ObjectIDMap map(1u << 20);
+    for (int i = 0; i < 3000; ++i)
+        map.Set(("held_" + std::to_string(i)).c_str(), Record(i));
+    map.Reserve(200000);
+    EXPECT_EQ(map.BucketCount(), 1u << 20);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(map.Find(("HELD_" + std::to_string(i)).c_str()), Record(i)) << i;
+    for (int i = 0; i < 5000; ++i)
+        map.Set(("new_" + std::to_string(i)).c_str(), Record(i));
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(map.Find(("held_" + std::to_string(i)).c_str()), Record(i)) << i;
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(map.Find(("NEW_" + std::to_string(i)).c_str()), Record(i)) << i;
 }
 
 // Removing entries while the map grows keeps every chain whole: each ID left

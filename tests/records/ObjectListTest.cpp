@@ -144,3 +144,26 @@ TEST(ObjectList, KeepsItsOrderInAnArrayOnlyWhileObjectsAreAppended) {
     list.KeepOrder(true); // not empty: not until it is
     EXPECT_EQ(list.InOrder(), nullptr);
 }
+
+// Room made ahead in the kept order takes the appends that follow without
+// moving the array, which stays the walk's order; a list keeping no order
+// has none to make room in.
+TEST(ObjectList, ReservedOrderTakesAppendsInPlace) {
+    ObjectList list;
+    list.KeepOrder(true);
+    VRK3Object* held = list.Append(new VRK3Object);
+    list.Reserve(1 + 1000);
+    ASSERT_NE(list.InOrder(), nullptr);
+    const VRK3Object* const* array = list.InOrder()->data();
+    EXPECT_EQ(list.InOrder()->front(), held);
+    for (int i = 0; i < 1000; ++i)
+        list.Append(new VRK3Object);
+    ASSERT_NE(list.InOrder(), nullptr);
+    EXPECT_EQ(list.InOrder()->data(), array) << "the array moved";
+    EXPECT_EQ(*list.InOrder(), Walk(list));
+
+    ObjectList plain;
+    plain.Reserve(1000);
+    plain.Append(new VRK3Object);
+    EXPECT_EQ(plain.InOrder(), nullptr);
+}
