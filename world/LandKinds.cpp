@@ -4,10 +4,12 @@
 #include "records/DataHandler.h"
 #include "records/LandServices.h"
 #include "records/LinkList.h"
+#include "records/ParallelWork.h"
 #include "records/PtrList.h"
 #include "records/RecordKinds.h"
 #include "records/StatusHooks.h"
 #include "records/VRK3File.h"
+#include "world/LandMeshTables.h"
 #include "world/LandTexture.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Land.h"
@@ -131,15 +133,12 @@ void PrepareTextureSave(DataHandler* handler) {
     LandTexture::ResetSaveCounter();
 }
 
-// After the last file: each exterior land joins the users of its textures,
-// in cell order. A cell without a land is given one (getLand makes it through
-// makeLand above), whose squares name no texture: it joins none, and its
-// squares need not be looked at.
-void RegisterLandUsers(DataHandler* handler) {
-    if (handler->IsMerging()) return;
+// Each exterior land, in cell order, joins the users of its textures. A cell
+// without a land is given one (getLand makes it through makeLand above),
+// whose squares name no texture: it joins none, and its squares need not be
+// looked at.
+void RegisterLandUsersInTurn(DataHandler* handler, const std::vector<LandTexture*>& textures) {
     const CellServices& cells = GetCellServices();
-    if (!cells.getLand || !cells.isInterior) return;
-    const std::vector<LandTexture*> textures = VRK3Land::TexturesByPosition();
     // A scout walks the list this many cells ahead and asks for each cell it
     // passes, so that neither the walk from node to node nor the cells keep
     // the walk waiting in turn (fewer cells ahead leave it waiting; more gain
@@ -163,6 +162,56 @@ void RegisterLandUsers(DataHandler* handler) {
         auto* land = static_cast<VRK3Land*>(cells.getLand(cell));
         if (land && hadLand) land->RegisterTextureUsers(textures);
     }
+}
+
+// After the last file: the walk above, on threads where it can be. What the
+// walk does for one cell touches nothing of another cell: it reads the
+// cell's flags and land, gives the cell a land of its own when it has none,
+// and has the land read its squares; only the joining writes what other
+// cells' lands write too (the textures' users), and its outcome is each
+// texture's users in the order they joined. So the cells' ranges are walked
+// side by side, each noting the textures each of its lands joins, and the
+// lands join them afterwards here, range after range, in cell order: every
+// texture gets its users in the same order as from the walk. Making a land
+// counts it among the live lands and, for the first one only, builds the
+// tables the lands share and shows the default texture; with a land alive
+// already (and none going meanwhile) making lands on threads only counts.
+void RegisterLandUsers(DataHandler* handler) {
+    if (handler->IsMerging()) return;
+    const CellServices& cells = GetCellServices();
+    if (!cells.getLand || !cells.isInterior) return;
+    const std::vector<LandTexture*> textures = VRK3Land::TexturesByPosition();
+    const unsigned threads = WorkThreadsFor(handler->GetLoadThreads());
+    if (threads <= 1 || !LandMeshTablesHeld()) {
+        RegisterLandUsersInTurn(handler, textures);
+        return;
+    }
+    std::vector<VRK3Form*> all;
+    all.reserve(handler->GetCells()->Count());
+    for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next)
+        all.push_back(node->As<VRK3Form>());
+    // Per range, its lands that join textures, with the textures each joins.
+    struct Joining {
+        VRK3Land* land;
+        std::vector<LandTexture*> shown;
+    };
+    std::vector<std::vector<Joining>> joining(WorkRangeCount(all.size()));
+    ForEachNumberedRangeReportingInOrder(
+        all.size(), threads, [&](std::size_t range, std::size_t begin, std::size_t end) {
+            for (std::size_t at = begin; at < end; ++at) {
+                VRK3Form* cell = all[at];
+                if (cells.isInterior(cell)) continue;
+                const bool hadLand = !cells.landIfAny || cells.landIfAny(cell);
+                auto* land = static_cast<VRK3Land*>(cells.getLand(cell));
+                if (!land || !hadLand) continue;
+                joining[range].push_back({land, {}});
+                land->AddShownTextures(textures, joining[range].back().shown);
+            }
+        });
+    for (const std::vector<Joining>& range : joining)
+        for (const Joining& one : range)
+            for (LandTexture* texture : one.shown)
+                texture->AddUser(one.land);
 }
 
 } // namespace
