@@ -80,8 +80,8 @@ public:
             helpers = std::min(helpers, MostThreads - 1);
             while (threads_.size() < helpers)
                 threads_.emplace_back(&WorkerPool::Work, this);
-            job_.store(&job);
-            seats_.store(helpers);
+            job_ = &job;
+            seats_ = helpers;
             sleeping = std::min(sleeping_.load(), helpers);
         }
         // Threads still watching for work take their seats themselves.
