@@ -9,7 +9,6 @@
 #include "records/RecordKinds.h"
 #include "records/StatusHooks.h"
 #include "records/VRK3File.h"
-#include "world/LandMeshTables.h"
 #include "world/LandTexture.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Land.h"
@@ -164,25 +163,26 @@ void RegisterLandUsersInTurn(DataHandler* handler, const std::vector<LandTexture
     }
 }
 
-// After the last file: the walk above, on threads where it can be. What the
-// walk does for one cell touches nothing of another cell: it reads the
-// cell's flags and land, gives the cell a land of its own when it has none,
-// and has the land read its squares; only the joining writes what other
-// cells' lands write too (the textures' users), and its outcome is each
-// texture's users in the order they joined. So the cells' ranges are walked
-// side by side, each noting the textures each of its lands joins, and the
-// lands join them afterwards here, range after range, in cell order: every
-// texture gets its users in the same order as from the walk. Making a land
-// counts it among the live lands and, for the first one only, builds the
-// tables the lands share and shows the default texture; with a land alive
-// already (and none going meanwhile) making lands on threads only counts.
+// After the last file: the walk above, its reading on threads where it can
+// be. What the walk does for one cell touches nothing of another cell but
+// the heap: it reads the cell's flags and land, gives the cell a land of its
+// own when it has none, and has a land it had read its squares. Only the
+// making and the joining write what others write too (the heap, the count
+// of live lands, the textures' users), and of those what shows is each land
+// made and each texture's users in the order they joined. So the cells'
+// ranges are looked at side by side, each noting its cells without a land
+// and the textures each of its lands joins; then, on this thread, range
+// after range in cell order, the missing lands are made and the lands join
+// the textures: every texture gets its users in the order of the walk, and
+// the lands come from the heap of the walk's thread, as the walk makes them
+// (made on the threads, they took fresh memory and raised the load's peak).
 void RegisterLandUsers(DataHandler* handler) {
     if (handler->IsMerging()) return;
     const CellServices& cells = GetCellServices();
     if (!cells.getLand || !cells.isInterior) return;
     const std::vector<LandTexture*> textures = VRK3Land::TexturesByPosition();
     const unsigned threads = WorkThreadsFor(handler->GetLoadThreads());
-    if (threads <= 1 || !LandMeshTablesHeld()) {
+    if (threads <= 1 || !cells.landIfAny) {
         RegisterLandUsersInTurn(handler, textures);
         return;
     }
@@ -190,26 +190,40 @@ void RegisterLandUsers(DataHandler* handler) {
     all.reserve(handler->GetCells()->Count());
     for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next)
         all.push_back(node->As<VRK3Form>());
-    // Per range, its lands that join textures, with the textures each joins.
+    // Per range, its exterior cells without a land, and its lands that join
+    // textures with the textures each joins.
     struct Joining {
         VRK3Land* land;
         std::vector<LandTexture*> shown;
     };
-    std::vector<std::vector<Joining>> joining(WorkRangeCount(all.size()));
-    ForEachNumberedRangeReportingInOrder(
-        all.size(), threads, [&](std::size_t range, std::size_t begin, std::size_t end) {
-            for (std::size_t at = begin; at < end; ++at) {
-                VRK3Form* cell = all[at];
-                if (cells.isInterior(cell)) continue;
-                const bool hadLand = !cells.landIfAny || cells.landIfAny(cell);
-                auto* land = static_cast<VRK3Land*>(cells.getLand(cell));
-                if (!land || !hadLand) continue;
-                joining[range].push_back({land, {}});
-                land->AddShownTextures(textures, joining[range].back().shown);
+    struct Range {
+        std::vector<VRK3Form*> landless;
+        std::vector<Joining> joining;
+    };
+    std::vector<Range> ranges(WorkRangeCount(all.size()));
+    const auto look = [&](std::size_t number, std::size_t begin, std::size_t end) {
+        Range& range = ranges[number];
+        for (std::size_t at = begin; at < end; ++at) {
+            VRK3Form* cell = all[at];
+            if (cells.isInterior(cell)) continue;
+            auto* land = static_cast<VRK3Land*>(cells.landIfAny(cell));
+            if (!land) {
+                range.landless.push_back(cell);
+                continue;
             }
-        });
-    for (const std::vector<Joining>& range : joining)
-        for (const Joining& one : range)
+            range.joining.push_back({land, {}});
+            land->AddShownTextures(textures, range.joining.back().shown);
+        }
+    };
+    ForEachNumberedRangeReportingInOrder(all.size(), threads, look);
+    for (const Range& range : ranges)
+        for (std::size_t i = 0; i < range.landless.size(); ++i) {
+            // Asked for a few cells ahead, as the walk does.
+            if (i + 8 < range.landless.size()) static_cast<VRK3Cell*>(range.landless[i + 8])->PrefetchLand();
+            cells.getLand(range.landless[i]);
+        }
+    for (const Range& range : ranges)
+        for (const Joining& one : range.joining)
             for (LandTexture* texture : one.shown)
                 texture->AddUser(one.land);
 }

@@ -2,14 +2,12 @@
 
 #include "world/LandTexture.h"
 
-#include <atomic>
-
 using namespace LandGrid;
 
 namespace {
 
 LandMeshTables* tables = nullptr;
-std::atomic<int> liveLands{0};
+int liveLands = 0;
 
 } // namespace
 
@@ -72,18 +70,14 @@ const LandMeshTables* GetLandMeshTables() {
 }
 
 bool AcquireLandMeshTables() {
-    if (liveLands.fetch_add(1) > 0) return false;
+    if (liveLands++ > 0) return false;
     tables = new LandMeshTables();
     LandTexture::SetDefault(tables->defaultTexture.get());
     return true;
 }
 
-bool LandMeshTablesHeld() {
-    return liveLands.load() > 0;
-}
-
 bool ReleaseLandMeshTables() {
-    if (liveLands.load() == 0 || liveLands.fetch_sub(1) > 1) return false;
+    if (liveLands == 0 || --liveLands > 0) return false;
     LandTexture::SetDefault(nullptr);
     delete tables;
     tables = nullptr;

@@ -81,9 +81,6 @@ void BuildGridTriangles(int rowLength, std::uint16_t* out);
 // The tables, or null while no land exists.
 const LandMeshTables* GetLandMeshTables();
 // Counts a live land; the first builds the tables. True when this call built them.
-// While some land lives (LandMeshTablesHeld) and none goes, lands may be
-// counted on several threads at once: only the count changes then.
 bool AcquireLandMeshTables();
-bool LandMeshTablesHeld();
 // Counts a land gone; the last frees the tables. True when this call freed them.
 bool ReleaseLandMeshTables();
