@@ -404,6 +404,43 @@ bool WriteDoorCells(std::uint32_t count) {
     return file.Close() && file.GetStatus() == VRK3File::StatusOk;
 }
 
+// Textures, and exteriors over more cells than a range of the work takes,
+// most with a land showing some of them in varying order (one in four has
+// none and is given an empty one), so each texture's users come from lands
+// of several ranges. Not the active file: its lands join their textures'
+// users once the files are read, not as they are read.
+bool WriteTexturedLands() {
+    VRK3File file("Data Files\\", "Lands.qvp", 1);
+    if (!StartPluginOfMaster(file)) return false;
+    const char* textures[] = {"plugin_grass", "plugin_sand", "plugin_rock", "plugin_moss", "plugin_mud"};
+    for (std::int32_t t = 0; t < 5; ++t) {
+        file.BeginForm(MakeTag("LTEX"), 0);
+        Text(file, "NAME", textures[t]);
+        Ints(file, "INTV", {t});
+        Text(file, "DATA", std::string(textures[t]) + ".dds");
+        file.CloseForm();
+    }
+    for (std::int32_t n = 0; n < 600; ++n) {
+        file.BeginForm(MakeTag("CELL"), 0);
+        Text(file, "NAME", "");
+        Ints(file, "DATA", {2, 200 + n % 30, 200 + n / 30});
+        file.CloseForm();
+        if (n % 4 == 3) continue;
+        file.BeginForm(MakeTag("LAND"), 0);
+        Ints(file, "INTV", {200 + n % 30, 200 + n / 30});
+        Ints(file, "DATA", {0x4});
+        std::vector<std::uint16_t> shown(256);
+        for (std::size_t k = 0; k < shown.size(); ++k) // 0: no texture, else the file's texture - 1
+            shown[k] = static_cast<std::uint16_t>((static_cast<std::size_t>(n) * 7 + k / 64) % 6);
+        // Some lands name a texture past the list.
+        if (n % 5 == 0) shown[100] = 40;
+        file.WriteChunk(MakeTag("VTEX"), shown.data(), 512);
+        file.CloseForm();
+    }
+    file.WriteRecordCount();
+    return file.Close() && file.GetStatus() == VRK3File::StatusOk;
+}
+
 class ResolveOrder : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -418,9 +455,10 @@ protected:
 
     // The store's dump, with what resolving set that a save does not show:
     // every object's use count and the records each NPC is linked to.
-    StoreDump Load(std::uint32_t threads, const char* plugin = "Broken.qvp") {
+    // With `also`, that plug-in is loaded too (after the active one).
+    StoreDump Load(std::uint32_t threads, const char* plugin = "Broken.qvp", const char* also = nullptr) {
         std::string links, users;
-        StoreDump dump = store_test::LoadFilesAndDump({plugin}, threads, [&](DataHandler& handler) {
+        const auto inspect = [&](DataHandler& handler) {
             for (ObjectList* list : {handler.GetSpells(), handler.GetObjects()})
                 for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
                     links += object->GetID();
@@ -460,7 +498,9 @@ protected:
                     users += " " + std::to_string(land->GetGridX()) + "," + std::to_string(land->GetGridY());
                 users += '\n';
             }
-        });
+        };
+        StoreDump dump = also ? store_test::LoadFilesAndDump({plugin, also}, threads, inspect)
+                              : store_test::LoadFilesAndDump({plugin}, threads, inspect);
         dump.records += links;
         dump.records += users;
         return dump;
@@ -531,7 +571,8 @@ TEST_F(ResolveOrder, DoorsAndLockedReferencesResolveAsCellAfterCell) {
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 20000, false));
     // More cells than one range of the work takes.
     ASSERT_TRUE(WriteDoorCells(700));
-    const StoreDump sequential = Load(1, "Doors.qvp");
+    ASSERT_TRUE(WriteTexturedLands());
+    const StoreDump sequential = Load(1, "Doors.qvp", "Lands.qvp");
     ASSERT_TRUE(sequential.loaded);
     const std::string& dump = sequential.records;
     // Doors find their cells by name (none for the missing one) and by
@@ -545,15 +586,18 @@ TEST_F(ResolveOrder, DoorsAndLockedReferencesResolveAsCellAfterCell) {
              "cell Door Cell_00003 large_static_0000003+@0 plugin_door+@64 plugin_door+@128>Wilderness "
              "large_container_0000001+@192 large_static_0000007+d@256 DoorMarker+@2 DoorMarker+@4\n",
              "cell Wilderness large_static_0000020+@-810908 large_static_0000007+d@-811008 ",
-             // The lands made for exterior cells without one show no texture.
+             // The lands made for exterior cells without one show no texture;
+             // the others join their textures' users in cell order.
              "texture plugin_ground used by 150,150\n",
+             "texture plugin_grass used by 200,200 201,200 204,200 205,200 206,200 210,200 ",
+             "texture plugin_mud used by 202,200 204,200 205,200 208,200 209,200 ",
              // A reference moved into a cell the walk has passed stays as read.
              "large_static_0000021-@320\n",
          })
         EXPECT_NE(dump.find(line), std::string::npos) << line;
 
-    EXPECT_SAME_STORE(sequential, Load(0, "Doors.qvp"));
-    EXPECT_SAME_STORE(sequential, Load(3, "Doors.qvp"));
+    EXPECT_SAME_STORE(sequential, Load(0, "Doors.qvp", "Lands.qvp"));
+    EXPECT_SAME_STORE(sequential, Load(3, "Doors.qvp", "Lands.qvp"));
 }
 
 // An object whose Resolve changes what IDs name, as no kind of the editor
