@@ -285,10 +285,6 @@ bool DataHandler::LoadSelectedFiles() {
         }
     }
     readIndexes_.reset();
-    // The resolving after the last file splits many of its steps over the
-    // pool; its threads are readied before each run of steps.
-    const unsigned resolveThreads = WorkThreadsFor(loadThreads_);
-    ReadyWorkThreads(resolveThreads);
 
     ShowStatusText(3, "Loading Files...Initializing...");
     SortScripts();
@@ -306,15 +302,12 @@ bool DataHandler::LoadSelectedFiles() {
         ShowStatusText(2, spell->GetID());
         spell->Resolve(this);
     }
-    ReadyWorkThreads(resolveThreads);
     RunSteps(DataHandlerStep::ResolveAhead);
     ResolveObjects();
-    ReadyWorkThreads(resolveThreads);
     RunSteps(DataHandlerStep::InitializeObjects);
     IndexListLookups(false);
 
     ShowStatusText(3, "Loading Files...Initializing References...");
-    ReadyWorkThreads(resolveThreads);
     RunSteps(DataHandlerStep::InitializeReferences);
 
     loadWarnings_ = WarningCount - warningsBefore - reportsShownWhileLoading;

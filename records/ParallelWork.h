@@ -14,12 +14,6 @@
 // the caller's).
 unsigned WorkThreadsFor(std::uint32_t asked);
 
-// For a caller about to split work over `threads` threads, soon and after
-// work of its own: the pool's parked threads watch for it for a while
-// instead of waiting to be woken, which on a busy machine may come late.
-// A hint only: it changes no work's outcome.
-void ReadyWorkThreads(unsigned threads);
-
 // Calls work(begin, end) over consecutive ranges that cover [0, count), on up
 // to `threads` threads in all (the caller's among them), and returns once
 // every range is done. With one thread the caller does all of it in order.

@@ -4,7 +4,6 @@
 #include "records/DataHandler.h"
 #include "records/LandServices.h"
 #include "records/LinkList.h"
-#include "records/ParallelWork.h"
 #include "records/PtrList.h"
 #include "records/RecordKinds.h"
 #include "records/StatusHooks.h"
@@ -132,12 +131,15 @@ void PrepareTextureSave(DataHandler* handler) {
     LandTexture::ResetSaveCounter();
 }
 
-// Each exterior land, in cell order, joins the users of its textures. A cell
-// without a land is given one (getLand makes it through makeLand above),
-// whose squares name no texture: it joins none, and its squares need not be
-// looked at.
-void RegisterLandUsersInTurn(DataHandler* handler, const std::vector<LandTexture*>& textures) {
+// After the last file: each exterior land joins the users of its textures,
+// in cell order. A cell without a land is given one (getLand makes it through
+// makeLand above), whose squares name no texture: it joins none, and its
+// squares need not be looked at.
+void RegisterLandUsers(DataHandler* handler) {
+    if (handler->IsMerging()) return;
     const CellServices& cells = GetCellServices();
+    if (!cells.getLand || !cells.isInterior) return;
+    const std::vector<LandTexture*> textures = VRK3Land::TexturesByPosition();
     // A scout walks the list this many cells ahead and asks for each cell it
     // passes, so that neither the walk from node to node nor the cells keep
     // the walk waiting in turn (fewer cells ahead leave it waiting; more gain
@@ -161,71 +163,6 @@ void RegisterLandUsersInTurn(DataHandler* handler, const std::vector<LandTexture
         auto* land = static_cast<VRK3Land*>(cells.getLand(cell));
         if (land && hadLand) land->RegisterTextureUsers(textures);
     }
-}
-
-// After the last file: the walk above, its reading on threads where it can
-// be. What the walk does for one cell touches nothing of another cell but
-// the heap: it reads the cell's flags and land, gives the cell a land of its
-// own when it has none, and has a land it had read its squares. Only the
-// making and the joining write what others write too (the heap, the count
-// of live lands, the textures' users), and of those what shows is each land
-// made and each texture's users in the order they joined. So the cells'
-// ranges are looked at side by side, each noting its cells without a land
-// and the textures each of its lands joins; then, on this thread, range
-// after range in cell order, the missing lands are made and the lands join
-// the textures: every texture gets its users in the order of the walk, and
-// the lands come from the heap of the walk's thread, as the walk makes them
-// (made on the threads, they took fresh memory and raised the load's peak).
-void RegisterLandUsers(DataHandler* handler) {
-    if (handler->IsMerging()) return;
-    const CellServices& cells = GetCellServices();
-    if (!cells.getLand || !cells.isInterior) return;
-    const std::vector<LandTexture*> textures = VRK3Land::TexturesByPosition();
-    const unsigned threads = WorkThreadsFor(handler->GetLoadThreads());
-    if (threads <= 1 || !cells.landIfAny) {
-        RegisterLandUsersInTurn(handler, textures);
-        return;
-    }
-    std::vector<VRK3Form*> all;
-    all.reserve(handler->GetCells()->Count());
-    for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next)
-        all.push_back(node->As<VRK3Form>());
-    // Per range, its exterior cells without a land, and its lands that join
-    // textures with the textures each joins.
-    struct Joining {
-        VRK3Land* land;
-        std::vector<LandTexture*> shown;
-    };
-    struct Range {
-        std::vector<VRK3Form*> landless;
-        std::vector<Joining> joining;
-    };
-    std::vector<Range> ranges(WorkRangeCount(all.size()));
-    const auto look = [&](std::size_t number, std::size_t begin, std::size_t end) {
-        Range& range = ranges[number];
-        for (std::size_t at = begin; at < end; ++at) {
-            VRK3Form* cell = all[at];
-            if (cells.isInterior(cell)) continue;
-            auto* land = static_cast<VRK3Land*>(cells.landIfAny(cell));
-            if (!land) {
-                range.landless.push_back(cell);
-                continue;
-            }
-            range.joining.push_back({land, {}});
-            land->AddShownTextures(textures, range.joining.back().shown);
-        }
-    };
-    ForEachNumberedRangeReportingInOrder(all.size(), threads, look);
-    for (const Range& range : ranges)
-        for (std::size_t i = 0; i < range.landless.size(); ++i) {
-            // Asked for a few cells ahead, as the walk does.
-            if (i + 8 < range.landless.size()) static_cast<VRK3Cell*>(range.landless[i + 8])->PrefetchLand();
-            cells.getLand(range.landless[i]);
-        }
-    for (const Range& range : ranges)
-        for (const Joining& one : range.joining)
-            for (LandTexture* texture : one.shown)
-                texture->AddUser(one.land);
 }
 
 } // namespace

@@ -414,21 +414,11 @@ void VRK3Land::RegisterTextureUsers() {
     RegisterTextureUsers(TexturesByPosition());
 }
 
-template <class Visit>
-void VRK3Land::ForEachShownTexture(const std::vector<LandTexture*>& byPosition, Visit visit) const {
+void VRK3Land::RegisterTextureUsers(const std::vector<LandTexture*>& byPosition) {
     ForEachUsedPosition(true, [&](std::uint16_t position) {
         if (position == NoTexture || position >= byPosition.size()) return;
-        if (LandTexture* texture = byPosition[position]) visit(texture);
+        if (LandTexture* texture = byPosition[position]) texture->AddUser(this);
     });
-}
-
-void VRK3Land::RegisterTextureUsers(const std::vector<LandTexture*>& byPosition) {
-    ForEachShownTexture(byPosition, [this](LandTexture* texture) { texture->AddUser(this); });
-}
-
-void VRK3Land::AddShownTextures(const std::vector<LandTexture*>& byPosition,
-                                std::vector<LandTexture*>& shown) const {
-    ForEachShownTexture(byPosition, [&shown](LandTexture* texture) { shown.push_back(texture); });
 }
 
 void VRK3Land::MarkModified() {

@@ -105,10 +105,6 @@ public:
     // The same, with the store's land textures in list order (TexturesByPosition)
     // instead of a walk of the list for each one.
     void RegisterTextureUsers(const std::vector<LandTexture*>& byPosition);
-    // The textures that RegisterTextureUsers(byPosition) has the land join, in
-    // the order it joins them, added to `shown`; reads the land only.
-    void AddShownTextures(const std::vector<LandTexture*>& byPosition,
-                          std::vector<LandTexture*>& shown) const;
 
     std::uint16_t GetTextureIndex(int entry) const { return textures_[static_cast<std::size_t>(entry)]; }
     void SetTextureIndex(int entry, std::uint16_t index) {
@@ -257,9 +253,6 @@ private:
     // editor always did); with `loadedOnly`, unsplit blocks are skipped.
     template <class Visit> void ForEachUsedTexture(bool skipUnsplit, Visit visit) const;
     template <class Visit> void ForEachUsedPosition(bool skipUnsplit, Visit visit) const;
-    // Visits the textures of the used positions that the list has (byPosition).
-    template <class Visit>
-    void ForEachShownTexture(const std::vector<LandTexture*>& byPosition, Visit visit) const;
     void NameLandNode();
     void FillBlockShape(int block);
     void ComputeBlockNormals(int block);

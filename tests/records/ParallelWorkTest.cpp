@@ -146,40 +146,6 @@ TEST(ParallelWork, KeepsItsThreadsFromCallToCall) {
     EXPECT_LE(threadsSeen - before, 16);
 }
 
-// Calls that come while the pool's threads still watch for work, after they
-// parked, and after they were readied for it each get every item done once,
-// with their ranges' reports in order; a readied pool that gets no work
-// parks again and comes back for the next call.
-TEST(ParallelWork, CallsFindThePoolWatchingParkedOrReadied) {
-    const std::chrono::microseconds pauses[] = {std::chrono::microseconds(0), std::chrono::microseconds(300),
-                                                std::chrono::milliseconds(5)};
-    int failures = 0;
-    for (int call = 0; call < 36; ++call) {
-        const std::size_t count = 256 * (1 + call % 9) + call;
-        if (call % 4 == 1) ReadyWorkThreads(4);
-        if (call % 4 == 3) {
-            ReadyWorkThreads(4);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        std::this_thread::sleep_for(pauses[call % 3]);
-        std::vector<int> visits(count, 0);
-        std::vector<std::size_t> begins(WorkRangeCount(count), count);
-        ForEachNumberedRangeReportingInOrder(count, 4,
-                                             [&](std::size_t range, std::size_t begin, std::size_t end) {
-                                                 begins[range] = begin;
-                                                 for (std::size_t i = begin; i < end; ++i)
-                                                     ++visits[i];
-                                             });
-        if (visits != std::vector<int>(count, 1)) ++failures;
-        for (std::size_t range = 0; range < begins.size(); ++range)
-            if (begins[range] != range * 256) ++failures;
-    }
-    EXPECT_EQ(failures, 0);
-    // Readying with no pool work to come, or for one thread, changes nothing.
-    ReadyWorkThreads(1);
-    ReadyWorkThreads(0);
-}
-
 // Work that splits work of its own does that on its own thread, whole,
 // and neither waits for the threads already busy with it nor misses items.
 TEST(ParallelWork, WorkSplitInsideARangeRunsOnThatRangesThread) {
