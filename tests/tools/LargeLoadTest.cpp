@@ -131,6 +131,26 @@ StoreDump LoadDescribingCells(std::initializer_list<const char*> names, std::uin
     return LoadFilesAndDump(names, threads, [&](DataHandler& handler) { cells = DescribeCells(handler); });
 }
 
+// Threads to load on, and the reader's block size (0: its own).
+struct LoadWay {
+    std::uint32_t threads;
+    std::size_t block;
+};
+
+// Loads the files each way and checks the store and the cells against those
+// of the load on one thread.
+void ExpectCellsLoadsAsSequential(std::initializer_list<const char*> names, const StoreDump& sequential,
+                                  const std::string& sequentialCells, std::initializer_list<LoadWay> ways) {
+    for (const LoadWay& way : ways) {
+        SCOPED_TRACE(testing::Message() << way.threads << " threads, blocks of " << way.block);
+        ParallelRecordReader::SetBlockSize(way.block);
+        std::string cells;
+        const StoreDump parallel = LoadDescribingCells(names, way.threads, cells);
+        EXPECT_SAME_STORE(sequential, parallel);
+        EXPECT_EQ(sequentialCells, cells);
+    }
+}
+
 // A response's DATA: type, disposition, no rank, gender or player rank.
 std::string ResponseData(std::int8_t type) {
     const std::uint8_t data[12] = {
@@ -309,11 +329,8 @@ TEST_F(LargeLoad, ReadingAheadEveryKindGivesTheStoreOfASequentialLoad) {
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, true));
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 40000, false));
     WriteDamagedPlugin();
-    const auto load = [&](std::uint32_t threads, std::string& cells) {
-        return LoadDescribingCells({"Large.qvp", "Sample.qvp", "Damaged.qvp"}, threads, cells);
-    };
     std::string sequentialCells;
-    const StoreDump sequential = load(1, sequentialCells);
+    const StoreDump sequential = LoadDescribingCells({"Large.qvp", "Sample.qvp", "Damaged.qvp"}, 1, sequentialCells);
     ASSERT_TRUE(sequential.loaded);
     // What the comparison is about is there.
     for (const char* report :
@@ -349,14 +366,7 @@ TEST_F(LargeLoad, ReadingAheadEveryKindGivesTheStoreOfASequentialLoad) {
     EXPECT_NE(sequential.warnings.find("Cell \"no_such_cell\" not found"), std::string::npos);
     EXPECT_NE(sequential.records.find(" Damaged.qvp damaged topic\n"), std::string::npos);
 
-    for (std::uint32_t threads : {0u, 3u}) {
-        SCOPED_TRACE(threads);
-        ParallelRecordReader::SetBlockSize(threads == 3 ? 65536 : 0);
-        std::string cells;
-        const StoreDump parallel = load(threads, cells);
-        EXPECT_SAME_STORE(sequential, parallel);
-        EXPECT_EQ(sequentialCells, cells);
-    }
+    ExpectCellsLoadsAsSequential({"Large.qvp", "Sample.qvp", "Damaged.qvp"}, sequential, sequentialCells, {{0, 0}, {3, 65536}});
 }
 
 // Cells whose heading (name, deletion, flags and grid, read before the rest)
@@ -414,11 +424,8 @@ TEST_F(LargeLoad, CellHeadingsReadAheadGiveTheStoreOfASequentialLoad) {
     RegisterWorldKinds();
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
     WriteHeadingsPlugin();
-    const auto load = [&](std::uint32_t threads, std::string& cells) {
-        return LoadDescribingCells({"Headings.qvp"}, threads, cells);
-    };
     std::string sequentialCells;
-    const StoreDump sequential = load(1, sequentialCells);
+    const StoreDump sequential = LoadDescribingCells({"Headings.qvp"}, 1, sequentialCells);
     ASSERT_TRUE(sequential.loaded);
     // What the comparison is about is there.
     for (const char* report : {"is shorter than its 12 bytes", "Chunk size 71 too big in chunk NAME_ID",
@@ -431,16 +438,7 @@ TEST_F(LargeLoad, CellHeadingsReadAheadGiveTheStoreOfASequentialLoad) {
                              "'LARGE INTERIOR_0000003'", "'renamed_clash_1'", "'renamed_clash_3'"})
         EXPECT_NE(sequentialCells.find(cell), std::string::npos) << cell;
     EXPECT_EQ(sequentialCells.find("'Heading Name After Data'"), std::string::npos);
-    for (std::size_t block : {std::size_t(0), std::size_t(4096)}) {
-        for (std::uint32_t threads : {0u, 3u}) {
-            SCOPED_TRACE(testing::Message() << threads << " threads, blocks of " << block);
-            ParallelRecordReader::SetBlockSize(block);
-            std::string cells;
-            const StoreDump parallel = load(threads, cells);
-            EXPECT_SAME_STORE(sequential, parallel);
-            EXPECT_EQ(sequentialCells, cells);
-        }
-    }
+    ExpectCellsLoadsAsSequential({"Headings.qvp"}, sequential, sequentialCells, {{0, 0}, {3, 0}, {0, 4096}, {3, 4096}});
 }
 
 // Cells whose every sub-record a loading thread can tell the store's walk
@@ -511,11 +509,8 @@ TEST_F(LargeLoad, CellsReadWholeAheadGiveTheFieldsAndReportsOfCellsReadInTurn) {
     RegisterWorldKinds();
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
     WriteFieldsPlugin();
-    const auto load = [&](std::uint32_t threads, std::string& cells) {
-        return LoadDescribingCells({"Fields.qvp"}, threads, cells);
-    };
     std::string sequentialCells;
-    const StoreDump sequential = load(1, sequentialCells);
+    const StoreDump sequential = LoadDescribingCells({"Fields.qvp"}, 1, sequentialCells);
     ASSERT_TRUE(sequential.loaded);
     // What the comparison is about is there: the fields read (the saved
     // bytes hold the colours), the reports in their order.
@@ -531,16 +526,7 @@ TEST_F(LargeLoad, CellsReadWholeAheadGiveTheFieldsAndReportsOfCellsReadInTurn) {
     EXPECT_NE(sequential.warnings.find("Missing object \"no_such_static\"", region), std::string::npos);
     EXPECT_NE(sequential.warnings.find("Attempting to reload data for cell 'Fields Data Twice'"),
               std::string::npos);
-    for (std::size_t block : {std::size_t(0), std::size_t(4096)}) {
-        for (std::uint32_t threads : {0u, 3u}) {
-            SCOPED_TRACE(testing::Message() << threads << " threads, blocks of " << block);
-            ParallelRecordReader::SetBlockSize(block);
-            std::string cells;
-            const StoreDump parallel = load(threads, cells);
-            EXPECT_SAME_STORE(sequential, parallel);
-            EXPECT_EQ(sequentialCells, cells);
-        }
-    }
+    ExpectCellsLoadsAsSequential({"Fields.qvp"}, sequential, sequentialCells, {{0, 0}, {3, 0}, {0, 4096}, {3, 4096}});
 }
 
 // References made ahead carry the key of the ID they name; the store must
@@ -588,11 +574,8 @@ TEST_F(LargeLoad, ReferencesReadAheadFindTheirObjectsAsReferencesReadInTurn) {
     RegisterWorldKinds();
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
     WriteRenamingPlugin();
-    const auto load = [&](std::uint32_t threads, std::string& cells) {
-        return LoadDescribingCells({"Renaming.qvp"}, threads, cells);
-    };
     std::string sequentialCells;
-    const StoreDump sequential = load(1, sequentialCells);
+    const StoreDump sequential = LoadDescribingCells({"Renaming.qvp"}, 1, sequentialCells);
     ASSERT_TRUE(sequential.loaded);
     // The references of the renamed ID went to the misc item, under its new ID.
     EXPECT_NE(sequentialCells.find("REF renamed_clash_1 00000000 0000000a Renaming.qvp"), std::string::npos);
@@ -603,13 +586,7 @@ TEST_F(LargeLoad, ReferencesReadAheadFindTheirObjectsAsReferencesReadInTurn) {
               std::string::npos);
     EXPECT_NE(sequential.warnings.find("Missing object \"large_static_000000\" for reference"),
               std::string::npos);
-    for (std::uint32_t threads : {0u, 2u}) {
-        SCOPED_TRACE(threads);
-        std::string cells;
-        const StoreDump parallel = load(threads, cells);
-        EXPECT_SAME_STORE(sequential, parallel);
-        EXPECT_EQ(sequentialCells, cells);
-    }
+    ExpectCellsLoadsAsSequential({"Renaming.qvp"}, sequential, sequentialCells, {{0, 0}, {2, 0}});
 }
 
 // Cells whose references the loading threads may look up ahead, among objects
@@ -664,11 +641,8 @@ TEST_F(LargeLoad, ReferencesLookedUpAheadAmongObjectsFindWhatTheStoreFinds) {
     RegisterWorldKinds();
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
     WriteInterleavedPlugin();
-    const auto load = [&](std::uint32_t threads, std::string& cells) {
-        return LoadDescribingCells({"Interleaved.qvp"}, threads, cells);
-    };
     std::string sequentialCells;
-    const StoreDump sequential = load(1, sequentialCells);
+    const StoreDump sequential = LoadDescribingCells({"Interleaved.qvp"}, 1, sequentialCells);
     ASSERT_TRUE(sequential.loaded);
     // What the comparison is about is there.
     for (const char* reference :
@@ -701,16 +675,7 @@ TEST_F(LargeLoad, ReferencesLookedUpAheadAmongObjectsFindWhatTheStoreFinds) {
     }
     // Blocks of a few cells each: most cells after the objects are read when
     // the store is blocks past them, the ones right after an object are not.
-    for (std::size_t block : {std::size_t(0), std::size_t(2048)}) {
-        for (std::uint32_t threads : {0u, 3u}) {
-            SCOPED_TRACE(testing::Message() << threads << " threads, blocks of " << block);
-            ParallelRecordReader::SetBlockSize(block);
-            std::string cells;
-            const StoreDump parallel = load(threads, cells);
-            EXPECT_SAME_STORE(sequential, parallel);
-            EXPECT_EQ(sequentialCells, cells);
-        }
-    }
+    ExpectCellsLoadsAsSequential({"Interleaved.qvp"}, sequential, sequentialCells, {{0, 0}, {3, 0}, {0, 2048}, {3, 2048}});
 }
 
 TEST_F(LargeLoad, SavingTheLoadedPluginGivesItsBytesBack) {
