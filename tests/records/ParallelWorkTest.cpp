@@ -112,7 +112,9 @@ struct CountsThread {
 thread_local CountsThread countsThread;
 
 // Where the system refuses the pool threads, the work is done with the
-// threads it has, down to the caller's alone, every item once.
+// threads it has, down to the caller's alone, every item once. The pool
+// must start its threads here: like every test, this one runs in a process
+// of its own (ctest), where no earlier call has started them.
 TEST(ParallelWork, DoesAllTheWorkWithTheThreadsTheSystemGives) {
     for (const unsigned allowed : {0u, 2u}) {
         SCOPED_TRACE(allowed);
