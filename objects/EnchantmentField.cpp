@@ -30,7 +30,9 @@ void EnchantmentField::SetEnchantment(VRK3ObjectENCH* enchantment) {
     id_.clear();
     enchantment_ = enchantment;
     resolved_ = true;
-    if (enchantment_) enchantment_->IncrementUseCount();
+    // Through the tally of the thread resolving, where it has one (objects
+    // resolved on several threads).
+    CountUse(enchantment_);
 }
 
 const char* EnchantmentField::GetEnchantmentID() const {
@@ -58,12 +60,7 @@ void EnchantmentField::Resolve(DataHandler* handler, VRK3Object* item, bool line
         SetEnchantment(nullptr);
         return;
     }
-    id_.clear();
-    enchantment_ = enchantment;
-    resolved_ = true;
-    // Through the tally of the thread resolving, where it has one (objects
-    // resolved on several threads), as SetEnchantment would count it.
-    CountUse(enchantment);
+    SetEnchantment(enchantment);
 }
 
 void EnchantmentField::CopyFrom(const EnchantmentField& other) {

@@ -100,21 +100,14 @@ void ResolveFactions(DataHandler* handler) {
     ResolveList<VRK3Faction, &VRK3Faction::ResolveReactions>(handler, DataHandler::Factions, MakeTag("FACT"));
 }
 
-// Lets the loader read a kind's records on its other threads (see RecordKinds.h).
-void LoadsInParallel(uint32_t tag) {
+// Sets one of a registered kind's flags (see RecordKinds.h): loadsInParallel
+// lets the loader read its records on its other threads, resolvesApart lets
+// the store resolve them on its load threads.
+void SetKindFlag(uint32_t tag, bool RecordKind::*flag) {
     const RecordKind* registered = FindRecordKind(tag);
     if (!registered) return;
     RecordKind kind = *registered;
-    kind.loadsInParallel = true;
-    RegisterRecordKind(kind);
-}
-
-// Lets the store resolve a kind's records on its load threads (see RecordKinds.h).
-void ResolvesApart(uint32_t tag) {
-    const RecordKind* registered = FindRecordKind(tag);
-    if (!registered) return;
-    RecordKind kind = *registered;
-    kind.resolvesApart = true;
+    kind.*flag = true;
     RegisterRecordKind(kind);
 }
 
@@ -243,7 +236,7 @@ void RegisterObjectKinds() {
                          MakeTag("DOOR"), MakeTag("INGR"), MakeTag("LEVC"), MakeTag("LEVI"), MakeTag("LOCK"),
                          MakeTag("MISC"), MakeTag("PROB"), MakeTag("REPA"), MakeTag("WEAP"), MakeTag("AMMO"),
                          MakeTag("SPEL"), MakeTag("ENCH"), MakeTag("ALCH"), MakeTag("LIGH")})
-        LoadsInParallel(tag);
+        SetKindFlag(tag, &RecordKind::loadsInParallel);
     // Their Resolve reads the ID map, the scripts' and sounds' lists and, of
     // another record, only an enchantment's cast type, which no Resolve
     // changes; it writes only the object's own links, flags and reports, and
@@ -255,7 +248,7 @@ void RegisterObjectKinds() {
                          MakeTag("BOOK"), MakeTag("CLOT"), MakeTag("DOOR"), MakeTag("INGR"), MakeTag("LOCK"),
                          MakeTag("MISC"), MakeTag("PROB"), MakeTag("REPA"), MakeTag("WEAP"), MakeTag("AMMO"),
                          MakeTag("LIGH")})
-        ResolvesApart(tag);
+        SetKindFlag(tag, &RecordKind::resolvesApart);
     RecordKind light = *FindRecordKind(MakeTag("LIGH"));
     light.finishReadAhead = [](VRK3Form* record, PreparedRecord&) {
         static_cast<VRK3ObjectLIGH*>(record)->FinishReadAhead();

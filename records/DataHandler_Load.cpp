@@ -489,6 +489,8 @@ bool DataHandler::TakePreparedRecord(VRK3File* file, RecordRoute route, Prepared
 
 void DataHandler::ReplayPreparedWarnings(PreparedRecord& prepared, std::size_t next) {
     const std::size_t count = std::min(next, prepared.warningCount);
+    // Most records taken ready reported nothing (those taken in a run never do).
+    if (count == 0) return;
     const bool quiet = WarningsQuiet;
     for (std::size_t i = 0; i < count; ++i) {
         WarningsQuiet = i < prepared.quietWarnings || quiet;
@@ -502,8 +504,7 @@ void DataHandler::ReplayPreparedWarnings(PreparedRecord& prepared, std::size_t n
 
 bool DataHandler::LoadOrFinish(VRK3Form* form, VRK3File* file, PreparedRecord* prepared) {
     if (!prepared) return LoadForm(form, file);
-    // Most records taken ready reported nothing (those taken in a run never do).
-    if (prepared->warningCount) ReplayPreparedWarnings(*prepared, prepared->warningCount);
+    ReplayPreparedWarnings(*prepared, prepared->warningCount);
     FinishLoadForm(form, file, prepared->wasFromMaster);
     return prepared->loaded;
 }

@@ -68,6 +68,15 @@ struct KeptTopicOrder {
         changes = of ? of->Changes() : 0;
         records = of ? ListedRecords(*of) : std::vector<VRK3Form*>();
     }
+    // The caller appended `topic` to the list, whose Changes() was `before`:
+    // kept in step where that was the list's only change.
+    void Appended(const LinkList* of, std::uint64_t before, VRK3Form* topic) {
+        if (!of || of != list || before != changes || of->Changes() != before + 1 ||
+            of->Count() != records.size() + 1 || of->Tail()->item != topic)
+            return;
+        records.push_back(topic);
+        changes = of->Changes();
+    }
     // The list's records in order, taken from here when in step; this forgets them.
     std::vector<VRK3Form*> Take(const LinkList& of) {
         std::vector<VRK3Form*> taken = InStepWith(&of) ? std::move(records) : ListedRecords(of);
@@ -255,13 +264,10 @@ void PlaceTopic(DataHandler* handler, VRK3File* file, bool firstFile, VRK3Dialog
         existing = dynamic_cast<VRK3Dialogue*>(handler->FindDialogue(topic->GetID()));
     if (!existing) {
         // AddDialogue appends the topic to the list, and that alone.
-        LinkList* list = handler->GetRecordList(DataHandler::Dialogues);
-        const bool kept = keptOrder.InStepWith(list);
+        const LinkList* list = handler->GetRecordList(DataHandler::Dialogues);
+        const std::uint64_t before = list ? list->Changes() : 0;
         handler->AddDialogue(topic);
-        if (kept && list->Changes() == keptOrder.changes + 1 && list->Tail()->item == topic) {
-            keptOrder.records.push_back(topic);
-            keptOrder.changes = list->Changes();
-        }
+        keptOrder.Appended(list, before, topic);
         current = {file, topic};
         return;
     }

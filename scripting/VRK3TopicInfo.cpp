@@ -145,7 +145,7 @@ void VRK3TopicInfo::SetSoundFile(const char* name) {
 // comparison without regard to case.
 bool VRK3TopicInfo::SameIDAs(const char (&field)[IDSize], const VRK3TopicInfo* other) {
     if (!other) return field[0] == 0;
-    return std::memcmp(field, other->id_, IDSize) == 0 || strcasecmp(field, other->id_) == 0;
+    return std::memcmp(field, other->id_, IDSize) == 0 || SameText(field, other->id_);
 }
 
 void VRK3TopicInfo::ReportMissing(const char* what, const char* name) const {
