@@ -27,10 +27,14 @@
 class DataStream;
 class VRK3File;
 class VRK3Form;
+class VRK3Object;
 
 // A record made and loaded ahead.
 struct PreparedRecord {
-    VRK3Form* form = nullptr;   // owned by whoever holds it
+    VRK3Form* form = nullptr; // owned by whoever holds it
+    // For the Object route: the form as an object, found on the loading
+    // thread (null where it is none), so that the store need not cast it.
+    VRK3Object* object = nullptr;
     bool loaded = false;        // what its Load gave
     bool wasFromMaster = false; // its from-master flag before the Load
     // What was reported, in order: `warningCount` reports from `firstWarning`
@@ -173,6 +177,7 @@ private:
         bool loaded = false;
         bool wasFromMaster = false;
         bool hasIDKey = false;
+        bool isObject = false; // the form is an object (the Object route only)
     };
     struct Batch {
         std::uint32_t first = 0;
