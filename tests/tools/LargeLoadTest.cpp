@@ -425,6 +425,11 @@ void WriteHeadingsPlugin() {
         {"CELL", {{"NAME", "Heath Renamed" + z}, {"DATA", Ints({1, 0, 0})}}},
         {"GMST", {{"NAME", "sDefaultCellname"}, {"STRV", "Open Country"}}},
         {"CELL", {{"NAME", "Open Country" + z}, {"DATA", Ints({1, 0, 0})}}},
+        // The exterior read again with a region that is not there goes by the
+        // default name from then on: an interior of its region's name no
+        // longer clashes.
+        {"CELL", {{"NAME", z}, {"DATA", Ints({2, 150, 151})}, {"RGNN", "No Such Heath" + z}}},
+        {"CELL", {{"NAME", "Heath Renamed" + z}, {"DATA", Ints({1, 0, 0})}}},
     };
     store_test::WriteDataFile("Headings.qvp", false, {"Quenlith.qvm"}, records, 50);
 }
@@ -447,6 +452,10 @@ TEST_F(LargeLoad, CellHeadingsReadAheadGiveTheStoreOfASequentialLoad) {
                              "'LARGE INTERIOR_0000003'", "'renamed_clash_1'", "'renamed_clash_3'"})
         EXPECT_NE(sequentialCells.find(cell), std::string::npos) << cell;
     EXPECT_EQ(sequentialCells.find("'Heading Name After Data'"), std::string::npos);
+    const std::string clash = "Interior Cell 'Heath Renamed' trying to become Exterior Cell";
+    EXPECT_EQ(sequential.warnings.find(clash, sequential.warnings.find(clash) + 1), std::string::npos);
+    EXPECT_NE(sequential.warnings.find("Unable to find Region 'No Such Heath'"), std::string::npos);
+    EXPECT_NE(sequentialCells.find(" Headings.qvp 'Heath Renamed'"), std::string::npos);
     ExpectCellsLoadsAsSequential({"Headings.qvp"}, sequential, sequentialCells, {{0, 0}, {3, 0}, {0, 4096}, {3, 4096}});
 }
 
