@@ -38,6 +38,12 @@ std::pair<int32_t, int32_t> GridOf(VRK3Form* cell) {
     return {x, y};
 }
 
+// What the store's look-ups find a cell by.
+ReadIndexes::CellPlace PlaceOf(VRK3Form* cell) {
+    const auto [x, y] = GridOf(cell);
+    return {cell->GetID(), !IsInterior(cell), x, y};
+}
+
 ObjectList* ReferencesOf(VRK3Form* cell, int list) {
     return services.references ? services.references(cell, list) : nullptr;
 }
@@ -100,8 +106,16 @@ VRK3Form* DataHandler::FindExteriorCell(int32_t x, int32_t y) const {
 
 void DataHandler::IndexCell(VRK3Form* cell) {
     if (!readIndexes_ || !cell) return;
-    const auto [x, y] = GridOf(cell);
-    readIndexes_->FileCell(cell, {cell->GetID(), !IsInterior(cell), x, y});
+    // Its place is read when a look-up next needs the filing, not now: every
+    // change of what a cell goes by, whether it is an interior and its grid
+    // is followed by another filing before the loader looks a cell up by
+    // what changed (the loader's CELL branch files a cell after it names,
+    // flags and places it and again after the Load that reads its region;
+    // a region's name or the default cell name files every cell again), so
+    // the place read is the one the cell had at its last filing, which is
+    // all a look-up shows (a cell goes by its last filing, in the order of
+    // its first).
+    readIndexes_->FileCellAtItsPlace(cell, &PlaceOf);
 }
 
 void DataHandler::IndexAllCells() {

@@ -9,6 +9,7 @@
 #include "records/Warnings.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -272,7 +273,7 @@ void ParallelRecordReader::LoadBatch(Block& block, Batch& batch, RecordArena::Sl
             if (plan.touchedAhead) plan.touchedAhead(form, &record.touched[1]);
             // The loader has handled every record before this one that
             // changes the map, and handles none after it until the batch is done.
-            if (plan.findAhead && ids_ && reached_.load(std::memory_order_acquire) >= task.findAfter)
+            if (plan.findAhead && ids_ && WaitToLookUp(block, batch, task))
                 plan.findAhead(form, *ids_, *file_);
             // The cast is made here, off the store's thread, where the
             // record's type is at hand; GiveMade hands on its result.
@@ -287,6 +288,28 @@ void ParallelRecordReader::LoadBatch(Block& block, Batch& batch, RecordArena::Sl
                 }
         }
         record.warningCount = warnings() - record.firstWarning;
+    }
+}
+
+bool ParallelRecordReader::WaitToLookUp(const Block& block, const Batch& batch, const Task& task) {
+    if (reached_.load(std::memory_order_acquire) >= task.findAfter) return true;
+    // The loader waits for this batch only once it has reached one of its
+    // records or goes past them (Take, PeekNext, Reach), having said first
+    // that it reached them: a batch that starts after the record the look-up
+    // waits for is waited for only once the loader is past that record, so
+    // waiting for the loader here cannot keep the loader waiting for it. The
+    // thread waits only where the loader has a good stretch of the file to
+    // handle from there before it comes to the batch, so that the look-ups
+    // are done by then; nearer, the loader looks up itself.
+    const std::uint32_t first = block.tasks[batch.first].offset;
+    if (first < task.findAfter || first - task.findAfter < blockSize.load() / 4) return false;
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stop_) return false;
+        }
+        if (reached_.load(std::memory_order_acquire) >= task.findAfter) return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
 }
 
@@ -323,6 +346,9 @@ void ParallelRecordReader::PassTasksBefore(std::uint32_t offset) {
 
 void ParallelRecordReader::Reach(std::uint32_t offset) {
     if (!stream_) return;
+    // Every record before it is done: said before the loader waits for any
+    // batch, since a worker may wait for it (WaitToLookUp).
+    reached_.store(offset, std::memory_order_release);
     // Before it goes on past a record that may look up ahead, the loader
     // waits for the look-ups: the record it handles may change the map.
     PassTasksBefore(offset);
@@ -331,7 +357,6 @@ void ParallelRecordReader::Reach(std::uint32_t offset) {
         MoveToBlockOf(offset);
         PassTasksBefore(offset);
     }
-    reached_.store(offset, std::memory_order_release);
     if (!current_ || offset < current_->start) {
         file_->SetReadWindow(nullptr, 0, 0);
         return;
@@ -464,12 +489,13 @@ bool ParallelRecordReader::PeekNext(std::uint32_t handled, RecordRoute route, Pr
     if (at + 1 >= tasks.size() || tasks[at].offset != handled) return false;
     const Task& task = tasks[at + 1];
     if (!task.followsTask || task.taken || task.plan->plan.route != route) return false;
+    // What Reach does for it, before the wait as there: the tasks before it
+    // are taken (their batches done, so their look-ups too), and the block is
+    // the read window already. Should it not be given, the walk reaches it next.
+    reached_.store(task.offset, std::memory_order_release);
     WaitFor(block->batches[task.batch]);
     const Made& made = block->prepared[at + 1];
     if (!made.form || !made.loaded || made.warningCount) return false;
-    // What Reach does for it: the tasks before it are taken (their batches
-    // done, so their look-ups too), and the block is the read window already.
-    reached_.store(task.offset, std::memory_order_release);
     block->cursor = at + 1;
     PrefetchAhead(*block);
     GiveMade(*block, task, made, record);

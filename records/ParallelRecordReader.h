@@ -130,7 +130,9 @@ public:
     // changesIDs), so that the map stands as the loader would find it there;
     // the loader in turn handles no record after such a record before its
     // look-ups are done (Reach). Where the loader is not that far yet when
-    // the record is loaded, the loader looks up in turn.
+    // the record is loaded, the loading thread waits for it where the
+    // record's batch starts a quarter of a block or more after that record
+    // (WaitToLookUp); nearer, the loader looks up in turn.
     static constexpr std::size_t PrefetchDistance = 8;
     // The header of the record this many places after the one the loader
     // reaches is brought into its caches: the block's bytes were written by
@@ -216,6 +218,10 @@ private:
     bool ReadBlock(std::uint64_t start, Block& block, bool& last);
     void RunWorker();
     void LoadBatch(Block& block, Batch& batch, RecordArena::Slab* memory);
+    // Whether the task's look-ups ahead may be made now, a worker waiting for
+    // the loader to come past the last record before it that changes the map
+    // where that is safe and worth it; false: the loader looks up in turn.
+    bool WaitToLookUp(const Block& block, const Batch& batch, const Task& task);
     void Retire(std::unique_ptr<Block> block);
     static void WaitFor(const Batch& batch);
     // Makes the block that holds `offset` the loader's, retiring the ones before.

@@ -125,19 +125,39 @@ std::uint64_t ReadIndexes::GridKey(std::int32_t x, std::int32_t y) {
 
 void ReadIndexes::FileCell(VRK3Form* cell, const CellPlace& place) {
     if (!cell) return;
-    const LowerCaseKey key(place.name);
     WaitingCell waiting;
     waiting.cell = cell;
+    NotePlace(waiting, place);
+    waitingCells_.push_back(waiting);
+}
+
+void ReadIndexes::FileCellAtItsPlace(VRK3Form* cell, PlaceOf placeOf) {
+    if (!cell || !placeOf) return;
+    placeOf_ = placeOf;
+    WaitingCell waiting;
+    waiting.cell = cell;
+    waiting.placeToRead = true;
+    waitingCells_.push_back(waiting);
+}
+
+void ReadIndexes::NotePlace(WaitingCell& waiting, const CellPlace& place) {
+    const LowerCaseKey key(place.name);
     waiting.nameOffset = static_cast<std::uint32_t>(waitingNames_.size());
     waiting.nameLength = static_cast<std::uint32_t>(key.View().size());
     waiting.exterior = place.exterior;
     waiting.gridKey = GridKey(place.x, place.y);
     waitingNames_.append(key.View());
-    waitingCells_.push_back(waiting);
 }
 
 void ReadIndexes::FileWaitingCells() {
     if (waitingCells_.empty()) return;
+    // The places of the filings that read theirs as they go in: nothing in
+    // the loop below changes a cell.
+    for (WaitingCell& waiting : waitingCells_)
+        if (waiting.placeToRead) {
+            NotePlace(waiting, placeOf_(waiting.cell));
+            waiting.placeToRead = false;
+        }
     // At most this many new keys: the tables grow once, before any slot is
     // asked for.
     const std::size_t more = waitingCells_.size();

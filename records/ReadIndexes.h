@@ -41,6 +41,14 @@ public:
     // Files the cell under its place, in place of where it was filed; a cell
     // filed for the first time comes after every cell filed before it.
     void FileCell(VRK3Form* cell, const CellPlace& place);
+    // The same, the place read (by `placeOf`, the same function for every
+    // such filing) when the filing goes in, not now: for a caller that files
+    // the cell again whenever its place changes before a look-up could tell,
+    // so that the place the filing reads is the one the cell had when it was
+    // last filed. A load files far more cells than it looks up, often none:
+    // it reads no place that is never looked up.
+    using PlaceOf = CellPlace (*)(VRK3Form* cell);
+    void FileCellAtItsPlace(VRK3Form* cell, PlaceOf placeOf);
     // A topic added at the end of the list; the first of an ID stays the one found.
     void FileTopic(VRK3Form* topic, const char* id);
 
@@ -130,6 +138,8 @@ private:
         VRK3Form* cell = nullptr;
         std::uint32_t nameOffset = 0, nameLength = 0;
         bool exterior = false;
+        // The rest is read when the filing goes in (FileCellAtItsPlace).
+        bool placeToRead = false;
         std::uint64_t gridKey = 0;
     };
     struct CellHashes {
@@ -141,6 +151,8 @@ private:
         std::uint64_t idHash = 0;
     };
     void FileWaitingCells();
+    // Notes the place of a waiting filing (its name lowered, in waitingNames_).
+    void NotePlace(WaitingCell& waiting, const CellPlace& place);
     void FileWaitingTopics();
     CellHashes HashesOf(const WaitingCell& waiting) const;
     void FileCellNow(const WaitingCell& waiting, const CellHashes& hashes);
@@ -157,6 +169,7 @@ private:
     TextTable topicNumbers_;
     std::vector<VRK3Form*> topics_;
 
+    PlaceOf placeOf_ = nullptr;
     std::vector<WaitingCell> waitingCells_;
     std::string waitingNames_;
     std::vector<WaitingTopic> waitingTopics_;

@@ -45,7 +45,9 @@
 // An object kind (one the store handles itself) does the same through
 // `finishReadAhead`: the store calls it on a record taken ready, before the
 // rest of its warnings are reported and the record is finished and stored.
-// Among the constructs, topics, responses and cells are read ahead; a cell
+// Among the constructs, topics, responses, cells, lands and path grids are
+// read ahead; a land read ahead only notes what a land without vertex data
+// reads of its record (world/LandReadAhead.h), and a cell
 // read ahead only makes and places the references of its plain groups
 // (world/CellReadAhead.h) and, where nothing can change the ID map before the
 // store takes it, looks up their objects (findAhead); the rest of the cell is

@@ -149,9 +149,10 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
         cell->SetName(renamed.c_str());
         cell->SetModified(true);
         handler->IndexCell(cell);
-    } else if (cell->GetRegion() && !cell->IsInterior()) {
+    } else if (!cell->IsInterior()) {
         // An exterior without a name goes by its region's name, which its
-        // Load has just read: it is looked up by that name from here on.
+        // Load has just read (or dropped, where the region named is not
+        // there): it is looked up by what it goes by now from here on.
         handler->IndexCell(cell);
     }
     currentFile = file;

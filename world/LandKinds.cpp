@@ -4,10 +4,12 @@
 #include "records/DataHandler.h"
 #include "records/LandServices.h"
 #include "records/LinkList.h"
+#include "records/ParallelRecordReader.h"
 #include "records/PtrList.h"
 #include "records/RecordKinds.h"
 #include "records/StatusHooks.h"
 #include "records/VRK3File.h"
+#include "world/LandReadAhead.h"
 #include "world/LandTexture.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Land.h"
@@ -23,7 +25,6 @@ namespace {
 
 constexpr std::uint32_t TagLTEX = MakeTag("LTEX");
 constexpr std::uint32_t TagLAND = MakeTag("LAND");
-constexpr std::uint32_t TagINTV = MakeTag("INTV");
 
 template <class Visit> void ForEachLandTexture(DataHandler* handler, Visit visit) {
     LinkList* list = handler->GetRecordList(DataHandler::LandTextures);
@@ -57,30 +58,31 @@ bool ConstructLandTexture(DataHandler* handler, VRK3File* file, bool) {
     return true;
 }
 
-// The grid position of the file's current LAND record (its INTV); the
-// record's sub-records are read again by the land's Load.
-bool ScanLandGrid(VRK3File* file, std::int32_t& x, std::int32_t& y) {
-    if (file->GetFormSize() < DataFileLayout::SubrecordHeaderSize) return false;
-    bool found = false;
-    do {
-        if (file->GetChunkTag() != TagINTV || file->GetChunkSize() < 8 || !file->CheckChunkFits()) continue;
-        std::vector<char> bytes(file->GetChunkSize());
-        if (!file->GetChunkData(bytes.data(), 0)) break;
-        std::memcpy(&x, bytes.data(), 4);
-        std::memcpy(&y, bytes.data() + 4, 4);
-        found = true;
-        break;
-    } while (file->NextChunk());
-    file->RestartForm();
-    return found;
+// The record a loader thread read ahead (LandReadAhead.h); none when its
+// reading reported anything (the record is then read in turn).
+std::unique_ptr<LandReadAheadRecord> TakeLandReadAhead(DataHandler* handler, VRK3File* file) {
+    PreparedRecord prepared;
+    if (!handler->TakePreparedRecord(file, RecordRoute::Construct, prepared)) return nullptr;
+    // The land kind's makeAhead made it.
+    std::unique_ptr<LandReadAheadRecord> ahead(static_cast<LandReadAheadRecord*>(prepared.form));
+    if (prepared.warningCount != 0) return nullptr;
+    return ahead;
 }
 
 // A LAND record belongs to the cell read just before it when the grid
 // positions agree (an interior counts as (0, 0)), else to the exterior at its
 // grid. Without a cell the record is passed over.
 bool ConstructLand(DataHandler* handler, VRK3File* file, bool) {
+    std::unique_ptr<LandReadAheadRecord> ahead = TakeLandReadAhead(handler, file);
+    // The loader thread scanned the same bytes as ScanLandGrid does here, and
+    // a report from it would have dropped the read-ahead.
     std::int32_t x = 0, y = 0;
-    ScanLandGrid(file, x, y);
+    if (ahead) {
+        x = ahead->x;
+        y = ahead->y;
+    } else {
+        ScanLandGrid(file, x, y);
+    }
     const CellServices& cells = GetCellServices();
     if (!cells.setLand || !cells.isInterior || !cells.getGrid) return true;
     VRK3Form* cell = cells.currentCell ? cells.currentCell(file) : nullptr;
@@ -96,6 +98,7 @@ bool ConstructLand(DataHandler* handler, VRK3File* file, bool) {
     ShowStatusText(2, text);
     auto land = std::make_unique<VRK3Land>();
     land->SetGrid(x, y);
+    land->UseReadAhead(std::move(ahead));
     DataHandler::LoadForm(land.get(), file);
     if (land->HasData()) cells.setLand(cell, land.release());
     return true;
@@ -178,6 +181,14 @@ void RegisterLandKinds() {
     landKind.tag = TagLAND;
     landKind.make = [] { return static_cast<VRK3Form*>(new VRK3Land()); };
     landKind.construct = &ConstructLand;
+    // Read ahead, a LAND record only gets what a land without vertex data
+    // reads of it noted (a LandReadAheadRecord); the store makes the land and
+    // takes the notes in turn (ConstructLand, VRK3Land::Load).
+    landKind.loadsInParallel = true;
+    landKind.makeAhead = [] { return static_cast<VRK3Form*>(new LandReadAheadRecord()); };
+    landKind.touchedAhead = [](const VRK3Form* record, const void* where[2]) {
+        static_cast<const LandReadAheadRecord*>(record)->TouchedAhead(where);
+    };
     RegisterRecordKind(landKind);
     InstallLandWorldServices();
 

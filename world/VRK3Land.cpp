@@ -222,12 +222,22 @@ private:
 
 bool VRK3Land::Load(VRK3File* file) {
     if (!file) return false;
+    const std::unique_ptr<LandReadAheadRecord> ahead = std::move(readAhead_);
     SetFlags(file->GetFormFlags());
     SetRecordPosition(file->GetFormOffset(), file->GetDirectoryEntry().lastWriteTime);
     const bool batch = InBatchMode();
     const bool takeData = file->IsActive() || batch;
     if (takeData) CreateMesh();
-    ReadVertexData(file, takeData);
+    if (ahead && !takeData && ahead->startFlags == dataFlags_) {
+        // The steps are what the walk below reads without vertex data, read
+        // from the same bytes in the same order; taking them does what it
+        // does with each.
+        TextureNumbers numbers;
+        for (const LandRecordStep& step : ahead->steps)
+            TakeStep(step, file, numbers);
+    } else {
+        ReadVertexData(file, takeData);
+    }
     NameLandNode();
     if (takeData && batch) SetDataLoaded(true);
     if (takeData && !batch && landNode_) {
@@ -238,62 +248,71 @@ bool VRK3Land::Load(VRK3File* file) {
     return true;
 }
 
+void VRK3Land::UseReadAhead(std::unique_ptr<LandReadAheadRecord> ahead) {
+    readAhead_ = std::move(ahead);
+}
+
 void VRK3Land::ReadVertexData(VRK3File* file, bool takeData) {
     if (file->GetFormSize() < DataFileLayout::SubrecordHeaderSize) return;
     DataReader reader(*this);
-    // The land textures of this record, by file index (its value - 1).
-    std::unordered_map<int, std::uint16_t> textureCache;
+    TextureNumbers numbers;
+    LandRecordStep step;
     do {
         const std::uint32_t tag = file->GetChunkTag();
-        if (tag == TagINTV) {
-            std::int32_t grid[2] = {gridX_, gridY_};
-            if (ReadChunkValue(file, grid)) SetGrid(grid[0], grid[1]);
-        } else if (tag == TagDATA) {
-            std::uint32_t flags = 0;
-            if (ReadChunkValue(file, flags)) dataFlags_ = flags & ~std::uint32_t(RuntimeBits);
-        } else if (tag == TagVNML && takeData && arrays_ && (dataFlags_ & DataHeights)) {
+        if (tag == TagVNML && takeData && arrays_ && (dataFlags_ & DataHeights)) {
             reader.Normals(file);
         } else if (tag == TagVHGT && takeData && arrays_ && (dataFlags_ & DataHeights)) {
             reader.Heights(file);
         } else if (tag == TagVCLR && takeData && arrays_ && (dataFlags_ & DataColors)) {
             reader.Colors(file);
-        } else if (tag == TagVTEX && (dataFlags_ & DataTextures)) {
-            std::vector<std::uint8_t> bytes;
-            if (!ReadChunkBytes(file, bytes)) continue;
-            const std::size_t entries = std::min<std::size_t>(bytes.size() / 2, TextureEntries);
-            for (std::size_t i = 0; i < entries; ++i) {
-                std::uint16_t value = 0;
-                std::memcpy(&value, &bytes[i * 2], 2);
-                if (value == 0) {
-                    textures_[i] = NoTexture;
-                    continue;
-                }
-                const int index = value - 1;
-                auto cached = textureCache.find(index);
-                if (cached == textureCache.end()) {
-                    // The land texture this file numbered so: each file numbers its
-                    // own from 0, so one of another file with the same number is not it.
-                    std::uint16_t position = NoTexture;
-                    if (DataHandler* handler = DataHandler::Current()) {
-                        std::uint16_t at = 0;
-                        for (LinkListNode* node = handler->GetRecordList(DataHandler::LandTextures)->Head();
-                             node; node = node->next, ++at) {
-                            auto* texture = node->As<LandTexture>();
-                            if (texture && texture->GetFileIndex() == index &&
-                                texture->GetSourceFile() == file) {
-                                position = at;
-                                break;
-                            }
-                        }
-                    }
-                    cached = textureCache.emplace(index, position).first;
-                    if (position == NoTexture)
-                        ReportWarning("Land (%i, %i) unable to load texture idx %i.", gridX_, gridY_, index);
-                }
-                if (cached->second != NoTexture) textures_[i] = cached->second;
-            }
+        } else if (ReadLandStep(file, dataFlags_, step)) {
+            TakeStep(step, file, numbers);
         }
     } while (file->NextChunk());
+}
+
+void VRK3Land::TakeStep(const LandRecordStep& step, VRK3File* file, TextureNumbers& numbers) {
+    if (step.tag == TagINTV)
+        SetGrid(step.grid[0], step.grid[1]);
+    else if (step.tag == TagDATA)
+        dataFlags_ = step.flags & ~std::uint32_t(RuntimeBits);
+    else if (step.tag == TagVTEX)
+        TakeTextureNumbers(step.bytes, file, numbers);
+}
+
+void VRK3Land::TakeTextureNumbers(const std::vector<std::uint8_t>& bytes, VRK3File* file,
+                                  TextureNumbers& numbers) {
+    const std::size_t entries = std::min<std::size_t>(bytes.size() / 2, TextureEntries);
+    for (std::size_t i = 0; i < entries; ++i) {
+        std::uint16_t value = 0;
+        std::memcpy(&value, &bytes[i * 2], 2);
+        if (value == 0) {
+            textures_[i] = NoTexture;
+            continue;
+        }
+        const int index = value - 1;
+        auto cached = numbers.find(index);
+        if (cached == numbers.end()) {
+            // The land texture this file numbered so: each file numbers its
+            // own from 0, so one of another file with the same number is not it.
+            std::uint16_t position = NoTexture;
+            if (DataHandler* handler = DataHandler::Current()) {
+                std::uint16_t at = 0;
+                for (LinkListNode* node = handler->GetRecordList(DataHandler::LandTextures)->Head(); node;
+                     node = node->next, ++at) {
+                    auto* texture = node->As<LandTexture>();
+                    if (texture && texture->GetFileIndex() == index && texture->GetSourceFile() == file) {
+                        position = at;
+                        break;
+                    }
+                }
+            }
+            cached = numbers.emplace(index, position).first;
+            if (position == NoTexture)
+                ReportWarning("Land (%i, %i) unable to load texture idx %i.", gridX_, gridY_, index);
+        }
+        if (cached->second != NoTexture) textures_[i] = cached->second;
+    }
 }
 
 // ---------------------------------------------------------------------------

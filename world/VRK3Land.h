@@ -26,10 +26,12 @@
 #include "records/VRK3Form.h"
 #include "world/LandEncoding.h"
 #include "world/LandMeshTables.h"
+#include "world/LandReadAhead.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class LandTexture;
@@ -74,6 +76,9 @@ public:
 
     bool Load(VRK3File* file) override;
     bool Save(VRK3File* file) override;
+    // The record read ahead (LandReadAhead.h), taken by the next Load in place
+    // of walking the record where that keeps no vertex data.
+    void UseReadAhead(std::unique_ptr<LandReadAheadRecord> ahead);
 
     std::int32_t GetGridX() const { return gridX_; }
     std::int32_t GetGridY() const { return gridY_; }
@@ -246,7 +251,12 @@ private:
     class DataReader;
     struct EncodedVertexData;
 
+    // The land textures of the record being read, by file index (its value - 1).
+    using TextureNumbers = std::unordered_map<int, std::uint16_t>;
     void ReadVertexData(VRK3File* file, bool takeData);
+    // What the walk does with a sub-record it read without vertex data.
+    void TakeStep(const LandRecordStep& step, VRK3File* file, TextureNumbers& numbers);
+    void TakeTextureNumbers(const std::vector<std::uint8_t>& bytes, VRK3File* file, TextureNumbers& numbers);
     bool ReadOnDemand(VRK3File* file);
     void ReleaseTextures();
     // Visits each used list position once (below 500 by a seen table, as the
@@ -287,6 +297,7 @@ private:
     std::int32_t gridY_ = 0;
     bool dataReadFailed_ = false;
     std::unique_ptr<EncodedVertexData> encoded_;
+    std::unique_ptr<LandReadAheadRecord> readAhead_;
 };
 
 // The vertex sub-records of one land as a save encoded them or as they were read.

@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace store_test;
@@ -405,6 +407,68 @@ TEST_F(ParallelLoad, LooksUpAheadOnlyWhereTheMapStandsAsTheStoreFindsIt) {
         EXPECT_GE(LookUps::ahead, block ? 600 : 20);
         EXPECT_GT(LookUps::inTurn, 0);
     }
+}
+
+// A loading thread that meets a record whose look-ups must wait until the
+// loader is past the object record before it waits for the loader where the
+// record's batch starts well after that object, rather than leaving the
+// look-ups to the loader; nearer, it leaves them. The loader is held back
+// until the threads have read as far ahead as they may.
+TEST_F(ParallelLoad, LoadingThreadsWaitToLookUpWhereTheLoaderIsFarBehind) {
+    std::vector<Rec> master{Object("STAT", "stat00001")};
+    for (int i = 0; i < 1000; ++i)
+        master.push_back(Object("XLOK", "lookup" + Pad(i), "", "stat00001"));
+    WriteDataFile("Base.qvm", true, {}, master);
+    constexpr std::size_t Block = 4096;
+    ParallelRecordReader::SetBlockSize(Block);
+    VRK3File file("Data Files\\", "Base.qvm");
+    ASSERT_TRUE(file.Open(0, false));
+    ObjectIDMap ids(64);
+    std::uint32_t objectEnd = 0;
+    int near = 0, nearAhead = 0, far = 0, farAhead = 0;
+    {
+        ParallelRecordReader reader(
+            &file, 3, nullptr,
+            [](std::uint32_t tag) {
+                ParallelRecordReader::Plan plan;
+                plan.route = tag == Tag4("XLOK") ? RecordRoute::Construct : RecordRoute::Object;
+                plan.changesIDs = plan.route == RecordRoute::Object;
+                if (tag == Tag4("XLOK")) {
+                    plan.make = [] { return static_cast<VRK3Form*>(new LookUpRecord()); };
+                    plan.findAhead = [](VRK3Form* record, const ObjectIDMap&, const VRK3File&) {
+                        static_cast<LookUpRecord*>(record)->lookedUp = true;
+                    };
+                }
+                return plan;
+            },
+            &ids);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        do {
+            const std::uint32_t offset = file.GetFormOffset();
+            reader.Reach(offset);
+            if (file.GetFormTag() == Tag4("STAT"))
+                objectEnd = offset + DataFileLayout::RecordHeaderSize + file.GetFormSize();
+            PreparedRecord record;
+            if (file.GetFormTag() != Tag4("XLOK") ||
+                !reader.Take(offset, Tag4("XLOK"), RecordRoute::Construct, record))
+                continue;
+            const std::unique_ptr<VRK3Form> made(record.form);
+            const bool ahead = static_cast<LookUpRecord*>(made.get())->lookedUp;
+            // Two blocks on, a record's batch starts a block or more after the object.
+            if (offset >= objectEnd + 2 * Block) {
+                ++far;
+                farAhead += ahead ? 1 : 0;
+            } else {
+                ++near;
+                nearAhead += ahead ? 1 : 0;
+            }
+        } while (file.NextForm(true));
+    }
+    file.Close();
+    EXPECT_GT(far, 500);
+    EXPECT_EQ(farAhead, far);
+    // The object's own block holds records the threads loaded before the loader reached it.
+    EXPECT_LT(nearAhead, near);
 }
 
 // A record made ahead is the loader's once it takes it; every other one the

@@ -93,6 +93,68 @@ TEST(ReadIndexes, AnswerAsIfEachFilingWentInAtOnceHoweverManyWait) {
     }
 }
 
+// Filings whose place is read as they go in answer as filings given the
+// place when they were made, where each change of a cell's place is followed
+// by a filing: the cells' places below change step by step, each change filed
+// again (some filed twice, some look-ups between), mixed with filings given
+// their place.
+ReadIndexes::CellPlace PlacesNow[4];
+VRK3Form PlacedCells[4];
+
+ReadIndexes::CellPlace PlaceNowOf(VRK3Form* cell) {
+    return PlacesNow[cell - PlacedCells];
+}
+
+TEST(ReadIndexes, FilingsThatReadTheirPlaceLaterAnswerAsFilingsGivenIt) {
+    struct Change {
+        int cell;
+        ReadIndexes::CellPlace place;
+        bool given;  // filed with its place rather than reading it later
+        bool lookUp; // looked up after it
+    };
+    const Change changes[] = {
+        {0, {"Hall", false, 0, 0}, false, false},   {1, {"", true, 1, 2}, false, false},
+        {2, {"HALL", false, 0, 0}, false, true},    {0, {"Cellar", false, 0, 0}, false, false},
+        {0, {"Cellar", false, 0, 0}, false, false}, {1, {"Hall", false, 1, 2}, true, true},
+        {3, {"", true, 1, 2}, false, false},        {0, {"hall", true, 1, 2}, false, true},
+        {2, {"cellar", true, 3, 3}, false, false},  {1, {"", true, 1, 2}, false, false},
+        {3, {"Cellar", false, 0, 0}, true, false},  {2, {"Hall", false, 3, 3}, false, true},
+    };
+    const char* names[] = {"hall", "cellar", "", "nowhere"};
+    const std::pair<int, int> grids[] = {{1, 2}, {3, 3}, {0, 0}};
+    const auto answers = [&](ReadIndexes& index) {
+        std::vector<VRK3Form*> found;
+        for (const char* name : names)
+            found.push_back(index.FindCell(name));
+        for (const auto& [x, y] : grids)
+            found.push_back(index.FindExteriorCell(x, y));
+        return found;
+    };
+    ReadIndexes eager, reading;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(testing::Message() << change.cell << " " << change.place.name);
+        PlacesNow[change.cell] = change.place;
+        VRK3Form* cell = &PlacedCells[change.cell];
+        eager.FileCell(cell, change.place);
+        if (change.given)
+            reading.FileCell(cell, change.place);
+        else
+            reading.FileCellAtItsPlace(cell, &PlaceNowOf);
+        if (change.lookUp) {
+            EXPECT_EQ(answers(reading), answers(eager));
+        }
+    }
+    EXPECT_EQ(answers(reading), answers(eager));
+    // A filing that reads its place reads the one it has at the look-up.
+    ReadIndexes late;
+    PlacesNow[0] = {"Before", false, 0, 0};
+    late.FileCellAtItsPlace(&PlacedCells[0], &PlaceNowOf);
+    PlacesNow[0] = {"After", true, 7, 7};
+    EXPECT_EQ(late.FindCell("before"), nullptr);
+    EXPECT_EQ(late.FindCell("after"), &PlacedCells[0]);
+    EXPECT_EQ(late.FindExteriorCell(7, 7), &PlacedCells[0]);
+}
+
 // Many filings waiting at once, more than the filing looks ahead by, each
 // cell under a name and a grid of its own and some under a shared one.
 TEST(ReadIndexes, ManyWaitingFilingsGoInAsEachWouldAlone) {

@@ -104,8 +104,17 @@ std::string DescribeCells(DataHandler& handler) {
             }
         }
         if (auto* land = static_cast<VRK3Land*>(cell->GetLandIfAny())) {
-            std::snprintf(line, sizeof line, "  LAND %08x %08x\n", land->GetFlags(), land->GetDataFlags());
+            std::snprintf(line, sizeof line, "  LAND %08x %08x (%d, %d)", land->GetFlags(),
+                          land->GetDataFlags(), land->GetGridX(), land->GetGridY());
             lines += line;
+            // The squares that show a texture, with its place in the list.
+            for (int entry = 0; entry < LandGrid::TextureEntries; ++entry)
+                if (const std::uint16_t texture = land->GetTextureIndex(entry);
+                    texture != LandGrid::NoTexture) {
+                    std::snprintf(line, sizeof line, " %d:%u", entry, static_cast<unsigned>(texture));
+                    lines += line;
+                }
+            lines += "\n";
         }
         if (auto* grid = static_cast<VRK3PathGrid*>(cell->GetPathGrid())) {
             std::snprintf(line, sizeof line, "  PGRD %08x %u\n", grid->GetFlags(), grid->GetPointCount());
@@ -416,6 +425,11 @@ void WriteHeadingsPlugin() {
         {"CELL", {{"NAME", "Heath Renamed" + z}, {"DATA", Ints({1, 0, 0})}}},
         {"GMST", {{"NAME", "sDefaultCellname"}, {"STRV", "Open Country"}}},
         {"CELL", {{"NAME", "Open Country" + z}, {"DATA", Ints({1, 0, 0})}}},
+        // The exterior read again with a region that is not there goes by the
+        // default name from then on: an interior of its region's name no
+        // longer clashes.
+        {"CELL", {{"NAME", z}, {"DATA", Ints({2, 150, 151})}, {"RGNN", "No Such Heath" + z}}},
+        {"CELL", {{"NAME", "Heath Renamed" + z}, {"DATA", Ints({1, 0, 0})}}},
     };
     store_test::WriteDataFile("Headings.qvp", false, {"Quenlith.qvm"}, records, 50);
 }
@@ -438,6 +452,10 @@ TEST_F(LargeLoad, CellHeadingsReadAheadGiveTheStoreOfASequentialLoad) {
                              "'LARGE INTERIOR_0000003'", "'renamed_clash_1'", "'renamed_clash_3'"})
         EXPECT_NE(sequentialCells.find(cell), std::string::npos) << cell;
     EXPECT_EQ(sequentialCells.find("'Heading Name After Data'"), std::string::npos);
+    const std::string clash = "Interior Cell 'Heath Renamed' trying to become Exterior Cell";
+    EXPECT_EQ(sequential.warnings.find(clash, sequential.warnings.find(clash) + 1), std::string::npos);
+    EXPECT_NE(sequential.warnings.find("Unable to find Region 'No Such Heath'"), std::string::npos);
+    EXPECT_NE(sequentialCells.find(" Headings.qvp 'Heath Renamed'"), std::string::npos);
     ExpectCellsLoadsAsSequential({"Headings.qvp"}, sequential, sequentialCells, {{0, 0}, {3, 0}, {0, 4096}, {3, 4096}});
 }
 
@@ -527,6 +545,89 @@ TEST_F(LargeLoad, CellsReadWholeAheadGiveTheFieldsAndReportsOfCellsReadInTurn) {
     EXPECT_NE(sequential.warnings.find("Attempting to reload data for cell 'Fields Data Twice'"),
               std::string::npos);
     ExpectCellsLoadsAsSequential({"Fields.qvp"}, sequential, sequentialCells, {{0, 0}, {3, 0}, {0, 4096}, {3, 4096}});
+}
+
+// Lands of a file that is not the active one, read ahead as the store reads
+// them in turn: textures of the file's own numbers and a number it does not
+// give, textures named before the flags that allow them, a second grid and
+// second flags and textures, a grid too short to read, a land whose cell
+// comes from the master, and one larger than the smaller blocks the loads
+// below read.
+void WriteLandsPlugins() {
+    using store_test::Rec;
+    using store_test::Sub;
+    const std::string z(1, '\0');
+    const auto textures = [](std::initializer_list<std::uint16_t> numbers) {
+        std::string bytes(512, '\0');
+        std::size_t at = 0;
+        for (std::uint16_t number : numbers) {
+            std::memcpy(&bytes[at], &number, 2);
+            at += 2;
+        }
+        return bytes;
+    };
+    const auto texture = [&](const char* id, std::int32_t number) {
+        return Rec{"LTEX",
+                   {{"NAME", id + z}, {"INTV", Ints({number})}, {"DATA", "lands_" + std::string(id) + z}}};
+    };
+    const auto cell = [&](std::int32_t x, std::int32_t y) {
+        return Rec{"CELL", {{"NAME", z}, {"DATA", Ints({2, x, y})}}};
+    };
+    const std::string large(13000, '\x7f');
+    const std::vector<Rec> records = {
+        texture("Lands Grass", 0),
+        texture("Lands Rock", 1),
+        cell(160, 161),
+        {"LAND", {{"INTV", Ints({160, 161})}, {"DATA", Ints({0x5})}, {"VTEX", textures({1, 2, 0, 2, 3})}}},
+        cell(162, 163),
+        {"LAND", {{"INTV", Ints({162, 163})}, {"VTEX", textures({1, 1})}, {"DATA", Ints({0x4})}}},
+        cell(164, 165),
+        {"LAND",
+         {{"INTV", Ints({164, 165})},
+          {"DATA", Ints({0x4})},
+          {"VTEX", textures({7, 2})},
+          {"INTV", Ints({166, 167})},
+          {"DATA", Ints({0x0C})},
+          {"VTEX", textures({0, 9, 1})}}},
+        cell(168, 169),
+        {"LAND",
+         {{"INTV", Ints({168})}, {"INTV", Ints({168, 169})}, {"DATA", Ints({0x4})}, {"VTEX", textures({2})}}},
+        {"LAND", {{"INTV", Ints({-99, -100})}, {"DATA", Ints({0x4})}, {"VTEX", textures({2, 1})}}},
+        cell(170, 171),
+        {"LAND",
+         {{"INTV", Ints({170, 171})},
+          {"DATA", Ints({0x7})},
+          {"VNML", large},
+          {"VTEX", textures({1, 0, 2})},
+          {"VCLR", large}}},
+    };
+    store_test::WriteDataFile("Lands.qvp", false, {"Quenlith.qvm"}, records, 40);
+    // The active file, which reads its own lands whole, holds none.
+    store_test::WriteDataFile("Lands Active.qvp", false, {"Quenlith.qvm"}, {cell(172, 173)}, 50);
+}
+
+TEST_F(LargeLoad, LandsReadAheadGiveTheLandsAndReportsOfLandsReadInTurn) {
+    RegisterWorldKinds();
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
+    WriteLandsPlugins();
+    std::string sequentialCells;
+    const StoreDump sequential = LoadDescribingCells({"Lands Active.qvp", "Lands.qvp"}, 1, sequentialCells);
+    ASSERT_TRUE(sequential.loaded);
+    // What the comparison is about is there: textures found and not, the
+    // later grid and flags, the reports in their order, with the grid the
+    // land had when its texture numbers were read.
+    for (const char* land : {"00000005 (160, 161)", "00000004 (162, 163)\n", "00000004 (166, 167)",
+                             "00000004 (168, 169)", "00000004 (-99, -100)", "00000007 (170, 171)"})
+        EXPECT_NE(sequentialCells.find(std::string("  LAND 00000000 ") + land), std::string::npos) << land;
+    const std::size_t missing = sequential.warnings.find("Land (160, 161) unable to load texture idx 2.");
+    ASSERT_NE(missing, std::string::npos);
+    const std::size_t later =
+        sequential.warnings.find("Land (164, 165) unable to load texture idx 6.", missing);
+    ASSERT_NE(later, std::string::npos);
+    EXPECT_NE(sequential.warnings.find("Land (166, 167) unable to load texture idx 8.", later),
+              std::string::npos);
+    ExpectCellsLoadsAsSequential({"Lands Active.qvp", "Lands.qvp"}, sequential, sequentialCells,
+                                 {{0, 0}, {3, 0}, {0, 4096}, {3, 4096}});
 }
 
 // References made ahead carry the key of the ID they name; the store must
