@@ -194,4 +194,14 @@ void RegisterLandKinds() {
     AddDataHandlerStep(DataHandlerStep::AfterFile, &ForgetFileIndices);
     RemoveDataHandlerStep(DataHandlerStep::InitializeReferences, &RegisterLandUsers);
     AddDataHandlerStep(DataHandlerStep::InitializeReferences, &RegisterLandUsers);
+    // It reads the cell list, the cells' interior flags and lands, the lands'
+    // squares and the land texture list, and writes the textures' users and
+    // the lands it gives cells that have none. From the objects' walk to its
+    // place nothing else touches those: the objects resolve their links
+    // (finding cells by name or grid, which reads the list and the cells'
+    // names, flags and grids, and putting travel markers into cells'
+    // reference lists), then the actors' inventories and the footstep sounds;
+    // no land, land texture or cell is made or removed, and it reports and
+    // shows nothing. So it may run on the pool beside them.
+    LetDataHandlerStepBeginAhead(DataHandlerStep::InitializeReferences, &RegisterLandUsers);
 }
