@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -561,8 +563,16 @@ TEST(DataHandlerLoad, StepsOfOtherLibrariesRunInTheirPlaces) {
 // place: after the objects' and the steps' before it. Taken out, it is not run.
 TEST(DataHandlerLoad, AStepBegunAheadReportsInItsPlace) {
     static std::thread::id ranOn;
-    static int runs = 0;
-    const DataHandlerStepFunction objects = [](DataHandler*) { ReportWarning("objects step"); };
+    static std::atomic<int> runs{0};
+    // Where it is begun ahead, the step before its place waits until a pool
+    // thread has begun it (a pool thread slow to wake leaves it to its place).
+    static bool waitForAhead = false;
+    const DataHandlerStepFunction objects = [](DataHandler*) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (waitForAhead && runs == 0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ReportWarning("objects step");
+    };
     const DataHandlerStepFunction ahead = [](DataHandler*) {
         ranOn = std::this_thread::get_id();
         ++runs;
@@ -584,6 +594,7 @@ TEST(DataHandlerLoad, AStepBegunAheadReportsInItsPlace) {
         scene.handler.SetLoadThreads(c.threads);
         ranOn = std::thread::id();
         runs = 0;
+        waitForAhead = c.besideTheLoader;
         AddDataHandlerStep(DataHandlerStep::InitializeObjects, objects);
         AddDataHandlerStep(DataHandlerStep::InitializeReferences, ahead);
         LetDataHandlerStepBeginAhead(DataHandlerStep::InitializeReferences, ahead);
