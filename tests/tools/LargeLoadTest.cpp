@@ -13,8 +13,8 @@
 #include "scripting/ScriptKinds.h"
 #include "tests/records/DataHandlerFixtures.h"
 #include "tests/records/StoreDump.h"
-#include "tests/tools/LoadFilesAndDump.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/LoadFilesAndDump.h"
 #include "world/LandTexture.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Land.h"
@@ -333,25 +333,26 @@ TEST_F(LargeLoad, EveryExteriorCellEndsWithALandAndOnlyReadLandsUseTextures) {
     for (const std::uint32_t threads : {1u, 0u}) {
         SCOPED_TRACE(threads);
         std::size_t exteriors = 0, without = 0, read = 0, given = 0, givenUsing = 0;
-        const StoreDump dump = LoadFilesAndDump({"Large.qvp", "Sample.qvp"}, threads, [&](DataHandler& handler) {
-            std::set<const VRK3Land*> using_;
-            LinkList* textures = handler.GetRecordList(DataHandler::LandTextures);
-            for (LinkListNode* node = textures->Head(); node; node = node->next)
-                for (const VRK3Land* land : node->As<LandTexture>()->GetUsers())
-                    using_.insert(land);
-            for (PtrListNode* node = handler.GetCells()->Head(); node; node = node->next) {
-                auto* cell = static_cast<VRK3Cell*>(node->As<VRK3Form>());
-                if (cell->IsInterior()) continue;
-                ++exteriors;
-                const auto* land = static_cast<const VRK3Land*>(cell->GetLandIfAny());
-                if (!land) {
-                    ++without;
-                    continue;
+        const StoreDump dump =
+            LoadFilesAndDump({"Large.qvp", "Sample.qvp"}, threads, [&](DataHandler& handler) {
+                std::set<const VRK3Land*> using_;
+                LinkList* textures = handler.GetRecordList(DataHandler::LandTextures);
+                for (LinkListNode* node = textures->Head(); node; node = node->next)
+                    for (const VRK3Land* land : node->As<LandTexture>()->GetUsers())
+                        using_.insert(land);
+                for (PtrListNode* node = handler.GetCells()->Head(); node; node = node->next) {
+                    auto* cell = static_cast<VRK3Cell*>(node->As<VRK3Form>());
+                    if (cell->IsInterior()) continue;
+                    ++exteriors;
+                    const auto* land = static_cast<const VRK3Land*>(cell->GetLandIfAny());
+                    if (!land) {
+                        ++without;
+                        continue;
+                    }
+                    ++(land->HasData() ? read : given);
+                    if (!land->HasData() && using_.count(land)) ++givenUsing;
                 }
-                ++(land->HasData() ? read : given);
-                if (!land->HasData() && using_.count(land)) ++givenUsing;
-            }
-        });
+            });
         ASSERT_TRUE(dump.loaded);
         EXPECT_EQ(without, 0u);
         EXPECT_EQ(givenUsing, 0u);
