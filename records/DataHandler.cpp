@@ -10,6 +10,7 @@
 #include "records/ListLookupIndex.h"
 #include "records/ModelLoader.h"
 #include "records/ObjectTypes.h"
+#include "records/ParallelWork.h"
 #include "records/RecordArena.h"
 #include "records/RecordKinds.h"
 #include "records/ScratchBuffers.h"
@@ -60,6 +61,17 @@ std::array<std::vector<DataHandlerStepFunction>, kStepCount>& Steps() {
     return steps;
 }
 
+// The step functions that may begin ahead of their place.
+struct StepMayBeginAhead {
+    DataHandlerStep step;
+    DataHandlerStepFunction function;
+    bool operator==(const StepMayBeginAhead&) const = default;
+};
+std::vector<StepMayBeginAhead>& StepsMayBeginAhead() {
+    static std::vector<StepMayBeginAhead> steps;
+    return steps;
+}
+
 BuiltInTablesFactory tablesFactory = nullptr;
 
 DataHandlerServices& Services() {
@@ -97,6 +109,14 @@ void AddDataHandlerStep(DataHandlerStep step, DataHandlerStepFunction function) 
 void RemoveDataHandlerStep(DataHandlerStep step, DataHandlerStepFunction function) {
     auto& list = Steps()[static_cast<std::size_t>(step)];
     list.erase(std::remove(list.begin(), list.end(), function), list.end());
+    std::erase(StepsMayBeginAhead(), StepMayBeginAhead{step, function});
+}
+
+void LetDataHandlerStepBeginAhead(DataHandlerStep step, DataHandlerStepFunction function) {
+    if (step != DataHandlerStep::InitializeObjects && step != DataHandlerStep::InitializeReferences) return;
+    const StepMayBeginAhead entry{step, function};
+    std::vector<StepMayBeginAhead>& steps = StepsMayBeginAhead();
+    if (function && std::find(steps.begin(), steps.end(), entry) == steps.end()) steps.push_back(entry);
 }
 
 void SetDataHandlerServices(const DataHandlerServices& services) {
@@ -169,11 +189,42 @@ DataHandler* DataHandler::Current() {
 void DataHandler::RunSteps(DataHandlerStep step) {
     // A copy: a step may add or remove steps.
     const std::vector<DataHandlerStepFunction> steps = Steps()[static_cast<std::size_t>(step)];
-    for (DataHandlerStepFunction function : steps)
-        function(this);
+    for (DataHandlerStepFunction function : steps) {
+        const auto ahead = std::find_if(stepsAhead_.begin(), stepsAhead_.end(),
+                                        [function](const auto& begun) { return begun.first == function; });
+        if (ahead == stepsAhead_.end()) {
+            function(this);
+            continue;
+        }
+        const std::unique_ptr<WorkBeside> work = std::move(ahead->second);
+        stepsAhead_.erase(ahead);
+        work->Finish();
+    }
+}
+
+void DataHandler::BeginStepsAhead() {
+    const unsigned threads = WorkThreadsFor(loadThreads_);
+    for (const StepMayBeginAhead& entry : StepsMayBeginAhead()) {
+        const std::vector<DataHandlerStepFunction>& listed = Steps()[static_cast<std::size_t>(entry.step)];
+        const bool begun = std::any_of(stepsAhead_.begin(), stepsAhead_.end(),
+                                       [&](const auto& ahead) { return ahead.first == entry.function; });
+        if (begun || std::find(listed.begin(), listed.end(), entry.function) == listed.end()) continue;
+        DataHandlerStepFunction function = entry.function;
+        stepsAhead_.emplace_back(function,
+                                 std::make_unique<WorkBeside>(threads, [this, function] { function(this); }));
+    }
+}
+
+void DataHandler::FinishStepsAhead() {
+    // In the order they were begun, as their steps list them.
+    for (auto& ahead : stepsAhead_)
+        ahead.second->Finish();
+    stepsAhead_.clear();
 }
 
 bool DataHandler::ClearData() {
+    // Nothing begun on the pool may be left touching what goes now.
+    FinishStepsAhead();
     clearing_ = true;
     playerReference_ = nullptr;
     RunSteps(DataHandlerStep::ClearWorld);

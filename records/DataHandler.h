@@ -34,6 +34,7 @@ class ParallelRecordReader;
 class ReadIndexes;
 class RecordArena;
 class UnreadObject;
+class WorkBeside;
 enum class RecordRoute;
 struct PreparedRecord;
 struct RecordKind;
@@ -62,6 +63,13 @@ enum class DataHandlerStep {
 using DataHandlerStepFunction = void (*)(DataHandler* handler);
 void AddDataHandlerStep(DataHandlerStep step, DataHandlerStepFunction function);
 void RemoveDataHandlerStep(DataHandlerStep step, DataHandlerStepFunction function);
+// Lets a function added for InitializeObjects or InitializeReferences begin
+// on a pool thread as the objects' walk begins, and be finished at its own
+// place among the steps, its reports given there (WorkBeside). Only for a
+// step that reads nothing the walk and the steps before its place write, and
+// writes nothing they read, and that shows no status text. Removing the step
+// takes this back.
+void LetDataHandlerStepBeginAhead(DataHandlerStep step, DataHandlerStepFunction function);
 
 // Questions the store asks of the layers above it; each filled by its owner.
 struct DataHandlerServices {
@@ -342,7 +350,13 @@ public:
 private:
     friend bool SelectMastersOf(VRK3File* file, PtrList* files, LinkList* visited);
 
+    // Each function of the step in order; one begun ahead is finished in its place.
     void RunSteps(DataHandlerStep step);
+    // Begins on the pool the steps after the objects' walk that may begin
+    // ahead (LetDataHandlerStepBeginAhead); called as the walk begins.
+    void BeginStepsAhead();
+    // Finishes those not finished by RunSteps in their place.
+    void FinishStepsAhead();
     bool SaveUnreadRecord(UnreadRecord* record, bool merging);
     VRK3File* PrepareSaveTarget(const char* name, bool merging);
     bool SaveRecords(VRK3File* target, bool merging);
@@ -437,6 +451,8 @@ private:
     // While the files of a fast load are read: cells and topics by ID and grid.
     std::unique_ptr<ReadIndexes> readIndexes_;
     ParallelRecordReader* reader_ = nullptr; // while a file is read ahead
+    // The steps begun ahead of their place, not yet finished.
+    std::vector<std::pair<DataHandlerStepFunction, std::unique_ptr<WorkBeside>>> stepsAhead_;
     bool indexingLists_ = false;
     std::array<ListLookupIndex, RecordListCount> listIndexes_;
     std::uint64_t progressDone_ = 0;

@@ -309,6 +309,7 @@ bool DataHandler::LoadSelectedFiles() {
 
     ShowStatusText(3, "Loading Files...Initializing References...");
     RunSteps(DataHandlerStep::InitializeReferences);
+    FinishStepsAhead();
 
     loadWarnings_ = WarningCount - warningsBefore - reportsShownWhileLoading;
     logBatch.reset();

@@ -93,6 +93,8 @@ void DataHandler::ResolveObjects() {
     for (UseCountTally& tally : tallies)
         tally.Apply();
 
+    // The walk below has this thread alone: later steps that touch nothing it does begin beside it.
+    BeginStepsAhead();
     std::size_t range = 0;
     std::size_t reported = 0; // of the range's held reports
     for (std::size_t i = 0; i < count; ++i) {

@@ -33,6 +33,19 @@ unsigned ThreadsFor(std::size_t ranges, unsigned threads) {
 // it is part of.
 thread_local bool tInPoolWork = false;
 
+} // namespace
+
+struct WorkBeside::Job {
+    std::function<void()> work;
+    CapturedWarnings reports; // held while a pool thread does it
+    bool offered = false;     // to the pool; set and read on the owner's thread
+    bool finished = false;    // Finish has run; the owner's thread too
+    // Under the pool's lock:
+    enum class State { Waiting, Running, Done } state = State::Waiting;
+};
+
+namespace {
+
 // Threads started once and kept parked between calls, so that the many small
 // steps of a load do not each pay for starting and joining threads. One
 // caller's work at a time: a caller that finds the pool busy (another
@@ -96,6 +109,38 @@ public:
         busy_.store(false, std::memory_order_release);
     }
 
+    // Leaves `job` for the next parked thread; false where the pool has no
+    // thread to give it (the caller then does it itself). A Run's seats are
+    // taken before it, so a job beside never keeps a share waiting.
+    bool Offer(WorkBeside::Job* job) {
+        if (tInPoolWork) return false;
+        {
+            const std::lock_guard lock(mutex_);
+            if (threads_.empty()) {
+                std::thread thread;
+                if (!platform::TryStartThread(thread, [this] { Work(); })) return false;
+                threads_.push_back(std::move(thread));
+            }
+            job->state = WorkBeside::Job::State::Waiting;
+            beside_.push_back(job);
+        }
+        // A thread woken for it that finds a seat first takes it after its share.
+        wake_.notify_one();
+        return true;
+    }
+
+    // True where no thread had begun `job`: it is taken back, for the caller
+    // to do. Else waits until its thread is done with it.
+    bool TakeBackOrWait(WorkBeside::Job* job) {
+        std::unique_lock lock(mutex_);
+        if (job->state == WorkBeside::Job::State::Waiting) {
+            beside_.erase(std::find(beside_.begin(), beside_.end(), job));
+            return true;
+        }
+        besideDone_.wait(lock, [job] { return job->state == WorkBeside::Job::State::Done; });
+        return false;
+    }
+
 private:
     WorkerPool() = default;
 
@@ -103,8 +148,22 @@ private:
         tInPoolWork = true;
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return stopping_ || seats_ > 0; });
+            wake_.wait(lock, [this] { return stopping_ || seats_ > 0 || !beside_.empty(); });
             if (stopping_) return;
+            if (seats_ == 0) {
+                WorkBeside::Job* job = beside_.front();
+                beside_.erase(beside_.begin());
+                job->state = WorkBeside::Job::State::Running;
+                lock.unlock();
+                {
+                    const WarningCapture capture(&job->reports);
+                    job->work();
+                }
+                lock.lock();
+                job->state = WorkBeside::Job::State::Done;
+                besideDone_.notify_all();
+                continue;
+            }
             --seats_;
             ++running_;
             const std::function<void()>* job = job_;
@@ -116,9 +175,11 @@ private:
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_; // a seat is offered, or the pool stops
+    std::condition_variable wake_; // a seat or a job beside is offered, or the pool stops
     std::condition_variable done_; // the last running share returned
+    std::condition_variable besideDone_; // a job beside is done
     std::vector<std::thread> threads_;
+    std::vector<WorkBeside::Job*> beside_; // offered, not yet begun
     const std::function<void()>* job_ = nullptr;
     unsigned seats_ = 0;   // pool threads still wanted for the present work
     unsigned running_ = 0; // pool threads inside it
@@ -182,4 +243,24 @@ void ForEachNumberedRangeReportingInOrder(
     for (const CapturedWarnings& range : reports)
         for (std::size_t i = 0; i < range.Count(); ++i)
             ReportWarningText(range.At(i));
+}
+
+WorkBeside::WorkBeside(unsigned threads, std::function<void()> work) : job_(std::make_unique<Job>()) {
+    job_->work = std::move(work);
+    job_->offered = threads > 1 && WorkerPool::Shared().Offer(job_.get());
+}
+
+WorkBeside::~WorkBeside() {
+    Finish();
+}
+
+void WorkBeside::Finish() {
+    if (job_->finished) return;
+    job_->finished = true;
+    if (!job_->offered || WorkerPool::Shared().TakeBackOrWait(job_.get())) {
+        job_->work();
+        return;
+    }
+    for (std::size_t i = 0; i < job_->reports.Count(); ++i)
+        ReportWarningText(job_->reports.At(i));
 }

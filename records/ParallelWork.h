@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 // The threads to use in all for work a store asks `asked` threads of (its
 // load threads: 0 is as many as the machine has, up to 16; 1 is none besides
@@ -38,3 +39,28 @@ std::size_t WorkRangeCount(std::size_t count);
 void ForEachNumberedRangeReportingInOrder(
     std::size_t count, unsigned threads,
     const std::function<void(std::size_t range, std::size_t begin, std::size_t end)>& work);
+
+// Work begun on one of the pool's threads while its caller goes on with
+// other work, and finished where the caller would have done it: Finish (or
+// the destructor) waits for it there and gives its reports there, on the
+// caller's thread, so the log, the counts and any box come out as if the
+// caller had done the work at that place. Work no pool thread has begun by
+// then (the pool's threads all busy, none to be had, or `threads` 1) is done
+// by Finish itself, at that place. Its only effects beyond its own results
+// may be ReportWarning; it must not end the program, ask the user anything
+// or show a status text, and nothing the caller does before Finish may read
+// what the work writes or write what it reads.
+class WorkBeside {
+public:
+    WorkBeside(unsigned threads, std::function<void()> work);
+    ~WorkBeside();
+    WorkBeside(const WorkBeside&) = delete;
+    WorkBeside& operator=(const WorkBeside&) = delete;
+
+    void Finish();
+
+    struct Job; // the pool's record of it
+
+private:
+    std::unique_ptr<Job> job_;
+};

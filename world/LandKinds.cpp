@@ -134,19 +134,17 @@ void PrepareTextureSave(DataHandler* handler) {
     LandTexture::ResetSaveCounter();
 }
 
-// After the last file: each exterior land joins the users of its textures,
-// in cell order. A cell without a land is given one (getLand makes it through
-// makeLand above), whose squares name no texture: it joins none, and its
-// squares need not be looked at.
-void RegisterLandUsers(DataHandler* handler) {
-    if (handler->IsMerging()) return;
-    const CellServices& cells = GetCellServices();
-    if (!cells.getLand || !cells.isInterior) return;
-    const std::vector<LandTexture*> textures = VRK3Land::TexturesByPosition();
-    // A scout walks the list this many cells ahead and asks for each cell it
-    // passes, so that neither the walk from node to node nor the cells keep
-    // the walk waiting in turn (fewer cells ahead leave it waiting; more gain
-    // nothing). Nothing here changes the list.
+// The exterior cells that had no land as the lands joined their textures'
+// users, in cell order, for GiveCellsTheirLands; and whether the join ran.
+std::vector<VRK3Form*> cellsWithoutLand;
+bool usersJoined = false;
+
+// Calls visit(cell) for each cell of the store in list order. A scout walks
+// the list this many cells ahead and asks for each cell it passes, so that
+// neither the walk from node to node nor the cells keep the walk waiting in
+// turn (fewer cells ahead leave it waiting; more gain nothing). Nothing here
+// changes the list.
+template <class Visit> void ForEachCellAhead(DataHandler* handler, Visit visit) {
     constexpr std::size_t CellsAhead = 32;
     std::array<VRK3Cell*, CellsAhead> ahead{};
     PtrListNode* scout = handler->GetCells()->Head();
@@ -158,14 +156,58 @@ void RegisterLandUsers(DataHandler* handler) {
             ahead[passed++ % CellsAhead] = cell;
         }
     };
-    for (walkAhead(); taken < passed; walkAhead()) {
-        VRK3Form* cell = ahead[taken++ % CellsAhead];
-        if (cells.isInterior(cell)) continue;
-        // Without the question every land is looked at.
-        const bool hadLand = !cells.landIfAny || cells.landIfAny(cell);
-        auto* land = static_cast<VRK3Land*>(cells.getLand(cell));
-        if (land && hadLand) land->RegisterTextureUsers(textures);
+    for (walkAhead(); taken < passed; walkAhead())
+        visit(ahead[taken++ % CellsAhead]);
+}
+
+// After the last file: each exterior land joins the users of its textures,
+// in cell order, and the cells without a land are noted. It reads the cell
+// list, the cells' interior flags and lands, the lands' squares and the land
+// texture list, and writes only the textures' users and its own note: it
+// makes no land (see GiveCellsTheirLands).
+void JoinLandTextureUsers(DataHandler* handler) {
+    cellsWithoutLand.clear();
+    usersJoined = false;
+    if (handler->IsMerging()) return;
+    const CellServices& cells = GetCellServices();
+    // Without the question whether a cell has a land, GiveCellsTheirLands does it all.
+    if (!cells.getLand || !cells.isInterior || !cells.landIfAny) return;
+    const std::vector<LandTexture*> textures = VRK3Land::TexturesByPosition();
+    ForEachCellAhead(handler, [&](VRK3Form* cell) {
+        if (cells.isInterior(cell)) return;
+        if (auto* land = static_cast<VRK3Land*>(cells.landIfAny(cell)))
+            land->RegisterTextureUsers(textures);
+        else
+            cellsWithoutLand.push_back(cell);
+    });
+    usersJoined = true;
+}
+
+// Then each exterior cell without a land is given one (getLand makes it
+// through makeLand above) in cell order on the loader's thread, from the heap
+// the rest of the load used. A land made so names no texture in its squares:
+// it joins no users, so making it after the other lands joined theirs, rather
+// than between them, changes no list of users. The first land a load makes
+// also readies the landscape's default texture, which stays on this thread.
+void GiveCellsTheirLands(DataHandler* handler) {
+    const std::vector<VRK3Form*> cellsToGive = std::move(cellsWithoutLand);
+    cellsWithoutLand.clear();
+    const bool joined = usersJoined;
+    usersJoined = false;
+    if (handler->IsMerging()) return;
+    const CellServices& cells = GetCellServices();
+    if (!cells.getLand || !cells.isInterior) return;
+    if (joined) {
+        for (VRK3Form* cell : cellsToGive)
+            cells.getLand(cell);
+        return;
     }
+    // Every land is looked at, made where missing.
+    const std::vector<LandTexture*> textures = VRK3Land::TexturesByPosition();
+    ForEachCellAhead(handler, [&](VRK3Form* cell) {
+        if (cells.isInterior(cell)) return;
+        if (auto* land = static_cast<VRK3Land*>(cells.getLand(cell))) land->RegisterTextureUsers(textures);
+    });
 }
 
 } // namespace
@@ -203,6 +245,18 @@ void RegisterLandKinds() {
     // Once each, however often this runs.
     RemoveDataHandlerStep(DataHandlerStep::AfterFile, &ForgetFileIndices);
     AddDataHandlerStep(DataHandlerStep::AfterFile, &ForgetFileIndices);
-    RemoveDataHandlerStep(DataHandlerStep::InitializeReferences, &RegisterLandUsers);
-    AddDataHandlerStep(DataHandlerStep::InitializeReferences, &RegisterLandUsers);
+    for (DataHandlerStepFunction step : {&JoinLandTextureUsers, &GiveCellsTheirLands}) {
+        RemoveDataHandlerStep(DataHandlerStep::InitializeReferences, step);
+        AddDataHandlerStep(DataHandlerStep::InitializeReferences, step);
+    }
+    // The join reads the cell list, the cells' interior flags and lands, the
+    // lands' squares and the land texture list, and writes the textures'
+    // users and its note of the cells without a land. From the objects' walk
+    // to its place nothing else touches those: the objects resolve their
+    // links (finding cells by name or grid, which reads the list and the
+    // cells' names, flags and grids, and putting travel markers into cells'
+    // reference lists), then the actors' inventories and the footstep sounds;
+    // no land, land texture or cell is made or removed meanwhile, and the join
+    // reports and shows nothing. So it may run on the pool beside them.
+    LetDataHandlerStepBeginAhead(DataHandlerStep::InitializeReferences, &JoinLandTextureUsers);
 }

@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace store_test;
@@ -553,6 +556,74 @@ TEST(DataHandlerLoad, StepsOfOtherLibrariesRunInTheirPlaces) {
     RemoveDataHandlerStep(DataHandlerStep::InitializeObjects, objects);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(trace, "prepare before file objects ");
+}
+
+// A step let begin ahead runs beside the objects' walk on a load on threads
+// (on the loader's thread alone otherwise), and its reports come in its
+// place: after the objects' and the steps' before it. Taken out, it is not run.
+TEST(DataHandlerLoad, AStepBegunAheadReportsInItsPlace) {
+    static std::thread::id ranOn;
+    static std::atomic<int> runs{0};
+    // Where it is begun ahead, the step before its place waits until a pool
+    // thread has begun it (a pool thread slow to wake leaves it to its place).
+    static bool waitForAhead = false;
+    const DataHandlerStepFunction objects = [](DataHandler*) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (waitForAhead && runs == 0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ReportWarning("objects step");
+    };
+    const DataHandlerStepFunction ahead = [](DataHandler*) {
+        ranOn = std::this_thread::get_id();
+        ++runs;
+        ReportWarning("ahead step");
+    };
+    struct Case {
+        std::uint32_t threads;
+        bool registered;
+        bool besideTheLoader;
+    };
+    for (const Case& c : {Case{1, true, false}, Case{4, true, true}, Case{4, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, registered " << c.registered);
+        LoadScene scene;
+        WriteDataFile(
+            "Base.qvm", true, {},
+            {Object("STAT", "rock"), Object("STAT", "lost", "", "nothing"), Object("STAT", "tree")});
+        scene.Rescan();
+        scene.Select("Base.qvm");
+        scene.handler.SetLoadThreads(c.threads);
+        ranOn = std::thread::id();
+        runs = 0;
+        waitForAhead = c.besideTheLoader;
+        AddDataHandlerStep(DataHandlerStep::InitializeObjects, objects);
+        AddDataHandlerStep(DataHandlerStep::InitializeReferences, ahead);
+        LetDataHandlerStepBeginAhead(DataHandlerStep::InitializeReferences, ahead);
+        if (!c.registered) RemoveDataHandlerStep(DataHandlerStep::InitializeReferences, ahead);
+        test::ModalAnswers answers;
+        answers.Answer(win::IDOK); // the summary of the load's warnings
+        const bool loaded = scene.handler.LoadSelectedFiles();
+        RemoveDataHandlerStep(DataHandlerStep::InitializeObjects, objects);
+        RemoveDataHandlerStep(DataHandlerStep::InitializeReferences, ahead);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(runs, c.registered ? 1 : 0);
+        if (c.registered) {
+            EXPECT_EQ(ranOn != std::this_thread::get_id(), c.besideTheLoader);
+        }
+        const std::string log = ReadWarnings();
+        const std::size_t object = log.find("Object 'lost' refers to 'nothing'");
+        const std::size_t step = log.find("objects step");
+        const std::size_t begun = log.find("ahead step");
+        ASSERT_NE(object, std::string::npos);
+        ASSERT_NE(step, std::string::npos);
+        EXPECT_LT(object, step);
+        if (c.registered) {
+            ASSERT_NE(begun, std::string::npos);
+            EXPECT_LT(step, begun);
+        } else {
+            EXPECT_EQ(begun, std::string::npos);
+        }
+        EXPECT_EQ(scene.handler.GetLoadWarningCount(), c.registered ? 3u : 2u);
+    }
 }
 
 TEST(DataHandlerLoad, LoadingLeavesTheDocumentUnmodified) {

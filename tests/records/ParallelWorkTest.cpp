@@ -197,4 +197,110 @@ TEST(ParallelWork, TwoCallersAtOnceEachGetAllTheirWorkDone) {
     EXPECT_EQ(secondFailures, 0);
 }
 
+// Work begun beside its caller reports at the place the caller finishes it,
+// after what the caller reported before and before what it reports after;
+// with more than one thread it runs while the caller goes on, with one it
+// waits for Finish and runs there, on the caller's thread.
+TEST(ParallelWork, WorkBesideReportsWhereItIsFinished) {
+    test::TempDir folder(test::TempDir::MakeCurrent);
+    const bool quiet = WarningsQuiet;
+    WarningsQuiet = true;
+    struct Case {
+        unsigned threads;
+        bool runsBeside;
+        bool finishedByDestructor;
+    };
+    const Case cases[] = {{1, false, false}, {1, false, true}, {2, true, false}, {7, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, destructor " << c.finishedByDestructor);
+        std::remove("Warnings.txt");
+        const std::uint32_t before = WarningCount;
+        std::atomic<bool> started{false};
+        std::thread::id ranOn;
+        {
+            WorkBeside work(c.threads, [&] {
+                ranOn = std::this_thread::get_id();
+                started = true;
+                ReportWarning("beside 1");
+                ReportWarning("beside 2");
+            });
+            if (c.runsBeside) {
+                // The caller goes on while the work runs elsewhere; its reports are held meanwhile.
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!started && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                EXPECT_TRUE(started);
+            } else {
+                EXPECT_FALSE(started) << "begun before its place";
+            }
+            ReportWarning("before");
+            if (!c.finishedByDestructor) {
+                work.Finish();
+                work.Finish(); // once only
+            }
+        }
+        ReportWarning("after");
+        EXPECT_TRUE(started);
+        EXPECT_EQ(ranOn == std::this_thread::get_id(), !c.runsBeside);
+        EXPECT_EQ(WarningCount - before, 4u);
+        const std::string expected = "before\r\nbeside 1\r\nbeside 2\r\nafter\r\n";
+        const std::string log = folder.Read("Warnings.txt");
+        ASSERT_GE(log.size(), expected.size());
+        EXPECT_EQ(log.substr(log.size() - expected.size()), expected);
+    }
+    WarningsQuiet = quiet;
+}
+
+// While work runs beside, the caller's own split work still gets every item
+// done on the pool's other threads, and work no thread could begin (the
+// pool held by a long call of another thread) is done where it is finished.
+TEST(ParallelWork, WorkBesideLeavesThePoolToTheCaller) {
+    std::atomic<bool> release{false};
+    WorkBeside slow(4, [&] {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::vector<std::atomic<int>> visits(3001);
+    ForEachRangeInParallel(visits.size(), 4, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            ++visits[i];
+    });
+    EXPECT_TRUE(std::all_of(visits.begin(), visits.end(), [](const std::atomic<int>& v) { return v == 1; }));
+    release = true;
+    slow.Finish();
+
+    // Every pool thread busy in another thread's call until this one is finished.
+    std::atomic<bool> holding{false}, done{false};
+    std::thread other([&] {
+        ForEachRangeInParallel(16 * 256, 16, [&](std::size_t, std::size_t) {
+            holding = true;
+            while (!done)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    });
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::thread::id ranOn;
+    WorkBeside queued(4, [&] { ranOn = std::this_thread::get_id(); });
+    queued.Finish();
+    done = true;
+    other.join();
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+// Where the system gives the pool no thread, work beside is done where it is
+// finished. Its own process (ctest), where no earlier call started threads.
+TEST(ParallelWork, WorkBesideWithoutThreadsIsDoneWhereFinished) {
+    platform::RefuseThreadStartsForTest(0, 100);
+    bool ran = false;
+    WorkBeside work(4, [&] { ran = true; });
+    const unsigned refused = platform::ThreadStartsRefusedForTest();
+    platform::RefuseThreadStartsForTest(0, 0);
+    EXPECT_GT(refused, 0u);
+    EXPECT_FALSE(ran);
+    work.Finish();
+    EXPECT_TRUE(ran);
+}
+
 } // namespace

@@ -13,8 +13,9 @@
 #include "scripting/ScriptKinds.h"
 #include "tests/records/DataHandlerFixtures.h"
 #include "tests/records/StoreDump.h"
-#include "tests/tools/LoadFilesAndDump.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/LoadFilesAndDump.h"
+#include "world/LandTexture.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Land.h"
 #include "world/VRK3PathGrid.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -331,6 +333,45 @@ void WriteDamagedPlugin() {
 // Every kind registered as the editor registers them, the large files and the
 // damaged plug-in: the store, its cells, the warnings and the status texts of
 // a load on threads are those of a load on one thread.
+// After a load, on one thread or on several, every exterior cell has a land,
+// and those given to cells that had none join no texture's users (the users
+// of the lands read are compared with a load in turn by ResolveOrder).
+TEST_F(LargeLoad, EveryExteriorCellEndsWithALandAndOnlyReadLandsUseTextures) {
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 20000, true));
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 20000, false));
+    for (const std::uint32_t threads : {1u, 0u}) {
+        SCOPED_TRACE(threads);
+        std::size_t exteriors = 0, without = 0, read = 0, given = 0, givenUsing = 0;
+        const StoreDump dump =
+            LoadFilesAndDump({"Large.qvp", "Sample.qvp"}, threads, [&](DataHandler& handler) {
+                std::set<const VRK3Land*> using_;
+                LinkList* textures = handler.GetRecordList(DataHandler::LandTextures);
+                for (LinkListNode* node = textures->Head(); node; node = node->next)
+                    for (const VRK3Land* land : node->As<LandTexture>()->GetUsers())
+                        using_.insert(land);
+                for (PtrListNode* node = handler.GetCells()->Head(); node; node = node->next) {
+                    auto* cell = static_cast<VRK3Cell*>(node->As<VRK3Form>());
+                    if (cell->IsInterior()) continue;
+                    ++exteriors;
+                    const auto* land = static_cast<const VRK3Land*>(cell->GetLandIfAny());
+                    if (!land) {
+                        ++without;
+                        continue;
+                    }
+                    ++(land->HasData() ? read : given);
+                    if (!land->HasData() && using_.count(land)) ++givenUsing;
+                }
+            });
+        ASSERT_TRUE(dump.loaded);
+        EXPECT_EQ(without, 0u);
+        EXPECT_EQ(givenUsing, 0u);
+        EXPECT_EQ(read + given, exteriors);
+        // Both sorts are there.
+        EXPECT_GT(read, 0u);
+        EXPECT_GT(given, 0u);
+    }
+}
+
 TEST_F(LargeLoad, ReadingAheadEveryKindGivesTheStoreOfASequentialLoad) {
     RegisterActorKinds();
     RegisterWorldKinds();
