@@ -249,6 +249,10 @@ void RegisterObjectKinds() {
                          MakeTag("MISC"), MakeTag("PROB"), MakeTag("REPA"), MakeTag("WEAP"), MakeTag("AMMO"),
                          MakeTag("LIGH")})
         SetKindFlag(tag, &RecordKind::resolvesApart);
+    // The others' Resolve changes no look-up either: it writes the object's
+    // own effects, costs, entries and flags, and uses.
+    for (uint32_t tag : {MakeTag("SPEL"), TagENCH, MakeTag("ALCH"), TagLEVC, MakeTag("LEVI")})
+        SetKindFlag(tag, &RecordKind::resolveKeepsLookups);
     RecordKind light = *FindRecordKind(MakeTag("LIGH"));
     light.finishReadAhead = [](VRK3Form* record, PreparedRecord&) {
         static_cast<VRK3ObjectLIGH*>(record)->FinishReadAhead();
