@@ -38,7 +38,10 @@ struct ResolvedAhead {
 //     type of an enchantment found. It writes the object's own links and
 //     flags, reports through ReportWarning (held back per range) and gives
 //     uses to the enchantment it keeps, through CountUse into its range's
-//     tally.
+//     tally. A leveled list's reads the ID map (and the unread records'
+//     IDs) and writes its own entries and flags; the uses it gives them are
+//     held (HeldOwnerUses) and given where the walk reaches it, since the
+//     creatures' and NPCs' uses are read there.
 //   - A creature's or NPC's Resolve reads besides the race, class and
 //     faction lists through their indexes (prepared here too), the cells'
 //     list and their IDs and grids (its packages' cells), the tags of what
@@ -48,7 +51,7 @@ struct ResolvedAhead {
 //     the spells gathered for it before (an NPC whose spells are not
 //     gathered yet resolves in the walk). It writes its own links, lists,
 //     data and flags. Its spells' uses follow its own, which the leveled
-//     lists before it in the walk still raise: those uses, and the report
+//     lists before it raise in the walk: those uses, and the report
 //     of a missing spell that it makes only when it has uses, are held
 //     (HeldOwnerUses) and given where the walk reaches it, its uses read
 //     there. An actor with travel destinations (whose markers move between

@@ -179,12 +179,13 @@ const char* RecordLookupID(VRK3Form* record);
 // only looks up scripts, sounds, body parts and an enchantment, and writes
 // its own fields, giving uses to the enchantment alone, through CountUse;
 // and creatures and NPCs, whose spells' uses, which follow the actor's own,
-// are held for the walk, HeldOwnerUses) are resolved on the threads before
+// are held for the walk, HeldOwnerUses; and leveled lists, whose uses are
+// held so too, since the actors' uses are read there) are resolved on the threads before
 // the store walks its objects; the walk then gives their held uses and
 // reports their warnings in their place (DataHandler::ResolveObjects).
 // The leveled lists' entries are each one hashed look-up, found in Resolve
 // itself.
 // The other objects' Resolve stays in order on the store's thread: an actor
 // with travel destinations (which move markers between cells), spells,
-// enchantments, potions and leveled lists, and every object after one of a
+// enchantments and potions, and every object after one of a
 // kind that does not declare `resolveKeepsLookups`.

@@ -44,9 +44,13 @@ void HeldOwnerUses::AddReport(VRK3Form* owner, std::string_view text, std::size_
     reports_.Add(text);
 }
 
+void HeldOwnerUses::AddUse(VRK3Object* object, std::size_t reportsAt) {
+    if (object) entries_.push_back({nullptr, object, static_cast<std::uint32_t>(reportsAt), 0});
+}
+
 void HeldOwnerUses::Give(std::size_t index) const {
     const Entry& entry = entries_[index];
-    const std::int32_t uses = entry.owner->GetUseCount();
+    const std::int32_t uses = entry.owner ? entry.owner->GetUseCount() : 1;
     if (uses <= 0) return;
     if (!entry.object) {
         ReportWarningText(reports_.At(entry.report));

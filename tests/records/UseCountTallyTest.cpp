@@ -64,7 +64,8 @@ TEST(UseCountTally, CountUseNotesInTheThreadsTallyWhileItLives) {
 }
 
 // Held uses follow the owner's uses where they are given, not where they were
-// noted, and a held report is made only where the owner has uses then.
+// noted, and a held report is made only where the owner has uses then; a
+// single held use is one use whatever the owner has.
 TEST(HeldOwnerUses, GivesTheOwnersUsesAtTheTimeOfGiving) {
     struct Case {
         const char* name;
@@ -80,7 +81,7 @@ TEST(HeldOwnerUses, GivesTheOwnersUsesAtTheTimeOfGiving) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BoundObject owner, spell;
+        BoundObject owner, spell, listed;
         HeldOwnerUses held;
         for (int use = 0; use < c.ownerUsesWhenNoted; ++use)
             owner.IncrementUseCount();
@@ -92,22 +93,28 @@ TEST(HeldOwnerUses, GivesTheOwnersUsesAtTheTimeOfGiving) {
             held.Add(&owner, nullptr, 0); // nothing to count
             held.AddReport(&owner, "Unable to find spell 'gone'.", 1);
             held.AddReport(nullptr, "Nobody's.", 1);
+            held.AddUse(&listed, 1);
+            held.AddUse(nullptr, 1); // nothing to count
         }
         EXPECT_EQ(HeldOwnerUsesHere(), nullptr);
-        ASSERT_EQ(held.Count(), 2u);
+        ASSERT_EQ(held.Count(), 3u);
         EXPECT_EQ(held.ReportsAt(0), 0u);
         EXPECT_EQ(held.ReportsAt(1), 1u);
+        EXPECT_EQ(held.ReportsAt(2), 1u);
         while (owner.GetUseCount() > c.ownerUsesWhenGiven)
             owner.DecrementUseCount();
         while (owner.GetUseCount() < c.ownerUsesWhenGiven)
             owner.IncrementUseCount();
         EXPECT_EQ(spell.GetUseCount(), 0); // nothing given while noting
+        EXPECT_EQ(listed.GetUseCount(), 0);
         const test::TempDir dir(test::TempDir::MakeCurrent);
         const bool quiet = WarningsQuiet;
         WarningsQuiet = true;
         held.Give(0);
         held.Give(1);
+        held.Give(2);
         WarningsQuiet = quiet;
+        EXPECT_EQ(listed.GetUseCount(), 1);
         EXPECT_EQ(spell.GetUseCount(), c.spellUses);
         EXPECT_EQ(owner.GetUseCount(), c.ownerUsesWhenGiven);
         EXPECT_EQ(dir.Read("Warnings.txt"), c.reportGiven ? "Unable to find spell 'gone'.\r\n" : "");
