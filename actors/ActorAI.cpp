@@ -62,6 +62,10 @@ void ActorAI::ResolveDestinations(DataHandler* handler) {
         ResolveCreatureDestinations(data_.destinations, handler);
 }
 
+bool ActorAI::HasDestinations() const {
+    return data_.destinations && data_.destinations->Head();
+}
+
 void ActorAI::ResolveSpells(DataHandler* handler, const ActorLookups* ahead) {
     spells_.Resolve(handler, owner_, ahead && ahead->spellCount <= ActorLookups::Most ? ahead->spells : nullptr);
 }

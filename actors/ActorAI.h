@@ -135,6 +135,9 @@ public:
     // no longer kept, and what they noted of a later actor is fetched.
     const ActorLookups* TakeLookups(DataHandler* handler);
     void ResolveDestinations(DataHandler* handler);
+    // Whether ResolveDestinations has any to resolve (which moves markers
+    // between cells, or deletes them).
+    bool HasDestinations() const;
     // Copies the spells, the AI data with the destinations, and the packages.
     void CopyFrom(const ActorAI& other);
     // Whether a package aims at the object.

@@ -59,6 +59,14 @@ template <class Kind> void Register(uint32_t tag) {
         kind.touchedAhead = [](const VRK3Form* record, const void* where[2]) {
             static_cast<const Kind*>(record)->TouchedAhead(where);
         };
+        // What a creature's or NPC's Resolve reads and writes is told at
+        // DataHandler::ResolveObjects; those that move travel markers resolve
+        // in the walk.
+        kind.resolvesApart = true;
+        kind.resolvesInWalk = [](VRK3Object* object, DataHandler* handler) {
+            const auto* actor = dynamic_cast<const Kind*>(object);
+            return !actor || actor->ResolvesInWalk(handler);
+        };
     } else {
         // A container's Resolve looks up its script alone (its inventory
         // resolves later, with the actors'), so it may resolve on the load

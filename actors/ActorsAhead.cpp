@@ -102,10 +102,11 @@ void NoteResolveTouches(VRK3Object* actor, ResolveTouches& touches) {
 //   - Each slot also notes where a later actor's Resolve reads first, for
 //     the earlier one's Resolve to fetch (ResolveTouches): a fetch changes
 //     no memory, so it cannot change what any Resolve finds.
-//   - What depends on the order stays in Resolve on the store's thread: the
-//     use counts the spells get (from their owner's, which the leveled lists
-//     before it raise), the warnings, the travel destinations and the
-//     auto-calculation.
+//   - What depends on the order stays in Resolve, which runs on the store's
+//     thread or, ahead of its walk, on the load threads
+//     (DataHandler::ResolveObjects): the use counts the spells get (from
+//     their owner's, which the leveled lists before it raise, given in the
+//     walk), the warnings, the travel destinations and the auto-calculation.
 void LookUpActorsAhead(DataHandler* handler) {
     if (!handler || !handler->GetObjects()) return;
     const unsigned threads = WorkThreadsFor(handler->GetLoadThreads());

@@ -320,6 +320,10 @@ void PrepareNPCSpellChoices(DataHandler* store) {
     if (store) LoadSpellChoices(store);
 }
 
+bool NPCSpellChoicesReady(const DataHandler* store) {
+    return spellChoices.gathered && spellChoices.store == store;
+}
+
 void VRK3ObjectNPC::AutoCalculate() {
     if (!GetRace() || !GetClass()) return;
     AutoCalculation(*this, *GetRace(), *GetClass(), DataHandler::Current(),

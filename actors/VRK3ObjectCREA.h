@@ -67,6 +67,9 @@ public:
     bool Save(VRK3File* file) override;
     void CopyFrom(VRK3Object* source, bool flag) override;
     void Resolve(DataHandler* handler) override;
+    // Whether Resolve must run in the store's walk rather than on a thread
+    // ahead of it (RecordKind::resolvesInWalk): where it moves travel markers.
+    bool ResolvesInWalk(DataHandler*) const { return ai_.HasDestinations(); }
     // What Resolve looks up by ID, ahead of it (ActorAI::LookUpAhead).
     void LookUpAhead(DataHandler* handler, ActorLookups* lookups);
 

@@ -284,6 +284,10 @@ void VRK3ObjectNPC::LookUpAhead(DataHandler* handler, ActorLookups* ahead) {
     }
 }
 
+bool VRK3ObjectNPC::ResolvesInWalk(DataHandler* handler) const {
+    return ai_.HasDestinations() || DataHandler::Current() != handler || !NPCSpellChoicesReady(handler);
+}
+
 void VRK3ObjectNPC::Resolve(DataHandler* handler) {
     const ActorLookups* ahead = ai_.TakeLookups(handler);
     if (IsResolved()) return;

@@ -72,6 +72,11 @@ public:
     bool Save(VRK3File* file) override;
     void CopyFrom(VRK3Object* source, bool flag) override;
     void Resolve(DataHandler* handler) override;
+    // Whether Resolve must run in the store's walk rather than on a thread
+    // ahead of it (RecordKind::resolvesInWalk): where it moves travel
+    // markers, where it asks another store than the one resolving, or where
+    // an auto-calculation would gather the spells it chooses from first.
+    bool ResolvesInWalk(DataHandler* handler) const;
 
     const char* GetRaceID() override { return raceId_; }
     const char* GetClassID() override { return classId_; }
@@ -197,5 +202,7 @@ void ForgetNPCSpellChoices(DataHandler* handler);
 // Gathers them now, so that auto-calculations during the load only read them
 // (and may run on several threads at once).
 void PrepareNPCSpellChoices(DataHandler* store);
+// Whether they are gathered for the store's load under way.
+bool NPCSpellChoicesReady(const DataHandler* store);
 void ExportNPCData(const char* path, bool modifiedOnly);
 void ImportNPCData(const char* path);

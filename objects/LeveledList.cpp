@@ -4,6 +4,7 @@
 #include "objects/ObjectSubrecords.h"
 #include "records/DataHandler.h"
 #include "records/ObjectIDMap.h"
+#include "records/UseCountTally.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
 #include "records/Warnings.h"
@@ -119,6 +120,9 @@ void LeveledList::Resolve(DataHandler* handler, const char* owner) {
     if (handler)
         for (const RawLeveledEntry& raw : raw_)
             if (!raw.id.empty()) handler->GetObjectIDMap()->Prefetch(ObjectIDMap::KeyOf(raw.id.c_str()));
+    // On a thread resolving ahead of the store's walk the uses are held for
+    // the walk, as the creatures' and NPCs' own uses are read there.
+    HeldOwnerUses* held = HeldOwnerUsesHere();
     for (const RawLeveledEntry& raw : raw_) {
         VRK3Object* found =
             handler && !raw.id.empty() ? handler->FindObjectOrUnread(raw.id.c_str()) : nullptr;
@@ -126,7 +130,10 @@ void LeveledList::Resolve(DataHandler* handler, const char* owner) {
             ReportWarning(kind_.missing, raw.id.c_str(), owner);
             continue;
         }
-        found->IncrementUseCount();
+        if (held)
+            held->AddUse(found, CapturedWarningCount());
+        else
+            found->IncrementUseCount();
         entries_.push_back({found, raw.level});
     }
     raw_.clear();

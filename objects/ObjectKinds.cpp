@@ -241,14 +241,21 @@ void RegisterObjectKinds() {
     // another record, only an enchantment's cast type, which no Resolve
     // changes; it writes only the object's own links, flags and reports, and
     // an enchantment's use count through CountUse. Statics and body parts
-    // have nothing to resolve. Spells, enchantments, potions and leveled
-    // lists are left in order: they compute from the game's tables or give
-    // uses that later objects read.
+    // have nothing to resolve. A leveled list's reads the ID map (and the
+    // unread records' IDs) and writes its own entries, reports and flags;
+    // the uses it gives its entries, which a creature's or NPC's Resolve
+    // reads, are held for the walk to give in its place (HeldOwnerUses).
+    // Spells, enchantments and potions are left in order: they compute from
+    // the game's tables, and items read an enchantment's cast type.
     for (uint32_t tag : {MakeTag("ACTI"), MakeTag("STAT"), MakeTag("BODY"), MakeTag("APPA"), MakeTag("ARMO"),
                          MakeTag("BOOK"), MakeTag("CLOT"), MakeTag("DOOR"), MakeTag("INGR"), MakeTag("LOCK"),
                          MakeTag("MISC"), MakeTag("PROB"), MakeTag("REPA"), MakeTag("WEAP"), MakeTag("AMMO"),
-                         MakeTag("LIGH")})
+                         MakeTag("LIGH"), TagLEVC, MakeTag("LEVI")})
         SetKindFlag(tag, &RecordKind::resolvesApart);
+    // The others' Resolve changes no look-up either: it writes the object's
+    // own effects, costs and flags.
+    for (uint32_t tag : {MakeTag("SPEL"), TagENCH, MakeTag("ALCH")})
+        SetKindFlag(tag, &RecordKind::resolveKeepsLookups);
     RecordKind light = *FindRecordKind(MakeTag("LIGH"));
     light.finishReadAhead = [](VRK3Form* record, PreparedRecord&) {
         static_cast<VRK3ObjectLIGH*>(record)->FinishReadAhead();

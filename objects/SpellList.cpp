@@ -4,6 +4,7 @@
 #include "objects/VRK3ObjectSPEL.h"
 #include "platform/AsciiCase.h"
 #include "records/DataHandler.h"
+#include "records/UseCountTally.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Object.h"
 #include "records/Warnings.h"
@@ -139,7 +140,10 @@ void SpellList::Resolve(DataHandler* store, VRK3Form* owner, const Found* looked
     if (resolved_) return;
     resolved_ = true;
     if (items_.Count() == 0) return;
-    const std::int32_t uses = owner ? owner->GetUseCount() : 0;
+    // On a thread resolving ahead of the store's walk the owner's uses are
+    // not yet all given: what follows from them is held for the walk.
+    HeldOwnerUses* held = owner ? HeldOwnerUsesHere() : nullptr;
+    const std::int32_t uses = owner && !held ? owner->GetUseCount() : 0;
     // Each node's ID becomes the spell it names in place, so the list keeps
     // its nodes: the resolved nodes before it are the list a walk of
     // AddObject would have built so far.
@@ -155,17 +159,22 @@ void SpellList::Resolve(DataHandler* store, VRK3Form* owner, const Found* looked
         // A repeated ID is dropped and so counts no second use (the nodes
         // not yet resolved hold ID buffers, never a spell).
         const bool listed = spell && !items_.Contains(spell);
-        if (listed)
+        if (listed) {
             node->item = spell;
-        else
-            items_.RemoveNode(node);
-        if (uses > 0) {
-            if (listed)
+            if (held)
+                held->Add(owner, spell, CapturedWarningCount());
+            else
                 for (std::int32_t use = 0; use < uses; ++use)
                     spell->IncrementUseCount();
-            else if (!found) {
+        } else {
+            items_.RemoveNode(node);
+            if (!found && (held || uses > 0)) {
                 if (lookedUp) CopyID(buffer, id);
-                ReportWarning("Unable to find spell '%s'.", id);
+                const std::string text = "Unable to find spell '" + std::string(id) + "'.";
+                if (held)
+                    held->AddReport(owner, text, CapturedWarningCount());
+                else
+                    ReportWarning("%s", text.c_str());
             }
         }
         delete[] buffer;

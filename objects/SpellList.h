@@ -53,7 +53,9 @@ public:
     void Save(VRK3File* file) const;
     // The IDs become the spell records they name. With an owner whose use
     // count is above 0, each spell's use count rises that many times, and an
-    // ID that names nothing is reported ("Unable to find spell '%s'.").
+    // ID that names nothing is reported ("Unable to find spell '%s'."). On a
+    // thread with an OwnerUsesHere both are held there instead, for the
+    // owner's uses to be read where the store's walk reaches it.
     void Resolve(DataHandler* store, VRK3Form* owner);
     // What Resolve finds for one ID: the record of that ID, and whether it
     // is a spell (the only kind the list takes).

@@ -10,6 +10,7 @@
 #include "records/VRK3Object.h"
 #include "records/Warnings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -18,8 +19,10 @@ namespace {
 // What the threads found of one object for the walk in order.
 struct ResolvedAhead {
     const char* id = nullptr;
-    // Its range's count of held reports once the object was done.
+    // Its range's count of held reports and of held owner uses once the
+    // object was done.
     std::uint32_t reportsEnd = 0;
+    std::uint32_t ownerUsesEnd = 0;
     // Whether it was resolved on a thread; else the walk resolves it.
     bool resolved = false;
 };
@@ -28,25 +31,52 @@ struct ResolvedAhead {
 
 // Why the outcome is that of resolving every object in turn:
 //   - The objects resolved on the threads are of kinds that declare
-//     resolvesApart. Their Resolve reads the object itself, the ID map (and
-//     the unread records' IDs), the scripts' and sounds' lists through their
-//     indexes, prepared here so that finding only reads, and the cast type
-//     of an enchantment found. It writes the object's own links and flags,
-//     reports through ReportWarning (held back per range) and gives uses to
-//     the enchantment it keeps, through CountUse into its range's tally.
+//     resolvesApart (but those their kind's resolvesInWalk keeps in the
+//     walk). The simple kinds' Resolve reads the object itself, the ID map
+//     (and the unread records' IDs), the scripts' and sounds' lists through
+//     their indexes, prepared here so that finding only reads, and the cast
+//     type of an enchantment found. It writes the object's own links and
+//     flags, reports through ReportWarning (held back per range) and gives
+//     uses to the enchantment it keeps, through CountUse into its range's
+//     tally. A leveled list's reads the ID map (and the unread records'
+//     IDs) and writes its own entries and flags; the uses it gives them are
+//     held (HeldOwnerUses) and given where the walk reaches it, since the
+//     creatures' and NPCs' uses are read there.
+//   - A creature's or NPC's Resolve reads besides the race, class and
+//     faction lists through their indexes (prepared here too), the cells'
+//     list and their IDs and grids (its packages' cells), the tags of what
+//     it finds, the race's spells, the look-ups made ahead with the store's
+//     LookupChanges, and for an auto-calculation the race's, class's and
+//     faction's data, the game's settings and skills, the spells' data and
+//     the spells gathered for it before (an NPC whose spells are not
+//     gathered yet resolves in the walk). It writes its own links, lists,
+//     data and flags. Its spells' uses follow its own, which the leveled
+//     lists before it raise in the walk: those uses, and the report
+//     of a missing spell that it makes only when it has uses, are held
+//     (HeldOwnerUses) and given where the walk reaches it, its uses read
+//     there. An actor with travel destinations (whose markers move between
+//     cells) resolves in the walk.
+//   - Only the objects before the first of a kind that neither resolves
+//     apart nor declares resolveKeepsLookups are resolved ahead: the Resolve
+//     of the others, left to the walk before them, changes nothing the
+//     look-ups find.
 //   - None of that is written by any other Resolve: no Resolve changes the
-//     ID map, a list, a record's ID or an enchantment's cast type, and none
-//     reads the links and flags of an object of those kinds. The only
-//     counts given meanwhile are enchantments', which no Resolve reads; the
-//     tallies are counted before the walk, and since counts are sums they
-//     come out as in turn. So resolving these first, side by side, finds
-//     what each would find in its place, and the objects left to the walk
-//     find what they would.
+//     ID map, a list, a record's ID or tag, a cell's place, an enchantment's
+//     cast type, a race's, class's or faction's data or a spell (resolved
+//     before), and none reads the links, lists, data and flags of an object
+//     resolved apart. The only counts given meanwhile are enchantments',
+//     which no Resolve reads; the tallies are counted before the walk, and
+//     since counts are sums they come out as in turn. The held uses are
+//     given in the walk's order, so each use count read there is the one
+//     of a walk that resolves every object. So resolving these
+//     first, side by side, finds what each would find in its place, and
+//     the objects left to the walk find what they would.
 //   - The walk goes through the objects in list order (no Resolve adds to
 //     or takes from the object list), showing each one's ID as before and,
-//     for one resolved ahead, reporting its held reports there; the others
-//     it resolves itself. The log, the counts and the status texts come out
-//     in the order of a walk that resolves every object.
+//     for one resolved ahead, giving its held uses and reporting its held
+//     reports there, each in the place it had among them; the others it
+//     resolves itself. The log, the counts and the status texts come out in
+//     the order of a walk that resolves every object.
 void DataHandler::ResolveObjects() {
     const unsigned threads = WorkThreadsFor(loadThreads_);
     const std::vector<VRK3Object*>* order = threads > 1 ? objects_->InOrder() : nullptr;
@@ -57,37 +87,60 @@ void DataHandler::ResolveObjects() {
         }
         return;
     }
-    PrepareListLookup(Scripts);
-    PrepareListLookup(Sounds);
+    for (RecordListKind kind : {Scripts, Sounds, Races, Classes, Factions})
+        PrepareListLookup(kind);
     const std::size_t count = order->size();
     const std::size_t ranges = WorkRangeCount(count);
+    // Where the first object stands whose Resolve may change what the
+    // look-ups find: it and the objects after it resolve in the walk.
+    std::vector<std::size_t> firstChangers(ranges, count);
+    ForEachNumberedRangeReportingInOrder(
+        count, threads, [&](std::size_t range, std::size_t begin, std::size_t end) {
+            std::uint32_t tag = 0;
+            for (std::size_t i = begin; i < end; ++i) {
+                const VRK3Object* object = (*order)[i];
+                if (object->GetTag() == tag && i != begin) continue;
+                tag = object->GetTag();
+                const RecordKind* kind = FindRecordKind(tag);
+                if (!kind || !(kind->resolvesApart || kind->resolveKeepsLookups)) {
+                    firstChangers[range] = i;
+                    return;
+                }
+            }
+        });
+    const std::size_t firstChanger =
+        ranges ? *std::min_element(firstChangers.begin(), firstChangers.end()) : count;
     std::vector<ResolvedAhead> ahead(count);
     std::vector<CapturedWarnings> reports(ranges);
     std::vector<UseCountTally> tallies(ranges);
+    std::vector<HeldOwnerUses> ownerUses(ranges);
     std::vector<std::size_t> rangeEnds(ranges, count);
     // The ranges' own captures hold every report, so the call's own replay has none.
     ForEachNumberedRangeReportingInOrder(
         count, threads, [&](std::size_t range, std::size_t begin, std::size_t end) {
             const WarningCapture capture(&reports[range]);
             const TallyUsesHere uses(&tallies[range]);
+            const OwnerUsesHere owed(&ownerUses[range]);
             rangeEnds[range] = end;
             // Objects of a kind come together in the list: the kind is found once for a run of them.
             std::uint32_t tag = 0;
-            bool apart = false;
+            const RecordKind* kind = nullptr;
             for (std::size_t i = begin; i < end; ++i) {
                 VRK3Object* object = (*order)[i];
                 if (object->GetTag() != tag || i == begin) {
                     tag = object->GetTag();
-                    const RecordKind* kind = FindRecordKind(tag);
-                    apart = kind && kind->resolvesApart;
+                    kind = FindRecordKind(tag);
+                    if (kind && !kind->resolvesApart) kind = nullptr;
                 }
                 ResolvedAhead& done = ahead[i];
                 done.id = object->GetID();
-                if (apart) {
+                if (kind && i < firstChanger &&
+                    !(kind->resolvesInWalk && kind->resolvesInWalk(object, this))) {
                     object->Resolve(this);
                     done.resolved = true;
                 }
                 done.reportsEnd = static_cast<std::uint32_t>(CapturedWarningCount());
+                done.ownerUsesEnd = static_cast<std::uint32_t>(ownerUses[range].Count());
             }
         });
     for (UseCountTally& tally : tallies)
@@ -97,16 +150,24 @@ void DataHandler::ResolveObjects() {
     BeginStepsAhead();
     std::size_t range = 0;
     std::size_t reported = 0; // of the range's held reports
+    std::size_t given = 0;    // of the range's held owner uses
     for (std::size_t i = 0; i < count; ++i) {
         while (i >= rangeEnds[range]) {
             ++range;
             reported = 0;
+            given = 0;
         }
         const ResolvedAhead& done = ahead[i];
         ShowStatusText(2, done.id);
         if (!done.resolved) {
             (*order)[i]->Resolve(this);
             continue;
+        }
+        const HeldOwnerUses& held = ownerUses[range];
+        for (; given < done.ownerUsesEnd; ++given) {
+            for (; reported < held.ReportsAt(given); ++reported)
+                ReportWarningText(reports[range].At(reported));
+            held.Give(given);
         }
         for (; reported < done.reportsEnd; ++reported)
             ReportWarningText(reports[range].At(reported));

@@ -58,6 +58,7 @@ class DataHandler;
 class ObjectIDMap;
 class VRK3File;
 class VRK3Form;
+class VRK3Object;
 struct PreparedRecord;
 
 // What handling a record taken ready in a run came to (RecordKind's
@@ -118,6 +119,15 @@ struct RecordKind {
     // several threads below, so that the store may resolve its records on the
     // load threads ahead of its walk of the objects (DataHandler::ResolveObjects).
     bool resolvesApart = false;
+    // For an object kind that does not resolve apart: whether its Resolve
+    // leaves what the store's look-ups find alone (the ID map, the record
+    // lists, the cells and the records' IDs and tags), as a kind that
+    // resolves apart must. The objects after one of a kind that does not
+    // say so resolve in the walk (DataHandler::ResolveObjects).
+    bool resolveKeepsLookups = false;
+    // For a kind that resolves apart: whether this record must resolve in
+    // the walk all the same (its Resolve would break those rules); null: none.
+    bool (*resolvesInWalk)(VRK3Object* object, DataHandler* handler) = nullptr;
 };
 
 // How the store handles the records of a tag (DataHandler::RouteOf).
@@ -169,12 +179,15 @@ const char* RecordLookupID(VRK3Form* record);
 // was (LookUpActorsAhead).
 // The objects of kinds that declare `resolvesApart` (those whose Resolve
 // only looks up scripts, sounds, body parts and an enchantment, and writes
-// its own fields, giving uses to the enchantment alone, through CountUse) are
-// resolved on the threads before the store walks its objects; the walk then
+// its own fields, giving uses to the enchantment alone, through CountUse;
+// and creatures and NPCs, whose spells' uses, which follow the actor's own,
+// are held for the walk, HeldOwnerUses; and leveled lists, whose uses are
+// held so too, since the actors' uses are read there) are resolved on the threads before
+// the store walks its objects; the walk then gives their held uses and
 // reports their warnings in their place (DataHandler::ResolveObjects).
 // The leveled lists' entries are each one hashed look-up, found in Resolve
 // itself.
-// The other objects' Resolve stays in order on the store's thread: an NPC's
-// or creature's spells count their owner's uses, which the leveled lists
-// before it give, and an NPC's travel destinations move markers between
-// cells.
+// The other objects' Resolve stays in order on the store's thread: an actor
+// with travel destinations (which move markers between cells), spells,
+// enchantments and potions, and every object after one of a
+// kind that does not declare `resolveKeepsLookups`.

@@ -28,3 +28,46 @@ void CountUse(VRK3Object* object) {
     else
         object->IncrementUseCount();
 }
+
+namespace {
+thread_local HeldOwnerUses* tOwnerUses = nullptr;
+} // namespace
+
+void HeldOwnerUses::Add(VRK3Form* owner, VRK3Object* object, std::size_t reportsAt) {
+    if (owner && object) entries_.push_back({owner, object, static_cast<std::uint32_t>(reportsAt), 0});
+}
+
+void HeldOwnerUses::AddReport(VRK3Form* owner, std::string_view text, std::size_t reportsAt) {
+    if (!owner) return;
+    entries_.push_back({owner, nullptr, static_cast<std::uint32_t>(reportsAt),
+                        static_cast<std::uint32_t>(reports_.Count())});
+    reports_.Add(text);
+}
+
+void HeldOwnerUses::AddUse(VRK3Object* object, std::size_t reportsAt) {
+    if (object) entries_.push_back({nullptr, object, static_cast<std::uint32_t>(reportsAt), 0});
+}
+
+void HeldOwnerUses::Give(std::size_t index) const {
+    const Entry& entry = entries_[index];
+    const std::int32_t uses = entry.owner ? entry.owner->GetUseCount() : 1;
+    if (uses <= 0) return;
+    if (!entry.object) {
+        ReportWarningText(reports_.At(entry.report));
+        return;
+    }
+    for (std::int32_t use = 0; use < uses; ++use)
+        entry.object->IncrementUseCount();
+}
+
+OwnerUsesHere::OwnerUsesHere(HeldOwnerUses* held) : previous_(tOwnerUses) {
+    tOwnerUses = held;
+}
+
+OwnerUsesHere::~OwnerUsesHere() {
+    tOwnerUses = previous_;
+}
+
+HeldOwnerUses* HeldOwnerUsesHere() {
+    return tOwnerUses;
+}

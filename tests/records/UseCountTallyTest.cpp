@@ -3,6 +3,8 @@
 #include "records/UseCountTally.h"
 
 #include "records/BoundObject.h"
+#include "records/Warnings.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,64 @@ TEST(UseCountTally, CountUseNotesInTheThreadsTallyWhileItLives) {
     EXPECT_EQ(a.GetUseCount(), 4);
     outer.Apply();
     EXPECT_EQ(a.GetUseCount(), 6);
+}
+
+// Held uses follow the owner's uses where they are given, not where they were
+// noted, and a held report is made only where the owner has uses then; a
+// single held use is one use whatever the owner has.
+TEST(HeldOwnerUses, GivesTheOwnersUsesAtTheTimeOfGiving) {
+    struct Case {
+        const char* name;
+        int ownerUsesWhenNoted;
+        int ownerUsesWhenGiven;
+        int spellUses;    // after giving the noted spell
+        bool reportGiven; // the noted report of a missing one
+    } const cases[] = {
+        {"none then or later", 0, 0, 0, false},
+        {"uses come after noting", 0, 3, 3, true},
+        {"uses noted, none left", 2, 0, 0, false},
+        {"as many as when given", 5, 2, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoundObject owner, spell, listed;
+        HeldOwnerUses held;
+        for (int use = 0; use < c.ownerUsesWhenNoted; ++use)
+            owner.IncrementUseCount();
+        {
+            const OwnerUsesHere here(&held);
+            EXPECT_EQ(HeldOwnerUsesHere(), &held);
+            held.Add(&owner, &spell, 0);
+            held.Add(nullptr, &spell, 0); // no owner: nothing to follow
+            held.Add(&owner, nullptr, 0); // nothing to count
+            held.AddReport(&owner, "Unable to find spell 'gone'.", 1);
+            held.AddReport(nullptr, "Nobody's.", 1);
+            held.AddUse(&listed, 1);
+            held.AddUse(nullptr, 1); // nothing to count
+        }
+        EXPECT_EQ(HeldOwnerUsesHere(), nullptr);
+        ASSERT_EQ(held.Count(), 3u);
+        EXPECT_EQ(held.ReportsAt(0), 0u);
+        EXPECT_EQ(held.ReportsAt(1), 1u);
+        EXPECT_EQ(held.ReportsAt(2), 1u);
+        while (owner.GetUseCount() > c.ownerUsesWhenGiven)
+            owner.DecrementUseCount();
+        while (owner.GetUseCount() < c.ownerUsesWhenGiven)
+            owner.IncrementUseCount();
+        EXPECT_EQ(spell.GetUseCount(), 0); // nothing given while noting
+        EXPECT_EQ(listed.GetUseCount(), 0);
+        const test::TempDir dir(test::TempDir::MakeCurrent);
+        const bool quiet = WarningsQuiet;
+        WarningsQuiet = true;
+        held.Give(0);
+        held.Give(1);
+        held.Give(2);
+        WarningsQuiet = quiet;
+        EXPECT_EQ(listed.GetUseCount(), 1);
+        EXPECT_EQ(spell.GetUseCount(), c.spellUses);
+        EXPECT_EQ(owner.GetUseCount(), c.ownerUsesWhenGiven);
+        EXPECT_EQ(dir.Read("Warnings.txt"), c.reportGiven ? "Unable to find spell 'gone'.\r\n" : "");
+    }
 }
 
 } // namespace

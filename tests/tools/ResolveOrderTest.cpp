@@ -201,6 +201,46 @@ bool StartPluginOfMaster(VRK3File& file) {
     return true;
 }
 
+// A creature and an NPC with travel destinations, which move markers between
+// cells as they resolve, among actors that have none: the NPC's by a cell the
+// plug-in has or has not yet, or by none; the creature's by the grid of an
+// exterior of the master. Both name a missing spell beside one there is, and
+// by turns a leveled list before or after them gives them a use.
+void WriteTravellers(VRK3File& file, std::uint32_t n) {
+    const auto travel = [&](float x, float y) {
+        const float place[6] = {x, y, 0, 0, 0, 0};
+        file.WriteChunk(MakeTag("DODT"), place, sizeof place);
+    };
+    const auto spells = [&] {
+        for (const std::string& spell : {Numbered("gone_spell", n + 1), std::string("large_spell_0000004")}) {
+            char bytes[32] = {};
+            std::memcpy(bytes, spell.data(), std::min<std::size_t>(spell.size(), sizeof bytes));
+            file.WriteChunk(MakeTag("NPCS"), bytes, sizeof bytes);
+        }
+    };
+    const auto writeList = [&] {
+        VRK3ObjectLEVC list;
+        NamedStandIns named;
+        list.SetID(Numbered("travel_list", n).c_str());
+        for (const char* stem : {"traveller_npc", "traveller_creature"})
+            list.GetList().Append(named.Make<VRK3ObjectCREA>(Numbered(stem, n)), 3);
+        list.Save(&file);
+    };
+    if (n % 50 == 0) writeList();
+    file.BeginForm(MakeTag("NPC_"), 0);
+    Text(file, "NAME", Numbered("traveller_npc", n));
+    spells();
+    travel(10, 20);
+    if (n % 75 != 0) Text(file, "DNAM", Numbered("Broken Cell", n % 100 == 0 ? n : n + 10));
+    file.CloseForm();
+    file.BeginForm(MakeTag("CREA"), 0);
+    Text(file, "NAME", Numbered("traveller_creature", n));
+    spells();
+    travel(-99 * 8192.0f + 40 + static_cast<float>(n), -100 * 8192.0f + 40);
+    file.CloseForm();
+    if (n % 50 != 0) writeList();
+}
+
 // Chests, creatures and NPCs (more than a few hundred of each, so the work is
 // split), leveled lists and topics, all naming what is missing.
 bool WriteBrokenPlugin(std::uint32_t count) {
@@ -254,6 +294,7 @@ bool WriteBrokenPlugin(std::uint32_t count) {
         }
         WriteTopic(file, n);
         if (n % 10 == 0) WriteCell(file, n);
+        if (n % 25 == 0) WriteTravellers(file, n);
     }
     file.WriteRecordCount();
     return file.Close() && file.GetStatus() == VRK3File::StatusOk;
@@ -538,6 +579,8 @@ TEST_F(ResolveOrder, ResolvingOnThreadsReportsAndLinksAsResolvingInOrder) {
              "Unable to locate soul trapped creature 'gone_soul_00690'.",
              "Trap spell 'large_misc_0000004' is invalid trap.\nObject '",
              "' in cell 'Broken Cell_00690'.",
+             "Travel destination of 'traveller_npc_00025' has no cell; it is removed.",
+             "Unable to find spell 'gone_spell_00676'.",
          })
         EXPECT_NE(sequential.warnings.find(report), std::string::npos) << report;
 
