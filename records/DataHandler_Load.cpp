@@ -605,9 +605,13 @@ bool DataHandler::StoreLoadedObject(VRK3Object* object, VRK3File* file, const Ob
     }
     ShowStatusText(2, id);
     const ObjectIDMap::IDKey idKey = key ? *key : ObjectIDMap::KeyOf(id);
-    VRK3Object* existing = objectIDMap_->Find(id, idKey);
+    ObjectIDMap::Place place;
+    VRK3Object* existing = objectIDMap_->Find(id, idKey, place);
     if (!existing) {
-        StoreObject(object, idKey);
+        // Nothing between the look-up and the store changes the map: the ID
+        // goes where the look-up found it absent.
+        AppendObject(object);
+        objectIDMap_->SetAbsent(id, idKey, place, object);
         return true;
     }
     if (KindOf(existing->GetTag()) == KindOf(object->GetTag()))

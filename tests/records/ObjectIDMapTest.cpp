@@ -184,6 +184,78 @@ TEST(ObjectIDMap, NullIDsAndAZeroBucketCountAreHarmless) {
     EXPECT_EQ(map.Find(""), Record(2));
 }
 
+// A Set of an ID that a Find just found absent goes where that Find left off
+// unless the map changed in between, whatever the change was: every ID held
+// stays found with its record, and the one set after them is found once.
+TEST(ObjectIDMap, ASetOfAnIDFoundAbsentHoldsWhateverChangedSinceTheFind) {
+    struct Case {
+        const char* name;
+        // Done to the map between the Find and the Set (it holds "held_0" to "held_5").
+        void (*between)(ObjectIDMap& map);
+        std::uint32_t count; // entries afterwards
+    };
+    const Case cases[] = {
+        {"nothing", [](ObjectIDMap&) {}, 7},
+        // In a map this small the new IDs share buckets with the one looked up.
+        {"other IDs set",
+         [](ObjectIDMap& map) {
+             for (int i = 0; i < 3; ++i)
+                 map.Set(("other_" + std::to_string(i)).c_str(), Record(20 + i));
+         },
+         10},
+        {"the ID itself set in other case", [](ObjectIDMap& map) { map.Set("NEW_ID", Record(30)); }, 7},
+        {"an ID held removed", [](ObjectIDMap& map) { map.Remove("held_2"); }, 6},
+        {"the buckets grown", [](ObjectIDMap& map) { map.Reserve(5000); }, 7},
+        {"an ID held renamed", [](ObjectIDMap& map) { map.Rename("held_4", "renamed"); }, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectIDMap map(8);
+        for (int i = 0; i < 6; ++i)
+            map.Set(("held_" + std::to_string(i)).c_str(), Record(i));
+        const ObjectIDMap::IDKey key = ObjectIDMap::KeyOf("new_id");
+        ObjectIDMap::Place place;
+        ASSERT_EQ(map.Find("new_id", key, place), nullptr);
+        c.between(map);
+        map.SetAbsent("new_id", key, place, Record(10));
+        EXPECT_EQ(map.Find("New_Id"), Record(10));
+        EXPECT_STREQ(map.StoredID("new_id"), "new_id");
+        EXPECT_EQ(map.Count(), c.count);
+        for (int i = 0; i < 6; ++i) {
+            const std::string held = "held_" + std::to_string(i);
+            VRK3Object* expected = (i == 2 && c.count == 6) || (i == 4 && c.count == 8) ? nullptr : Record(i);
+            EXPECT_EQ(map.Find(held.c_str()), expected) << held;
+        }
+        if (c.count == 10) {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(map.Find(("other_" + std::to_string(i)).c_str()), Record(20 + i)) << i;
+        }
+    }
+    // The entry of an ID renamed away is held but maps to nothing: found
+    // absent, it is set again in its place, not added twice; a Place of a
+    // Find that found the ID sets it as Set does.
+    ObjectIDMap map(8);
+    map.Set("gone", Record(1));
+    map.Rename("gone", "moved");
+    const ObjectIDMap::IDKey key = ObjectIDMap::KeyOf("gone");
+    ObjectIDMap::Place place;
+    ASSERT_EQ(map.Find("gone", key, place), nullptr);
+    map.SetAbsent("GONE", key, place, Record(2));
+    EXPECT_EQ(map.Find("gone"), Record(2));
+    EXPECT_STREQ(map.StoredID("gone"), "GONE");
+    EXPECT_EQ(map.Count(), 2u);
+    // Filled up to the point of growing: the Set grows the buckets and still finds every ID.
+    ObjectIDMap full(16);
+    for (int i = 0; i < 8; ++i)
+        full.Set(("n" + std::to_string(i)).c_str(), Record(i));
+    const ObjectIDMap::IDKey more = ObjectIDMap::KeyOf("n8");
+    ASSERT_EQ(full.Find("n8", more, place), nullptr);
+    full.SetAbsent("n8", more, place, Record(8));
+    EXPECT_GT(full.BucketCount(), 16u);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(full.Find(("N" + std::to_string(i)).c_str()), Record(i)) << i;
+}
+
 // A long mixed run of sets, removals, renames and finds of numbered IDs
 // (alike but for a digit or two, so many share hash bits and runs of
 // buckets), checked against a plain map of the lower-cased IDs after each step.
