@@ -372,8 +372,6 @@ private:
                           PreparedRecord& prepared);
     // An object loaded: stored, merged into the one of its ID or renamed.
     bool StoreLoadedObject(VRK3Object* object, VRK3File* file, const ObjectIDMap::IDKey* key);
-    // StoreObject's part of the lists.
-    void AppendObject(VRK3Object* object);
     // Handles the records after the one just handled that the reader gives
     // as a run (ParallelRecordReader::PeekNext); the count handled.
     struct ShownPercent;

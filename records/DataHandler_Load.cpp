@@ -632,13 +632,9 @@ bool DataHandler::StoreLoadedObject(VRK3Object* object, VRK3File* file, const Ob
     }
     ShowStatusText(2, id);
     const ObjectIDMap::IDKey idKey = key ? *key : ObjectIDMap::KeyOf(id);
-    ObjectIDMap::Place place;
-    VRK3Object* existing = objectIDMap_->Find(id, idKey, place);
+    VRK3Object* existing = objectIDMap_->Find(id, idKey);
     if (!existing) {
-        // Nothing between the look-up and the store changes the map: the ID
-        // goes where the look-up found it absent.
-        AppendObject(object);
-        objectIDMap_->SetAbsent(id, idKey, place, object);
+        StoreObject(object, idKey);
         return true;
     }
     if (KindOf(existing->GetTag()) == KindOf(object->GetTag()))

@@ -273,32 +273,13 @@ void ObjectIDMap::SetAt(const Key& key, VRK3Object* record) {
         std::memmove(TextOf(e), id, key.length);
         return;
     }
-    AddAt(key, b, record);
-}
-
-void ObjectIDMap::AddAt(const Key& key, std::size_t b, VRK3Object* record) {
     if ((std::size_t(count_) + 1) * 2 > bucketCount_) {
         Rehash(bucketCount_ * 2);
         b = FindBucket(key);
     }
-    // Widening the places rewrites the hash bits of full buckets only: the
-    // empty bucket stays empty, and stays where the key goes.
     const std::uint32_t place = AddEntry(key, record); // may widen the places first
     buckets_[b] = TagOf(key.hash) | (place + 1);
     ++count_;
-}
-
-void ObjectIDMap::SetAbsent(const char* id, IDKey key, const Place& place, VRK3Object* record) {
-    if (!id) return;
-    if (place.changes != changes_ || place.bucketCount != bucketCount_) {
-        Set(id, key, record);
-        return;
-    }
-    // Unchanged since the Find (no entry added, removed or placed again):
-    // the bucket it stopped at is still the empty one that ends the key's
-    // run, and no entry of the ID has come since.
-    ++changes_;
-    AddAt(Key(id, key), place.bucket, record);
 }
 
 void ObjectIDMap::Remove(const char* id) {
@@ -332,19 +313,6 @@ VRK3Object* ObjectIDMap::Find(const char* id, IDKey key) const {
     if (!id) return nullptr;
     const std::uint32_t value = buckets_[FindBucket(Key(id, key))];
     return value == 0 ? nullptr : EntryOf(value)->record;
-}
-
-VRK3Object* ObjectIDMap::Find(const char* id, IDKey key, Place& place) const {
-    if (!id) return nullptr;
-    const std::size_t b = FindBucket(Key(id, key));
-    const std::uint32_t value = buckets_[b];
-    if (value != 0) {
-        // Held, if only by a renamed entry: a SetAbsent after this sets it as Set does.
-        place = Place();
-        return EntryOf(value)->record;
-    }
-    place = {b, bucketCount_, changes_};
-    return nullptr;
 }
 
 void ObjectIDMap::Prefetch(IDKey key) const {

@@ -47,19 +47,6 @@ public:
     // Set and Find with the ID's key made ahead (KeyOf(id)): the same results.
     void Set(const char* id, IDKey key, VRK3Object* record);
     VRK3Object* Find(const char* id, IDKey key) const;
-    // Where a Find left off: for an absent ID, the bucket it would take, as
-    // long as the map has neither changed nor grown its buckets since.
-    struct Place {
-        std::size_t bucket = 0;
-        std::size_t bucketCount = 0; // none: the Find found the ID
-        std::uint64_t changes = 0;
-    };
-    // Find, noting in `place` where the ID would go when it is absent.
-    VRK3Object* Find(const char* id, IDKey key, Place& place) const;
-    // Set of an ID that the Find which gave `place` did not find: where the
-    // map has not changed since, the ID goes into that bucket without a
-    // second search; otherwise it is Set as any other.
-    void SetAbsent(const char* id, IDKey key, const Place& place, VRK3Object* record);
     // Asks the processor to bring the bucket where a look-up of this key
     // starts into its caches, so that the look-up a little later need not
     // wait for memory; PrefetchEntry, a step later (once the bucket is
@@ -123,8 +110,6 @@ private:
     // run holds no entry with its hash bits.
     Entry* FirstCandidate(IDKey key) const;
     void SetAt(const Key& key, VRK3Object* record);
-    // Adds the entry of an absent key whose empty bucket is `b`.
-    void AddAt(const Key& key, std::size_t b, VRK3Object* record);
     void PlaceBucket(std::uint32_t hash, std::uint32_t value);
     void RemoveBucket(std::size_t bucket);
     // Places every entry again in this many buckets (a power of two).
