@@ -55,27 +55,8 @@ VRK3Object* ObjectList::InsertAfter(VRK3Object* after, VRK3Object* object) {
     return object;
 }
 
-// InsertAfter(last_, object) without what never holds of the last object:
-// that it is the object, or of another list (Remove and InsertAfter keep
-// last_ to an object of this list), which would mean reading it.
 VRK3Object* ObjectList::Append(VRK3Object* object) {
-    if (!object) return object;
-    if (ObjectList* previous = object->GetOwnerList()) {
-        if (previous == this && object == last_) return object;
-        previous->Remove(object);
-    }
-    VRK3Object* after = last_;
-    if (orderKept_) order_.push_back(object);
-    object->SetPrev(after);
-    object->SetNext(nullptr);
-    if (after)
-        after->SetNext(object);
-    else
-        first_ = object;
-    last_ = object;
-    object->SetOwnerList(this);
-    ++count_;
-    return object;
+    return InsertAfter(last_, object);
 }
 
 void ObjectList::Remove(VRK3Object* object) {
