@@ -27,7 +27,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 using namespace win;
@@ -423,31 +422,6 @@ void DataHandler::CountRecordDone(VRK3File* file, ShownPercent& shown) {
     ShowProgress(progressDone_, progressTotal_);
 }
 
-namespace {
-
-// dynamic_cast<VRK3Object*> for the records of a run, which mostly come one
-// class after another: a record of the very class of the last one cast is
-// cast as that one was (the same class, the same answer), which needs only
-// the class's type_info, not a walk of its bases.
-class ObjectCast {
-public:
-    VRK3Object* Of(VRK3Form* form) {
-        if (!form) return nullptr;
-        const std::type_info* type = &typeid(*form);
-        if (type == lastType_) return lastWasObject_ ? static_cast<VRK3Object*>(form) : nullptr;
-        VRK3Object* object = dynamic_cast<VRK3Object*>(form);
-        lastType_ = type;
-        lastWasObject_ = object != nullptr;
-        return object;
-    }
-
-private:
-    const std::type_info* lastType_ = nullptr;
-    bool lastWasObject_ = false;
-};
-
-} // namespace
-
 // The records after the one just handled that were made ahead for the same
 // route and loaded with nothing to report, handled one after another with
 // the steps their route takes for a record taken ready, as ConstructObject
@@ -464,7 +438,6 @@ std::size_t DataHandler::ConstructRun(VRK3File* file, bool firstFile, RecordRout
     PreparedRecord prepared;
     std::uint32_t offset = 0;
     std::uint32_t tag = 0;
-    ObjectCast objects;
     while (reader_->PeekNext(last, route, prepared, offset, tag)) {
         // Of the route: a registered kind, found again only where the tag changes.
         if (tag != kindTag) {
@@ -473,7 +446,7 @@ std::size_t DataHandler::ConstructRun(VRK3File* file, bool firstFile, RecordRout
         }
         ReadyStep step = ReadyStep::Declined;
         if (route == RecordRoute::Object) {
-            if (auto* object = objects.Of(prepared.form)) {
+            if (auto* object = dynamic_cast<VRK3Object*>(prepared.form)) {
                 reader_->TakePeeked();
                 step = StoreReadyObject(file, *kind, object, prepared) ? ReadyStep::Done : ReadyStep::Failed;
             }
