@@ -446,7 +446,8 @@ std::size_t DataHandler::ConstructRun(VRK3File* file, bool firstFile, RecordRout
         }
         ReadyStep step = ReadyStep::Declined;
         if (route == RecordRoute::Object) {
-            if (auto* object = dynamic_cast<VRK3Object*>(prepared.form)) {
+            // Cast on the loading thread (PreparedRecord::object).
+            if (VRK3Object* object = prepared.object) {
                 reader_->TakePeeked();
                 step = StoreReadyObject(file, *kind, object, prepared) ? ReadyStep::Done : ReadyStep::Failed;
             }
@@ -562,7 +563,7 @@ bool DataHandler::ConstructObjectRecord(VRK3File* file, bool firstFile, const Re
     PreparedRecord prepared;
     const bool ready = TakePreparedRecord(file, RecordRoute::Object, prepared);
     VRK3Form* made = ready ? prepared.form : kind.make();
-    auto* object = dynamic_cast<VRK3Object*>(made);
+    auto* object = ready ? prepared.object : dynamic_cast<VRK3Object*>(made);
     if (!object) {
         // Not an object: nothing of a Load made ahead (its warnings neither) counts.
         delete made;

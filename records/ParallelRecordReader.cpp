@@ -274,12 +274,16 @@ void ParallelRecordReader::LoadBatch(Block& block, Batch& batch, RecordArena::Sl
             // changes the map, and handles none after it until the batch is done.
             if (plan.findAhead && ids_ && reached_.load(std::memory_order_acquire) >= task.findAfter)
                 plan.findAhead(form, *ids_, *file_);
+            // The cast is made here, off the store's thread, where the
+            // record's type is at hand; GiveMade hands on its result.
             if (plan.route == RecordRoute::Object)
-                if (auto* object = dynamic_cast<VRK3Object*>(form); object && object->GetID()) {
-                    const char* id = object->GetID();
-                    record.touched[0] = id;
-                    record.idKey = ObjectIDMap::KeyOf(id);
-                    record.hasIDKey = true;
+                if (auto* object = dynamic_cast<VRK3Object*>(form)) {
+                    record.isObject = true;
+                    if (const char* id = object->GetID()) {
+                        record.touched[0] = id;
+                        record.idKey = ObjectIDMap::KeyOf(id);
+                        record.hasIDKey = true;
+                    }
                 }
         }
         record.warningCount = warnings() - record.firstWarning;
@@ -435,6 +439,8 @@ bool ParallelRecordReader::Take(std::uint32_t offset, std::uint32_t tag, RecordR
 void ParallelRecordReader::GiveMade(const Block& block, const Task& task, const Made& made,
                                     PreparedRecord& record) {
     record.form = made.form;
+    // The form is the object the worker's dynamic_cast found: its type never changes.
+    record.object = made.isObject ? static_cast<VRK3Object*>(made.form) : nullptr;
     record.loaded = made.loaded;
     record.wasFromMaster = made.wasFromMaster;
     record.warnings = &block.batches[task.batch].warnings;

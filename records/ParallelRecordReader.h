@@ -27,10 +27,14 @@
 class DataStream;
 class VRK3File;
 class VRK3Form;
+class VRK3Object;
 
 // A record made and loaded ahead.
 struct PreparedRecord {
-    VRK3Form* form = nullptr;   // owned by whoever holds it
+    VRK3Form* form = nullptr; // owned by whoever holds it
+    // For the Object route: the form as an object, found on the loading
+    // thread (null where it is none), so that the store need not cast it.
+    VRK3Object* object = nullptr;
     bool loaded = false;        // what its Load gave
     bool wasFromMaster = false; // its from-master flag before the Load
     // What was reported, in order: `warningCount` reports from `firstWarning`
@@ -173,6 +177,7 @@ private:
         bool loaded = false;
         bool wasFromMaster = false;
         bool hasIDKey = false;
+        bool isObject = false; // the form is an object (the Object route only)
     };
     struct Batch {
         std::uint32_t first = 0;
@@ -234,10 +239,13 @@ private:
     // The reader's thread's (the tasks point into it; it only grows).
     std::deque<TagPlan> plans_;
     std::unordered_map<std::uint32_t, const TagPlan*> planOfTag_;
-    // The record the loader handles: every record before it is done.
-    std::atomic<std::uint64_t> reached_{0};
+    // The record the loader handles: every record before it is done. The
+    // loader writes it for every record it takes: on a line of its own, so
+    // that those writes do not take from the other threads the lines they
+    // read or lock at the same time (the reader's plans, the mutex).
+    alignas(64) std::atomic<std::uint64_t> reached_{0};
 
-    std::mutex mutex_;
+    alignas(64) std::mutex mutex_;
     // One for each kind of waiter, so that a change wakes only those that
     // wait for it: the loader, which frees a place for the reader at every
     // block, would otherwise wake every worker each time and wait while the

@@ -525,6 +525,99 @@ TEST_F(ParallelLoad, EndsEachRecordMadeAheadThatTheLoaderDoesNotTake) {
     }
 }
 
+// The object the store is given with a record made ahead is the record
+// itself as an object, for the Object route and only there: a record of that
+// route that is no object, or an object made for another route, comes
+// without, by Take and PeekNext alike.
+TEST_F(ParallelLoad, GivesTheFormAsAnObjectOnlyForAnObjectMadeForTheObjectRoute) {
+    std::vector<Rec> master;
+    for (int i = 0; i < 300; ++i) {
+        const char* tags[] = {"STAT", "RACE", "MISC"};
+        // Runs of each tag, for PeekNext, broken where the tag changes.
+        master.push_back(Object(tags[i / 7 % 3], "rec" + Pad(i), "d"));
+    }
+    WriteDataFile("Base.qvm", true, {}, master);
+    struct Case {
+        const char* tag;
+        RecordRoute route;
+        VRK3Form* (*make)();
+        bool object; // the record comes with its object
+    };
+    const Case cases[] = {
+        {"STAT", RecordRoute::Object, &MakeTestObject, true},
+        {"RACE", RecordRoute::Object, &MakeTestRace, false},
+        {"MISC", RecordRoute::Construct, &MakeTestObject, false},
+    };
+    const auto caseOf = [&cases](std::uint32_t tag) -> const Case* {
+        for (const Case& c : cases)
+            if (Tag4(c.tag) == tag) return &c;
+        return nullptr;
+    };
+    VRK3File file("Data Files\\", "Base.qvm");
+    ASSERT_TRUE(file.Open(0, false));
+    std::vector<std::unique_ptr<VRK3Form>> taken;
+    int peeked = 0;
+    {
+        ParallelRecordReader reader(&file, 3, nullptr, [&caseOf](std::uint32_t tag) {
+            ParallelRecordReader::Plan plan;
+            if (const Case* c = caseOf(tag)) {
+                plan.route = c->route;
+                plan.make = c->make;
+            }
+            return plan;
+        });
+        const auto check = [&](const Case& c, const PreparedRecord& record) {
+            SCOPED_TRACE(c.tag);
+            ASSERT_NE(record.form, nullptr);
+            taken.emplace_back(record.form);
+            EXPECT_EQ(record.object, c.object ? dynamic_cast<VRK3Object*>(record.form) : nullptr);
+            if (c.object) {
+                EXPECT_NE(record.object, nullptr);
+            }
+        };
+        do {
+            reader.Reach(file.GetFormOffset());
+            const Case* c = caseOf(file.GetFormTag());
+            if (!c) continue;
+            PreparedRecord record;
+            ASSERT_TRUE(reader.Take(file.GetFormOffset(), file.GetFormTag(), c->route, record));
+            check(*c, record);
+            std::uint32_t last = file.GetFormOffset(), offset = 0, tag = 0;
+            while (reader.PeekNext(last, c->route, record, offset, tag)) {
+                reader.TakePeeked();
+                check(*caseOf(tag), record);
+                last = offset;
+                ++peeked;
+            }
+            file.SetOffset(last);
+        } while (file.NextForm(true));
+    }
+    file.Close();
+    EXPECT_EQ(taken.size(), master.size());
+    EXPECT_GT(peeked, 0);
+}
+
+// A kind of an object's tag whose records are no objects is kept as read,
+// each of its records alike, whether made ahead (alone or in a run of its
+// kind) or in turn.
+TEST_F(ParallelLoad, KeepsAsReadTheRecordsOfAnObjectTagThatMakeNoObjects) {
+    RecordKind notAnObject{MixedKinds::MakeTag4("STAT"), &MakeTestRace};
+    notAnObject.loadsInParallel = true;
+    RegisterRecordKind(notAnObject);
+    WriteFiles(400);
+    std::size_t unread = 0;
+    const StoreDump sequential = Load(1, [&unread](DataHandler& handler) {
+        EXPECT_EQ(handler.FindObject("stat00000"), nullptr);
+        unread = handler.GetUnreadRecords().size();
+    });
+    // Those of the master (a tenth of 400, and its redefinitions) and the plug-in's.
+    EXPECT_GT(unread, 80u);
+    for (std::uint32_t threads : {2u, 5u}) {
+        SCOPED_TRACE(threads);
+        EXPECT_SAME_STORE(sequential, Load(threads));
+    }
+}
+
 // Scripts and globals as list kinds, looked up by their IDs (races, by their
 // record IDs, come with MixedKinds).
 class ListKinds {
