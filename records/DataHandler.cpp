@@ -266,8 +266,18 @@ bool DataHandler::LoadForm(VRK3Form* form, VRK3File* file) {
     return loaded;
 }
 
+// What SetSourceFile's look at the state would find: with the store's own
+// query in force that is the current handler's flag, read here without the
+// two calls (one through a pointer) of asking, which a load makes for every
+// record; any other query is asked.
+bool DataHandler::KeepsSourceFiles() {
+    if (GetDataHandlerStateQuery() == &QueryCurrentHandler)
+        return currentHandler && currentHandler->IsKeepingSourceFiles();
+    return GetDataHandlerState().keepSourceFiles;
+}
+
 void DataHandler::FinishLoadForm(VRK3Form* form, VRK3File* file, bool wasFromMaster) {
-    form->SetSourceFile(file);
+    form->SetSourceFile(file, KeepsSourceFiles());
     form->SetFromMaster(wasFromMaster || (file && file->IsMaster()));
     if (file && file->IsActive()) form->SetModified(true);
 }

@@ -372,6 +372,8 @@ private:
     // With the tag's kind found already (null: none registered).
     RecordRoute RouteOf(std::uint32_t tag, const RecordKind* kind);
     static void FinishLoadForm(VRK3Form* form, VRK3File* file, bool wasFromMaster);
+    // What GetDataHandlerState() says of keeping source files, asked as SetSourceFile asks it.
+    static bool KeepsSourceFiles();
     // A kept LAND or PGRD belongs to the file's current cell: it is written
     // with that cell.
     void KeepUnread(UnreadRecordPtr record, VRK3File* file);

@@ -506,7 +506,8 @@ void DataHandler::ReplayPreparedWarnings(PreparedRecord& prepared, std::size_t n
 
 bool DataHandler::LoadOrFinish(VRK3Form* form, VRK3File* file, PreparedRecord* prepared) {
     if (!prepared) return LoadForm(form, file);
-    ReplayPreparedWarnings(*prepared, prepared->warningCount);
+    // Most records taken ready reported nothing: no call to replay none.
+    if (prepared->warningCount) ReplayPreparedWarnings(*prepared, prepared->warningCount);
     FinishLoadForm(form, file, prepared->wasFromMaster);
     return prepared->loaded;
 }

@@ -52,3 +52,7 @@ DataHandlerStateQuery SetDataHandlerStateQuery(DataHandlerStateQuery query) {
 DataHandlerState GetDataHandlerState() {
     return stateQuery();
 }
+
+DataHandlerStateQuery GetDataHandlerStateQuery() {
+    return stateQuery;
+}

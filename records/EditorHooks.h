@@ -28,3 +28,5 @@ struct DataHandlerState {
 using DataHandlerStateQuery = DataHandlerState (*)();
 DataHandlerStateQuery SetDataHandlerStateQuery(DataHandlerStateQuery query);
 DataHandlerState GetDataHandlerState();
+// The query GetDataHandlerState asks now (the default one without a query set).
+DataHandlerStateQuery GetDataHandlerStateQuery();

@@ -51,6 +51,11 @@ public:
     VRK3File* GetSourceFile() const { return sourceFile_; }
     // Ignored while the data handler keeps source files fixed (autosave).
     void SetSourceFile(VRK3File* file);
+    // SetSourceFile for a caller that has asked the data handler's state
+    // itself: `keep` is what that state says of keeping source files.
+    void SetSourceFile(VRK3File* file, bool keep) {
+        if (!keep) sourceFile_ = file;
+    }
 
     bool IsFromMaster() const { return HasFlag(FlagFromMaster); }
     bool IsModified() const { return HasFlag(FlagModified); }

@@ -5,6 +5,7 @@
 #include "records/EditorHooks.h"
 #include "records/ObjectTypes.h"
 #include "records/Utilities.h"
+#include "records/VRK3File.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,44 @@ TEST(DataHandler, LoadingKeepsTheDocumentStateAlone) {
     object.SetModified(true);
     EXPECT_TRUE(IsDocumentModified());
     SetModified(false);
+}
+
+// A record loaded takes the file it came from, but not while the source
+// files are kept fixed: as the state query in force says, the store's own
+// (the handler's flag) or one set over it.
+TEST(DataHandler, ARecordLoadedTakesItsFileUnlessSourceFilesAreKept) {
+    struct Loaded : VRK3Form {
+        bool Load(VRK3File*) override { return true; }
+    };
+    enum class Query { Store, Keeps, DoesNotKeep };
+    struct Case {
+        bool handlerKeeps;
+        Query query;
+        bool taken;
+    };
+    const Case cases[] = {
+        {false, Query::Store, true},
+        {true, Query::Store, false},
+        {false, Query::Keeps, false},
+        {true, Query::DoesNotKeep, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.handlerKeeps << " " << static_cast<int>(c.query));
+        DataHandler handler;
+        handler.SetKeepSourceFiles(c.handlerKeeps);
+        DataHandlerStateQuery previous = nullptr;
+        if (c.query == Query::Keeps)
+            previous = SetDataHandlerStateQuery([] { return DataHandlerState{false, true}; });
+        if (c.query == Query::DoesNotKeep)
+            previous = SetDataHandlerStateQuery([] { return DataHandlerState{false, false}; });
+        VRK3File before("", "Before.qvp");
+        VRK3File file("", "Loaded.qvp");
+        Loaded record;
+        record.SetSourceFile(&before, false);
+        EXPECT_TRUE(DataHandler::LoadForm(&record, &file));
+        EXPECT_EQ(record.GetSourceFile(), c.taken ? &file : &before);
+        if (c.query != Query::Store) SetDataHandlerStateQuery(previous);
+    }
 }
 
 TEST(DataHandler, SharesOneNamedCollisionWireframe) {

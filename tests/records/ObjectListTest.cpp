@@ -145,6 +145,53 @@ TEST(ObjectList, KeepsItsOrderInAnArrayOnlyWhileObjectsAreAppended) {
     EXPECT_EQ(list.InOrder(), nullptr);
 }
 
+// An append puts the object last from wherever it was, and leaves the last
+// object where it is; the kept order goes on only where nothing else moved.
+TEST(ObjectList, AppendingPutsTheObjectLastFromWhereverItWas) {
+    struct Case {
+        const char* name;
+        int held;  // objects in the list first
+        int which; // the one appended: its place in the list, -1 a new one, -2 one of another list
+        std::vector<int> order; // afterwards: places of the list's first objects, 9 the appended one
+        bool orderKept;
+    };
+    const Case cases[] = {
+        {"a new one into an empty list", 0, -1, {9}, true},
+        {"a new one", 3, -1, {0, 1, 2, 9}, true},
+        {"one of another list", 2, -2, {0, 1, 9}, true},
+        {"the last again", 3, 2, {0, 1, 2}, true},
+        {"the only one again", 1, 0, {0}, true},
+        {"the first", 3, 0, {1, 2, 0}, false},
+        {"one in the middle", 3, 1, {0, 2, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectList list, other;
+        list.KeepOrder(true);
+        std::vector<VRK3Object*> held;
+        for (int i = 0; i < c.held; ++i)
+            held.push_back(list.Append(new VRK3Object));
+        VRK3Object* object = c.which >= 0 ? held[c.which] : new VRK3Object;
+        if (c.which == -2) other.Append(object);
+        EXPECT_EQ(list.Append(object), object);
+        std::vector<VRK3Object*> expected;
+        for (int place : c.order)
+            expected.push_back(place == 9 ? object : held[place]);
+        EXPECT_EQ(Walk(list), expected);
+        EXPECT_EQ(object->GetOwnerList(), &list);
+        EXPECT_EQ(list.Last(), object);
+        EXPECT_EQ(ObjectList::Next(object), nullptr);
+        EXPECT_EQ(other.GetCount(), 0u);
+        EXPECT_EQ(other.First(), nullptr);
+        if (c.orderKept) {
+            ASSERT_NE(list.InOrder(), nullptr);
+            EXPECT_EQ(*list.InOrder(), expected);
+        } else {
+            EXPECT_EQ(list.InOrder(), nullptr);
+        }
+    }
+}
+
 // Room made ahead in the kept order takes the appends that follow without
 // moving the array, which stays the walk's order; a list keeping no order
 // has none to make room in.

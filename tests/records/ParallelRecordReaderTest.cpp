@@ -307,6 +307,49 @@ TEST_F(ParallelLoad, TakesRunsOfOneKindOnlyWhereTheyGiveWhatTheOrdinaryWayGives)
     }
 }
 
+// A record that is not an object, made for an object's tag.
+class NotAnObject : public VRK3Form {
+public:
+    bool Load(VRK3File*) override { return true; }
+};
+
+// Runs of objects of several classes one after another, among them records
+// of an object's tag made as something that is not an object: each is taken
+// for what its own class is (the objects stored, the others kept as read), as
+// the ordinary way takes it, whichever class came before it in the run.
+TEST_F(ParallelLoad, TakesEachRecordOfARunForWhatItsOwnClassIs) {
+    RecordKind misc{MakeTag("MISC"), [] { return static_cast<VRK3Form*>(new TestObject()); }};
+    misc.loadsInParallel = true;
+    RegisterRecordKind(misc);
+    RecordKind activator{MakeTag("ACTI"), [] { return static_cast<VRK3Form*>(new NotAnObject()); }};
+    activator.loadsInParallel = true;
+    RegisterRecordKind(activator);
+    std::vector<Rec> master;
+    for (int i = 0; i < 400; ++i) {
+        const std::string n = Pad(i);
+        const int stretch = (i / 7) % 4; // stretches of one tag and single records between them
+        const char* tag = stretch == 0 ? "STAT" : stretch == 1 ? "MISC" : stretch == 2 ? "ACTI" : nullptr;
+        if (!tag) tag = i % 3 == 0 ? "STAT" : i % 3 == 1 ? "ACTI" : "MISC";
+        master.push_back(Object(tag, std::string(tag) + n, "d" + n));
+    }
+    WriteDataFile("Base.qvm", true, {}, master, 300);
+    WriteDataFile("Mod.qvp", false, {"Base.qvm"}, {Object("MISC", "MISC00008", "changed")}, 100);
+    const StoreDump sequential = Load(1, [](DataHandler& handler) {
+        EXPECT_EQ(handler.GetUnreadRecords().size(), 131u);
+        EXPECT_NE(handler.FindObject("STAT00000"), nullptr);
+        EXPECT_NE(handler.FindObject("MISC00007"), nullptr);
+        EXPECT_EQ(handler.FindObject("ACTI00014"), nullptr);
+    });
+    for (std::size_t size : {std::size_t(100), std::size_t(4096)}) {
+        ParallelRecordReader::SetBlockSize(size);
+        for (std::uint32_t threads : {2u, 5u}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes, " << threads << " threads");
+            EXPECT_SAME_STORE(sequential, Load(threads));
+        }
+    }
+    UnregisterRecordKind(MakeTag("ACTI"));
+}
+
 // A record kind whose records name an object (XREF): loaded ahead, the
 // loading threads look the object up ahead where the reader lets them; the
 // store's construct looks it up again and reports what it found, and where
