@@ -53,6 +53,16 @@ TEST(ReadIndexes, FindTheFirstCellFiledUnderANameOrGridAsCellsChange) {
     EXPECT_EQ(index.FindCell(""), &outside);
 }
 
+// What an index answers for the names and grids the filing tests use.
+std::vector<VRK3Form*> Answers(ReadIndexes& index) {
+    std::vector<VRK3Form*> found;
+    for (const char* name : {"hall", "cellar", "", "nowhere"})
+        found.push_back(index.FindCell(name));
+    for (const auto& [x, y] : {std::pair{1, 2}, std::pair{3, 3}, std::pair{0, 0}})
+        found.push_back(index.FindExteriorCell(x, y));
+    return found;
+}
+
 // Filings wait for the next look-up: however many come between two look-ups
 // (a cell named and placed again, named back, another filed meanwhile), the
 // answers are those of an index looked up after every single filing.
@@ -68,16 +78,6 @@ TEST(ReadIndexes, AnswerAsIfEachFilingWentInAtOnceHoweverManyWait) {
         {0, {"hall", true, 1, 2}},    {2, {"cellar", true, 3, 3}}, {1, {"", true, 1, 2}},
         {3, {"Cellar", false, 0, 0}},
     };
-    const char* names[] = {"hall", "cellar", "", "nowhere"};
-    const std::pair<int, int> grids[] = {{1, 2}, {3, 3}, {0, 0}};
-    const auto answers = [&](ReadIndexes& index) {
-        std::vector<VRK3Form*> found;
-        for (const char* name : names)
-            found.push_back(index.FindCell(name));
-        for (const auto& [x, y] : grids)
-            found.push_back(index.FindExteriorCell(x, y));
-        return found;
-    };
     // Looked up after every filing, after none but the last, and once midway.
     for (const std::size_t lookUpAfter : {std::size_t(1), std::size_t(std::size(filings)), std::size_t(4)}) {
         SCOPED_TRACE(lookUpAfter);
@@ -85,9 +85,9 @@ TEST(ReadIndexes, AnswerAsIfEachFilingWentInAtOnceHoweverManyWait) {
         for (std::size_t i = 0; i < std::size(filings); ++i) {
             eager.FileCell(&cells[filings[i].cell], filings[i].place);
             waiting.FileCell(&cells[filings[i].cell], filings[i].place);
-            const std::vector<VRK3Form*> expected = answers(eager);
+            const std::vector<VRK3Form*> expected = Answers(eager);
             if ((i + 1) % lookUpAfter == 0 || i + 1 == std::size(filings)) {
-                EXPECT_EQ(answers(waiting), expected);
+                EXPECT_EQ(Answers(waiting), expected);
             }
         }
     }
@@ -120,16 +120,6 @@ TEST(ReadIndexes, FilingsThatReadTheirPlaceLaterAnswerAsFilingsGivenIt) {
         {2, {"cellar", true, 3, 3}, false, false},  {1, {"", true, 1, 2}, false, false},
         {3, {"Cellar", false, 0, 0}, true, false},  {2, {"Hall", false, 3, 3}, false, true},
     };
-    const char* names[] = {"hall", "cellar", "", "nowhere"};
-    const std::pair<int, int> grids[] = {{1, 2}, {3, 3}, {0, 0}};
-    const auto answers = [&](ReadIndexes& index) {
-        std::vector<VRK3Form*> found;
-        for (const char* name : names)
-            found.push_back(index.FindCell(name));
-        for (const auto& [x, y] : grids)
-            found.push_back(index.FindExteriorCell(x, y));
-        return found;
-    };
     ReadIndexes eager, reading;
     for (const Change& change : changes) {
         SCOPED_TRACE(testing::Message() << change.cell << " " << change.place.name);
@@ -141,10 +131,10 @@ TEST(ReadIndexes, FilingsThatReadTheirPlaceLaterAnswerAsFilingsGivenIt) {
         else
             reading.FileCellAtItsPlace(cell, &PlaceNowOf);
         if (change.lookUp) {
-            EXPECT_EQ(answers(reading), answers(eager));
+            EXPECT_EQ(Answers(reading), Answers(eager));
         }
     }
-    EXPECT_EQ(answers(reading), answers(eager));
+    EXPECT_EQ(Answers(reading), Answers(eager));
     // A filing that reads its place reads the one it has at the look-up.
     ReadIndexes late;
     PlacesNow[0] = {"Before", false, 0, 0};
