@@ -241,8 +241,7 @@ void ForEachNumberedRangeReportingInOrder(
         work(range, begin, end);
     });
     for (const CapturedWarnings& range : reports)
-        for (std::size_t i = 0; i < range.Count(); ++i)
-            ReportWarningText(range.At(i));
+        range.ReportAll();
 }
 
 WorkBeside::WorkBeside(unsigned threads, std::function<void()> work) : job_(std::make_unique<Job>()) {
@@ -261,6 +260,5 @@ void WorkBeside::Finish() {
         job_->work();
         return;
     }
-    for (std::size_t i = 0; i < job_->reports.Count(); ++i)
-        ReportWarningText(job_->reports.At(i));
+    job_->reports.ReportAll();
 }

@@ -35,6 +35,11 @@ public:
         const std::uint32_t begin = index ? ends_[index - 1] : 0;
         return std::string_view(texts_).substr(begin, ends_[index] - begin);
     }
+    // Reports every text held, in order, on the calling thread.
+    void ReportAll() const {
+        for (std::size_t i = 0; i < Count(); ++i)
+            ReportWarningText(At(i));
+    }
 
 private:
     std::string texts_;
