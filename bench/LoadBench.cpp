@@ -110,6 +110,7 @@ Clock::duration Cat(const fs::path& path) {
 void LoadMaster(benchmark::State& state, std::uint32_t threads) {
     GeneratedMaster& generated = Generated();
     std::uint32_t objects = 0, unread = 0, warnings = 0;
+    std::uint64_t storedApart = 0;
     double loadMs = 0, catMs = 0, clearMs = 0, loaderCpuMs = 0, readMs = 0, readCpuMs = 0;
     const StatusTextHandler previousStatus = SetStatusTextHandler(&NoteStatus);
     for (auto _ : state) {
@@ -129,6 +130,7 @@ void LoadMaster(benchmark::State& state, std::uint32_t threads) {
         objects = handler.GetObjects()->GetCount();
         unread = static_cast<std::uint32_t>(handler.GetUnreadRecords().size());
         warnings = handler.GetLoadWarningCount();
+        storedApart = handler.GetRecordsStoredApart();
         handler.ClearData();
         clearMs += Milliseconds(Clock::now() - loaded);
         loadMs += Milliseconds(loaded - start);
@@ -141,6 +143,7 @@ void LoadMaster(benchmark::State& state, std::uint32_t threads) {
     state.counters["objects"] = objects;
     state.counters["kept as read"] = unread;
     state.counters["warnings"] = warnings;
+    state.counters["stored apart"] = static_cast<double>(storedApart);
     state.counters["file MB"] = generated.FileMB();
     state.counters["load ms"] = loadMs / n;
     state.counters["cat ms"] = catMs / n;

@@ -262,6 +262,9 @@ public:
     // Records read so far and in all, while a load runs.
     std::uint64_t GetProgressDone() const { return progressDone_; }
     std::uint64_t GetProgressTotal() const { return progressTotal_; }
+    // Records the last load stored beside its store, in stretches apart
+    // (records/ApartStretch.h).
+    std::uint64_t GetRecordsStoredApart() const { return storedApart_; }
 
     // State flags (set and cleared by the load, save, merge and autosave paths).
     bool IsMerging() const { return merging_; }
@@ -459,6 +462,7 @@ private:
     std::array<ListLookupIndex, RecordListCount> listIndexes_;
     std::uint64_t progressDone_ = 0;
     std::uint64_t progressTotal_ = 0;
+    std::uint64_t storedApart_ = 0;
 };
 
 // Selects the masters of a selected file (a plug-in's, or a master's, which

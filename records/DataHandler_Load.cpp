@@ -6,6 +6,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "records/ApartStretch.h"
 #include "records/EditorHooks.h"
 #include "records/EnterString.h"
 #include "records/LoadHeapSettings.h"
@@ -254,6 +255,7 @@ bool DataHandler::LoadSelectedFiles() {
     std::vector<bool> opened(loadedFileCount_, false);
     progressDone_ = 0;
     progressTotal_ = 0;
+    storedApart_ = 0;
     for (std::uint32_t i = 0; i < loadedFileCount_; ++i) {
         VRK3File* file = loadOrder_[i];
         if (!file->Open(0, false)) {
@@ -353,40 +355,68 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
     // The records of kinds that may load apart are made and loaded ahead on
     // other threads; this walk takes them where it would load them itself.
     std::unique_ptr<ParallelRecordReader> reader;
+    std::unique_ptr<ApartStretch> apart;
     const unsigned threads = ReaderThreads(loadThreads_);
     RecordArena::Slab memory(recordMemory_.get());
     file->SetRecordMemory(&memory);
+    ParallelRecordReader::Planner planner;
     if (threads) {
-        reader = std::make_unique<ParallelRecordReader>(
-            file, threads, recordMemory_.get(),
-            [this](std::uint32_t tag) {
-                ParallelRecordReader::Plan plan;
-                plan.route = RouteOf(tag);
-                if (plan.route == RecordRoute::Unread) {
-                    plan.makeIn = &MakeUnreadRecord;
-                    plan.destroy = &DeleteUnreadRecord;
-                    plan.report = &ReportUnknownKind;
-                } else if (plan.route == RecordRoute::Object || plan.route == RecordRoute::List ||
-                           plan.route == RecordRoute::Construct) {
-                    const RecordKind* kind = FindRecordKind(tag);
-                    if (kind && kind->loadsInParallel) {
-                        plan.make = kind->makeAhead ? kind->makeAhead : kind->make;
-                        plan.findAhead = kind->findAhead;
-                        plan.touchedAhead = kind->touchedAhead;
-                    }
+        planner = [this](std::uint32_t tag) {
+            ParallelRecordReader::Plan plan;
+            plan.route = RouteOf(tag);
+            if (plan.route == RecordRoute::Unread) {
+                plan.makeIn = &MakeUnreadRecord;
+                plan.destroy = &DeleteUnreadRecord;
+                plan.report = &ReportUnknownKind;
+            } else if (plan.route == RecordRoute::Object || plan.route == RecordRoute::List ||
+                       plan.route == RecordRoute::Construct) {
+                const RecordKind* kind = FindRecordKind(tag);
+                if (kind && kind->loadsInParallel) {
+                    plan.make = kind->makeAhead ? kind->makeAhead : kind->make;
+                    plan.findAhead = kind->findAhead;
+                    plan.touchedAhead = kind->touchedAhead;
+                    plan.storesApart = kind->storesApart && kind->constructReady;
                 }
-                // Only an object record stores, renames or drops an object
-                // (and a file's renamed ID) while a file loads.
-                plan.changesIDs = plan.route == RecordRoute::Object;
-                return plan;
-            },
-            objectIDMap_.get());
+            }
+            // Only an object record stores, renames or drops an object
+            // (and a file's renamed ID) while a file loads.
+            plan.changesIDs = plan.route == RecordRoute::Object;
+            return plan;
+        };
+        reader = std::make_unique<ParallelRecordReader>(file, threads, recordMemory_.get(), planner,
+                                                        objectIDMap_.get());
+        if (ApartStretch::WorthIt(*file))
+            apart = std::make_unique<ApartStretch>(this, file, firstFile, threads, recordMemory_.get(),
+                                                   planner, reader.get());
     }
     ParallelRecordReader* const outerReader = reader_;
     reader_ = reader.get();
     ShownPercent shown;
     do {
-        if (reader) reader->Reach(file->GetFormOffset());
+        if (reader) {
+            reader->Reach(file->GetFormOffset());
+            if (apart && reader->EndsAt(file->GetFormOffset())) {
+                // The stretch stored apart starts here: the loader goes on after
+                // what was stored, with a reader from there.
+                const ApartStretch::Outcome stored = apart->Arrive();
+                apart.reset();
+                storedApart_ += stored.handled;
+                if (stored.failed) result = false;
+                for (std::uint32_t i = 0; i < stored.handled; ++i)
+                    CountRecordDone(file, shown);
+                reader_ = nullptr;
+                reader = std::make_unique<ParallelRecordReader>(file, threads, recordMemory_.get(), planner,
+                                                                objectIDMap_.get(),
+                                                                ParallelRecordReader::Scope{stored.resume});
+                reader_ = reader.get();
+                if (stored.handled) {
+                    // As after a run: the cursor on the last record stored.
+                    file->SetOffset(stored.last);
+                    continue;
+                }
+                reader->Reach(file->GetFormOffset());
+            }
+        }
         const std::uint32_t tag = file->GetFormTag();
         // The kind is found once per record and handed on.
         const RecordKind* kind = FindRecordKind(tag);
@@ -398,6 +428,7 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
         if (reader) ConstructRun(file, firstFile, route, kind, shown, result);
     } while (file->NextForm(true));
     reader_ = outerReader;
+    apart.reset();
     reader.reset();
     file->SetRecordMemory(nullptr);
     if (!file->Close()) ReportDataHandlerError(4);

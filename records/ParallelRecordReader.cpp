@@ -46,8 +46,8 @@ std::size_t ParallelRecordReader::GetBlockSize() {
 }
 
 ParallelRecordReader::ParallelRecordReader(VRK3File* file, unsigned threads, RecordArena* memory,
-                                           Planner planner, const ObjectIDMap* ids)
-    : file_(file), memory_(memory), planner_(std::move(planner)), ids_(ids) {
+                                           Planner planner, const ObjectIDMap* ids, Scope scope)
+    : file_(file), scope_(scope), memory_(memory), planner_(std::move(planner)), ids_(ids) {
     if (!file_ || !file_->IsOpen()) return;
     fileSize_ = file_->GetFileSize();
     // A stream of its own: the loader's cursor keeps the file's stream.
@@ -59,10 +59,16 @@ ParallelRecordReader::ParallelRecordReader(VRK3File* file, unsigned threads, Rec
     // Threads the system refuses leave the work to those there are; with no
     // reader or no worker at all, nothing is read ahead and the loader reads
     // every record itself, as without this reader.
+    // Another reader's threads load only into the record memory they were given.
+    if (scope_.workersOf && (!scope_.workersOf->HasWorkers() || scope_.workersOf->memory_ != memory_)) {
+        stream_.reset();
+        return;
+    }
     if (!platform::TryStartThread(reader_, [this] { ReadBlocks(); })) {
         stream_.reset();
         return;
     }
+    if (scope_.workersOf) return;
     const unsigned workers = std::max(1u, threads);
     for (unsigned i = 0; i < workers; ++i) {
         std::thread worker;
@@ -90,13 +96,17 @@ void ParallelRecordReader::StopThreads() {
 
 ParallelRecordReader::~ParallelRecordReader() {
     StopThreads();
-    if (file_) file_->SetReadWindow(nullptr, 0, 0);
+    if (file_ && !scope_.stretch) file_->SetReadWindow(nullptr, 0, 0);
     // The threads are gone, leaving some batches unloaded: what is left is
-    // only this thread's now.
+    // only this thread's now. Using another reader's threads, the batches
+    // still waiting are dropped there, and those being loaded are waited for
+    // as the blocks retire.
+    if (scope_.workersOf) scope_.workersOf->DropWorkOf(this);
     if (current_) ready_.push_front(std::move(current_));
     for (std::unique_ptr<Block>& block : ready_) {
-        for (std::size_t i = 0; i < block->batchCount; ++i)
-            block->batches[i].done.store(true, std::memory_order_relaxed);
+        if (!scope_.workersOf)
+            for (std::size_t i = 0; i < block->batchCount; ++i)
+                block->batches[i].done.store(true, std::memory_order_relaxed);
         Retire(std::move(block));
     }
     ready_.clear();
@@ -105,8 +115,10 @@ ParallelRecordReader::~ParallelRecordReader() {
 // ---------------------------------------------------------------------------
 // The reader's thread: blocks of whole records, each record planned.
 
-bool ParallelRecordReader::ReadBlock(std::uint64_t start, Block& block, bool& last) {
-    std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(blockSize.load(), fileSize_ - start));
+bool ParallelRecordReader::ReadBlock(std::uint64_t start, std::uint64_t readEnd, Block& block, bool& last) {
+    // No record from `end` on (EndAt): that is where another record starts.
+    std::size_t size = static_cast<std::size_t>(
+        std::min<std::uint64_t>(blockSize.load(), std::min(readEnd, fileSize_) - start));
     // A record larger than a block gets a block of its own.
     std::uint8_t first[RecordHeaderSize];
     if (!stream_->Seek(static_cast<std::int64_t>(start), SEEK_SET) ||
@@ -136,11 +148,16 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, Block& block, bool& la
             break;
         }
         if (recordEnd > end) break; // it starts the next block
-        block.records.push_back(static_cast<std::uint32_t>(at));
         // The loader passes over ignored records, except the first of the file.
         if (!(header.flags & IgnoredRecordFlag) || at == 0) {
             const TagPlan* tagPlan = PlanOf(header.tag);
             const Plan& plan = tagPlan->plan;
+            // A stretch ends at its first record of another kind.
+            if (scope_.stretch && !(plan.storesApart && (plan.make || plan.makeIn))) {
+                last = true;
+                break;
+            }
+            block.records.push_back(static_cast<std::uint32_t>(at));
             if (plan.make || plan.makeIn) {
                 Task& task = block.tasks.emplace_back();
                 task.offset = static_cast<std::uint32_t>(at);
@@ -151,6 +168,8 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, Block& block, bool& la
             }
             afterTask = plan.make || plan.makeIn;
             if (plan.changesIDs) changedUpTo_ = recordEnd;
+        } else {
+            block.records.push_back(static_cast<std::uint32_t>(at));
         }
         at = recordEnd;
     }
@@ -199,36 +218,69 @@ void ParallelRecordReader::MakeBatches(Block& block) {
 }
 
 void ParallelRecordReader::ReadBlocks() {
-    std::uint64_t start = 0;
-    bool last = fileSize_ < RecordHeaderSize;
+    std::uint64_t start = scope_.start;
+    bool last = fileSize_ < RecordHeaderSize || start + RecordHeaderSize > fileSize_;
     while (!last) {
+        std::uint64_t end = 0;
         {
             std::unique_lock lock(mutex_);
             roomMade_.wait(lock, [this] { return stop_ || ready_.size() < BlocksAhead; });
             if (stop_) break;
+            end = end_.load(std::memory_order_relaxed);
+            if (start >= end) break;
+            // A record larger than a block, which gets one of its own, starts
+            // here: no record the reading may end at lies inside it.
+            readingUpTo_ = start + blockSize.load();
         }
         auto block = std::make_unique<Block>();
-        if (!ReadBlock(start, *block, last) || block->next == start) last = true;
+        if (!ReadBlock(start, end, *block, last) || block->next == start) last = true;
         MakeBatches(*block);
         start = block->next;
+        GiveWork(*block);
         {
             std::lock_guard lock(mutex_);
-            for (std::size_t i = 0; i < block->batchCount; ++i)
-                work_.push_back({block.get(), &block->batches[i]});
             ready_.push_back(std::move(block));
         }
-        workCame_.notify_all();
         blockCame_.notify_one();
     }
     {
         std::lock_guard lock(mutex_);
+        stretchEnd_ = start;
         readerDone_ = true;
     }
     blockCame_.notify_one();
 }
 
+bool ParallelRecordReader::EndAt(std::uint64_t offset) {
+    if (!stream_) return false;
+    std::lock_guard lock(mutex_);
+    if (readerDone_ || stop_ || offset < readingUpTo_ || offset >= end_.load(std::memory_order_relaxed))
+        return false;
+    end_.store(offset, std::memory_order_release);
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // The workers: each batch's records made and loaded on a cursor of their own.
+
+void ParallelRecordReader::GiveWork(Block& block) {
+    ParallelRecordReader& crew = scope_.workersOf ? *scope_.workersOf : *this;
+    {
+        std::lock_guard lock(crew.mutex_);
+        for (std::size_t i = 0; i < block.batchCount; ++i)
+            crew.work_.push_back({this, &block, &block.batches[i]});
+    }
+    crew.workCame_.notify_all();
+}
+
+void ParallelRecordReader::DropWorkOf(const ParallelRecordReader* owner) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(work_, [owner](const Work& work) {
+        if (work.owner != owner) return false;
+        work.batch->done.store(true, std::memory_order_release);
+        return true;
+    });
+}
 
 void ParallelRecordReader::RunWorker() {
     RecordArena::Slab memory(memory_);
@@ -241,7 +293,7 @@ void ParallelRecordReader::RunWorker() {
             work = work_.front();
             work_.pop_front();
         }
-        LoadBatch(*work.block, *work.batch, memory_ ? &memory : nullptr);
+        work.owner->LoadBatch(*work.block, *work.batch, work.owner->memory_ ? &memory : nullptr);
         work.batch->done.store(true, std::memory_order_release);
         work.batch->done.notify_all();
     }
@@ -378,7 +430,7 @@ void ParallelRecordReader::MoveToBlockOf(std::uint32_t offset) {
             }
         }
         roomMade_.notify_one();
-        file_->SetReadWindow(nullptr, 0, 0);
+        if (!scope_.stretch) file_->SetReadWindow(nullptr, 0, 0);
         if (current_) Retire(std::move(current_));
         if (!next) break;
         current_ = std::move(next);
@@ -508,4 +560,24 @@ void ParallelRecordReader::TakePeeked() {
     Task& task = current_->tasks[current_->cursor];
     task.taken = true;
     ++current_->taken;
+}
+
+bool ParallelRecordReader::NextOfStretch(PreparedRecord& record, std::uint32_t& offset, std::uint32_t& tag) {
+    if (!stream_) return false;
+    while (!current_ || stretchNext_ >= current_->tasks.size()) {
+        // The block's records are all given: the next block, if any.
+        const std::uint64_t next = current_ ? current_->next : scope_.start;
+        MoveToBlockOf(static_cast<std::uint32_t>(next));
+        stretchNext_ = 0;
+        if (!current_) return false;
+    }
+    Block& block = *current_;
+    block.cursor = stretchNext_++;
+    const Task& task = block.tasks[block.cursor];
+    WaitFor(block.batches[task.batch]);
+    PrefetchAhead(block);
+    GiveMade(block, task, block.prepared[block.cursor], record);
+    offset = task.offset;
+    tag = task.plan->tag;
+    return true;
 }

@@ -76,15 +76,37 @@ public:
         // What the loader reads first of a record made ahead (RecordKind's
         // touchedAhead); null: nothing beyond its first bytes.
         void (*touchedAhead)(const VRK3Form* record, const void* where[2]) = nullptr;
+        // Whether the record may be stored beside the loader, in a stretch of
+        // such records (RecordKind::storesApart, records/ApartStretch.h).
+        bool storesApart = false;
     };
     using Planner = std::function<Plan(std::uint32_t tag)>;
 
+    // What a reader reads. The loader's reader reads the file from `start`
+    // (a record's start) to its end, and makes the block the loader is in
+    // the file's read window. A reader for a stretch stored apart reads from
+    // `start` only the records whose plans say storesApart (and the ignored
+    // records among them), up to the first other record, and leaves the
+    // file's read window to the loader: its records are taken with
+    // NextOfStretch.
+    // A stretch's reader has no loading threads of its own: the loader's
+    // reader's threads (`workersOf`, which outlives it) load its records too,
+    // so that no more threads (and no more heaps) come for it.
+    struct Scope {
+        std::uint64_t start = 0;
+        bool stretch = false;
+        ParallelRecordReader* workersOf = nullptr;
+    };
     // Starts reading the open file (whose cursor the loader keeps using on
     // its own thread) with `threads` threads that load records, giving them
     // the store's record memory (may be null) and the store's ID map (may be
     // null; see below).
     ParallelRecordReader(VRK3File* file, unsigned threads, RecordArena* memory, Planner planner,
-                         const ObjectIDMap* ids = nullptr);
+                         const ObjectIDMap* ids, Scope scope);
+    // The loader's reader from the file's start.
+    ParallelRecordReader(VRK3File* file, unsigned threads, RecordArena* memory, Planner planner,
+                         const ObjectIDMap* ids = nullptr)
+        : ParallelRecordReader(file, threads, memory, std::move(planner), ids, Scope()) {}
     // Stops the threads, clears the file's read window and destroys every
     // record made ahead that was not taken.
     ~ParallelRecordReader();
@@ -112,6 +134,24 @@ public:
     bool PeekNext(std::uint32_t handled, RecordRoute route, PreparedRecord& record, std::uint32_t& offset,
                   std::uint32_t& tag);
     void TakePeeked();
+
+    // Ends the reading at the record at `offset`: the reader reads no record
+    // from there on. False where it has read there or is reading there
+    // already, or has stopped; the reading then goes on as before.
+    bool EndAt(std::uint64_t offset);
+    // Whether the reading was ended at this record (EndAt): the loader
+    // comes to it with none of the file's records read ahead from there.
+    bool EndsAt(std::uint32_t offset) const { return offset == end_.load(std::memory_order_acquire); }
+
+    // A reader for a stretch: the next record of the stretch, in file order,
+    // made ahead (waiting for it), as PeekNext gives it; TakePeeked takes it.
+    // False at the end of the stretch, where StretchEnd is then valid.
+    bool NextOfStretch(PreparedRecord& record, std::uint32_t& offset, std::uint32_t& tag);
+    // Where the stretch ends: its first record not read (another kind's, a
+    // bad or cut record, or the file's end).
+    std::uint64_t StretchEnd() const { return stretchEnd_; }
+    // Whether the reader has loading threads (that a stretch's reader may use).
+    bool HasWorkers() const { return !workers_.empty(); }
 
     // The size of the blocks read (4 MB; tests shorten it). A record larger
     // than that gets a block of its own.
@@ -206,6 +246,7 @@ private:
         std::size_t taken = 0;  // tasks taken (Task::taken)
     };
     struct Work {
+        ParallelRecordReader* owner; // this reader, or one that uses its threads
         Block* block;
         Batch* batch;
     };
@@ -215,8 +256,14 @@ private:
     void StopThreads();
     const TagPlan* PlanOf(std::uint32_t tag);
     static void MakeBatches(Block& block);
-    bool ReadBlock(std::uint64_t start, Block& block, bool& last);
+    bool ReadBlock(std::uint64_t start, std::uint64_t readEnd, Block& block, bool& last);
     void RunWorker();
+    // Hands the block's batches to the loading threads (this reader's, or
+    // those of the reader it uses).
+    void GiveWork(Block& block);
+    // A reader that used this one's threads is going: its batches still
+    // waiting are dropped, marked done.
+    void DropWorkOf(const ParallelRecordReader* owner);
     void LoadBatch(Block& block, Batch& batch, RecordArena::Slab* memory);
     // Whether the task's look-ups ahead may be made now, a worker waiting for
     // the loader to come past the last record before it that changes the map
@@ -235,6 +282,7 @@ private:
     void PrefetchHeaders(Block& block, std::uint32_t offset);
 
     VRK3File* file_;
+    Scope scope_;
     RecordArena* memory_;
     Planner planner_;
     const ObjectIDMap* ids_;             // set before the threads start
@@ -263,6 +311,15 @@ private:
     std::deque<Work> work_;                    // batches waiting for a worker
     bool readerDone_ = false;
     bool stop_ = false;
+    // The reader's: where the block it reads now may end (EndAt).
+    std::uint64_t readingUpTo_ = 0;
+    // Where the reading ends (EndAt), written under the mutex; none: the
+    // highest offset.
+    std::atomic<std::uint64_t> end_{~std::uint64_t(0)};
+    // A stretch's end, written by the reader before readerDone_.
+    std::uint64_t stretchEnd_ = 0;
+    // A stretch's next task to give (NextOfStretch).
+    std::size_t stretchNext_ = 0;
 
     std::unique_ptr<Block> current_; // the block the loader is in
     std::thread reader_;

@@ -98,6 +98,19 @@ struct RecordKind {
     // the record then goes through construct. Null: always construct.
     ReadyStep (*constructReady)(DataHandler* handler, VRK3File* file, bool firstFile,
                                 PreparedRecord& prepared) = nullptr;
+    // For a kind with a constructReady: whether a file's stretch of records
+    // of such kinds may be stored on a thread of its own while the store
+    // stores the records before it (records/ApartStretch.h). Its
+    // constructReady must then read and write only what the constructReady
+    // of such kinds touch (their own records, lists, indexes and state) and
+    // what no load changes, and report nothing, except for a record that
+    // storesInTurn names; and no other kind's load or store may touch that.
+    bool storesApart = false;
+    // For a kind that stores apart: whether storing this record made ahead
+    // reads more of the store than that (a look-up left to the store by its
+    // Load), so that it is stored only once the store has come to it; null:
+    // none.
+    bool (*storesInTurn)(const VRK3Form* record) = nullptr;
     // For an object kind that loads in parallel and leaves a part of its Load
     // to the store's thread: does that part on a record taken ready, calling
     // DataHandler::ReplayPreparedWarnings before it as needed; null: none.

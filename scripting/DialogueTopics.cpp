@@ -375,6 +375,7 @@ void RegisterDialogueKinds() {
     dialogue.construct = &ConstructDialogue;
     dialogue.constructReady = &ConstructReadyDialogue;
     dialogue.loadsInParallel = true;
+    dialogue.storesApart = true;
     // The store files a topic under its ID (its own heap copy) first.
     dialogue.touchedAhead = [](const VRK3Form* record, const void* where[2]) {
         where[0] = static_cast<const VRK3Dialogue*>(record)->IDText();
@@ -386,6 +387,13 @@ void RegisterDialogueKinds() {
     info.construct = &ConstructTopicInfo;
     info.constructReady = &ConstructReadyTopicInfo;
     info.loadsInParallel = true;
+    // Topics and responses touch only the topics (their list, index and the
+    // current topic) when they are stored, but for a response's look-ups
+    // left to the store, which find the file's other records.
+    info.storesApart = true;
+    info.storesInTurn = [](const VRK3Form* record) {
+        return static_cast<const VRK3TopicInfo*>(record)->LeftForStore();
+    };
     RegisterRecordKind(info);
     const std::pair<DataHandlerStep, DataHandlerStepFunction> steps[] = {
         {DataHandlerStep::ClearKinds, &ForgetTopics},

@@ -1038,4 +1038,97 @@ TEST_F(LargeLoad, RunsOfResponsesGiveTheStoreOfASequentialLoad) {
     }
 }
 
+// A plug-in whose first topic starts a long stretch of dialogue after many
+// objects, with among its responses what the stretch's thread must leave to
+// the store's arrival (look-ups of the file's last object before them, of
+// none, of a cell) or to the ordinary way (a report, a condition read in
+// turn), an ignored record, the master's responses redefined; then objects
+// again and a second stretch of dialogue, which the store handles itself.
+// Without objects before, the stretch starts where the store's reader is
+// already: the store takes it all itself.
+void WriteApartPlugin(int objectsBefore, int lookUpEvery, int reportEvery) {
+    using store_test::Rec;
+    const std::string z(1, '\0');
+    std::vector<Rec> records;
+    // Enough before the stretch that its thread is well on when the store
+    // comes; records of no known kind among them report as they come.
+    for (int i = 0; i < objectsBefore; ++i) {
+        records.push_back(
+            {"STAT", {{"NAME", "apart_static_" + std::to_string(i) + z}, {"MODL", "x.nif" + z}}});
+        if (i % 1000 == 999) records.push_back({"ZZAP", {{"NAME", "unknown " + std::to_string(i) + z}}});
+    }
+    const auto topic = [&](const std::string& name, int responses, int first) {
+        records.push_back({"DIAL", {{"NAME", name + z}, {"DATA", std::string(1, '\0')}}});
+        std::string previous = z;
+        for (int i = 0; i < responses; ++i) {
+            const int n = first + i;
+            const std::string id = name + " " + std::to_string(i) + z;
+            Rec response{"INFO", {{"INAM", id}, {"PNAM", previous}, {"DATA", ResponseData(0)}}};
+            if (lookUpEvery && n % lookUpEvery == lookUpEvery - 1)
+                response.subs.push_back(
+                    {"ONAM", std::string(n / lookUpEvery % 2 ? "no_such_speaker" : "Apart_Static_5999") + z});
+            else if (reportEvery && n % reportEvery == reportEvery - 1)
+                response.subs.push_back({"NAME", std::string(600, 'l')});
+            else if (n == 17)
+                response.subs.push_back({"ANAM", "large interior_0000003" + z});
+            else if (n == 23)
+                response.subs.insert(response.subs.begin() + 2, {"SCVR", "zz"});
+            else
+                response.subs.push_back({"NAME", "Apart " + std::to_string(n) + "."});
+            if (n == 11) response.flags = DataFileLayout::IgnoredRecordFlag;
+            records.push_back(response);
+            previous = id;
+        }
+    };
+    for (int t = 0; t < 8; ++t)
+        topic("apart topic " + std::to_string(t), 50, 50 * t);
+    records.push_back({"DIAL", {{"NAME", "large topic_0000000" + z}, {"DATA", std::string(1, '\0')}}});
+    for (int i = 0; i < 5; ++i)
+        records.push_back({"INFO",
+                           {{"INAM", std::to_string(1000000000ull + i * 7919ull) + z},
+                            {"PNAM", z},
+                            {"DATA", ResponseData(0)},
+                            {"NAME", "Redefined apart " + std::to_string(i) + "."}}});
+    records.push_back({"STAT", {{"NAME", "after_the_stretch" + z}, {"MODL", "x.nif" + z}}});
+    topic("second stretch", 30, 1000);
+    store_test::WriteDataFile("Apart.qvp", false, {"Quenlith.qvm"}, records, 50);
+}
+
+TEST_F(LargeLoad, DialogueStoredApartGivesTheStoreOfASequentialLoad) {
+    RegisterActorKinds();
+    RegisterWorldKinds();
+    RegisterScriptKinds();
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
+    // Look-ups and reports soon, late, or none at all: the stretch's thread
+    // waits for the store early, late or never.
+    const struct {
+        int objectsBefore;
+        int lookUpEvery;
+        int reportEvery;
+    } plugins[] = {{6000, 7, 0}, {6000, 0, 5}, {6000, 150, 0}, {0, 150, 0}};
+    for (const auto& plugin : plugins) {
+        SCOPED_TRACE(testing::Message() << plugin.objectsBefore << " objects before, look-up every "
+                                        << plugin.lookUpEvery << ", report every " << plugin.reportEvery);
+        WriteApartPlugin(plugin.objectsBefore, plugin.lookUpEvery, plugin.reportEvery);
+        ParallelRecordReader::SetBlockSize(0);
+        const StoreDump sequential = LoadFilesAndDump({"Apart.qvp"}, 1);
+        ASSERT_TRUE(sequential.loaded);
+        EXPECT_NE(sequential.bytes.find("Redefined apart 4."), std::string::npos);
+        EXPECT_NE(sequential.bytes.find("after_the_stretch"), std::string::npos);
+        if (plugin.lookUpEvery) {
+            EXPECT_NE(sequential.warnings.find("no_such_speaker"), std::string::npos);
+        }
+        for (std::size_t size : {std::size_t(2048), std::size_t(30000)}) {
+            SCOPED_TRACE(size);
+            ParallelRecordReader::SetBlockSize(size);
+            std::uint64_t apart = 0;
+            EXPECT_SAME_STORE(sequential, LoadFilesAndDump({"Apart.qvp"}, 3, [&apart](DataHandler& handler) {
+                                  apart = handler.GetRecordsStoredApart();
+                              }));
+            // The master's dialogue and the plug-in's first stretch at least in part.
+            EXPECT_GT(apart, 1000u);
+        }
+    }
+}
+
 } // namespace

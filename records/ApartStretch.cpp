@@ -1,0 +1,145 @@
+#include "records/ApartStretch.h"
+
+#include "platform/ThreadStart.h"
+#include "records/DataFileAccess.h"
+#include "records/DataStream.h"
+#include "records/RecordKinds.h"
+#include "records/VRK3File.h"
+
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+using DataFileLayout::IgnoredRecordFlag;
+using DataFileLayout::RecordHeaderSize;
+
+namespace {
+
+// The headers are walked through a window of the file this large.
+constexpr std::size_t ScanWindow = 1u << 20;
+
+} // namespace
+
+bool ApartStretch::WorthIt(const VRK3File& file) {
+    return file.GetFileSize() >= 4 * ParallelRecordReader::GetBlockSize();
+}
+
+ApartStretch::ApartStretch(DataHandler* handler, VRK3File* file, bool firstFile, unsigned threads,
+                           RecordArena* memory, ParallelRecordReader::Planner planner,
+                           ParallelRecordReader* loaderReader)
+    : handler_(handler), file_(file), firstFile_(firstFile), threads_(threads), memory_(memory),
+      planner_(std::move(planner)), loaderReader_(loaderReader) {
+    // Without the thread the loader simply stores the stretch itself.
+    if (!platform::TryStartThread(thread_, [this] { Run(); })) done_ = true;
+}
+
+ApartStretch::~ApartStretch() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+ApartStretch::Outcome ApartStretch::Arrive() {
+    std::unique_lock lock(mutex_);
+    arrived_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return done_; });
+    return outcome_;
+}
+
+bool ApartStretch::WaitForLoader() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return arrived_ || stop_.load(std::memory_order_relaxed); });
+    return arrived_;
+}
+
+void ApartStretch::Run() {
+    const std::uint64_t start = FindStart();
+    // Claimed only where the loader's reader has not read there yet: the
+    // loader then comes to the start with its reading ended there.
+    if (start && loaderReader_ && loaderReader_->EndAt(start)) Store(start);
+    std::lock_guard lock(mutex_);
+    done_ = true;
+    changed_.notify_all();
+}
+
+std::uint64_t ApartStretch::FindStart() {
+    const std::unique_ptr<DataStream> stream = OpenDataStream(file_->GetPath().c_str(), false);
+    if (!stream || !stream->IsOpen()) return 0;
+    const std::uint64_t fileSize = file_->GetFileSize();
+    std::unordered_map<std::uint32_t, bool> apartOfTag;
+    const auto storesApart = [&](std::uint32_t tag) {
+        auto found = apartOfTag.find(tag);
+        if (found == apartOfTag.end()) {
+            const ParallelRecordReader::Plan plan = planner_(tag);
+            found = apartOfTag.emplace(tag, plan.storesApart && (plan.make || plan.makeIn)).first;
+        }
+        return found->second;
+    };
+    std::vector<std::uint8_t> window;
+    std::uint64_t windowStart = 0;
+    std::uint64_t at = 0;
+    while (at + RecordHeaderSize <= fileSize) {
+        if (at < windowStart || at + RecordHeaderSize > windowStart + window.size()) {
+            if (stop_.load(std::memory_order_relaxed)) return 0;
+            window.resize(static_cast<std::size_t>(std::min<std::uint64_t>(ScanWindow, fileSize - at)));
+            if (!stream->Seek(static_cast<std::int64_t>(at), SEEK_SET)) return 0;
+            window.resize(stream->Read(window.data(), window.size()));
+            windowStart = at;
+            if (window.size() < RecordHeaderSize) return 0;
+        }
+        VRK3File::FormHeader header;
+        std::memcpy(&header, window.data() + (at - windowStart), sizeof header);
+        const std::uint64_t recordEnd = at + RecordHeaderSize + header.size;
+        // Where the loader's walk stops, nothing after is stored.
+        if (header.tag == 0 || header.size == 0 || recordEnd > fileSize) return 0;
+        if ((!(header.flags & IgnoredRecordFlag) || at == 0) && storesApart(header.tag)) return at;
+        at = recordEnd;
+    }
+    return 0;
+}
+
+void ApartStretch::Store(std::uint64_t start) {
+    ParallelRecordReader reader(file_, threads_, memory_, planner_, nullptr, {start, true, loaderReader_});
+    Outcome outcome;
+    outcome.resume = start;
+    bool alone = false;
+    PreparedRecord prepared;
+    std::uint32_t offset = 0;
+    std::uint32_t tag = 0;
+    std::uint32_t kindTag = 0;
+    const RecordKind* kind = nullptr;
+    bool ended = true;
+    while (reader.NextOfStretch(prepared, offset, tag)) {
+        if (tag != kindTag) {
+            kind = FindRecordKind(tag);
+            kindTag = tag;
+        }
+        // What a run takes (ParallelRecordReader::PeekNext); the loader takes
+        // any other record the ordinary way.
+        if (!kind || !kind->constructReady || !prepared.form || !prepared.loaded || prepared.warningCount) {
+            ended = false;
+            break;
+        }
+        if (!alone && kind->storesInTurn && kind->storesInTurn(prepared.form)) {
+            if (!WaitForLoader()) return;
+            alone = true;
+        }
+        const ReadyStep step = kind->constructReady(handler_, file_, firstFile_, prepared);
+        if (step == ReadyStep::Declined) {
+            ended = false;
+            break;
+        }
+        reader.TakePeeked();
+        if (step == ReadyStep::Failed) outcome.failed = true;
+        ++outcome.handled;
+        outcome.last = offset;
+        if (stop_.load(std::memory_order_relaxed)) return;
+    }
+    outcome.resume = ended ? reader.StretchEnd() : offset;
+    std::lock_guard lock(mutex_);
+    outcome_ = outcome;
+}
