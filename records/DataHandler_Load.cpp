@@ -385,6 +385,8 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
         };
         reader = std::make_unique<ParallelRecordReader>(file, threads, recordMemory_.get(), planner,
                                                         objectIDMap_.get());
+        // A large file's first stretch of topics and responses is stored
+        // beside the walk (records/ApartStretch.h).
         if (ApartStretch::WorthIt(*file))
             apart = std::make_unique<ApartStretch>(this, file, firstFile, threads, recordMemory_.get(),
                                                    planner, reader.get());
@@ -405,16 +407,19 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
                 for (std::uint32_t i = 0; i < stored.handled; ++i)
                     CountRecordDone(file, shown);
                 reader_ = nullptr;
-                reader = std::make_unique<ParallelRecordReader>(file, threads, recordMemory_.get(), planner,
-                                                                objectIDMap_.get(),
-                                                                ParallelRecordReader::Scope{stored.resume});
+                reader.reset();
+                // Commonly the stretch ends the file: nothing more to read ahead.
+                if (stored.resume < file->GetFileSize())
+                    reader = std::make_unique<ParallelRecordReader>(
+                        file, threads, recordMemory_.get(), planner, objectIDMap_.get(),
+                        ParallelRecordReader::Scope{stored.resume});
                 reader_ = reader.get();
                 if (stored.handled) {
                     // As after a run: the cursor on the last record stored.
                     file->SetOffset(stored.last);
                     continue;
                 }
-                reader->Reach(file->GetFormOffset());
+                if (reader) reader->Reach(file->GetFormOffset());
             }
         }
         const std::uint32_t tag = file->GetFormTag();
