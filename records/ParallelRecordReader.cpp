@@ -29,6 +29,10 @@ constexpr std::size_t DefaultBlockSize = 4u << 20;
 
 std::atomic<std::size_t> blockSize{DefaultBlockSize};
 
+// A stretch's reader reads smaller blocks: its own thread's heap keeps what
+// its blocks took, beside the loader's reader's.
+constexpr std::size_t StretchBlockShare = 4;
+
 VRK3File::FormHeader HeaderAt(const std::uint8_t* bytes) {
     VRK3File::FormHeader header;
     std::memcpy(&header, bytes, sizeof header);
@@ -47,7 +51,10 @@ std::size_t ParallelRecordReader::GetBlockSize() {
 
 ParallelRecordReader::ParallelRecordReader(VRK3File* file, unsigned threads, RecordArena* memory,
                                            Planner planner, const ObjectIDMap* ids, Scope scope)
-    : file_(file), scope_(scope), memory_(memory), planner_(std::move(planner)), ids_(ids) {
+    : file_(file), scope_(scope), memory_(memory), planner_(std::move(planner)), ids_(ids),
+      blockBytes_(scope.stretch
+                      ? std::max<std::size_t>(blockSize.load() / StretchBlockShare, RecordHeaderSize)
+                      : blockSize.load()) {
     if (!file_ || !file_->IsOpen()) return;
     fileSize_ = file_->GetFileSize();
     // A stream of its own: the loader's cursor keeps the file's stream.
@@ -117,8 +124,8 @@ ParallelRecordReader::~ParallelRecordReader() {
 
 bool ParallelRecordReader::ReadBlock(std::uint64_t start, std::uint64_t readEnd, Block& block, bool& last) {
     // No record from `end` on (EndAt): that is where another record starts.
-    std::size_t size = static_cast<std::size_t>(
-        std::min<std::uint64_t>(blockSize.load(), std::min(readEnd, fileSize_) - start));
+    std::size_t size =
+        static_cast<std::size_t>(std::min<std::uint64_t>(blockBytes_, std::min(readEnd, fileSize_) - start));
     // A record larger than a block gets a block of its own.
     std::uint8_t first[RecordHeaderSize];
     if (!stream_->Seek(static_cast<std::int64_t>(start), SEEK_SET) ||
@@ -230,7 +237,7 @@ void ParallelRecordReader::ReadBlocks() {
             if (start >= end) break;
             // A record larger than a block, which gets one of its own, starts
             // here: no record the reading may end at lies inside it.
-            readingUpTo_ = start + blockSize.load();
+            readingUpTo_ = start + blockBytes_;
         }
         auto block = std::make_unique<Block>();
         if (!ReadBlock(start, end, *block, last) || block->next == start) last = true;

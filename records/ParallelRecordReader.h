@@ -286,6 +286,7 @@ private:
     RecordArena* memory_;
     Planner planner_;
     const ObjectIDMap* ids_;             // set before the threads start
+    const std::size_t blockBytes_;       // the size of the blocks it reads
     std::unique_ptr<DataStream> stream_; // the reader's own stream on the file
     std::uint64_t fileSize_ = 0;
     // The reader's thread's: the end of the last record read that changes the ID map.
