@@ -5,6 +5,7 @@
 #include "records/DataStream.h"
 #include "records/RecordKinds.h"
 #include "records/VRK3File.h"
+#include "records/Warnings.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -47,6 +48,8 @@ ApartStretch::Outcome ApartStretch::Arrive() {
     arrived_ = true;
     changed_.notify_all();
     changed_.wait(lock, [this] { return done_; });
+    // What the thread reported once the loader was here, in its place.
+    held_.ReportAll();
     return outcome_;
 }
 
@@ -103,6 +106,8 @@ std::uint64_t ApartStretch::FindStart() {
 }
 
 void ApartStretch::Store(std::uint64_t start) {
+    // Reports come only once the loader waits here; it gives them.
+    WarningCapture capture(&held_);
     ParallelRecordReader reader(file_, threads_, memory_, planner_, nullptr, {start, true, loaderReader_});
     Outcome outcome;
     outcome.resume = start;

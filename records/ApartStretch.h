@@ -16,10 +16,11 @@
 // starts at the file's first of them. At the first record that is not such,
 // the thread waits for the loader to come (Arrive); the loader then waits for
 // the thread, which goes on alone exactly as the loader would, its reports
-// going to the log in their order. The thread stops at the first record the
+// held and given by the loader once it is done. The thread stops at the first record the
 // loader would not take ready (none made ahead, or its kind declines), or at
 // the stretch's end; the loader goes on from there.
 #include "records/ParallelRecordReader.h"
+#include "records/Warnings.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -79,5 +80,6 @@ private:
     std::atomic<bool> stop_{false}; // the loader is done with the file
     bool done_ = false;             // the thread is done
     Outcome outcome_;
+    CapturedWarnings held_; // the thread's reports, given by the loader
     std::thread thread_;
 };
