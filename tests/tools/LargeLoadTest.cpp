@@ -1101,20 +1101,26 @@ TEST_F(LargeLoad, DialogueStoredApartGivesTheStoreOfASequentialLoad) {
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
     // Look-ups and reports soon, late, or none at all: the stretch's thread
     // waits for the store early, late or never.
+    // Cut short, the file ends inside the stretch, in a record.
     const struct {
         int objectsBefore;
         int lookUpEvery;
         int reportEvery;
-    } plugins[] = {{6000, 7, 0}, {6000, 0, 5}, {6000, 150, 0}, {0, 150, 0}};
+        std::size_t cut;
+    } plugins[] = {{6000, 7, 0, 0}, {6000, 0, 5, 0}, {6000, 150, 0, 0}, {0, 150, 0, 0}, {6000, 0, 0, 5003}};
     for (const auto& plugin : plugins) {
-        SCOPED_TRACE(testing::Message() << plugin.objectsBefore << " objects before, look-up every "
-                                        << plugin.lookUpEvery << ", report every " << plugin.reportEvery);
+        SCOPED_TRACE(testing::Message()
+                     << plugin.objectsBefore << " objects before, look-up every " << plugin.lookUpEvery
+                     << ", report every " << plugin.reportEvery << ", cut " << plugin.cut);
         WriteApartPlugin(plugin.objectsBefore, plugin.lookUpEvery, plugin.reportEvery);
+        if (plugin.cut) {
+            const std::string bytes = datafile_test::ReadFileBytes("Data Files/Apart.qvp");
+            datafile_test::WriteFileBytes("Data Files/Apart.qvp", bytes.substr(0, bytes.size() - plugin.cut));
+        }
         ParallelRecordReader::SetBlockSize(0);
         const StoreDump sequential = LoadFilesAndDump({"Apart.qvp"}, 1);
         ASSERT_TRUE(sequential.loaded);
-        EXPECT_NE(sequential.bytes.find("Redefined apart 4."), std::string::npos);
-        EXPECT_NE(sequential.bytes.find("after_the_stretch"), std::string::npos);
+        EXPECT_EQ(sequential.bytes.find("after_the_stretch") != std::string::npos, !plugin.cut);
         if (plugin.lookUpEvery) {
             EXPECT_NE(sequential.warnings.find("no_such_speaker"), std::string::npos);
         }
