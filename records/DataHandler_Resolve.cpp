@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -115,9 +116,15 @@ void DataHandler::ResolveObjects() {
     std::vector<UseCountTally> tallies(ranges);
     std::vector<HeldOwnerUses> ownerUses(ranges);
     std::vector<std::size_t> rangeEnds(ranges, count);
-    // The ranges' own captures hold every report, so the call's own replay has none.
+    // The ranges' own captures hold every report, so the call's own replay
+    // has none. The sound lock is held here for all the ranges (a door's or
+    // a light's Resolve looks its sounds up): no thread can change the sound
+    // lists until the last range is done, and the ranges' look-ups, which
+    // only read, do not wait for each other in turn.
+    std::unique_lock soundLock(soundLock_);
     ForEachNumberedRangeReportingInOrder(
         count, threads, [&](std::size_t range, std::size_t begin, std::size_t end) {
+            const SoundLockHeldForThisThread sounds(this);
             const WarningCapture capture(&reports[range]);
             const TallyUsesHere uses(&tallies[range]);
             const OwnerUsesHere owed(&ownerUses[range]);
@@ -143,6 +150,7 @@ void DataHandler::ResolveObjects() {
                 done.ownerUsesEnd = static_cast<std::uint32_t>(ownerUses[range].Count());
             }
         });
+    soundLock.unlock();
     for (UseCountTally& tally : tallies)
         tally.Apply();
 
