@@ -26,7 +26,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -285,13 +284,6 @@ bool DataHandler::LoadSelectedFiles() {
                 ReportDataHandlerError(3);
         }
     }
-    // Resolving frees much of what it makes (the look-ups made ahead, the
-    // threads' notes) and then makes more (the missing lands): under the same
-    // settings the heap keeps what is freed for what comes next, where the
-    // allocator's default would give it back to the system at once and fault
-    // it in again page by page.
-    std::optional<LoadHeapSettings> heapWhileResolving;
-    heapWhileResolving.emplace();
     readIndexes_.reset();
 
     ShowStatusText(3, "Loading Files...Initializing...");
@@ -318,7 +310,6 @@ bool DataHandler::LoadSelectedFiles() {
     ShowStatusText(3, "Loading Files...Initializing References...");
     RunSteps(DataHandlerStep::InitializeReferences);
     FinishStepsAhead();
-    heapWhileResolving.reset();
 
     loadWarnings_ = WarningCount - warningsBefore - reportsShownWhileLoading;
     logBatch.reset();

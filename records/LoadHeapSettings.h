@@ -1,9 +1,7 @@
 #pragma once
-// The heap's settings while a load reads its files (and again while it
-// resolves them): its pad is set for as long as this lives and put back to the
-// allocator's default afterwards; the threshold for mapping large blocks stays
-// where the allocator would raise it. The pad is also what a heap keeps of the
-// memory freed at its end rather than giving it back to the system.
+// The heap's settings while a load reads its files: its pad is set for as long
+// as this lives and put back to the allocator's default afterwards; the
+// threshold for mapping large blocks stays where the allocator would raise it.
 //
 // The threads that read records ahead each allocate from a heap of their own,
 // which the allocator otherwise grows a few pages at a time, each growth a
