@@ -213,7 +213,8 @@ public:
     // for all of it (so that nobody changes the sound lists until the work is
     // done) looks sounds up in the scope of one of these on each thread: the
     // look-ups there read the lists without taking the lock, on which the
-    // threads would otherwise wait for each other in turn.
+    // threads would otherwise wait for each other in turn. The work must not
+    // take the lock itself: its holder waits for the work to end.
     class SoundLockHeldForThisThread {
     public:
         explicit SoundLockHeldForThisThread(const DataHandler* store);

@@ -35,7 +35,8 @@ thread_local HeldOwnerUses* tOwnerUses = nullptr;
 } // namespace
 
 void HeldOwnerUses::Push(VRK3Form* owner, VRK3Object* object, std::size_t reportsAt, std::size_t report) {
-    entries_.push_back({owner, object, static_cast<std::uint32_t>(reportsAt), static_cast<std::uint32_t>(report),
+    entries_.push_back({owner, object, static_cast<std::uint32_t>(reportsAt),
+                        static_cast<std::uint32_t>(report),
                         dynamic_cast<const BoundObject*>(owner) != nullptr,
                         dynamic_cast<const BoundObject*>(object) != nullptr});
 }
