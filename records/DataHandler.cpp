@@ -463,11 +463,29 @@ VRK3Form* DataHandler::FindFaction(const char* id) {
 VRK3Form* DataHandler::FindScript(const char* id) {
     return FindListed(Scripts, id);
 }
+namespace {
+// The store whose thread holds the sound lock for the work this thread does.
+thread_local const DataHandler* tSoundLockHeldFor = nullptr;
+} // namespace
+
+DataHandler::SoundLockHeldForThisThread::SoundLockHeldForThisThread(const DataHandler* store)
+    : previous_(tSoundLockHeldFor) {
+    tSoundLockHeldFor = store;
+}
+DataHandler::SoundLockHeldForThisThread::~SoundLockHeldForThisThread() {
+    tSoundLockHeldFor = previous_;
+}
+bool DataHandler::SoundLockHeldForThread() const {
+    return tSoundLockHeldFor == this;
+}
+
 VRK3Form* DataHandler::GetSound(const char* id) {
+    if (SoundLockHeldForThread()) return FindListed(Sounds, id);
     std::lock_guard lock(soundLock_);
     return FindListed(Sounds, id);
 }
 VRK3Form* DataHandler::GetSoundGen(const char* id) {
+    if (SoundLockHeldForThread()) return FindListed(SoundGens, id);
     std::lock_guard lock(soundLock_);
     return FindListed(SoundGens, id);
 }

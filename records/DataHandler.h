@@ -190,8 +190,10 @@ public:
     VRK3Form* FindClass(const char* id);
     VRK3Form* FindFaction(const char* id);
     VRK3Form* FindScript(const char* id);
-    VRK3Form* GetSound(const char* id);    // under the sound lock
-    VRK3Form* GetSoundGen(const char* id); // under the sound lock
+    // Under the sound lock, but in work for which another thread holds it
+    // (SoundLockHeldForThisThread).
+    VRK3Form* GetSound(const char* id);
+    VRK3Form* GetSoundGen(const char* id);
     VRK3Form* FindGlobal(const char* id);
     VRK3Form* FindDialogue(const char* id); // records tagged DIAL only
     VRK3Form* FindRegion(const char* id);
@@ -207,6 +209,22 @@ public:
     // Guards the sound and sound-generator lists (GetSound, GetSoundGen, the
     // loader's append, the saver's walk).
     std::recursive_mutex& GetSoundLock() { return soundLock_; }
+    // Work that one thread shares out to others while it holds the sound lock
+    // for all of it (so that nobody changes the sound lists until the work is
+    // done) looks sounds up in the scope of one of these on each thread: the
+    // look-ups there read the lists without taking the lock, on which the
+    // threads would otherwise wait for each other in turn. The work must not
+    // take the lock itself: its holder waits for the work to end.
+    class SoundLockHeldForThisThread {
+    public:
+        explicit SoundLockHeldForThisThread(const DataHandler* store);
+        ~SoundLockHeldForThisThread();
+        SoundLockHeldForThisThread(const SoundLockHeldForThisThread&) = delete;
+        SoundLockHeldForThisThread& operator=(const SoundLockHeldForThisThread&) = delete;
+
+    private:
+        const DataHandler* previous_;
+    };
 
     // Records whose kind has no class (or whose data could not be read), in
     // load order, kept as read so the saver writes them back unchanged.
@@ -417,6 +435,9 @@ private:
     // While on, the lists' lookups are answered from indexes (ListLookupIndex
     // says when that is sound); off frees them.
     void IndexListLookups(bool on);
+    // Whether this thread looks sounds up for this store in the scope of a
+    // SoundLockHeldForThisThread.
+    bool SoundLockHeldForThread() const;
 
     std::unique_ptr<BuiltInTables> tables_;
     std::uint32_t loadedFileCount_ = 0;

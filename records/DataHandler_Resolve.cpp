@@ -12,20 +12,29 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
 
-// What the threads found of one object for the walk in order.
+// What the threads found of one object for the walk in order. Left unmade
+// by its array's allocation (no member has an initial value): the range's
+// thread writes every member, so that each page of the array is first
+// touched on the threads side by side rather than by the walk's thread.
 struct ResolvedAhead {
-    const char* id = nullptr;
+    const char* id;
     // Its range's count of held reports and of held owner uses once the
     // object was done.
-    std::uint32_t reportsEnd = 0;
-    std::uint32_t ownerUsesEnd = 0;
+    std::uint32_t reportsEnd;
+    std::uint32_t ownerUsesEnd;
     // Whether it was resolved on a thread; else the walk resolves it.
-    bool resolved = false;
+    bool resolved;
 };
+
+// How many held uses ahead of the one it gives the walk asks for what giving
+// one reads: far enough for the memory to come meanwhile (several actors' worth).
+constexpr std::size_t GiveFetchDistance = 16;
 
 } // namespace
 
@@ -110,14 +119,20 @@ void DataHandler::ResolveObjects() {
         });
     const std::size_t firstChanger =
         ranges ? *std::min_element(firstChangers.begin(), firstChangers.end()) : count;
-    std::vector<ResolvedAhead> ahead(count);
+    const std::unique_ptr<ResolvedAhead[]> ahead(new ResolvedAhead[count]);
     std::vector<CapturedWarnings> reports(ranges);
     std::vector<UseCountTally> tallies(ranges);
     std::vector<HeldOwnerUses> ownerUses(ranges);
     std::vector<std::size_t> rangeEnds(ranges, count);
-    // The ranges' own captures hold every report, so the call's own replay has none.
+    // The ranges' own captures hold every report, so the call's own replay
+    // has none. The sound lock is held here for all the ranges (a door's or
+    // a light's Resolve looks its sounds up): no thread can change the sound
+    // lists until the last range is done, and the ranges' look-ups, which
+    // only read, do not wait for each other in turn.
+    std::unique_lock soundLock(soundLock_);
     ForEachNumberedRangeReportingInOrder(
         count, threads, [&](std::size_t range, std::size_t begin, std::size_t end) {
+            const SoundLockHeldForThisThread sounds(this);
             const WarningCapture capture(&reports[range]);
             const TallyUsesHere uses(&tallies[range]);
             const OwnerUsesHere owed(&ownerUses[range]);
@@ -134,6 +149,7 @@ void DataHandler::ResolveObjects() {
                 }
                 ResolvedAhead& done = ahead[i];
                 done.id = object->GetID();
+                done.resolved = false;
                 if (kind && i < firstChanger &&
                     !(kind->resolvesInWalk && kind->resolvesInWalk(object, this))) {
                     object->Resolve(this);
@@ -143,6 +159,7 @@ void DataHandler::ResolveObjects() {
                 done.ownerUsesEnd = static_cast<std::uint32_t>(ownerUses[range].Count());
             }
         });
+    soundLock.unlock();
     for (UseCountTally& tally : tallies)
         tally.Apply();
 
@@ -165,6 +182,7 @@ void DataHandler::ResolveObjects() {
         }
         const HeldOwnerUses& held = ownerUses[range];
         for (; given < done.ownerUsesEnd; ++given) {
+            held.Prefetch(given + GiveFetchDistance);
             for (; reported < held.ReportsAt(given); ++reported)
                 ReportWarningText(reports[range].At(reported));
             held.Give(given);

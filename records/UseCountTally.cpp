@@ -1,5 +1,6 @@
 #include "records/UseCountTally.h"
 
+#include "records/BoundObject.h"
 #include "records/VRK3Object.h"
 
 namespace {
@@ -33,19 +34,38 @@ namespace {
 thread_local HeldOwnerUses* tOwnerUses = nullptr;
 } // namespace
 
+void HeldOwnerUses::Push(VRK3Form* owner, VRK3Object* object, std::size_t reportsAt, std::size_t report) {
+    entries_.push_back({owner, object, static_cast<std::uint32_t>(reportsAt),
+                        static_cast<std::uint32_t>(report),
+                        dynamic_cast<const BoundObject*>(owner) != nullptr,
+                        dynamic_cast<const BoundObject*>(object) != nullptr});
+}
+
 void HeldOwnerUses::Add(VRK3Form* owner, VRK3Object* object, std::size_t reportsAt) {
-    if (owner && object) entries_.push_back({owner, object, static_cast<std::uint32_t>(reportsAt), 0});
+    if (owner && object) Push(owner, object, reportsAt, 0);
 }
 
 void HeldOwnerUses::AddReport(VRK3Form* owner, std::string_view text, std::size_t reportsAt) {
     if (!owner) return;
-    entries_.push_back({owner, nullptr, static_cast<std::uint32_t>(reportsAt),
-                        static_cast<std::uint32_t>(reports_.Count())});
+    Push(owner, nullptr, reportsAt, reports_.Count());
     reports_.Add(text);
 }
 
 void HeldOwnerUses::AddUse(VRK3Object* object, std::size_t reportsAt) {
-    if (object) entries_.push_back({nullptr, object, static_cast<std::uint32_t>(reportsAt), 0});
+    if (object) Push(nullptr, object, reportsAt, 0);
+}
+
+void HeldOwnerUses::Prefetch(std::size_t index) const {
+    if (index >= entries_.size()) return;
+    const Entry& entry = entries_[index];
+    if (entry.ownerBound)
+        static_cast<const BoundObject*>(entry.owner)->PrefetchForPlacing();
+    else if (entry.owner)
+        __builtin_prefetch(entry.owner);
+    if (entry.objectBound)
+        static_cast<const BoundObject*>(entry.object)->PrefetchForPlacing();
+    else if (entry.object)
+        __builtin_prefetch(entry.object);
 }
 
 void HeldOwnerUses::Give(std::size_t index) const {

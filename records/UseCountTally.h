@@ -73,14 +73,24 @@ public:
     std::size_t ReportsAt(std::size_t index) const { return entries_[index].reportsAt; }
     // Gives the index-th noted one with the uses its owner has now.
     void Give(std::size_t index) const;
+    // Asks the processor to bring in what giving the index-th noted one reads
+    // (nothing past the last): the owner's and the object's type and use
+    // count, which the walk that gives them would otherwise wait for one
+    // after the other. It changes nothing.
+    void Prefetch(std::size_t index) const;
 
 private:
     struct Entry {
         VRK3Form* owner;         // null: one use
         VRK3Object* object;      // null: a report
         std::uint32_t reportsAt; // of the thread's held reports
-        std::uint32_t report;    // in reports_, for a report
+        std::uint32_t report : 30; // in reports_, for a report
+        // Whether the owner and the object are bound objects, whose use
+        // count lies on a line of its own (found where they are noted).
+        std::uint32_t ownerBound : 1;
+        std::uint32_t objectBound : 1;
     };
+    void Push(VRK3Form* owner, VRK3Object* object, std::size_t reportsAt, std::size_t report);
     std::vector<Entry> entries_;
     CapturedWarnings reports_;
 };

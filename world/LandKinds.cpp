@@ -198,8 +198,14 @@ void GiveCellsTheirLands(DataHandler* handler) {
     const CellServices& cells = GetCellServices();
     if (!cells.getLand || !cells.isInterior) return;
     if (joined) {
-        for (VRK3Form* cell : cellsToGive)
-            cells.getLand(cell);
+        // The cells lie wherever they were made: each is asked for a few
+        // cells before its turn, so that the walk does not wait for each.
+        constexpr std::size_t CellsAhead = 8;
+        for (std::size_t i = 0; i < cellsToGive.size(); ++i) {
+            if (i + CellsAhead < cellsToGive.size())
+                static_cast<VRK3Cell*>(cellsToGive[i + CellsAhead])->PrefetchLand();
+            cells.getLand(cellsToGive[i]);
+        }
         return;
     }
     // Every land is looked at, made where missing.

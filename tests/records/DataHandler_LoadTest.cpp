@@ -14,6 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -689,6 +691,40 @@ TEST(DataHandlerLoad, AMasterLoadsAfterTheMasterItDependsOn) {
     EXPECT_STREQ(scene.handler.GetLoadedFile(0)->GetName(), "B.qvm");
     EXPECT_STREQ(scene.handler.GetLoadedFile(1)->GetName(), "A.qvm");
     EXPECT_EQ(Find(scene.handler, "rock")->data, "from A");
+}
+
+// The objects' look-ups of sounds on the load threads go on while the store's
+// thread holds the sound lock for them; any other look-up still waits for the
+// lock, so that nobody reads the sound lists while their holder may change them.
+TEST(DataHandlerLoad, SoundLookupsWaitForTheSoundLockUnlessItIsHeldForTheirWork) {
+    TestKinds kinds;
+    DataHandler handler;
+    DataHandler other;
+    auto* bell = new TestObject();
+    bell->SetTag(Tag4("SOUN"));
+    bell->SetID("bell");
+    handler.GetRecordList(DataHandler::Sounds)->Append(bell);
+    using namespace std::chrono_literals;
+    const auto lookUp = [&](const DataHandler* heldFor) {
+        return std::async(std::launch::async, [&handler, heldFor] {
+            const DataHandler::SoundLockHeldForThisThread held(heldFor);
+            return handler.GetSound("BELL");
+        });
+    };
+
+    std::unique_lock lock(handler.GetSoundLock());
+    std::future<VRK3Form*> inHeldWork = lookUp(&handler);
+    std::future<VRK3Form*> outside = lookUp(nullptr);
+    std::future<VRK3Form*> forAnotherStore = lookUp(&other);
+    const bool answeredWhileHeld = inHeldWork.wait_for(10s) == std::future_status::ready;
+    const bool othersWaited = outside.wait_for(50ms) == std::future_status::timeout &&
+                              forAnotherStore.wait_for(0ms) == std::future_status::timeout;
+    lock.unlock(); // whatever went wrong, every look-up ends now
+    EXPECT_TRUE(answeredWhileHeld);
+    EXPECT_TRUE(othersWaited);
+    EXPECT_EQ(inHeldWork.get(), bell);
+    EXPECT_EQ(outside.get(), bell);
+    EXPECT_EQ(forAnotherStore.get(), bell);
 }
 
 } // namespace

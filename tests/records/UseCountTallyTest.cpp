@@ -95,12 +95,16 @@ TEST(HeldOwnerUses, GivesTheOwnersUsesAtTheTimeOfGiving) {
             held.AddReport(nullptr, "Nobody's.", 1);
             held.AddUse(&listed, 1);
             held.AddUse(nullptr, 1); // nothing to count
+            held.AddReport(&owner, "Unable to find spell 'lost'.", 2);
         }
         EXPECT_EQ(HeldOwnerUsesHere(), nullptr);
-        ASSERT_EQ(held.Count(), 3u);
+        ASSERT_EQ(held.Count(), 4u);
         EXPECT_EQ(held.ReportsAt(0), 0u);
         EXPECT_EQ(held.ReportsAt(1), 1u);
         EXPECT_EQ(held.ReportsAt(2), 1u);
+        EXPECT_EQ(held.ReportsAt(3), 2u);
+        for (std::size_t i = 0; i <= held.Count(); ++i)
+            held.Prefetch(i); // one past the last too: a hint that changes nothing
         while (owner.GetUseCount() > c.ownerUsesWhenGiven)
             owner.DecrementUseCount();
         while (owner.GetUseCount() < c.ownerUsesWhenGiven)
@@ -113,11 +117,13 @@ TEST(HeldOwnerUses, GivesTheOwnersUsesAtTheTimeOfGiving) {
         held.Give(0);
         held.Give(1);
         held.Give(2);
+        held.Give(3);
         WarningsQuiet = quiet;
         EXPECT_EQ(listed.GetUseCount(), 1);
         EXPECT_EQ(spell.GetUseCount(), c.spellUses);
         EXPECT_EQ(owner.GetUseCount(), c.ownerUsesWhenGiven);
-        EXPECT_EQ(dir.Read("Warnings.txt"), c.reportGiven ? "Unable to find spell 'gone'.\r\n" : "");
+        EXPECT_EQ(dir.Read("Warnings.txt"),
+                  c.reportGiven ? "Unable to find spell 'gone'.\r\nUnable to find spell 'lost'.\r\n" : "");
     }
 }
 
