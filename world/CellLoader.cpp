@@ -39,15 +39,16 @@ std::string RenameClashingInterior(DataHandler* handler, const std::string& name
     }
 }
 
-// The references a loader thread made ahead of the record's groups; none
-// when its reading reported anything (the record is then read in turn).
-std::unique_ptr<CellReadAhead> TakeCellReadAhead(DataHandler* handler, VRK3File* file) {
+// The record a loader thread read ahead, with the references it made of the
+// record's groups; none when its reading reported anything (the record is
+// then read in turn).
+std::unique_ptr<CellReadAheadRecord> TakeCellReadAhead(DataHandler* handler, VRK3File* file) {
     PreparedRecord prepared;
     if (!handler->TakePreparedRecord(file, RecordRoute::Construct, prepared)) return nullptr;
     // The cell kind's makeAhead made it.
     std::unique_ptr<CellReadAheadRecord> carrier(static_cast<CellReadAheadRecord*>(prepared.form));
-    if (prepared.warningCount != 0) return nullptr;
-    return std::move(carrier->ahead);
+    if (prepared.warningCount != 0 || !carrier->read) return nullptr;
+    return carrier;
 }
 
 } // namespace
@@ -84,10 +85,11 @@ VRK3Cell* GetCurrentCell(const VRK3File* file) {
 
 bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     if (!handler || !file) return false;
-    std::unique_ptr<CellReadAhead> ahead = TakeCellReadAhead(handler, file);
+    // Kept to the end: the cell's Load reads what it holds.
+    const std::unique_ptr<CellReadAheadRecord> carrier = TakeCellReadAhead(handler, file);
+    CellReadAhead* ahead = carrier ? &carrier->ahead : nullptr;
     // The loader thread read the heading as ReadCellHeading reads it here: the
-    // same bytes, and a report from it would have dropped the read-ahead. It
-    // is the read-ahead's, which ends with the cell's Load: not used after.
+    // same bytes, and a report from it would have dropped the read-ahead.
     CellHeading read;
     if (!ahead) read = ReadCellHeading(file);
     const CellHeading& heading = ahead ? ahead->heading : read;
@@ -143,8 +145,9 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     cell->SetCellFlags(flags);
     cell->SetGridWords(heading.x, heading.y);
     handler->IndexCell(cell);
-    cell->UseReadAhead(std::move(ahead));
+    cell->UseReadAhead(ahead);
     DataHandler::LoadForm(cell, file);
+    cell->UseReadAhead(nullptr);
     if (!renamed.empty()) {
         cell->SetName(renamed.c_str());
         cell->SetModified(true);

@@ -69,6 +69,10 @@ bool ReadGroup(VRK3File* file, const Subrecord& frmr, PreparedReferenceGroup& gr
 
 } // namespace
 
+CellReadAhead::CellReadAhead() : groupRoom_(groupBytes_, sizeof groupBytes_), groups(&groupRoom_) {
+    groups.reserve(InlineGroups);
+}
+
 PreparedReferenceGroup* CellReadAhead::Find(std::uint32_t offset) {
     auto at = groups.begin() + static_cast<std::ptrdiff_t>(std::min(next_, groups.size()));
     if (at == groups.end() || at->offset != offset)
@@ -148,27 +152,27 @@ CellReadAheadRecord::CellReadAheadRecord() {
 }
 
 bool CellReadAheadRecord::Load(VRK3File* file) {
-    if (!file || file->GetFormTag() != TagCELL) return false;
+    if (read || !file || file->GetFormTag() != TagCELL) return false;
     file->RestartForm();
-    ahead = CellReadAhead::Read(file);
+    ahead.Read(file);
+    read = true;
     return true;
 }
 
 void CellReadAheadRecord::FindObjects(const ObjectIDMap& ids, const VRK3File& file) {
-    if (ahead) ahead->FindObjects(ids, file);
+    if (read) ahead.FindObjects(ids, file);
 }
 
 void CellReadAheadRecord::TouchedAhead(const void* where[2]) const {
-    if (!ahead) return;
-    where[0] = ahead.get();
-    if (!ahead->groups.empty()) where[1] = ahead->groups.data();
+    if (!read) return;
+    where[0] = &ahead.heading;
+    if (!ahead.groups.empty()) where[1] = ahead.groups.data();
 }
 
-std::unique_ptr<CellReadAhead> CellReadAhead::Read(VRK3File* file) {
-    auto ahead = std::make_unique<CellReadAhead>();
-    if (!file) return ahead;
-    ahead->heading = ReadCellHeading(file);
-    if (file->GetFormSize() < DataFileLayout::SubrecordHeaderSize) return ahead;
+void CellReadAhead::Read(VRK3File* file) {
+    if (!file) return;
+    heading = ReadCellHeading(file);
+    if (file->GetFormSize() < DataFileLayout::SubrecordHeaderSize) return;
     file->RestartForm();
     Subrecord subrecord;
     bool more = true;
@@ -177,11 +181,11 @@ std::unique_ptr<CellReadAhead> CellReadAhead::Read(VRK3File* file) {
     bool whole = true;
     int cellData = 0;
     const auto step = [&](std::uint32_t tag, std::uint32_t at) {
-        if (ahead->stepCount == MostSteps) {
+        if (stepCount == MostSteps) {
             whole = false;
             return;
         }
-        ahead->steps[ahead->stepCount++] = {tag, at};
+        steps[stepCount++] = {tag, at};
     };
     while (more && Current(file, subrecord)) {
         if (subrecord.tag != TagFRMR) {
@@ -210,9 +214,9 @@ std::unique_ptr<CellReadAhead> CellReadAhead::Read(VRK3File* file) {
         if (ReadGroup(file, subrecord, group)) {
             // A group that starts where the one before ended joins its run
             // (CellReadAhead::FindFollowing).
-            const bool follows = !ahead->groups.empty() && ahead->groups.back().end == group.offset;
-            if (!follows) step(TagFRMR, static_cast<std::uint32_t>(ahead->groups.size()));
-            ahead->groups.push_back(std::move(group));
+            const bool follows = !groups.empty() && groups.back().end == group.offset;
+            if (!follows) step(TagFRMR, static_cast<std::uint32_t>(groups.size()));
+            groups.push_back(std::move(group));
             more = file->GetChunkTag() != 0;
         } else if (file->GetChunkOffset() == subrecord.offset) {
             whole = false;
@@ -224,6 +228,5 @@ std::unique_ptr<CellReadAhead> CellReadAhead::Read(VRK3File* file) {
     }
     // The walk stopped where the record's data ends, not on a sub-record
     // that is cut short or has no tag.
-    ahead->walked = whole && file->GetChunkOffset() == file->GetFormSize();
-    return ahead;
+    walked = whole && file->GetChunkOffset() == file->GetFormSize();
 }
