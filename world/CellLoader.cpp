@@ -9,6 +9,7 @@
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "world/CellReadAhead.h"
+#include "world/StatusLine.h"
 #include "world/VRK3Cell.h"
 #include "world/WorldSubrecords.h"
 
@@ -108,13 +109,10 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     const bool interior = flags & VRK3Cell::Interior;
     if (!interior || (flags & VRK3Cell::LikeExterior)) flags |= VRK3Cell::HasWater;
 
-    char status[160];
-    if (interior)
-        std::snprintf(status, sizeof status, "CELL '%s'", heading.name.c_str());
-    else
-        std::snprintf(status, sizeof status, "CELL '%s' (%i, %i)", heading.name.c_str(), heading.x,
-                      heading.y);
-    ShowStatusText(2, status);
+    StatusLine<160> status;
+    status << "CELL '" << heading.name << "'";
+    if (!interior) status << " (" << heading.x << ", " << heading.y << ")";
+    ShowStatusText(2, status.Text());
     if (const ObjectIDMap* ids = handler->GetObjectIDMap(); ahead && ids) ahead->PrefetchAfter(-1, *ids);
 
     VRK3Cell* cell = nullptr;
