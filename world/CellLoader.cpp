@@ -78,6 +78,7 @@ CellHeading ReadCellHeading(VRK3File* file) {
 void ForgetCurrentCell() {
     currentFile = nullptr;
     currentCell = nullptr;
+    SpentCellReadAheads::EndAll();
 }
 
 VRK3Cell* GetCurrentCell(const VRK3File* file) {
@@ -87,7 +88,7 @@ VRK3Cell* GetCurrentCell(const VRK3File* file) {
 bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     if (!handler || !file) return false;
     // Kept to the end: the cell's Load reads what it holds.
-    const std::unique_ptr<CellReadAheadRecord> carrier = TakeCellReadAhead(handler, file);
+    std::unique_ptr<CellReadAheadRecord> carrier = TakeCellReadAhead(handler, file);
     CellReadAhead* ahead = carrier ? &carrier->ahead : nullptr;
     // The loader thread read the heading as ReadCellHeading reads it here: the
     // same bytes, and a report from it would have dropped the read-ahead.
@@ -146,6 +147,7 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     cell->UseReadAhead(ahead);
     DataHandler::LoadForm(cell, file);
     cell->UseReadAhead(nullptr);
+    SpentCellReadAheads::Put(std::move(carrier));
     if (!renamed.empty()) {
         cell->SetName(renamed.c_str());
         cell->SetModified(true);

@@ -7,6 +7,7 @@
 #include "world/VRK3Cell.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -151,7 +152,82 @@ CellReadAheadRecord::CellReadAheadRecord() {
     SetTag(TagCELL);
 }
 
+namespace {
+
+// Ends a chain of spent records.
+void EndChain(CellReadAheadRecord* record) {
+    while (record) {
+        CellReadAheadRecord* after = record->nextSpent;
+        delete record;
+        record = after;
+    }
+}
+
+// The records handed over, chained; the store's thread gathers a batch first.
+struct SpentChains {
+    std::atomic<CellReadAheadRecord*> handedOver{nullptr};
+    ~SpentChains() { EndChain(handedOver.exchange(nullptr)); }
+};
+
+SpentChains& Spent() {
+    static SpentChains chains;
+    return chains;
+}
+
+// The batch the store's thread gathers (thread_local: each store loads on its own thread).
+struct GatheredBatch {
+    CellReadAheadRecord* first = nullptr;
+    CellReadAheadRecord* last = nullptr;
+    int count = 0;
+    // Gives the chain and gathers anew.
+    CellReadAheadRecord* Take() {
+        CellReadAheadRecord* chain = first;
+        first = last = nullptr;
+        count = 0;
+        return chain;
+    }
+    ~GatheredBatch() { EndChain(first); }
+};
+thread_local GatheredBatch gathered;
+
+} // namespace
+
+void SpentCellReadAheads::Put(std::unique_ptr<CellReadAheadRecord> record) {
+    if (!record) return;
+    for (const PreparedReferenceGroup& group : record->ahead.groups)
+        if (group.reference) return; // ended here, with the reference
+    CellReadAheadRecord* spent = record.release();
+    spent->nextSpent = gathered.first;
+    gathered.first = spent;
+    if (!gathered.last) gathered.last = spent;
+    if (++gathered.count < Batch) return;
+    // The batch goes in front of what is handed over already; the release
+    // makes its records' last writes seen by the thread that takes them.
+    std::atomic<CellReadAheadRecord*>& handedOver = Spent().handedOver;
+    CellReadAheadRecord* head = handedOver.load(std::memory_order_relaxed);
+    do {
+        gathered.last->nextSpent = head;
+    } while (!handedOver.compare_exchange_weak(head, gathered.first, std::memory_order_release,
+                                               std::memory_order_relaxed));
+    gathered.Take();
+}
+
+void SpentCellReadAheads::EndHandedOver() {
+    std::atomic<CellReadAheadRecord*>& handedOver = Spent().handedOver;
+    // Looked at first, so that a thread finding nothing does not take the
+    // line from the store's core.
+    if (!handedOver.load(std::memory_order_relaxed)) return;
+    EndChain(handedOver.exchange(nullptr, std::memory_order_acquire));
+}
+
+void SpentCellReadAheads::EndAll() {
+    EndChain(gathered.Take());
+    EndChain(Spent().handedOver.exchange(nullptr, std::memory_order_acquire));
+}
+
 bool CellReadAheadRecord::Load(VRK3File* file) {
+    // A loader thread about to read a cell ends the cells the store is done with.
+    SpentCellReadAheads::EndHandedOver();
     if (read || !file || file->GetFormTag() != TagCELL) return false;
     file->RestartForm();
     ahead.Read(file);

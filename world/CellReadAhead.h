@@ -154,4 +154,27 @@ public:
     // Whether Load read the record.
     bool read = false;
     CellReadAhead ahead;
+    // The next in a chain of SpentCellReadAheads.
+    CellReadAheadRecord* nextSpent = nullptr;
+};
+
+// Where the store puts the records read ahead that it is done with, so that
+// they are ended on the loader threads as these read the next cells ahead,
+// not on the store's thread: memory made on a loader thread waits on that
+// thread's heap when it is freed on another. What a record holds is then
+// the record's alone (the store has taken every reference made ahead, and
+// no reference, list or count refers to the rest), so ending it anywhere
+// changes nothing the load gives.
+class SpentCellReadAheads {
+public:
+    // On the store's thread, once the cell's Load has ended: the record is
+    // ended later, on a loader thread, or here where a reference made ahead
+    // is left in it (a reference's end is the store's business).
+    static void Put(std::unique_ptr<CellReadAheadRecord> record);
+    // On a loader thread: ends the records the store has handed over.
+    static void EndHandedOver();
+    // Ends every record put on this thread or handed over (the store is cleared).
+    static void EndAll();
+    // How many the store gathers before it hands them over at once.
+    static constexpr int Batch = 32;
 };
