@@ -147,7 +147,6 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     cell->UseReadAhead(ahead);
     DataHandler::LoadForm(cell, file);
     cell->UseReadAhead(nullptr);
-    SpentCellReadAheads::Put(std::move(carrier));
     if (!renamed.empty()) {
         cell->SetName(renamed.c_str());
         cell->SetModified(true);
@@ -160,5 +159,7 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     }
     currentFile = file;
     currentCell = cell;
+    // The heading and the groups are done with.
+    SpentCellReadAheads::Put(std::move(carrier));
     return true;
 }
