@@ -179,6 +179,10 @@ struct GatheredBatch {
     CellReadAheadRecord* first = nullptr;
     CellReadAheadRecord* last = nullptr;
     int count = 0;
+    // The first record of the batch handed over last, and how many batches
+    // in a row found it still there, not taken.
+    const CellReadAheadRecord* handedOverLast = nullptr;
+    int untaken = 0;
     // Gives the chain and gathers anew.
     CellReadAheadRecord* Take() {
         CellReadAheadRecord* chain = first;
@@ -201,10 +205,19 @@ void SpentCellReadAheads::Put(std::unique_ptr<CellReadAheadRecord> record) {
     gathered.first = spent;
     if (!gathered.last) gathered.last = spent;
     if (++gathered.count < Batch) return;
-    // The batch goes in front of what is handed over already; the release
-    // makes its records' last writes seen by the thread that takes them.
     std::atomic<CellReadAheadRecord*>& handedOver = Spent().handedOver;
     CellReadAheadRecord* head = handedOver.load(std::memory_order_relaxed);
+    // No loader thread has read a cell since the last batches (the file's
+    // cells are all read ahead): the store ends this one itself rather than
+    // keep it, and those after it, to the end of the load.
+    gathered.untaken = head && head == gathered.handedOverLast ? gathered.untaken + 1 : 0;
+    if (gathered.untaken >= MostUntaken) {
+        EndChain(gathered.Take());
+        return;
+    }
+    // The batch goes in front of what is handed over already; the release
+    // makes its records' last writes seen by the thread that takes them.
+    gathered.handedOverLast = gathered.first;
     do {
         gathered.last->nextSpent = head;
     } while (!handedOver.compare_exchange_weak(head, gathered.first, std::memory_order_release,

@@ -177,4 +177,8 @@ public:
     static void EndAll();
     // How many the store gathers before it hands them over at once.
     static constexpr int Batch = 32;
+    // How many batches in a row may find the one before not taken: the
+    // loader threads have stopped reading cells, and the store ends the
+    // rest itself (few are kept to the end of the load).
+    static constexpr int MostUntaken = 3;
 };
