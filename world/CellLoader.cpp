@@ -9,6 +9,7 @@
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "world/CellReadAhead.h"
+#include "world/StatusLine.h"
 #include "world/VRK3Cell.h"
 #include "world/WorldSubrecords.h"
 
@@ -39,15 +40,16 @@ std::string RenameClashingInterior(DataHandler* handler, const std::string& name
     }
 }
 
-// The references a loader thread made ahead of the record's groups; none
-// when its reading reported anything (the record is then read in turn).
-std::unique_ptr<CellReadAhead> TakeCellReadAhead(DataHandler* handler, VRK3File* file) {
+// The record a loader thread read ahead, with the references it made of the
+// record's groups; none when its reading reported anything (the record is
+// then read in turn).
+std::unique_ptr<CellReadAheadRecord> TakeCellReadAhead(DataHandler* handler, VRK3File* file) {
     PreparedRecord prepared;
     if (!handler->TakePreparedRecord(file, RecordRoute::Construct, prepared)) return nullptr;
     // The cell kind's makeAhead made it.
     std::unique_ptr<CellReadAheadRecord> carrier(static_cast<CellReadAheadRecord*>(prepared.form));
-    if (prepared.warningCount != 0) return nullptr;
-    return std::move(carrier->ahead);
+    if (prepared.warningCount != 0 || !carrier->read) return nullptr;
+    return carrier;
 }
 
 } // namespace
@@ -76,6 +78,7 @@ CellHeading ReadCellHeading(VRK3File* file) {
 void ForgetCurrentCell() {
     currentFile = nullptr;
     currentCell = nullptr;
+    SpentCellReadAheads::EndAll();
 }
 
 VRK3Cell* GetCurrentCell(const VRK3File* file) {
@@ -84,10 +87,11 @@ VRK3Cell* GetCurrentCell(const VRK3File* file) {
 
 bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     if (!handler || !file) return false;
-    std::unique_ptr<CellReadAhead> ahead = TakeCellReadAhead(handler, file);
+    // Kept to the end: the cell's Load reads what it holds.
+    std::unique_ptr<CellReadAheadRecord> carrier = TakeCellReadAhead(handler, file);
+    CellReadAhead* ahead = carrier ? &carrier->ahead : nullptr;
     // The loader thread read the heading as ReadCellHeading reads it here: the
-    // same bytes, and a report from it would have dropped the read-ahead. It
-    // is the read-ahead's, which ends with the cell's Load: not used after.
+    // same bytes, and a report from it would have dropped the read-ahead.
     CellHeading read;
     if (!ahead) read = ReadCellHeading(file);
     const CellHeading& heading = ahead ? ahead->heading : read;
@@ -106,13 +110,10 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     const bool interior = flags & VRK3Cell::Interior;
     if (!interior || (flags & VRK3Cell::LikeExterior)) flags |= VRK3Cell::HasWater;
 
-    char status[160];
-    if (interior)
-        std::snprintf(status, sizeof status, "CELL '%s'", heading.name.c_str());
-    else
-        std::snprintf(status, sizeof status, "CELL '%s' (%i, %i)", heading.name.c_str(), heading.x,
-                      heading.y);
-    ShowStatusText(2, status);
+    StatusLine<160> status;
+    status << "CELL '" << heading.name << "'";
+    if (!interior) status << " (" << heading.x << ", " << heading.y << ")";
+    ShowStatusText(2, status.Text());
     if (const ObjectIDMap* ids = handler->GetObjectIDMap(); ahead && ids) ahead->PrefetchAfter(-1, *ids);
 
     VRK3Cell* cell = nullptr;
@@ -143,8 +144,9 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     cell->SetCellFlags(flags);
     cell->SetGridWords(heading.x, heading.y);
     handler->IndexCell(cell);
-    cell->UseReadAhead(std::move(ahead));
+    cell->UseReadAhead(ahead);
     DataHandler::LoadForm(cell, file);
+    cell->UseReadAhead(nullptr);
     if (!renamed.empty()) {
         cell->SetName(renamed.c_str());
         cell->SetModified(true);
@@ -157,5 +159,7 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     }
     currentFile = file;
     currentCell = cell;
+    // The heading and the groups are done with.
+    SpentCellReadAheads::Put(std::move(carrier));
     return true;
 }

@@ -7,6 +7,7 @@
 #include "world/VRK3Cell.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -68,6 +69,10 @@ bool ReadGroup(VRK3File* file, const Subrecord& frmr, PreparedReferenceGroup& gr
 }
 
 } // namespace
+
+CellReadAhead::CellReadAhead() : groupRoom_(groupBytes_, sizeof groupBytes_), groups(&groupRoom_) {
+    groups.reserve(InlineGroups);
+}
 
 PreparedReferenceGroup* CellReadAhead::Find(std::uint32_t offset) {
     auto at = groups.begin() + static_cast<std::ptrdiff_t>(std::min(next_, groups.size()));
@@ -147,28 +152,116 @@ CellReadAheadRecord::CellReadAheadRecord() {
     SetTag(TagCELL);
 }
 
+namespace {
+
+// Ends a chain of spent records.
+void EndChain(CellReadAheadRecord* record) {
+    while (record) {
+        CellReadAheadRecord* after = record->nextSpent;
+        delete record;
+        record = after;
+    }
+}
+
+// The records handed over, chained; the store's thread gathers a batch first.
+struct SpentChains {
+    std::atomic<CellReadAheadRecord*> handedOver{nullptr};
+    ~SpentChains() { EndChain(handedOver.exchange(nullptr)); }
+};
+
+SpentChains& Spent() {
+    static SpentChains chains;
+    return chains;
+}
+
+// The batch the store's thread gathers (thread_local: each store loads on its own thread).
+struct GatheredBatch {
+    CellReadAheadRecord* first = nullptr;
+    CellReadAheadRecord* last = nullptr;
+    int count = 0;
+    // The first record of the batch handed over last, and how many batches
+    // in a row found it still there, not taken.
+    const CellReadAheadRecord* handedOverLast = nullptr;
+    int untaken = 0;
+    // Gives the chain and gathers anew.
+    CellReadAheadRecord* Take() {
+        CellReadAheadRecord* chain = first;
+        first = last = nullptr;
+        count = 0;
+        return chain;
+    }
+    ~GatheredBatch() { EndChain(first); }
+};
+thread_local GatheredBatch gathered;
+
+} // namespace
+
+void SpentCellReadAheads::Put(std::unique_ptr<CellReadAheadRecord> record) {
+    if (!record) return;
+    for (const PreparedReferenceGroup& group : record->ahead.groups)
+        if (group.reference) return; // ended here, with the reference
+    CellReadAheadRecord* spent = record.release();
+    spent->nextSpent = gathered.first;
+    gathered.first = spent;
+    if (!gathered.last) gathered.last = spent;
+    if (++gathered.count < Batch) return;
+    std::atomic<CellReadAheadRecord*>& handedOver = Spent().handedOver;
+    CellReadAheadRecord* head = handedOver.load(std::memory_order_relaxed);
+    // No loader thread has read a cell since the last batches (the file's
+    // cells are all read ahead): the store ends this one itself rather than
+    // keep it, and those after it, to the end of the load.
+    gathered.untaken = head && head == gathered.handedOverLast ? gathered.untaken + 1 : 0;
+    if (gathered.untaken >= MostUntaken) {
+        EndChain(gathered.Take());
+        return;
+    }
+    // The batch goes in front of what is handed over already; the release
+    // makes its records' last writes seen by the thread that takes them.
+    gathered.handedOverLast = gathered.first;
+    do {
+        gathered.last->nextSpent = head;
+    } while (!handedOver.compare_exchange_weak(head, gathered.first, std::memory_order_release,
+                                               std::memory_order_relaxed));
+    gathered.Take();
+}
+
+void SpentCellReadAheads::EndHandedOver() {
+    std::atomic<CellReadAheadRecord*>& handedOver = Spent().handedOver;
+    // Looked at first, so that a thread finding nothing does not take the
+    // line from the store's core.
+    if (!handedOver.load(std::memory_order_relaxed)) return;
+    EndChain(handedOver.exchange(nullptr, std::memory_order_acquire));
+}
+
+void SpentCellReadAheads::EndAll() {
+    EndChain(gathered.Take());
+    EndChain(Spent().handedOver.exchange(nullptr, std::memory_order_acquire));
+}
+
 bool CellReadAheadRecord::Load(VRK3File* file) {
-    if (!file || file->GetFormTag() != TagCELL) return false;
+    // A loader thread about to read a cell ends the cells the store is done with.
+    SpentCellReadAheads::EndHandedOver();
+    if (read || !file || file->GetFormTag() != TagCELL) return false;
     file->RestartForm();
-    ahead = CellReadAhead::Read(file);
+    ahead.Read(file);
+    read = true;
     return true;
 }
 
 void CellReadAheadRecord::FindObjects(const ObjectIDMap& ids, const VRK3File& file) {
-    if (ahead) ahead->FindObjects(ids, file);
+    if (read) ahead.FindObjects(ids, file);
 }
 
 void CellReadAheadRecord::TouchedAhead(const void* where[2]) const {
-    if (!ahead) return;
-    where[0] = ahead.get();
-    if (!ahead->groups.empty()) where[1] = ahead->groups.data();
+    if (!read) return;
+    where[0] = &ahead.heading;
+    if (!ahead.groups.empty()) where[1] = ahead.groups.data();
 }
 
-std::unique_ptr<CellReadAhead> CellReadAhead::Read(VRK3File* file) {
-    auto ahead = std::make_unique<CellReadAhead>();
-    if (!file) return ahead;
-    ahead->heading = ReadCellHeading(file);
-    if (file->GetFormSize() < DataFileLayout::SubrecordHeaderSize) return ahead;
+void CellReadAhead::Read(VRK3File* file) {
+    if (!file) return;
+    heading = ReadCellHeading(file);
+    if (file->GetFormSize() < DataFileLayout::SubrecordHeaderSize) return;
     file->RestartForm();
     Subrecord subrecord;
     bool more = true;
@@ -177,11 +270,11 @@ std::unique_ptr<CellReadAhead> CellReadAhead::Read(VRK3File* file) {
     bool whole = true;
     int cellData = 0;
     const auto step = [&](std::uint32_t tag, std::uint32_t at) {
-        if (ahead->stepCount == MostSteps) {
+        if (stepCount == MostSteps) {
             whole = false;
             return;
         }
-        ahead->steps[ahead->stepCount++] = {tag, at};
+        steps[stepCount++] = {tag, at};
     };
     while (more && Current(file, subrecord)) {
         if (subrecord.tag != TagFRMR) {
@@ -210,9 +303,9 @@ std::unique_ptr<CellReadAhead> CellReadAhead::Read(VRK3File* file) {
         if (ReadGroup(file, subrecord, group)) {
             // A group that starts where the one before ended joins its run
             // (CellReadAhead::FindFollowing).
-            const bool follows = !ahead->groups.empty() && ahead->groups.back().end == group.offset;
-            if (!follows) step(TagFRMR, static_cast<std::uint32_t>(ahead->groups.size()));
-            ahead->groups.push_back(std::move(group));
+            const bool follows = !groups.empty() && groups.back().end == group.offset;
+            if (!follows) step(TagFRMR, static_cast<std::uint32_t>(groups.size()));
+            groups.push_back(std::move(group));
             more = file->GetChunkTag() != 0;
         } else if (file->GetChunkOffset() == subrecord.offset) {
             whole = false;
@@ -224,6 +317,5 @@ std::unique_ptr<CellReadAhead> CellReadAhead::Read(VRK3File* file) {
     }
     // The walk stopped where the record's data ends, not on a sub-record
     // that is cut short or has no tag.
-    ahead->walked = whole && file->GetChunkOffset() == file->GetFormSize();
-    return ahead;
+    walked = whole && file->GetChunkOffset() == file->GetFormSize();
 }

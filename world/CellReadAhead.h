@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 class BoundObject;
@@ -60,9 +61,25 @@ struct CellReadStep {
     std::uint32_t at = 0;  // the field's offset within the record's data; a run's first group
 };
 
+// Made and filled in place on a loader thread, and ended on the store's with
+// the record that holds it: what it needs lies in that one block (the groups
+// of a cell of up to InlineGroups too), so that the store frees one block per
+// cell made on another thread, not several, each free of which waits on that
+// thread's heap.
 struct CellReadAhead {
+    static constexpr std::size_t InlineGroups = 8;
+
+private:
+    // Declared before the groups, which it outlives.
+    std::pmr::monotonic_buffer_resource groupRoom_;
+
+public:
+    CellReadAhead();
+    CellReadAhead(const CellReadAhead&) = delete;
+    CellReadAhead& operator=(const CellReadAhead&) = delete;
+
     // In the record's order.
-    std::vector<PreparedReferenceGroup> groups;
+    std::pmr::vector<PreparedReferenceGroup> groups;
     // The record's heading (ReadCellHeading), which the store reads first.
     CellHeading heading;
     // Whether the thread met every sub-record of the record as the store's
@@ -101,9 +118,9 @@ struct CellReadAhead {
     // much further ahead, so that reading them to prefetch does not wait.
     static constexpr std::ptrdiff_t GroupPrefetchDistance = PrefetchDistance * 2;
     // The heading and the plain groups of the file's current CELL record
-    // (read from its first sub-record); reports only what the heading's
-    // reading reports.
-    static std::unique_ptr<CellReadAhead> Read(VRK3File* file);
+    // (read from its first sub-record), into a read-ahead just made; reports
+    // only what the heading's reading reports.
+    void Read(VRK3File* file);
     // Looks up the object of every group whose ID the file has not renamed,
     // in a map and a file that nothing changes meanwhile, whether it is a
     // bound object and its tag (neither changes while it lives); reads
@@ -113,24 +130,55 @@ struct CellReadAhead {
 private:
     void PrefetchGroup(std::ptrdiff_t index) const;
     std::size_t next_ = 0; // the group after the one Find gave last
+    // The groups' first block, last: the store reads the members above first.
+    alignas(PreparedReferenceGroup) std::byte groupBytes_[InlineGroups * sizeof(PreparedReferenceGroup)];
 };
 
 // What a loader thread makes of a CELL record in place of a cell (the cell
-// kind's makeAhead): the record's read-ahead alone, which the store hands to
+// kind's makeAhead): the record's read-ahead alone, which the store lends to
 // the cell it loads the record into (VRK3Cell::UseReadAhead) and then ends.
 // A form of its own rather than a cell, so that none is made and ended per
 // cell only to carry it.
 class CellReadAheadRecord : public VRK3Form {
 public:
     CellReadAheadRecord();
-    // On a loader thread's cursor: reads ahead (CellReadAhead::Read).
+    // On a loader thread's cursor: reads ahead (CellReadAhead::Read), once.
     bool Load(VRK3File* file) override;
     // Where nothing changes the ID map before the store takes the record: the
     // objects of the groups kept (CellReadAhead::FindObjects).
     void FindObjects(const ObjectIDMap& ids, const VRK3File& file);
     // What the store reads first of it, apart from its first bytes: the
-    // read-ahead and its first group, written on the loader's core
+    // read-ahead's heading and its first group, written on the loader's core
     // (RecordKind::touchedAhead).
     void TouchedAhead(const void* where[2]) const;
-    std::unique_ptr<CellReadAhead> ahead;
+    // Whether Load read the record.
+    bool read = false;
+    CellReadAhead ahead;
+    // The next in a chain of SpentCellReadAheads.
+    CellReadAheadRecord* nextSpent = nullptr;
+};
+
+// Where the store puts the records read ahead that it is done with, so that
+// they are ended on the loader threads as these read the next cells ahead,
+// not on the store's thread: memory made on a loader thread waits on that
+// thread's heap when it is freed on another. What a record holds is then
+// the record's alone (the store has taken every reference made ahead, and
+// no reference, list or count refers to the rest), so ending it anywhere
+// changes nothing the load gives.
+class SpentCellReadAheads {
+public:
+    // On the store's thread, once the cell's Load has ended: the record is
+    // ended later, on a loader thread, or here where a reference made ahead
+    // is left in it (a reference's end is the store's business).
+    static void Put(std::unique_ptr<CellReadAheadRecord> record);
+    // On a loader thread: ends the records the store has handed over.
+    static void EndHandedOver();
+    // Ends every record put on this thread or handed over (the store is cleared).
+    static void EndAll();
+    // How many the store gathers before it hands them over at once.
+    static constexpr int Batch = 32;
+    // How many batches in a row may find the one before not taken: the
+    // loader threads have stopped reading cells, and the store ends the
+    // rest itself (few are kept to the end of the load).
+    static constexpr int MostUntaken = 3;
 };

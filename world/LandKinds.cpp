@@ -11,12 +11,12 @@
 #include "records/VRK3File.h"
 #include "world/LandReadAhead.h"
 #include "world/LandTexture.h"
+#include "world/StatusLine.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Land.h"
 #include "world/WorldServices.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -93,9 +93,9 @@ bool ConstructLand(DataHandler* handler, VRK3File* file, bool) {
     }
     if (!cell) cell = handler->FindExteriorCell(x, y);
     if (!cell) return true;
-    char text[160];
-    std::snprintf(text, sizeof text, "LAND '%s' (%i, %i)", cell->GetID(), x, y);
-    ShowStatusText(2, text);
+    StatusLine<160> text;
+    text << "LAND '" << cell->GetID() << "' (" << x << ", " << y << ")";
+    ShowStatusText(2, text.Text());
     auto land = std::make_unique<VRK3Land>();
     land->SetGrid(x, y);
     land->UseReadAhead(std::move(ahead));

@@ -8,11 +8,11 @@
 #include "records/StatusHooks.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
+#include "world/StatusLine.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3PathGrid.h"
 #include "world/WorldServices.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -83,9 +83,9 @@ bool ConstructPathGrid(DataHandler* handler, VRK3File* file, bool) {
         ReportWarning("Invalid PathGrid data.");
         return false;
     }
-    char text[600];
-    std::snprintf(text, sizeof text, "GRID '%s' (%i, %i)", place.name.c_str(), place.x, place.y);
-    ShowStatusText(2, text);
+    StatusLine<600> text;
+    text << "GRID '" << place.name << "' (" << place.x << ", " << place.y << ")";
+    ShowStatusText(2, text.Text());
     VRK3Cell* cell = FindGridCell(handler, file, place, true);
     if (!cell) {
         ReportWarning("Could not locate cell '%s' ( %i, %i ) for PathGrid load.", place.name.c_str(), place.x,

@@ -7,7 +7,6 @@
 #include "platform/AsciiCase.h"
 #include "records/DataHandler.h"
 #include "records/VRK3File.h"
-#include "world/CellReadAhead.h"
 #include "world/VRK3Reference.h"
 #include "world/WorldServices.h"
 

@@ -47,11 +47,11 @@ public:
 
     // On the store's thread only. A loader thread reads a CELL record ahead
     // into a CellReadAheadRecord (the references of its plain groups, see
-    // CellReadAhead.h); the store hands what it read to the cell it loads the
+    // CellReadAhead.h); the store lends what it read to the cell it loads the
     // record into (UseReadAhead) before its Load, which then takes them in
-    // their place.
+    // their place, and keeps it until the Load has ended.
     bool Load(VRK3File* file) override;
-    void UseReadAhead(std::unique_ptr<CellReadAhead> ahead);
+    void UseReadAhead(CellReadAhead* ahead);
     bool Save(VRK3File* file) override;
     // The changed-only form, for a cell from a master.
     bool WriteRecord(VRK3File* file) override;
@@ -194,8 +194,8 @@ private:
     bool HasDataFor(VRK3File* file);
     bool IsPersistentReference(VRK3Reference* reference) const;
 
-    // What the store hands the cell for its next Load.
-    std::unique_ptr<CellReadAhead> readAhead_;
+    // What the store lends the cell for its next Load.
+    CellReadAhead* readAhead_ = nullptr;
     std::string name_;
     uint8_t cellFlags_ = 0;
     uint32_t colorWord_ = 0; // ambient colour (interior), map colour (exterior-like)

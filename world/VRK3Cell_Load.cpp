@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using WorldSubrecords::Cursor;
@@ -159,13 +160,13 @@ bool VRK3Cell::Load(VRK3File* file) {
     file->RestartForm();
     SetFlags(file->GetFormFlags());
     SetDeleted(deleted);
-    const std::unique_ptr<CellReadAhead> ahead = std::move(readAhead_);
-    CellRecordReader(*this, file, ahead.get()).ReadRecord();
+    CellReadAhead* ahead = std::exchange(readAhead_, nullptr);
+    CellRecordReader(*this, file, ahead).ReadRecord();
     return true;
 }
 
-void VRK3Cell::UseReadAhead(std::unique_ptr<CellReadAhead> ahead) {
-    readAhead_ = std::move(ahead);
+void VRK3Cell::UseReadAhead(CellReadAhead* ahead) {
+    readAhead_ = ahead;
 }
 
 void CellRecordReader::ReadField(uint32_t tag) {
