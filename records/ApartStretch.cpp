@@ -1,8 +1,8 @@
 #include "records/ApartStretch.h"
 
-#include "platform/ThreadStart.h"
 #include "records/DataFileAccess.h"
 #include "records/DataStream.h"
+#include "records/ParallelWork.h"
 #include "records/RecordKinds.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
@@ -30,8 +30,10 @@ ApartStretch::ApartStretch(DataHandler* handler, VRK3File* file, bool firstFile,
                            ParallelRecordReader* loaderReader)
     : handler_(handler), file_(file), firstFile_(firstFile), threads_(threads), memory_(memory),
       planner_(std::move(planner)), loaderReader_(loaderReader) {
-    // Without the thread the loader simply stores the stretch itself.
-    if (!platform::TryStartThread(thread_, [this] { Run(); })) done_ = true;
+    // Where no thread of the pool takes it before the loader is done with the
+    // file, it finds it stopped and does nothing: the loader has stored the
+    // stretch itself.
+    work_ = std::make_unique<WorkBeside>(threads + 1, [this] { Run(); });
 }
 
 ApartStretch::~ApartStretch() {
@@ -40,7 +42,7 @@ ApartStretch::~ApartStretch() {
         stop_ = true;
     }
     changed_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    work_.reset();
 }
 
 ApartStretch::Outcome ApartStretch::Arrive() {

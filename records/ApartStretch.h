@@ -1,7 +1,7 @@
 #pragma once
 // A file's stretch of records whose kinds store apart (RecordKind::
-// storesApart: the dialogue's topics and responses), stored on a thread of its
-// own while the loader stores the records before it.
+// storesApart: the dialogue's topics and responses), stored on another thread
+// (one of the standing pool's) while the loader stores the records before it.
 //
 // The thread finds where the file's first such record lies (walking the
 // records' headers as the loader walks them), ends the loader's reading there
@@ -25,12 +25,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 class DataHandler;
 class RecordArena;
 class VRK3File;
+class WorkBeside;
 
 class ApartStretch {
 public:
@@ -81,5 +82,7 @@ private:
     bool done_ = false;             // the thread is done
     Outcome outcome_;
     CapturedWarnings held_; // the thread's reports, given by the loader
-    std::thread thread_;
+    // On one of the standing pool's threads, whose heap the next load's
+    // stretch uses again.
+    std::unique_ptr<WorkBeside> work_;
 };
