@@ -52,6 +52,13 @@ protected:
     // question whether to make a new one is answered No.
     StoreDump Load(std::uint32_t threads) { return LoadFilesAndDump({"Large.qvp", "Sample.qvp"}, threads); }
 
+    // The classes of every kind the large data holds, beside the objects'.
+    static void RegisterEveryKind() {
+        RegisterActorKinds();
+        RegisterWorldKinds();
+        RegisterScriptKinds();
+    }
+
     test::TempDir folder_{test::TempDir::MakeCurrent};
     bool quiet_ = false;
 };
@@ -167,6 +174,19 @@ std::string ResponseData(std::int8_t type) {
     const std::uint8_t data[12] = {
         static_cast<std::uint8_t>(type), 0, 0, 0, 10, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0};
     return Bytes(data, sizeof data);
+}
+
+// The large master's first topic again, its first five responses redefined
+// in a stretch, each with the text and its number.
+void AddMasterResponsesRedefined(std::vector<store_test::Rec>& records, const std::string& text) {
+    const std::string z(1, '\0');
+    records.push_back({"DIAL", {{"NAME", "large topic_0000000" + z}, {"DATA", std::string(1, '\0')}}});
+    for (int i = 0; i < 5; ++i)
+        records.push_back({"INFO",
+                           {{"INAM", std::to_string(1000000000ull + i * 7919ull) + z},
+                            {"PNAM", z},
+                            {"DATA", ResponseData(0)},
+                            {"NAME", text + std::to_string(i) + "."}}});
 }
 
 // A plug-in on the large master with what is hard on records read ahead: a
@@ -373,9 +393,7 @@ TEST_F(LargeLoad, EveryExteriorCellEndsWithALandAndOnlyReadLandsUseTextures) {
 }
 
 TEST_F(LargeLoad, ReadingAheadEveryKindGivesTheStoreOfASequentialLoad) {
-    RegisterActorKinds();
-    RegisterWorldKinds();
-    RegisterScriptKinds();
+    RegisterEveryKind();
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, true));
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 40000, false));
     WriteDamagedPlugin();
@@ -843,9 +861,7 @@ TEST_F(LargeLoad, SavingTheLoadedPluginGivesItsBytesBack) {
 // references, lands encoded again from their vertices, path grids, scripts,
 // dialogue, actors), the saved file is the generated one, byte for byte.
 TEST_F(LargeLoad, SavingThePluginReadIntoEveryClassGivesItsBytesBack) {
-    RegisterActorKinds();
-    RegisterWorldKinds();
-    RegisterScriptKinds();
+    RegisterEveryKind();
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 30000, true));
     const std::string before = folder_.Read("Data Files/Large.qvp");
     DataHandler handler;
@@ -927,9 +943,7 @@ void WriteDialoguePlugin() {
 }
 
 TEST_F(LargeLoad, ResponsesReadAheadGiveTheStoreOfASequentialLoad) {
-    RegisterActorKinds();
-    RegisterWorldKinds();
-    RegisterScriptKinds();
+    RegisterEveryKind();
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
     WriteDialoguePlugin();
     const StoreDump sequential = LoadFilesAndDump({"Dialogue.qvp"}, 1);
@@ -1004,21 +1018,12 @@ void WriteResponseRunsPlugin() {
             previous = id;
         }
     }
-    // The master's first topic again, its responses redefined in a stretch.
-    records.push_back({"DIAL", {{"NAME", "large topic_0000000" + z}, {"DATA", std::string(1, '\0')}}});
-    for (int i = 0; i < 5; ++i)
-        records.push_back({"INFO",
-                           {{"INAM", std::to_string(1000000000ull + i * 7919ull) + z},
-                            {"PNAM", z},
-                            {"DATA", ResponseData(0)},
-                            {"NAME", "Redefined " + std::to_string(i) + "."}}});
+    AddMasterResponsesRedefined(records, "Redefined ");
     store_test::WriteDataFile("Responses.qvp", false, {"Quenlith.qvm"}, records, 50);
 }
 
 TEST_F(LargeLoad, RunsOfResponsesGiveTheStoreOfASequentialLoad) {
-    RegisterActorKinds();
-    RegisterWorldKinds();
-    RegisterScriptKinds();
+    RegisterEveryKind();
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
     WriteResponseRunsPlugin();
     const StoreDump sequential = LoadFilesAndDump({"Responses.qvp"}, 1);
@@ -1082,22 +1087,14 @@ void WriteApartPlugin(int objectsBefore, int lookUpEvery, int reportEvery) {
     };
     for (int t = 0; t < 8; ++t)
         topic("apart topic " + std::to_string(t), 50, 50 * t);
-    records.push_back({"DIAL", {{"NAME", "large topic_0000000" + z}, {"DATA", std::string(1, '\0')}}});
-    for (int i = 0; i < 5; ++i)
-        records.push_back({"INFO",
-                           {{"INAM", std::to_string(1000000000ull + i * 7919ull) + z},
-                            {"PNAM", z},
-                            {"DATA", ResponseData(0)},
-                            {"NAME", "Redefined apart " + std::to_string(i) + "."}}});
+    AddMasterResponsesRedefined(records, "Redefined apart ");
     records.push_back({"STAT", {{"NAME", "after_the_stretch" + z}, {"MODL", "x.nif" + z}}});
     topic("second stretch", 30, 1000);
     store_test::WriteDataFile("Apart.qvp", false, {"Quenlith.qvm"}, records, 50);
 }
 
 TEST_F(LargeLoad, DialogueStoredApartGivesTheStoreOfASequentialLoad) {
-    RegisterActorKinds();
-    RegisterWorldKinds();
-    RegisterScriptKinds();
+    RegisterEveryKind();
     ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
     // Look-ups and reports soon, late, or none at all: the stretch's thread
     // waits for the store early, late or never.
