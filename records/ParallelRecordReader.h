@@ -19,9 +19,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class DataStream;
@@ -49,6 +51,18 @@ struct PreparedRecord {
     // gave, made on the loading thread.
     bool hasIDKey = false;
     ObjectIDMap::IDKey idKey;
+};
+
+// An allocator whose vectors leave new elements of a plain type unset when
+// they grow, for buffers that are written over at once.
+template <class T> struct UnfilledAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UnfilledAllocator<U>; };
+    UnfilledAllocator() = default;
+    template <class U> UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+    template <class U> void construct(U* place) noexcept { ::new (static_cast<void*>(place)) U; }
+    template <class U, class... Args> void construct(U* place, Args&&... args) {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
 };
 
 class ParallelRecordReader {
@@ -230,7 +244,8 @@ private:
     struct Block {
         std::uint64_t start = 0;
         std::uint64_t next = 0; // where the first record not wholly in the bytes starts
-        std::vector<std::uint8_t> bytes;
+        // Read over as soon as it is sized: not filled with zeros first.
+        std::vector<std::uint8_t, UnfilledAllocator<std::uint8_t>> bytes;
         std::vector<Task> tasks; // in file order
         // What the workers made of each task (same index), apart from the
         // tasks: those lines are written by the workers' cores.
