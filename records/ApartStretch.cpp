@@ -11,7 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-using DataFileLayout::IgnoredRecordFlag;
 using DataFileLayout::RecordHeaderSize;
 
 namespace {
@@ -78,10 +77,7 @@ std::uint64_t ApartStretch::FindStart() {
     std::unordered_map<std::uint32_t, bool> apartOfTag;
     const auto storesApart = [&](std::uint32_t tag) {
         auto found = apartOfTag.find(tag);
-        if (found == apartOfTag.end()) {
-            const ParallelRecordReader::Plan plan = planner_(tag);
-            found = apartOfTag.emplace(tag, plan.storesApart && (plan.make || plan.makeIn)).first;
-        }
+        if (found == apartOfTag.end()) found = apartOfTag.emplace(tag, planner_(tag).InStretch()).first;
         return found->second;
     };
     std::vector<std::uint8_t> window;
@@ -98,11 +94,10 @@ std::uint64_t ApartStretch::FindStart() {
         }
         VRK3File::FormHeader header;
         std::memcpy(&header, window.data() + (at - windowStart), sizeof header);
-        const std::uint64_t recordEnd = at + RecordHeaderSize + header.size;
         // Where the loader's walk stops, nothing after is stored.
-        if (header.tag == 0 || header.size == 0 || recordEnd > fileSize) return 0;
-        if ((!(header.flags & IgnoredRecordFlag) || at == 0) && storesApart(header.tag)) return at;
-        at = recordEnd;
+        if (ParallelRecordReader::EndsWalk(header.tag, header.size, at, fileSize)) return 0;
+        if (!ParallelRecordReader::PassedOver(header.flags, at) && storesApart(header.tag)) return at;
+        at += RecordHeaderSize + header.size;
     }
     return 0;
 }

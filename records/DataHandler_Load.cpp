@@ -359,32 +359,35 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
     const unsigned threads = ReaderThreads(loadThreads_);
     RecordArena::Slab memory(recordMemory_.get());
     file->SetRecordMemory(&memory);
-    ParallelRecordReader::Planner planner;
-    if (threads) {
-        planner = [this](std::uint32_t tag) {
-            ParallelRecordReader::Plan plan;
-            plan.route = RouteOf(tag);
-            if (plan.route == RecordRoute::Unread) {
-                plan.makeIn = &MakeUnreadRecord;
-                plan.destroy = &DeleteUnreadRecord;
-                plan.report = &ReportUnknownKind;
-            } else if (plan.route == RecordRoute::Object || plan.route == RecordRoute::List ||
-                       plan.route == RecordRoute::Construct) {
-                const RecordKind* kind = FindRecordKind(tag);
-                if (kind && kind->loadsInParallel) {
-                    plan.make = kind->makeAhead ? kind->makeAhead : kind->make;
-                    plan.findAhead = kind->findAhead;
-                    plan.touchedAhead = kind->touchedAhead;
-                    plan.storesApart = kind->storesApart && kind->constructReady;
-                }
+    const ParallelRecordReader::Planner planner = [this](std::uint32_t tag) {
+        ParallelRecordReader::Plan plan;
+        plan.route = RouteOf(tag);
+        if (plan.route == RecordRoute::Unread) {
+            plan.makeIn = &MakeUnreadRecord;
+            plan.destroy = &DeleteUnreadRecord;
+            plan.report = &ReportUnknownKind;
+        } else if (plan.route == RecordRoute::Object || plan.route == RecordRoute::List ||
+                   plan.route == RecordRoute::Construct) {
+            const RecordKind* kind = FindRecordKind(tag);
+            if (kind && kind->loadsInParallel) {
+                plan.make = kind->makeAhead ? kind->makeAhead : kind->make;
+                plan.findAhead = kind->findAhead;
+                plan.touchedAhead = kind->touchedAhead;
+                plan.storesApart = kind->storesApart && kind->constructReady;
             }
-            // Only an object record stores, renames or drops an object
-            // (and a file's renamed ID) while a file loads.
-            plan.changesIDs = plan.route == RecordRoute::Object;
-            return plan;
-        };
-        reader = std::make_unique<ParallelRecordReader>(file, threads, recordMemory_.get(), planner,
-                                                        objectIDMap_.get());
+        }
+        // Only an object record stores, renames or drops an object
+        // (and a file's renamed ID) while a file loads.
+        plan.changesIDs = plan.route == RecordRoute::Object;
+        return plan;
+    };
+    // The loader's reader, from the file's start or from where a stretch stored apart ends.
+    const auto readerFrom = [&](std::uint64_t start) {
+        return std::make_unique<ParallelRecordReader>(file, threads, recordMemory_.get(), planner,
+                                                      objectIDMap_.get(), ParallelRecordReader::Scope{start});
+    };
+    if (threads) {
+        reader = readerFrom(0);
         // A large file's first stretch of topics and responses is stored
         // beside the walk (records/ApartStretch.h).
         if (ApartStretch::WorthIt(*file))
@@ -409,10 +412,7 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
                 reader_ = nullptr;
                 reader.reset();
                 // Commonly the stretch ends the file: nothing more to read ahead.
-                if (stored.resume < file->GetFileSize())
-                    reader = std::make_unique<ParallelRecordReader>(
-                        file, threads, recordMemory_.get(), planner, objectIDMap_.get(),
-                        ParallelRecordReader::Scope{stored.resume});
+                if (stored.resume < file->GetFileSize()) reader = readerFrom(stored.resume);
                 reader_ = reader.get();
                 if (stored.handled) {
                     // As after a run: the cursor on the last record stored.

@@ -41,6 +41,15 @@ VRK3File::FormHeader HeaderAt(const std::uint8_t* bytes) {
 
 } // namespace
 
+bool ParallelRecordReader::EndsWalk(std::uint32_t tag, std::uint32_t size, std::uint64_t at,
+                                    std::uint64_t fileSize) {
+    return tag == 0 || size == 0 || at + RecordHeaderSize + size > fileSize;
+}
+
+bool ParallelRecordReader::PassedOver(std::uint32_t flags, std::uint64_t at) {
+    return (flags & IgnoredRecordFlag) && at != 0;
+}
+
 void ParallelRecordReader::SetBlockSize(std::size_t bytes) {
     blockSize = bytes ? std::max<std::size_t>(bytes, RecordHeaderSize) : DefaultBlockSize;
 }
@@ -123,7 +132,7 @@ ParallelRecordReader::~ParallelRecordReader() {
 // The reader's thread: blocks of whole records, each record planned.
 
 bool ParallelRecordReader::ReadBlock(std::uint64_t start, std::uint64_t readEnd, Block& block, bool& last) {
-    // No record from `end` on (EndAt): that is where another record starts.
+    // No record from `readEnd` on (EndAt): that is where another record starts.
     std::size_t size =
         static_cast<std::size_t>(std::min<std::uint64_t>(blockBytes_, std::min(readEnd, fileSize_) - start));
     // A record larger than a block gets a block of its own.
@@ -150,21 +159,20 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, std::uint64_t readEnd,
     while (at + RecordHeaderSize <= end) {
         const VRK3File::FormHeader header = HeaderAt(block.bytes.data() + (at - start));
         const std::uint64_t recordEnd = at + RecordHeaderSize + header.size;
-        if (header.tag == 0 || header.size == 0 || recordEnd > fileSize_) {
+        if (EndsWalk(header.tag, header.size, at, fileSize_)) {
             last = true;
             break;
         }
         if (recordEnd > end) break; // it starts the next block
-        // The loader passes over ignored records, except the first of the file.
-        if (!(header.flags & IgnoredRecordFlag) || at == 0) {
-            const TagPlan* tagPlan = PlanOf(header.tag);
+        const TagPlan* tagPlan = PassedOver(header.flags, at) ? nullptr : PlanOf(header.tag);
+        // A stretch ends at its first record of another kind.
+        if (tagPlan && scope_.stretch && !tagPlan->plan.InStretch()) {
+            last = true;
+            break;
+        }
+        block.records.push_back(static_cast<std::uint32_t>(at));
+        if (tagPlan) {
             const Plan& plan = tagPlan->plan;
-            // A stretch ends at its first record of another kind.
-            if (scope_.stretch && !(plan.storesApart && (plan.make || plan.makeIn))) {
-                last = true;
-                break;
-            }
-            block.records.push_back(static_cast<std::uint32_t>(at));
             if (plan.make || plan.makeIn) {
                 Task& task = block.tasks.emplace_back();
                 task.offset = static_cast<std::uint32_t>(at);
@@ -175,8 +183,6 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, std::uint64_t readEnd,
             }
             afterTask = plan.make || plan.makeIn;
             if (plan.changesIDs) changedUpTo_ = recordEnd;
-        } else {
-            block.records.push_back(static_cast<std::uint32_t>(at));
         }
         at = recordEnd;
     }

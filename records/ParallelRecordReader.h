@@ -93,6 +93,8 @@ public:
         // Whether the record may be stored beside the loader, in a stretch of
         // such records (RecordKind::storesApart, records/ApartStretch.h).
         bool storesApart = false;
+        // A record of a stretch: one that stores apart and is made ahead.
+        bool InStretch() const { return storesApart && (make || makeIn); }
     };
     using Planner = std::function<Plan(std::uint32_t tag)>;
 
@@ -148,6 +150,14 @@ public:
     bool PeekNext(std::uint32_t handled, RecordRoute route, PreparedRecord& record, std::uint32_t& offset,
                   std::uint32_t& tag);
     void TakePeeked();
+
+    // The loader's walk over the records' headers, as every walk ahead of it
+    // follows it: where it stops (a bad record, or one that runs past the
+    // file's end), and the records it passes over (ignored ones, but the
+    // file's first).
+    // Given the header's tag, size and flags and the record's offset.
+    static bool EndsWalk(std::uint32_t tag, std::uint32_t size, std::uint64_t at, std::uint64_t fileSize);
+    static bool PassedOver(std::uint32_t flags, std::uint64_t at);
 
     // Ends the reading at the record at `offset`: the reader reads no record
     // from there on. False where it has read there or is reading there
