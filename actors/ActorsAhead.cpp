@@ -112,8 +112,11 @@ void LookUpActorsAhead(DataHandler* handler) {
     const unsigned threads = WorkThreadsFor(handler->GetLoadThreads());
     // A load on one thread looks everything up in Resolve, as it always has.
     if (threads <= 1) return;
-    const std::vector<VRK3Object*> actors = PickFromList<VRK3Object>(*handler->GetObjects(), threads,
-                                                                      &AsLookingUpActor);
+    // Whether an object is a creature or an NPC follows from its tag and
+    // class, which a run's objects share: the runs of those are taken whole.
+    const std::vector<VRK3Object*> actors =
+        PickKindsFromList<VRK3Object>(*handler->GetObjects(), handler->GetObjectKindRuns(), threads,
+                                      [](VRK3Object* object) { return AsLookingUpActor(object) != nullptr; });
     for (DataHandler::RecordListKind kind : {DataHandler::Races, DataHandler::Classes, DataHandler::Factions})
         handler->PrepareListLookup(kind);
     PrepareNPCSpellChoices(handler);

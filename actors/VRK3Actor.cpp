@@ -351,9 +351,11 @@ VRK3Actor* AsActor(VRK3Object* object) {
     return object->IsAnimatedObject() ? dynamic_cast<VRK3Actor*>(object) : nullptr;
 }
 
-// The list's actors in list order.
-std::vector<VRK3Actor*> GatherActors(ObjectList* list, unsigned threads) {
-    return PickFromList<VRK3Actor>(*list, threads, &AsActor);
+// The list's actors in list order. Whether an object is an actor follows
+// from its class alone: the runs of actors are taken whole.
+std::vector<VRK3Actor*> GatherActors(ObjectList* list, const ObjectKindRuns* runs, unsigned threads) {
+    return PickKindsFromList<VRK3Actor>(*list, runs, threads,
+                                        [](VRK3Object* object) { return AsActor(object) != nullptr; });
 }
 
 } // namespace
@@ -361,7 +363,8 @@ std::vector<VRK3Actor*> GatherActors(ObjectList* list, unsigned threads) {
 void ResolveActorInventories(DataHandler* handler) {
     if (!handler || !handler->GetObjects()) return;
     const unsigned threads = WorkThreadsFor(handler->GetLoadThreads());
-    const std::vector<VRK3Actor*> actors = GatherActors(handler->GetObjects(), threads);
+    const std::vector<VRK3Actor*> actors =
+        GatherActors(handler->GetObjects(), handler->GetObjectKindRuns(), threads);
     auto resolve = [handler](VRK3Actor* actor, UseCountTally* tally) {
         const bool modified = actor->IsModified();
         actor->GetInventory().Resolve(handler, actor, tally);

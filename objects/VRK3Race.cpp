@@ -161,8 +161,11 @@ void BuildRaceBodyParts(DataHandler* handler) {
     // writes nothing but its own list, so it may run on threads. The races
     // take the parts in list order below, which keeps the last part of a
     // place and the warnings as one walk of the list has them.
+    // Only body parts are picked: the runs of other kinds are passed over.
     const std::vector<VRK3ObjectBODY*> skins = PickFromList<VRK3ObjectBODY>(
-        *handler->GetObjects(), WorkThreadsFor(handler->GetLoadThreads()), [](VRK3Object* object) {
+        *handler->GetObjects(), handler->GetObjectKindRuns(), WorkThreadsFor(handler->GetLoadThreads()),
+        [](const VRK3Object* object) { return object->GetTag() == TagBODY; },
+        [](VRK3Object* object) {
             if (object->GetTag() != TagBODY || object->IsDeleted())
                 return static_cast<VRK3ObjectBODY*>(nullptr);
             auto* part = static_cast<VRK3ObjectBODY*>(object);

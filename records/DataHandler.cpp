@@ -9,6 +9,7 @@
 #include "records/EditorHooks.h"
 #include "records/ListLookupIndex.h"
 #include "records/ModelLoader.h"
+#include "records/ObjectKindRuns.h"
 #include "records/ObjectTypes.h"
 #include "records/ParallelWork.h"
 #include "records/RecordArena.h"
@@ -225,6 +226,7 @@ void DataHandler::FinishStepsAhead() {
 bool DataHandler::ClearData() {
     // Nothing begun on the pool may be left touching what goes now.
     FinishStepsAhead();
+    objectKindRuns_.reset();
     clearing_ = true;
     playerReference_ = nullptr;
     RunSteps(DataHandlerStep::ClearWorld);

@@ -29,6 +29,7 @@ class BuiltInTables;
 class DataHandler;
 class GameSettingTable;
 class ModelLoader;
+class ObjectKindRuns;
 class NiWireframeProperty;
 class ParallelRecordReader;
 class ReadIndexes;
@@ -283,6 +284,12 @@ public:
     // Records the last load stored beside its store, in stretches apart
     // (records/ApartStretch.h).
     std::uint64_t GetRecordsStoredApart() const { return storedApart_; }
+    // The objects cut into runs of one kind, from the last file read until
+    // the objects' steps are done (a load on one thread cuts none); null
+    // otherwise.
+    // Work that picks objects of some kinds takes them through these
+    // (PickFromList), which tell themselves whether they still hold.
+    const ObjectKindRuns* GetObjectKindRuns() const { return objectKindRuns_.get(); }
 
     // State flags (set and cleared by the load, save, merge and autosave paths).
     bool IsMerging() const { return merging_; }
@@ -476,6 +483,7 @@ private:
     std::unique_ptr<RecordArena> recordMemory_;
     // While the files of a fast load are read: cells and topics by ID and grid.
     std::unique_ptr<ReadIndexes> readIndexes_;
+    std::unique_ptr<ObjectKindRuns> objectKindRuns_; // while the load resolves
     ParallelRecordReader* reader_ = nullptr; // while a file is read ahead
     // The steps begun ahead of their place, not yet finished.
     std::vector<std::pair<DataHandlerStepFunction, std::unique_ptr<WorkBeside>>> stepsAhead_;

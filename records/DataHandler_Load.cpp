@@ -10,6 +10,7 @@
 #include "records/EditorHooks.h"
 #include "records/EnterString.h"
 #include "records/LoadHeapSettings.h"
+#include "records/ObjectKindRuns.h"
 #include "records/ObjectTypes.h"
 #include "records/ParallelRecordReader.h"
 #include "records/ParallelWork.h"
@@ -287,6 +288,13 @@ bool DataHandler::LoadSelectedFiles() {
         }
     }
     readIndexes_.reset();
+    // The resolving below picks the objects of some kinds several times:
+    // cut into runs of one kind once, they are not each looked at each time.
+    // The cut holds while the list's order does (ObjectKindRuns::Describe):
+    // resolving reads no record in and takes no object's tag from another,
+    // and an object's class is that it was made with.
+    if (const unsigned threads = WorkThreadsFor(loadThreads_); threads > 1)
+        objectKindRuns_ = std::make_unique<ObjectKindRuns>(*objects_, threads);
 
     ShowStatusText(3, "Loading Files...Initializing...");
     SortScripts();
@@ -307,6 +315,8 @@ bool DataHandler::LoadSelectedFiles() {
     RunSteps(DataHandlerStep::ResolveAhead);
     ResolveObjects();
     RunSteps(DataHandlerStep::InitializeObjects);
+    // The references' steps pick no objects: the runs go before they make lands.
+    objectKindRuns_.reset();
     IndexListLookups(false);
 
     ShowStatusText(3, "Loading Files...Initializing References...");

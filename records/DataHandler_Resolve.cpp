@@ -2,6 +2,7 @@
 // order, the simple kinds' on the load threads ahead of the walk.
 #include "records/DataHandler.h"
 
+#include "records/ObjectKindRuns.h"
 #include "records/ObjectList.h"
 #include "records/ParallelWork.h"
 #include "records/RecordKinds.h"
@@ -102,23 +103,37 @@ void DataHandler::ResolveObjects() {
     const std::size_t ranges = WorkRangeCount(count);
     // Where the first object stands whose Resolve may change what the
     // look-ups find: it and the objects after it resolve in the walk.
-    std::vector<std::size_t> firstChangers(ranges, count);
-    ForEachNumberedRangeReportingInOrder(
-        count, threads, [&](std::size_t range, std::size_t begin, std::size_t end) {
-            std::uint32_t tag = 0;
-            for (std::size_t i = begin; i < end; ++i) {
-                const VRK3Object* object = (*order)[i];
-                if (object->GetTag() == tag && i != begin) continue;
-                tag = object->GetTag();
-                const RecordKind* kind = FindRecordKind(tag);
-                if (!kind || !(kind->resolvesApart || kind->resolveKeepsLookups)) {
-                    firstChangers[range] = i;
-                    return;
-                }
-            }
+    const auto changesLookups = [](std::uint32_t tag) {
+        const RecordKind* kind = FindRecordKind(tag);
+        return !kind || !(kind->resolvesApart || kind->resolveKeepsLookups);
+    };
+    std::size_t firstChanger = count;
+    if (objectKindRuns_ && objectKindRuns_->Describe(*objects_)) {
+        // A run's objects share their tag: the first of the first run of such a kind.
+        std::vector<bool> changers;
+        for (const ObjectKindRuns::Kind& kind : objectKindRuns_->Kinds())
+            changers.push_back(changesLookups(kind.tag));
+        objectKindRuns_->ForEachRun([&](const ObjectKindRuns::Run& run) {
+            if (changers[run.kind]) firstChanger = run.begin;
+            return !changers[run.kind];
         });
-    const std::size_t firstChanger =
-        ranges ? *std::min_element(firstChangers.begin(), firstChangers.end()) : count;
+    } else {
+        std::vector<std::size_t> firstChangers(ranges, count);
+        ForEachNumberedRangeReportingInOrder(count, threads,
+                                             [&](std::size_t range, std::size_t begin, std::size_t end) {
+                                                 std::uint32_t tag = 0;
+                                                 for (std::size_t i = begin; i < end; ++i) {
+                                                     const VRK3Object* object = (*order)[i];
+                                                     if (object->GetTag() == tag && i != begin) continue;
+                                                     tag = object->GetTag();
+                                                     if (changesLookups(tag)) {
+                                                         firstChangers[range] = i;
+                                                         return;
+                                                     }
+                                                 }
+                                             });
+        firstChanger = ranges ? *std::min_element(firstChangers.begin(), firstChangers.end()) : count;
+    }
     const std::unique_ptr<ResolvedAhead[]> ahead(new ResolvedAhead[count]);
     std::vector<CapturedWarnings> reports(ranges);
     std::vector<UseCountTally> tallies(ranges);

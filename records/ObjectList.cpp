@@ -22,6 +22,7 @@ void ObjectList::KeepOrder(bool keep) {
 
 void ObjectList::RestartOrder(bool kept) {
     orderKept_ = kept;
+    ++orderGeneration_;
     std::vector<VRK3Object*>().swap(order_);
 }
 

@@ -42,6 +42,10 @@ public:
     // appending them neither moves the array nor doubles it on the way (a
     // load appends some hundred thousand); nothing where no order is kept.
     void Reserve(std::size_t count);
+    // Moves on whenever the kept order is dropped or begun again (whatever
+    // but appending changes the list), so that what was worked out from the
+    // order can tell that it no longer holds.
+    std::uint32_t OrderGeneration() const { return orderGeneration_; }
 
     // The cell whose reference list this is; null for the data handler's lists.
     VRK3Cell* GetOwner() const { return owner_; }
@@ -52,6 +56,7 @@ private:
     void RestartOrder(bool kept);
 
     uint32_t count_ = 0;
+    uint32_t orderGeneration_ = 0; // beside the count, where it takes no room
     VRK3Object* first_ = nullptr;
     VRK3Object* last_ = nullptr;
     VRK3Cell* owner_ = nullptr;
