@@ -50,7 +50,17 @@ void ResolveAllCellReferences(DataHandler* handler, unsigned threads) {
     }
     std::vector<VRK3Cell*> cells;
     cells.reserve(handler->GetCells()->Count());
+    // The cells lie wherever they were made: each is asked for a few cells
+    // before its turn, so that the walk does not wait for each in turn.
+    constexpr std::size_t CellsAhead = 16;
+    PtrListNode* scout = handler->GetCells()->Head();
+    for (std::size_t i = 0; scout && i < CellsAhead; ++i, scout = scout->next)
+        CellOf(scout)->PrefetchMovedRefCount();
     for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next) {
+        if (scout) {
+            CellOf(scout)->PrefetchMovedRefCount();
+            scout = scout->next;
+        }
         VRK3Cell* cell = CellOf(node);
         if (cell->GetMovedRefCount() != 0) {
             ResolveCellAfterCell(handler);

@@ -149,6 +149,8 @@ public:
     // Moved-reference records.
     const std::list<std::unique_ptr<VRK3MovedRef>>& GetMovedRefs() const { return movedRefs_; }
     uint32_t GetMovedRefCount() const { return static_cast<uint32_t>(movedRefs_.size()); }
+    // Asks the processor for what GetMovedRefCount reads, as PrefetchLand does.
+    void PrefetchMovedRefCount() const { __builtin_prefetch(&movedRefs_); }
     VRK3MovedRef* FindMovedRef(const VRK3Reference* reference) const;
     VRK3MovedRef* FindMovedRefByNumber(uint32_t number) const;
     VRK3MovedRef* AddMovedRef(std::unique_ptr<VRK3MovedRef> record);
