@@ -13,7 +13,9 @@
 #include "world/VRK3Cell.h"
 #include "world/WorldSubrecords.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -22,7 +24,6 @@ namespace {
 constexpr uint32_t TagNAME = MakeTag("NAME");
 constexpr uint32_t TagDELE = MakeTag("DELE");
 constexpr uint32_t TagDATA = MakeTag("DATA");
-constexpr uint32_t NameBytes = 64;
 
 const VRK3File* currentFile = nullptr;
 VRK3Cell* currentCell = nullptr;
@@ -59,7 +60,11 @@ CellHeading ReadCellHeading(VRK3File* file) {
     file->RestartForm();
     for (WorldSubrecords::Cursor cursor(file); cursor.Valid(); cursor.Next()) {
         if (cursor.Tag() == TagNAME) {
-            heading.name = WorldSubrecords::ReadText(file, NameBytes);
+            // At most NameBytes, cut at the first zero: it fits the heading.
+            const std::string name = WorldSubrecords::ReadText(file, CellHeading::NameBytes);
+            const std::size_t length = std::min(name.size(), CellHeading::NameBytes);
+            std::memcpy(heading.name, name.data(), length);
+            heading.name[length] = 0;
         } else if (cursor.Tag() == TagDELE) {
             heading.deleted = true;
         } else if (cursor.Tag() == TagDATA) {
@@ -102,8 +107,7 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     if (ahead) ahead->PrefetchGroups();
     uint32_t headingFlags = heading.flags;
     if (headingFlags > 0xFF) {
-        ReportWarning("File '%s' contains corrupt data for cell '%s'.", file->GetName(),
-                      heading.name.c_str());
+        ReportWarning("File '%s' contains corrupt data for cell '%s'.", file->GetName(), heading.name);
         headingFlags |= VRK3Cell::Interior;
     }
     auto flags = static_cast<uint8_t>(headingFlags);
@@ -122,12 +126,12 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
         if (!interior) {
             cell = static_cast<VRK3Cell*>(handler->FindExteriorCell(heading.x, heading.y));
         } else {
-            cell = static_cast<VRK3Cell*>(handler->FindCell(heading.name.c_str()));
+            cell = static_cast<VRK3Cell*>(handler->FindCell(heading.name));
             if (cell && !cell->IsInterior()) {
                 ReportWarning(
                     "Interior Cell '%s' trying to become Exterior Cell (%d, %d)!\n\nContinue to rename "
                     "Interior Cell.\n",
-                    heading.name.c_str(), cell->GetGridX(), cell->GetGridY());
+                    heading.name, cell->GetGridX(), cell->GetGridY());
                 renamed = RenameClashingInterior(handler, cell->GetName());
                 cell = nullptr;
             }
@@ -137,7 +141,7 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
         cell = new VRK3Cell();
         handler->GetCells()->Append(cell);
     }
-    cell->SetName(renamed.empty() ? heading.name.c_str() : renamed.c_str());
+    cell->SetName(renamed.empty() ? heading.name : renamed.c_str());
     if (heading.deleted) cell->SetDeleted(true);
     const bool likeExterior = (flags & VRK3Cell::Interior) && (flags & VRK3Cell::LikeExterior);
     if (!cell->BehavesLikeExterior() && likeExterior) cell->SetWaterHeight(0.0f);

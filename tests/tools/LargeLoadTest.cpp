@@ -510,6 +510,10 @@ TEST_F(LargeLoad, CellHeadingsReadAheadGiveTheStoreOfASequentialLoad) {
     for (const char* cell : {"'Heading Long Data'", "'Heading Short Data'", "'Heading Deleted'",
                              "'LARGE INTERIOR_0000003'", "'renamed_clash_1'", "'renamed_clash_3'"})
         EXPECT_NE(sequentialCells.find(cell), std::string::npos) << cell;
+    // A name longer than a heading holds is cut as the data file cuts a text
+    // (its 64 bytes with the zero at their end).
+    const std::string cutName = "'" + std::string(63, 'h') + "'";
+    EXPECT_NE(sequentialCells.find(cutName), std::string::npos);
     EXPECT_EQ(sequentialCells.find("'Heading Name After Data'"), std::string::npos);
     const std::string clash = "Interior Cell 'Heath Renamed' trying to become Exterior Cell";
     EXPECT_EQ(sequential.warnings.find(clash, sequential.warnings.find(clash) + 1), std::string::npos);
