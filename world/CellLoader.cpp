@@ -90,10 +90,15 @@ VRK3Cell* GetCurrentCell(const VRK3File* file) {
     return file && file == currentFile ? currentCell : nullptr;
 }
 
-bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
-    if (!handler || !file) return false;
+namespace {
+
+// What ConstructCell does with the record's read-ahead (none: the record is
+// read in turn). `ready`: the record was read ahead whole, its fields too,
+// and is taken in a run (ConstructReadyCell), without the file's cursor on
+// it; nothing below reads the cursor then, the cell's Load included.
+void StoreCell(DataHandler* handler, VRK3File* file, bool firstFile,
+               std::unique_ptr<CellReadAheadRecord> carrier, bool ready) {
     // Kept to the end: the cell's Load reads what it holds.
-    std::unique_ptr<CellReadAheadRecord> carrier = TakeCellReadAhead(handler, file);
     CellReadAhead* ahead = carrier ? &carrier->ahead : nullptr;
     // The loader thread read the heading as ReadCellHeading reads it here: the
     // same bytes, and a report from it would have dropped the read-ahead.
@@ -148,9 +153,17 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     cell->SetCellFlags(flags);
     cell->SetGridWords(heading.x, heading.y);
     handler->IndexCell(cell);
-    cell->UseReadAhead(ahead);
-    DataHandler::LoadForm(cell, file);
-    cell->UseReadAhead(nullptr);
+    if (ready) {
+        // What LoadForm does, with the Load that reads nothing of the cursor.
+        PreparedRecord finish;
+        finish.wasFromMaster = cell->IsFromMaster();
+        finish.loaded = cell->LoadReadAhead(file, *ahead);
+        DataHandler::LoadOrFinish(cell, file, &finish);
+    } else {
+        cell->UseReadAhead(ahead);
+        DataHandler::LoadForm(cell, file);
+        cell->UseReadAhead(nullptr);
+    }
     if (!renamed.empty()) {
         cell->SetName(renamed.c_str());
         cell->SetModified(true);
@@ -165,5 +178,24 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     currentCell = cell;
     // The heading and the groups are done with.
     SpentCellReadAheads::Put(std::move(carrier));
+}
+
+} // namespace
+
+bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
+    if (!handler || !file) return false;
+    StoreCell(handler, file, firstFile, TakeCellReadAhead(handler, file), false);
     return true;
+}
+
+ReadyStep ConstructReadyCell(DataHandler* handler, VRK3File* file, bool firstFile, PreparedRecord& prepared) {
+    // Made ahead by the cell kind's makeAhead, loaded with true (it was read)
+    // and no report, as a run's records are. Only a record whose every
+    // sub-record the walk acts on was read ahead is taken so: any other is
+    // left as it is for ConstructCell, which takes it where the walk reaches it.
+    auto* record = static_cast<CellReadAheadRecord*>(prepared.form);
+    if (!handler || !file || !record || !record->read || !record->ahead.fieldsRead)
+        return ReadyStep::Declined;
+    StoreCell(handler, file, firstFile, std::unique_ptr<CellReadAheadRecord>(record), true);
+    return ReadyStep::Done;
 }

@@ -3,6 +3,8 @@
 // it), gives it the record's name, flags and grid position and lets it read
 // the rest, its references with it. The LAND and PGRD records that follow a
 // CELL are matched against the file's current cell first.
+#include "records/RecordKinds.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -30,6 +32,10 @@ struct CellHeading {
 CellHeading ReadCellHeading(VRK3File* file);
 
 bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile);
+// The cell kind's constructReady (records/RecordKinds.h): a CELL record made
+// ahead and read whole, its fields too, handled as ConstructCell handles it,
+// without the file's cursor on it; any other is declined.
+ReadyStep ConstructReadyCell(DataHandler* handler, VRK3File* file, bool firstFile, PreparedRecord& prepared);
 
 // The cell of the last CELL record read from the file; null before the
 // file's first one.
