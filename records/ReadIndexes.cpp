@@ -133,6 +133,15 @@ void ReadIndexes::FileCell(VRK3Form* cell, const CellPlace& place) {
 
 void ReadIndexes::FileCellAtItsPlace(VRK3Form* cell, PlaceOf placeOf) {
     if (!cell || !placeOf) return;
+    // The same cell filed again straight after a filing that reads its place
+    // as it goes in: both read the same place (every waiting place is read
+    // before any filing goes in), and the second, filing the cell where the
+    // first put it, changes nothing. The loader files most exteriors twice
+    // so, before and after their Load.
+    if (!waitingCells_.empty()) {
+        const WaitingCell& last = waitingCells_.back();
+        if (last.cell == cell && last.placeToRead && placeOf_ == placeOf) return;
+    }
     placeOf_ = placeOf;
     WaitingCell waiting;
     waiting.cell = cell;

@@ -51,7 +51,8 @@
 // read ahead only makes and places the references of its plain groups
 // (world/CellReadAhead.h) and, where nothing can change the ID map before the
 // store takes it, looks up their objects (findAhead); the rest of the cell is
-// read in turn.
+// read in turn, or, where the thread read the whole record (its fields too),
+// taken from what it read, in a run (constructReady).
 #include <cstdint>
 
 class DataHandler;

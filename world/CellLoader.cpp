@@ -13,7 +13,9 @@
 #include "world/VRK3Cell.h"
 #include "world/WorldSubrecords.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -22,7 +24,6 @@ namespace {
 constexpr uint32_t TagNAME = MakeTag("NAME");
 constexpr uint32_t TagDELE = MakeTag("DELE");
 constexpr uint32_t TagDATA = MakeTag("DATA");
-constexpr uint32_t NameBytes = 64;
 
 const VRK3File* currentFile = nullptr;
 VRK3Cell* currentCell = nullptr;
@@ -59,7 +60,11 @@ CellHeading ReadCellHeading(VRK3File* file) {
     file->RestartForm();
     for (WorldSubrecords::Cursor cursor(file); cursor.Valid(); cursor.Next()) {
         if (cursor.Tag() == TagNAME) {
-            heading.name = WorldSubrecords::ReadText(file, NameBytes);
+            // At most NameBytes, cut at the first zero: it fits the heading.
+            const std::string name = WorldSubrecords::ReadText(file, CellHeading::NameBytes);
+            const std::size_t length = std::min(name.size(), CellHeading::NameBytes);
+            std::memcpy(heading.name, name.data(), length);
+            heading.name[length] = 0;
         } else if (cursor.Tag() == TagDELE) {
             heading.deleted = true;
         } else if (cursor.Tag() == TagDATA) {
@@ -85,10 +90,15 @@ VRK3Cell* GetCurrentCell(const VRK3File* file) {
     return file && file == currentFile ? currentCell : nullptr;
 }
 
-bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
-    if (!handler || !file) return false;
+namespace {
+
+// What ConstructCell does with the record's read-ahead (none: the record is
+// read in turn). `ready`: the record was read ahead whole, its fields too,
+// and is taken in a run (ConstructReadyCell), without the file's cursor on
+// it; nothing below reads the cursor then, the cell's Load included.
+void StoreCell(DataHandler* handler, VRK3File* file, bool firstFile,
+               std::unique_ptr<CellReadAheadRecord> carrier, bool ready) {
     // Kept to the end: the cell's Load reads what it holds.
-    std::unique_ptr<CellReadAheadRecord> carrier = TakeCellReadAhead(handler, file);
     CellReadAhead* ahead = carrier ? &carrier->ahead : nullptr;
     // The loader thread read the heading as ReadCellHeading reads it here: the
     // same bytes, and a report from it would have dropped the read-ahead.
@@ -102,8 +112,7 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     if (ahead) ahead->PrefetchGroups();
     uint32_t headingFlags = heading.flags;
     if (headingFlags > 0xFF) {
-        ReportWarning("File '%s' contains corrupt data for cell '%s'.", file->GetName(),
-                      heading.name.c_str());
+        ReportWarning("File '%s' contains corrupt data for cell '%s'.", file->GetName(), heading.name);
         headingFlags |= VRK3Cell::Interior;
     }
     auto flags = static_cast<uint8_t>(headingFlags);
@@ -122,12 +131,12 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
         if (!interior) {
             cell = static_cast<VRK3Cell*>(handler->FindExteriorCell(heading.x, heading.y));
         } else {
-            cell = static_cast<VRK3Cell*>(handler->FindCell(heading.name.c_str()));
+            cell = static_cast<VRK3Cell*>(handler->FindCell(heading.name));
             if (cell && !cell->IsInterior()) {
                 ReportWarning(
                     "Interior Cell '%s' trying to become Exterior Cell (%d, %d)!\n\nContinue to rename "
                     "Interior Cell.\n",
-                    heading.name.c_str(), cell->GetGridX(), cell->GetGridY());
+                    heading.name, cell->GetGridX(), cell->GetGridY());
                 renamed = RenameClashingInterior(handler, cell->GetName());
                 cell = nullptr;
             }
@@ -137,16 +146,24 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
         cell = new VRK3Cell();
         handler->GetCells()->Append(cell);
     }
-    cell->SetName(renamed.empty() ? heading.name.c_str() : renamed.c_str());
+    cell->SetName(renamed.empty() ? heading.name : renamed.c_str());
     if (heading.deleted) cell->SetDeleted(true);
     const bool likeExterior = (flags & VRK3Cell::Interior) && (flags & VRK3Cell::LikeExterior);
     if (!cell->BehavesLikeExterior() && likeExterior) cell->SetWaterHeight(0.0f);
     cell->SetCellFlags(flags);
     cell->SetGridWords(heading.x, heading.y);
     handler->IndexCell(cell);
-    cell->UseReadAhead(ahead);
-    DataHandler::LoadForm(cell, file);
-    cell->UseReadAhead(nullptr);
+    if (ready) {
+        // What LoadForm does, with the Load that reads nothing of the cursor.
+        PreparedRecord finish;
+        finish.wasFromMaster = cell->IsFromMaster();
+        finish.loaded = cell->LoadReadAhead(file, *ahead);
+        DataHandler::LoadOrFinish(cell, file, &finish);
+    } else {
+        cell->UseReadAhead(ahead);
+        DataHandler::LoadForm(cell, file);
+        cell->UseReadAhead(nullptr);
+    }
     if (!renamed.empty()) {
         cell->SetName(renamed.c_str());
         cell->SetModified(true);
@@ -161,5 +178,24 @@ bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
     currentCell = cell;
     // The heading and the groups are done with.
     SpentCellReadAheads::Put(std::move(carrier));
+}
+
+} // namespace
+
+bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile) {
+    if (!handler || !file) return false;
+    StoreCell(handler, file, firstFile, TakeCellReadAhead(handler, file), false);
     return true;
+}
+
+ReadyStep ConstructReadyCell(DataHandler* handler, VRK3File* file, bool firstFile, PreparedRecord& prepared) {
+    // Made ahead by the cell kind's makeAhead, loaded with true (it was read)
+    // and no report, as a run's records are. Only a record whose every
+    // sub-record the walk acts on was read ahead is taken so: any other is
+    // left as it is for ConstructCell, which takes it where the walk reaches it.
+    auto* record = static_cast<CellReadAheadRecord*>(prepared.form);
+    if (!handler || !file || !record || !record->read || !record->ahead.fieldsRead)
+        return ReadyStep::Declined;
+    StoreCell(handler, file, firstFile, std::unique_ptr<CellReadAheadRecord>(record), true);
+    return ReadyStep::Done;
 }

@@ -3,8 +3,10 @@
 // it), gives it the record's name, flags and grid position and lets it read
 // the rest, its references with it. The LAND and PGRD records that follow a
 // CELL are matched against the file's current cell first.
+#include "records/RecordKinds.h"
+
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 class DataHandler;
 class VRK3Cell;
@@ -13,11 +15,16 @@ class VRK3File;
 // What the loader reads of a CELL before the cell reads the rest: its name,
 // whether it is deleted, and the flags and grid of its first DATA.
 struct CellHeading {
-    std::string name;
-    bool deleted = false;
+    // The longest NAME read.
+    static constexpr std::size_t NameBytes = 64;
     uint32_t flags = 0;
     int32_t x = 0;
     int32_t y = 0;
+    bool deleted = false;
+    // The NAME as read, up to its first zero, kept in the heading rather than
+    // on the heap: a heading read on a loader thread then leaves the store
+    // no memory of that thread's to wait for beyond the heading itself.
+    char name[NameBytes + 1] = {};
 };
 // Reads the heading of the file's current CELL record from its first
 // sub-record on. It reads nothing but the record's bytes and reports only
@@ -25,6 +32,10 @@ struct CellHeading {
 CellHeading ReadCellHeading(VRK3File* file);
 
 bool ConstructCell(DataHandler* handler, VRK3File* file, bool firstFile);
+// The cell kind's constructReady (records/RecordKinds.h): a CELL record made
+// ahead and read whole, its fields too, handled as ConstructCell handles it,
+// without the file's cursor on it; any other is declined.
+ReadyStep ConstructReadyCell(DataHandler* handler, VRK3File* file, bool firstFile, PreparedRecord& prepared);
 
 // The cell of the last CELL record read from the file; null before the
 // file's first one.

@@ -269,12 +269,17 @@ void CellReadAhead::Read(VRK3File* file) {
     // sub-record it would read otherwise than the steps say.
     bool whole = true;
     int cellData = 0;
-    const auto step = [&](std::uint32_t tag, std::uint32_t at) {
+    // What `fieldsRead` says (the record's flags come with its header).
+    formFlags = file->GetFormFlags();
+    bool fields = true;
+    bool regionRead = false;
+    const auto step = [&](std::uint32_t tag, std::uint32_t at) -> CellReadStep* {
         if (stepCount == MostSteps) {
             whole = false;
-            return;
+            return nullptr;
         }
-        steps[stepCount++] = {tag, at};
+        steps[stepCount] = {tag, at};
+        return &steps[stepCount++];
     };
     while (more && Current(file, subrecord)) {
         if (subrecord.tag != TagFRMR) {
@@ -283,8 +288,17 @@ void CellReadAhead::Read(VRK3File* file) {
             case TagWHGT:
             case TagINTV:
             case TagAMBI:
+                if (CellReadStep* field = step(subrecord.tag, subrecord.offset)) {
+                    const std::uint32_t size = subrecord.tag == TagAMBI ? 16 : 4;
+                    fields = fields && subrecord.size == size && file->GetChunkData(field->value, 0);
+                }
+                break;
             case TagRGNN:
-                step(subrecord.tag, subrecord.offset);
+                if (step(subrecord.tag, subrecord.offset)) {
+                    fields = fields && !regionRead && subrecord.size <= IDBytes &&
+                             (subrecord.size == 0 || file->GetChunkData(region, 0));
+                    regionRead = true;
+                }
                 break;
             case TagDATA:
                 // A second one is reported with the cell's name.
@@ -318,4 +332,5 @@ void CellReadAhead::Read(VRK3File* file) {
     // The walk stopped where the record's data ends, not on a sub-record
     // that is cut short or has no tag.
     walked = whole && file->GetChunkOffset() == file->GetFormSize();
+    fieldsRead = walked && fields;
 }

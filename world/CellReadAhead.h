@@ -11,7 +11,10 @@
 // Where the ID map cannot change before the store takes the record, the
 // thread also looks up each group's object (FindObjects), so that the store
 // need not; the store still does every use count and every write. The thread
-// reads the record's heading too, which depends on nothing but its bytes.
+// reads the record's heading too, which depends on nothing but its bytes, and,
+// for a record it sees whole, the bytes of the cell fields the store's walk
+// reads and the record's flags, so that the store need not read the record at
+// all (ConstructReadyCell).
 #include "records/ObjectIDMap.h"
 #include "records/VRK3Form.h"
 #include "world/CellLoader.h"
@@ -59,6 +62,8 @@ struct PreparedReferenceGroup {
 struct CellReadStep {
     std::uint32_t tag = 0; // the field's tag; FRMR for a run of groups
     std::uint32_t at = 0;  // the field's offset within the record's data; a run's first group
+    // A field's bytes (NAM5, WHGT, INTV, AMBI) where CellReadAhead::fieldsRead.
+    std::uint8_t value[16] = {};
 };
 
 // Made and filled in place on a loader thread, and ended on the store's with
@@ -94,6 +99,15 @@ public:
     // store goes through the steps and not over the record's bytes again.
     static constexpr std::size_t MostSteps = 8;
     bool walked = false;
+    // Whether the walk's fields were read too, as the walk reads them from
+    // the record: each NAM5, WHGT and INTV of 4 bytes and AMBI of 16 (the
+    // block the walk reads, whole), its bytes in its step, and at most one
+    // RGNN of at most IDBytes, its text (up to the first zero) in `region`.
+    // Then the walk reads nothing of the record's bytes at all, and the
+    // record's flags (`formFlags`, of its header) are all it needs besides.
+    bool fieldsRead = false;
+    std::uint32_t formFlags = 0;
+    char region[PreparedReferenceGroup::IDBytes + 1] = {};
     std::uint8_t stepCount = 0;
     CellReadStep steps[MostSteps];
     // The group whose FRMR starts at `offset`; null when it was not made ahead

@@ -72,8 +72,10 @@ std::unique_ptr<LandReadAheadRecord> TakeLandReadAhead(DataHandler* handler, VRK
 // A LAND record belongs to the cell read just before it when the grid
 // positions agree (an interior counts as (0, 0)), else to the exterior at its
 // grid. Without a cell the record is passed over.
-bool ConstructLand(DataHandler* handler, VRK3File* file, bool) {
-    std::unique_ptr<LandReadAheadRecord> ahead = TakeLandReadAhead(handler, file);
+// `ready`: the record is taken in a run (ConstructReadyLand), without the
+// file's cursor on it, its read-ahead serving the land's Load
+// (VRK3Land::ReadAheadServes): nothing below reads the cursor then.
+void StoreLand(DataHandler* handler, VRK3File* file, std::unique_ptr<LandReadAheadRecord> ahead, bool ready) {
     // The loader thread scanned the same bytes as ScanLandGrid does here, and
     // a report from it would have dropped the read-ahead.
     std::int32_t x = 0, y = 0;
@@ -84,7 +86,7 @@ bool ConstructLand(DataHandler* handler, VRK3File* file, bool) {
         ScanLandGrid(file, x, y);
     }
     const CellServices& cells = GetCellServices();
-    if (!cells.setLand || !cells.isInterior || !cells.getGrid) return true;
+    if (!cells.setLand || !cells.isInterior || !cells.getGrid) return;
     VRK3Form* cell = cells.currentCell ? cells.currentCell(file) : nullptr;
     if (cell) {
         std::int32_t cx = 0, cy = 0;
@@ -92,16 +94,38 @@ bool ConstructLand(DataHandler* handler, VRK3File* file, bool) {
         if (cx != x || cy != y) cell = nullptr;
     }
     if (!cell) cell = handler->FindExteriorCell(x, y);
-    if (!cell) return true;
+    if (!cell) return;
     StatusLine<160> text;
     text << "LAND '" << cell->GetID() << "' (" << x << ", " << y << ")";
     ShowStatusText(2, text.Text());
     auto land = std::make_unique<VRK3Land>();
     land->SetGrid(x, y);
-    land->UseReadAhead(std::move(ahead));
-    DataHandler::LoadForm(land.get(), file);
+    if (ready) {
+        // What LoadForm does, with the Load that reads nothing of the cursor.
+        PreparedRecord finish;
+        finish.wasFromMaster = land->IsFromMaster();
+        finish.loaded = land->LoadReadAhead(file, *ahead);
+        DataHandler::LoadOrFinish(land.get(), file, &finish);
+    } else {
+        land->UseReadAhead(std::move(ahead));
+        DataHandler::LoadForm(land.get(), file);
+    }
     if (land->HasData()) cells.setLand(cell, land.release());
+}
+
+bool ConstructLand(DataHandler* handler, VRK3File* file, bool) {
+    StoreLand(handler, file, TakeLandReadAhead(handler, file), false);
     return true;
+}
+
+// The land kind's constructReady: a LAND record made ahead whose read-ahead
+// serves a new land's Load, handled as ConstructLand handles it; any other
+// is declined (and taken by ConstructLand where the walk reaches it).
+ReadyStep ConstructReadyLand(DataHandler* handler, VRK3File* file, bool, PreparedRecord& prepared) {
+    auto* record = static_cast<LandReadAheadRecord*>(prepared.form);
+    if (!handler || !record || !VRK3Land::ReadAheadServes(file, *record)) return ReadyStep::Declined;
+    StoreLand(handler, file, std::unique_ptr<LandReadAheadRecord>(record), true);
+    return ReadyStep::Done;
 }
 
 // A cell leaving the world's buffers gives back its land's vertex data and
@@ -234,6 +258,8 @@ void RegisterLandKinds() {
     // takes the notes in turn (ConstructLand, VRK3Land::Load).
     landKind.loadsInParallel = true;
     landKind.makeAhead = [] { return static_cast<VRK3Form*>(new LandReadAheadRecord()); };
+    // One whose read-ahead serves the land's Load is taken in a run (ConstructReadyLand).
+    landKind.constructReady = &ConstructReadyLand;
     landKind.touchedAhead = [](const VRK3Form* record, const void* where[2]) {
         static_cast<const LandReadAheadRecord*>(record)->TouchedAhead(where);
     };

@@ -45,6 +45,8 @@ LandReadAheadRecord::LandReadAheadRecord() {
 
 bool LandReadAheadRecord::Load(VRK3File* file) {
     if (!file || file->GetFormTag() != TagLAND) return false;
+    formFlags = file->GetFormFlags();
+    formOffset = file->GetFormOffset();
     file->RestartForm();
     hasGrid = ScanLandGrid(file, x, y);
     // The walk of VRK3Land::ReadVertexData without vertex data, the flags

@@ -9,7 +9,9 @@
 // walking the record, whose sub-record headers lie thousands of bytes apart in
 // memory another core wrote. Turning texture numbers into the store's land
 // textures needs the store's list, so the store still does that, step by
-// step. A record whose reading reported anything is read in turn.
+// step; with the record's flags and offset noted too, it takes such a record
+// in a run, without the file's cursor on it (ConstructReadyLand). A record
+// whose reading reported anything is read in turn.
 #include "records/VRK3Form.h"
 
 #include <cstdint>
@@ -49,5 +51,8 @@ public:
     std::int32_t x = 0, y = 0;
     // The walk's flags at its start: those of a new land.
     std::uint32_t startFlags = 0;
+    // The record's flags and offset, of its header (VRK3Land::LoadReadAhead).
+    std::uint32_t formFlags = 0;
+    std::uint32_t formOffset = 0;
     std::vector<LandRecordStep> steps;
 };

@@ -52,6 +52,10 @@ public:
     // their place, and keeps it until the Load has ended.
     bool Load(VRK3File* file) override;
     void UseReadAhead(CellReadAhead* ahead);
+    // Load of a record read ahead whole, its fields too (CellReadAhead::
+    // fieldsRead), without the file's cursor on it: false, doing nothing,
+    // for any other.
+    bool LoadReadAhead(VRK3File* file, CellReadAhead& ahead);
     bool Save(VRK3File* file) override;
     // The changed-only form, for a cell from a master.
     bool WriteRecord(VRK3File* file) override;

@@ -94,8 +94,17 @@ public:
 private:
     void ReadGroup(Cursor& cursor);
     // A cell field the walk reads where it meets it (NAM5, WHGT, INTV, AMBI,
-    // RGNN), the file on it; any other tag is passed over.
-    void ReadField(uint32_t tag);
+    // RGNN), the file on it, or from `step` where its bytes were read ahead
+    // (CellReadAhead::fieldsRead); any other tag is passed over.
+    void ReadField(uint32_t tag, const CellReadStep* step = nullptr);
+    // The field's block, from the file or from the step.
+    template <class Block> void ReadValue(Block& block, const CellReadStep* step) {
+        static_assert(sizeof block <= sizeof step->value);
+        if (step)
+            std::memcpy(&block, step->value, sizeof block);
+        else
+            Read(file_, block);
+    }
     // The walk of a record read whole ahead (CellReadAhead::walked).
     void ReadSteps();
     // The groups made ahead that follow each other from `first` on, as
@@ -165,29 +174,39 @@ bool VRK3Cell::Load(VRK3File* file) {
     return true;
 }
 
+bool VRK3Cell::LoadReadAhead(VRK3File* file, CellReadAhead& ahead) {
+    if (!file || !ahead.fieldsRead) return false;
+    // What Load does, the record's flags and bytes read ahead.
+    const bool deleted = IsDeleted();
+    SetFlags(ahead.formFlags);
+    SetDeleted(deleted);
+    CellRecordReader(*this, file, &ahead).ReadRecord();
+    return true;
+}
+
 void VRK3Cell::UseReadAhead(CellReadAhead* ahead) {
     readAhead_ = ahead;
 }
 
-void CellRecordReader::ReadField(uint32_t tag) {
+void CellRecordReader::ReadField(uint32_t tag, const CellReadStep* step) {
     switch (tag) {
     case TagNAM5:
-        if (cell_.IsExteriorLike()) Read(file_, cell_.colorWord_);
+        if (cell_.IsExteriorLike()) ReadValue(cell_.colorWord_, step);
         break;
     case TagWHGT:
-        if (cell_.IsPlainInterior()) Read(file_, cell_.waterHeight_);
+        if (cell_.IsPlainInterior()) ReadValue(cell_.waterHeight_, step);
         break;
     case TagINTV:
         if (cell_.IsPlainInterior()) {
             int32_t height = 0;
-            Read(file_, height);
+            ReadValue(height, step);
             cell_.waterHeight_ = static_cast<float>(height);
         }
         break;
     case TagAMBI:
         if (cell_.IsPlainInterior()) {
             AmbientData ambient{};
-            Read(file_, ambient);
+            ReadValue(ambient, step);
             cell_.SetAmbientColor(ambient.ambient);
             cell_.SetSunlightColor(ambient.sunlight);
             cell_.SetFogColor(ambient.fog);
@@ -196,7 +215,7 @@ void CellRecordReader::ReadField(uint32_t tag) {
         break;
     case TagRGNN:
         if (cell_.IsExteriorLike()) {
-            const std::string id = ReadText(file_, IDBytes);
+            const std::string id = step ? std::string(ahead_->region) : ReadText(file_, IDBytes);
             cell_.region_ = handler_ ? handler_->FindRegion(id.c_str()) : nullptr;
             if (!cell_.region_)
                 ReportWarning("Unable to find Region '%s' in Load for Cell '%s'.", id.c_str(), cell_.GetID());
@@ -215,6 +234,10 @@ void CellRecordReader::ReadSteps() {
         const CellReadStep& step = ahead_->steps[i];
         if (step.tag == TagFRMR) {
             TakePreparedRun(ahead_->groups[step.at]);
+            continue;
+        }
+        if (ahead_->fieldsRead) {
+            ReadField(step.tag, &step);
             continue;
         }
         file_->MoveToChunk(step.at);

@@ -248,6 +248,23 @@ bool VRK3Land::Load(VRK3File* file) {
     return true;
 }
 
+bool VRK3Land::ReadAheadServes(const VRK3File* file, const LandReadAheadRecord& ahead) {
+    return file && !file->IsActive() && !InBatchMode() && ahead.startFlags == 0;
+}
+
+bool VRK3Land::LoadReadAhead(VRK3File* file, const LandReadAheadRecord& ahead) {
+    // What Load does where it takes the steps (no vertex data taken, so no
+    // mesh made or finished), the record's flags and offset read ahead.
+    if (!ReadAheadServes(file, ahead) || ahead.startFlags != dataFlags_) return false;
+    SetFlags(ahead.formFlags);
+    SetRecordPosition(ahead.formOffset, file->GetDirectoryEntry().lastWriteTime);
+    TextureNumbers numbers;
+    for (const LandRecordStep& step : ahead.steps)
+        TakeStep(step, file, numbers);
+    NameLandNode();
+    return true;
+}
+
 void VRK3Land::UseReadAhead(std::unique_ptr<LandReadAheadRecord> ahead) {
     readAhead_ = std::move(ahead);
 }

@@ -79,6 +79,13 @@ public:
     // The record read ahead (LandReadAhead.h), taken by the next Load in place
     // of walking the record where that keeps no vertex data.
     void UseReadAhead(std::unique_ptr<LandReadAheadRecord> ahead);
+    // Whether a new land's Load (which has no data flags yet) would take the
+    // read-ahead's steps in place of walking the record: it keeps no vertex
+    // data from this file.
+    static bool ReadAheadServes(const VRK3File* file, const LandReadAheadRecord& ahead);
+    // That Load, from the read-ahead alone, without the file's cursor on the
+    // record; false, doing nothing, where Load would walk the record.
+    bool LoadReadAhead(VRK3File* file, const LandReadAheadRecord& ahead);
 
     std::int32_t GetGridX() const { return gridX_; }
     std::int32_t GetGridY() const { return gridY_; }

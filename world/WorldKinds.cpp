@@ -198,6 +198,8 @@ void RegisterWorldKinds() {
     // record in turn (ConstructCell, VRK3Cell::Load).
     cell.loadsInParallel = true;
     cell.makeAhead = &Make<CellReadAheadRecord>;
+    // One read whole, its fields too, is taken in a run (ConstructReadyCell).
+    cell.constructReady = &ConstructReadyCell;
     cell.findAhead = [](VRK3Form* record, const ObjectIDMap& ids, const VRK3File& file) {
         static_cast<CellReadAheadRecord*>(record)->FindObjects(ids, file);
     };

@@ -143,6 +143,15 @@ TEST(ReadIndexes, FilingsThatReadTheirPlaceLaterAnswerAsFilingsGivenIt) {
     EXPECT_EQ(late.FindCell("before"), nullptr);
     EXPECT_EQ(late.FindCell("after"), &PlacedCells[0]);
     EXPECT_EQ(late.FindExteriorCell(7, 7), &PlacedCells[0]);
+    // Filed at its place again straight after a filing given another place,
+    // a cell goes by the place it has at the look-up, not the one given.
+    ReadIndexes again;
+    PlacesNow[1] = {"Read", false, 0, 0};
+    again.FileCellAtItsPlace(&PlacedCells[1], &PlaceNowOf);
+    again.FileCell(&PlacedCells[1], {"Given", false, 0, 0});
+    again.FileCellAtItsPlace(&PlacedCells[1], &PlaceNowOf);
+    EXPECT_EQ(again.FindCell("read"), &PlacedCells[1]);
+    EXPECT_EQ(again.FindCell("given"), nullptr);
 }
 
 // Many filings waiting at once, more than the filing looks ahead by, each

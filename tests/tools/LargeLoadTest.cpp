@@ -510,6 +510,10 @@ TEST_F(LargeLoad, CellHeadingsReadAheadGiveTheStoreOfASequentialLoad) {
     for (const char* cell : {"'Heading Long Data'", "'Heading Short Data'", "'Heading Deleted'",
                              "'LARGE INTERIOR_0000003'", "'renamed_clash_1'", "'renamed_clash_3'"})
         EXPECT_NE(sequentialCells.find(cell), std::string::npos) << cell;
+    // A name longer than a heading holds is cut as the data file cuts a text
+    // (its 64 bytes with the zero at their end).
+    const std::string cutName = "'" + std::string(63, 'h') + "'";
+    EXPECT_NE(sequentialCells.find(cutName), std::string::npos);
     EXPECT_EQ(sequentialCells.find("'Heading Name After Data'"), std::string::npos);
     const std::string clash = "Interior Cell 'Heath Renamed' trying to become Exterior Cell";
     EXPECT_EQ(sequential.warnings.find(clash, sequential.warnings.find(clash) + 1), std::string::npos);
@@ -578,6 +582,15 @@ void WriteFieldsPlugin() {
               {"DATA", place}},
              {{"WHGT", Ints({0x42C80000})}}),
         cell("", 2, 174, 175, manyFields, {{"RGNN", "Fields Moor" + z}}),
+        // Fields of other sizes than the blocks read (short, longer), two
+        // regions (the first reported, the second kept) and a region's ID
+        // longer than an ID (cut, then not found).
+        cell("Fields Odd Sizes", 1, 0, 0,
+             {{"WHGT", std::string("\x80\x3f", 2)}, {"AMBI", ambient + Ints({7})}},
+             {{"INTV", Ints({-20, 3})}}),
+        cell("", 0x81, 0, 0, {{"NAM5", Ints({0x00998877, 1})}}, {{"NAM5", std::string("\x11\x22", 2)}}),
+        cell("", 2, 176, 177, {{"RGNN", "No Such Moor" + z}}, {{"RGNN", "Fields Moor" + z}}),
+        cell("", 2, 178, 179, {{"RGNN", std::string(40, 'm') + z}}),
     };
     store_test::WriteDataFile("Fields.qvp", false, {"Quenlith.qvm"}, records, 50);
 }
@@ -602,6 +615,10 @@ TEST_F(LargeLoad, CellsReadWholeAheadGiveTheFieldsAndReportsOfCellsReadInTurn) {
     EXPECT_LT(sequential.warnings.rfind("Missing object \"no_such_static\"", region), region);
     EXPECT_NE(sequential.warnings.find("Missing object \"no_such_static\"", region), std::string::npos);
     EXPECT_NE(sequential.warnings.find("Attempting to reload data for cell 'Fields Data Twice'"),
+              std::string::npos);
+    EXPECT_NE(sequential.warnings.find("Unable to find Region 'No Such Moor'", region + 1),
+              std::string::npos);
+    EXPECT_NE(sequential.warnings.find("Unable to find Region '" + std::string(31, 'm') + "'"),
               std::string::npos);
     ExpectCellsLoadsAsSequential({"Fields.qvp"}, sequential, sequentialCells, {{0, 0}, {3, 0}, {0, 4096}, {3, 4096}});
 }
