@@ -29,6 +29,13 @@ constexpr std::size_t DefaultBlockSize = 4u << 20;
 
 std::atomic<std::size_t> blockSize{DefaultBlockSize};
 
+// A block is read this share of it at a time, each part walked while it is
+// in the reader's cache.
+constexpr std::size_t ReadPartShare = 16;
+
+// The first block's share of a full one.
+constexpr std::size_t FirstBlockShare = 16;
+
 // A stretch's reader reads smaller blocks: its own thread's heap keeps what
 // its blocks took, beside the loader's reader's.
 constexpr std::size_t StretchBlockShare = 4;
@@ -131,10 +138,11 @@ ParallelRecordReader::~ParallelRecordReader() {
 // ---------------------------------------------------------------------------
 // The reader's thread: blocks of whole records, each record planned.
 
-bool ParallelRecordReader::ReadBlock(std::uint64_t start, std::uint64_t readEnd, Block& block, bool& last) {
+bool ParallelRecordReader::ReadBlock(std::uint64_t start, std::uint64_t readEnd, std::size_t blockBytes,
+                                     Block& block, bool& last) {
     // No record from `readEnd` on (EndAt): that is where another record starts.
     std::size_t size =
-        static_cast<std::size_t>(std::min<std::uint64_t>(blockBytes_, std::min(readEnd, fileSize_) - start));
+        static_cast<std::size_t>(std::min<std::uint64_t>(blockBytes, std::min(readEnd, fileSize_) - start));
     // A record larger than a block gets a block of its own.
     std::uint8_t first[RecordHeaderSize];
     if (!stream_->Seek(static_cast<std::int64_t>(start), SEEK_SET) ||
@@ -145,47 +153,70 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, std::uint64_t readEnd,
     block.start = start;
     block.bytes.resize(size);
     if (!stream_->Seek(static_cast<std::int64_t>(start), SEEK_SET)) return false;
-    const std::size_t got = stream_->Read(block.bytes.data(), size);
-    block.bytes.resize(got);
-    if (got < size) last = true;
 
     // The records that lie wholly in the bytes, walked as the loader walks the
     // file; the walk stops where the loader's would report a bad record or
-    // meet the end.
+    // meet the end. The bytes are read a part at a time, each walked while
+    // it is still in this core's cache: the walk goes from header to header,
+    // each read only once the one before it has given its size.
+    const std::size_t part = std::max<std::size_t>(blockBytes_ / ReadPartShare, RecordHeaderSize);
+    std::size_t got = 0;
     std::uint64_t at = start;
-    const std::uint64_t end = start + got;
+    bool walking = true;
     // Whether the last record the loader handles (not passes over) was a task.
     bool afterTask = false;
-    while (at + RecordHeaderSize <= end) {
-        const VRK3File::FormHeader header = HeaderAt(block.bytes.data() + (at - start));
-        const std::uint64_t recordEnd = at + RecordHeaderSize + header.size;
-        if (EndsWalk(header.tag, header.size, at, fileSize_)) {
-            last = true;
-            break;
-        }
-        if (recordEnd > end) break; // it starts the next block
-        const TagPlan* tagPlan = PassedOver(header.flags, at) ? nullptr : PlanOf(header.tag);
-        // A stretch ends at its first record of another kind.
-        if (tagPlan && scope_.stretch && !tagPlan->plan.InStretch()) {
-            last = true;
-            break;
-        }
-        block.records.push_back(static_cast<std::uint32_t>(at));
-        if (tagPlan) {
-            const Plan& plan = tagPlan->plan;
-            if (plan.make || plan.makeIn) {
-                Task& task = block.tasks.emplace_back();
-                task.offset = static_cast<std::uint32_t>(at);
-                task.findAfter = static_cast<std::uint32_t>(changedUpTo_);
-                task.findsAhead = plan.findAhead != nullptr;
-                task.followsTask = afterTask;
-                task.plan = tagPlan;
+    std::uint32_t lastTag = 0;
+    const TagPlan* lastPlan = nullptr;
+    for (bool more = true; more;) {
+        const std::size_t want = std::min(part, size - got);
+        const std::size_t read = stream_->Read(block.bytes.data() + got, want);
+        got += read;
+        more = read == want && got < size;
+        const std::uint64_t end = start + got;
+        while (walking && at + RecordHeaderSize <= end) {
+            const VRK3File::FormHeader header = HeaderAt(block.bytes.data() + (at - start));
+            const std::uint64_t recordEnd = at + RecordHeaderSize + header.size;
+            if (EndsWalk(header.tag, header.size, at, fileSize_)) {
+                last = true;
+                walking = false;
+                break;
             }
-            afterTask = plan.make || plan.makeIn;
-            if (plan.changesIDs) changedUpTo_ = recordEnd;
+            if (recordEnd > end) break; // in the part still to read, or it starts the next block
+            const TagPlan* tagPlan = nullptr;
+            if (!PassedOver(header.flags, at)) {
+                // Neighbouring records are mostly of one kind: the plan is
+                // looked up where the tag changes.
+                if (header.tag != lastTag) {
+                    lastPlan = PlanOf(header.tag);
+                    lastTag = header.tag;
+                }
+                tagPlan = lastPlan;
+            }
+            // A stretch ends at its first record of another kind.
+            if (tagPlan && scope_.stretch && !tagPlan->plan.InStretch()) {
+                last = true;
+                walking = false;
+                break;
+            }
+            block.records.push_back(static_cast<std::uint32_t>(at));
+            if (tagPlan) {
+                const Plan& plan = tagPlan->plan;
+                if (plan.make || plan.makeIn) {
+                    Task& task = block.tasks.emplace_back();
+                    task.offset = static_cast<std::uint32_t>(at);
+                    task.findAfter = static_cast<std::uint32_t>(changedUpTo_);
+                    task.findsAhead = plan.findAhead != nullptr;
+                    task.followsTask = afterTask;
+                    task.plan = tagPlan;
+                }
+                afterTask = plan.make || plan.makeIn;
+                if (plan.changesIDs) changedUpTo_ = recordEnd;
+            }
+            at = recordEnd;
         }
-        at = recordEnd;
     }
+    block.bytes.resize(got);
+    if (got < size) last = true;
     block.next = at;
     if (at + RecordHeaderSize > fileSize_) last = true;
     block.prepared.resize(block.tasks.size());
@@ -233,6 +264,9 @@ void ParallelRecordReader::MakeBatches(Block& block) {
 void ParallelRecordReader::ReadBlocks() {
     std::uint64_t start = scope_.start;
     bool last = fileSize_ < RecordHeaderSize || start + RecordHeaderSize > fileSize_;
+    // The first blocks are smaller, growing to the full size: the loader
+    // starts on the file's first records sooner.
+    std::size_t blockBytes = std::max<std::size_t>(blockBytes_ / FirstBlockShare, RecordHeaderSize);
     while (!last) {
         std::uint64_t end = 0;
         {
@@ -243,10 +277,11 @@ void ParallelRecordReader::ReadBlocks() {
             if (start >= end) break;
             // A record larger than a block, which gets one of its own, starts
             // here: no record the reading may end at lies inside it.
-            readingUpTo_ = start + blockBytes_;
+            readingUpTo_ = start + blockBytes;
         }
         auto block = std::make_unique<Block>();
-        if (!ReadBlock(start, end, *block, last) || block->next == start) last = true;
+        if (!ReadBlock(start, end, blockBytes, *block, last) || block->next == start) last = true;
+        blockBytes = std::min(2 * blockBytes, blockBytes_);
         MakeBatches(*block);
         start = block->next;
         GiveWork(*block);
@@ -319,7 +354,7 @@ void ParallelRecordReader::LoadBatch(Block& block, Batch& batch, RecordArena::Sl
         const Task& task = block.tasks[i];
         const std::uint32_t tag = task.plan->tag;
         const Plan& plan = task.plan->plan;
-        Made& record = block.prepared[i];
+        Made& record = *::new (block.prepared[i].bytes) Made{};
         if (!cursor.MoveToRecord(task.offset)) continue;
         WarningCapture capture(&batch.warnings);
         // Places among one batch's warnings, which are far fewer than 2^32.
@@ -354,6 +389,7 @@ void ParallelRecordReader::LoadBatch(Block& block, Batch& batch, RecordArena::Sl
         }
         record.warningCount = warnings() - record.firstWarning;
     }
+    batch.made = true;
 }
 
 bool ParallelRecordReader::WaitToLookUp(const Block& block, const Batch& batch, const Task& task) {
@@ -393,8 +429,9 @@ void ParallelRecordReader::Retire(std::unique_ptr<Block> block) {
     // Commonly the loader took them all: nothing to look at.
     if (block->taken == block->tasks.size()) return;
     for (std::size_t i = 0; i < block->tasks.size(); ++i) {
-        VRK3Form* form = block->prepared[i].form;
-        if (block->tasks[i].taken || !form) continue;
+        if (block->tasks[i].taken || !block->batches[block->tasks[i].batch].made) continue;
+        VRK3Form* form = block->MadeAt(i).form;
+        if (!form) continue;
         if (void (*destroy)(VRK3Form*) = block->tasks[i].plan->plan.destroy)
             destroy(form);
         else
@@ -472,8 +509,9 @@ void ParallelRecordReader::PrefetchAhead(const Block& block) const {
     // Only records whose batch is done: the others are still being written.
     const auto ready = [&block](std::size_t at) -> const Made* {
         if (at >= block.tasks.size()) return nullptr;
-        if (!block.batches[block.tasks[at].batch].done.load(std::memory_order_acquire)) return nullptr;
-        return &block.prepared[at];
+        const Batch& batch = block.batches[block.tasks[at].batch];
+        if (!batch.done.load(std::memory_order_acquire) || !batch.made) return nullptr;
+        return &block.MadeAt(at);
     };
     // What its worker made of the task, which the worker wrote last, comes first.
     if (block.cursor + 2 * PrefetchDistance < block.tasks.size()) {
@@ -520,7 +558,7 @@ bool ParallelRecordReader::Take(std::uint32_t offset, std::uint32_t tag, RecordR
     // Done with: where its worker made no record, the loader makes it itself.
     task.taken = true;
     ++block->taken;
-    const Made& made = block->prepared[block->cursor];
+    const Made& made = block->MadeAt(block->cursor);
     if (!made.form) return false;
     GiveMade(*block, task, made, record);
     return true;
@@ -559,7 +597,7 @@ bool ParallelRecordReader::PeekNext(std::uint32_t handled, RecordRoute route, Pr
     // the read window already. Should it not be given, the walk reaches it next.
     reached_.store(task.offset, std::memory_order_release);
     WaitFor(block->batches[task.batch]);
-    const Made& made = block->prepared[at + 1];
+    const Made& made = block->MadeAt(at + 1);
     if (!made.form || !made.loaded || made.warningCount) return false;
     block->cursor = at + 1;
     PrefetchAhead(*block);
@@ -589,7 +627,7 @@ bool ParallelRecordReader::NextOfStretch(PreparedRecord& record, std::uint32_t& 
     const Task& task = block.tasks[block.cursor];
     WaitFor(block.batches[task.batch]);
     PrefetchAhead(block);
-    GiveMade(block, task, block.prepared[block.cursor], record);
+    GiveMade(block, task, block.MadeAt(block.cursor), record);
     offset = task.offset;
     tag = task.plan->tag;
     return true;

@@ -249,7 +249,16 @@ private:
         std::uint32_t first = 0;
         std::uint32_t count = 0;
         CapturedWarnings warnings; // of all its records
+        // Its worker wrote each of its tasks' Made (a batch dropped unloaded
+        // has none); set before `done`.
+        bool made = false;
         std::atomic<bool> done{false};
+    };
+    // A Made's place, left unfilled until the task's worker writes the Made
+    // whole there: the reader need not clear a block's places before it
+    // hands the block on.
+    struct MadePlace {
+        alignas(Made) unsigned char bytes[sizeof(Made)];
     };
     struct Block {
         std::uint64_t start = 0;
@@ -259,7 +268,7 @@ private:
         std::vector<Task> tasks; // in file order
         // What the workers made of each task (same index), apart from the
         // tasks: those lines are written by the workers' cores.
-        std::vector<Made> prepared;
+        std::vector<MadePlace, UnfilledAllocator<MadePlace>> prepared;
         std::unique_ptr<Batch[]> batches;
         std::size_t batchCount = 0;
         // Where each record wholly in the bytes starts, in file order, and the
@@ -269,6 +278,12 @@ private:
         std::size_t cursor = 0; // the loader's place among the tasks
         std::size_t passed = 0; // the tasks before the record the loader handles
         std::size_t taken = 0;  // tasks taken (Task::taken)
+
+        // Once its batch is made (Batch::made).
+        Made& MadeAt(std::size_t task) { return *std::launder(reinterpret_cast<Made*>(prepared[task].bytes)); }
+        const Made& MadeAt(std::size_t task) const {
+            return *std::launder(reinterpret_cast<const Made*>(prepared[task].bytes));
+        }
     };
     struct Work {
         ParallelRecordReader* owner; // this reader, or one that uses its threads
@@ -281,7 +296,8 @@ private:
     void StopThreads();
     const TagPlan* PlanOf(std::uint32_t tag);
     static void MakeBatches(Block& block);
-    bool ReadBlock(std::uint64_t start, std::uint64_t readEnd, Block& block, bool& last);
+    bool ReadBlock(std::uint64_t start, std::uint64_t readEnd, std::size_t blockBytes, Block& block,
+                   bool& last);
     void RunWorker();
     // Hands the block's batches to the loading threads (this reader's, or
     // those of the reader it uses).
