@@ -40,6 +40,17 @@ constexpr std::size_t FirstBlockShare = 16;
 // its blocks took, beside the loader's reader's.
 constexpr std::size_t StretchBlockShare = 4;
 
+// How long the loader watches for a batch to be done before it sleeps.
+constexpr std::chrono::microseconds WatchBeforeSleep{500};
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
 VRK3File::FormHeader HeaderAt(const std::uint8_t* bytes) {
     VRK3File::FormHeader header;
     std::memcpy(&header, bytes, sizeof header);
@@ -70,7 +81,8 @@ ParallelRecordReader::ParallelRecordReader(VRK3File* file, unsigned threads, Rec
     : file_(file), scope_(scope), memory_(memory), planner_(std::move(planner)), ids_(ids),
       blockBytes_(scope.stretch
                       ? std::max<std::size_t>(blockSize.load() / StretchBlockShare, RecordHeaderSize)
-                      : blockSize.load()) {
+                      : blockSize.load()),
+      workersAsked_(std::max(1u, threads)) {
     if (!file_ || !file_->IsOpen()) return;
     fileSize_ = file_->GetFileSize();
     // A stream of its own: the loader's cursor keeps the file's stream.
@@ -92,8 +104,7 @@ ParallelRecordReader::ParallelRecordReader(VRK3File* file, unsigned threads, Rec
         return;
     }
     if (scope_.workersOf) return;
-    const unsigned workers = std::max(1u, threads);
-    for (unsigned i = 0; i < workers; ++i) {
+    for (unsigned i = 0; i < workersAsked_; ++i) {
         std::thread worker;
         if (!platform::TryStartThread(worker, [this] { RunWorker(); })) break;
         workers_.push_back(std::move(worker));
@@ -108,6 +119,10 @@ void ParallelRecordReader::StopThreads() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
+    }
+    {
+        std::lock_guard lock(workMutex_);
+        workStop_ = true;
     }
     roomMade_.notify_one();
     workCame_.notify_all();
@@ -314,15 +329,20 @@ bool ParallelRecordReader::EndAt(std::uint64_t offset) {
 void ParallelRecordReader::GiveWork(Block& block) {
     ParallelRecordReader& crew = scope_.workersOf ? *scope_.workersOf : *this;
     {
-        std::lock_guard lock(crew.mutex_);
+        std::lock_guard lock(crew.workMutex_);
         for (std::size_t i = 0; i < block.batchCount; ++i)
             crew.work_.push_back({this, &block, &block.batches[i]});
     }
-    crew.workCame_.notify_all();
+    // A worker each, at most: the others would wake to find nothing left.
+    if (block.batchCount >= crew.workersAsked_)
+        crew.workCame_.notify_all();
+    else
+        for (std::size_t i = 0; i < block.batchCount; ++i)
+            crew.workCame_.notify_one();
 }
 
 void ParallelRecordReader::DropWorkOf(const ParallelRecordReader* owner) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(workMutex_);
     std::erase_if(work_, [owner](const Work& work) {
         if (work.owner != owner) return false;
         work.batch->done.store(true, std::memory_order_release);
@@ -335,9 +355,9 @@ void ParallelRecordReader::RunWorker() {
     for (;;) {
         Work work{};
         {
-            std::unique_lock lock(mutex_);
-            workCame_.wait(lock, [this] { return stop_ || !work_.empty(); });
-            if (stop_) return;
+            std::unique_lock lock(workMutex_);
+            workCame_.wait(lock, [this] { return workStop_ || !work_.empty(); });
+            if (workStop_) return;
             work = work_.front();
             work_.pop_front();
         }
@@ -419,7 +439,18 @@ bool ParallelRecordReader::WaitToLookUp(const Block& block, const Batch& batch, 
 
 void ParallelRecordReader::WaitFor(const Batch& batch) {
     // Mostly done long before: a load, not a call into the wait.
-    if (!batch.done.load(std::memory_order_acquire)) batch.done.wait(false, std::memory_order_acquire);
+    if (batch.done.load(std::memory_order_acquire)) return;
+    // Commonly its worker is at it and all but done: the loader, which has
+    // nothing else to do meanwhile, watches for it a while rather than sleep
+    // and wait on the system to wake it once it is done.
+    const auto until = std::chrono::steady_clock::now() + WatchBeforeSleep;
+    do {
+        for (int i = 0; i < 64; ++i) {
+            if (batch.done.load(std::memory_order_acquire)) return;
+            CpuRelax();
+        }
+    } while (std::chrono::steady_clock::now() < until);
+    batch.done.wait(false, std::memory_order_acquire);
 }
 
 void ParallelRecordReader::Retire(std::unique_ptr<Block> block) {

@@ -328,6 +328,9 @@ private:
     Planner planner_;
     const ObjectIDMap* ids_;             // set before the threads start
     const std::size_t blockBytes_;       // the size of the blocks it reads
+    // The loading threads it starts (fewer where the system refuses some):
+    // fixed before any of its threads runs, which read it.
+    const unsigned workersAsked_;
     std::unique_ptr<DataStream> stream_; // the reader's own stream on the file
     std::uint64_t fileSize_ = 0;
     // The reader's thread's: the end of the last record read that changes the ID map.
@@ -341,18 +344,24 @@ private:
     // read or lock at the same time (the reader's plans, the mutex).
     alignas(64) std::atomic<std::uint64_t> reached_{0};
 
+    // The blocks' hand-over between the reader and the loader.
     alignas(64) std::mutex mutex_;
     // One for each kind of waiter, so that a change wakes only those that
     // wait for it: the loader, which frees a place for the reader at every
     // block, would otherwise wake every worker each time and wait while the
     // system hands them the wake-up.
     std::condition_variable roomMade_;  // the reader's: a block left ready_, or stop_
-    std::condition_variable workCame_;  // the workers': work_ grew, or stop_
     std::condition_variable blockCame_; // the loader's: ready_ grew, or readerDone_
     std::deque<std::unique_ptr<Block>> ready_; // read, waiting for the loader
-    std::deque<Work> work_;                    // batches waiting for a worker
     bool readerDone_ = false;
     bool stop_ = false;
+    // The batches' queue, apart: the workers take from it a batch at a time,
+    // and would otherwise keep the reader and the loader waiting for the
+    // blocks' lock.
+    alignas(64) std::mutex workMutex_;
+    std::condition_variable workCame_; // the workers': work_ grew, or workStop_
+    std::deque<Work> work_;            // batches waiting for a worker
+    bool workStop_ = false;
     // The reader's: where the block it reads now may end (EndAt).
     std::uint64_t readingUpTo_ = 0;
     // Where the reading ends (EndAt), written under the mutex; none: the
