@@ -36,6 +36,9 @@ using namespace win;
 namespace {
 
 constexpr const char* kIniFile = ".\\Quenlith.ini";
+// The threads a load's loading threads keep busy: the loader's own, the
+// reader's and a stretch's store thread.
+constexpr unsigned FedThreads = 3;
 constexpr std::uint32_t TagVRK3 = MakeTag("VRK3");
 constexpr std::uint32_t TagWEAP = MakeTag("WEAP");
 constexpr std::uint32_t TagAMMO = MakeTag("AMMO");
@@ -127,10 +130,14 @@ void ReportUnknownKind(std::uint32_t tag) {
 }
 
 // The threads a load reads ahead with: the loader's own thread merges, the
-// others make and load records.
+// others make and load records. Of the machine's own count, a core each is
+// left to the threads that the others keep busy (the loader, the reader and
+// a stretch's store thread), which would otherwise wait for a core of their
+// own while the loading threads they feed run.
 unsigned ReaderThreads(std::uint32_t asked) {
     const unsigned total = WorkThreadsFor(asked);
-    return total > 1 ? total - 1 : 0;
+    if (total <= 1) return 0;
+    return asked == 0 && total > FedThreads + 1 ? total - FedThreads : total - 1;
 }
 
 // Reports that were shown in a box while loading was quiet; the summary at
