@@ -25,6 +25,18 @@ std::vector<T*> PickAmong(const std::vector<VRK3Object*>& objects, unsigned thre
     return picked;
 }
 
+// What `question` says of each kind of the runs, asked of one object of the
+// kind, by the kind's number; none where the runs cannot stand for the list
+// (no runs, one thread, or the list changed since they were cut).
+template <class Question>
+bool AskEachKind(const ObjectList& list, const ObjectKindRuns* runs, unsigned threads,
+                 const Question& question, std::vector<bool>& answers) {
+    if (!runs || threads <= 1 || !runs->Describe(list)) return false;
+    for (const ObjectKindRuns::Kind& kind : runs->Kinds())
+        answers.push_back(question(kind.object));
+    return true;
+}
+
 } // namespace pick_detail
 
 // The objects that pick(object) turns into a non-null T*, in list order.
@@ -53,12 +65,10 @@ std::vector<T*> PickFromList(const ObjectList& list, unsigned threads, const Pic
 template <class T, class KindMayPick, class Pick>
 std::vector<T*> PickFromList(const ObjectList& list, const ObjectKindRuns* runs, unsigned threads,
                              const KindMayPick& kindMayPick, const Pick& pick) {
-    if (!runs || threads <= 1 || !runs->Describe(list))
+    std::vector<bool> kindsMayPick;
+    if (!pick_detail::AskEachKind(list, runs, threads, kindMayPick, kindsMayPick))
         return PickFromList<T>(
             list, threads, [&](VRK3Object* object) { return kindMayPick(object) ? pick(object) : nullptr; });
-    std::vector<bool> kindsMayPick;
-    for (const ObjectKindRuns::Kind& kind : runs->Kinds())
-        kindsMayPick.push_back(kindMayPick(kind.object));
     const std::vector<VRK3Object*>& order = *list.InOrder();
     std::vector<VRK3Object*> candidates;
     runs->ForEachRun([&](const ObjectKindRuns::Run& run) {
@@ -78,12 +88,10 @@ template <class T, class IsKind>
 std::vector<T*> PickKindsFromList(const ObjectList& list, const ObjectKindRuns* runs, unsigned threads,
                                   const IsKind& isKind) {
     const auto as = [](VRK3Object* object) { return static_cast<T*>(object); };
-    if (!runs || threads <= 1 || !runs->Describe(list))
+    std::vector<bool> kinds;
+    if (!pick_detail::AskEachKind(list, runs, threads, isKind, kinds))
         return PickFromList<T>(list, threads,
                                [&](VRK3Object* object) { return isKind(object) ? as(object) : nullptr; });
-    std::vector<bool> kinds;
-    for (const ObjectKindRuns::Kind& kind : runs->Kinds())
-        kinds.push_back(isKind(kind.object));
     const std::vector<VRK3Object*>& order = *list.InOrder();
     std::vector<T*> picked;
     runs->ForEachRun([&](const ObjectKindRuns::Run& run) {
