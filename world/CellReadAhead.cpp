@@ -164,9 +164,11 @@ void EndChain(CellReadAheadRecord* record) {
 }
 
 // The records handed over, chained; the store's thread gathers a batch first.
+// Without a destructor, like the batch below, so that a store cleared as the
+// program ends (one held by a static object) still finds both, where the
+// objects of the thread and the program that it holds end before it.
 struct SpentChains {
     std::atomic<CellReadAheadRecord*> handedOver{nullptr};
-    ~SpentChains() { EndChain(handedOver.exchange(nullptr)); }
 };
 
 SpentChains& Spent() {
@@ -190,9 +192,16 @@ struct GatheredBatch {
         count = 0;
         return chain;
     }
-    ~GatheredBatch() { EndChain(first); }
 };
 thread_local GatheredBatch gathered;
+
+// Ends what a thread gathered as the thread ends, leaving the batch empty for
+// whatever clears a store after that.
+struct EndGatheredAtThreadEnd {
+    bool armed = false;
+    ~EndGatheredAtThreadEnd() { EndChain(gathered.Take()); }
+};
+thread_local EndGatheredAtThreadEnd endGathered;
 
 } // namespace
 
@@ -200,6 +209,8 @@ void SpentCellReadAheads::Put(std::unique_ptr<CellReadAheadRecord> record) {
     if (!record) return;
     for (const PreparedReferenceGroup& group : record->ahead.groups)
         if (group.reference) return; // ended here, with the reference
+    // Written, so that the thread's end is sure to end its batch.
+    endGathered.armed = true;
     CellReadAheadRecord* spent = record.release();
     spent->nextSpent = gathered.first;
     gathered.first = spent;
