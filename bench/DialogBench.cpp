@@ -1,8 +1,8 @@
 // Dialog costs the editor's windows pay often: creating and destroying a
 // large edit dialog from its template, filling a sorted combo box, the
 // message round trip through a subclassed control, and posted messages.
-#include <QApplication>
 
+#include "BenchApplication.h"
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -15,11 +15,7 @@ using namespace win;
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "DialogBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return BenchApplication("DialogBench");
 }
 
 // A template with 120 controls, about the size of the largest record dialogs.

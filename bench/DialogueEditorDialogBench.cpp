@@ -2,6 +2,7 @@
 // responses, and showing its largest topic (2,000 responses): the topic list
 // filled and sorted, the combos filled, then the response list of the largest
 // topic filled and its first response shown; then closed.
+#include "BenchApplication.h"
 #include "actors/ActorKinds.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/UiTest.h"
@@ -14,7 +15,6 @@
 #include "scripting/VRK3TopicInfo.h"
 #include "scripting/ui/DialogueWindows.h"
 
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -30,11 +30,7 @@ constexpr int LargestTopic = 2000;
 constexpr int ResponsesPerTopic = 29;
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "DialogueEditorDialogBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return BenchApplication("DialogueEditorDialogBench");
 }
 
 DataHandler& Store() {

@@ -1,7 +1,7 @@
 // The list view with 100,000 records whose texts come on demand: filling it,
 // sorting it by a compare callback (a column click), and drawing one screen
 // after a page of scrolling.
-#include <QApplication>
+#include "BenchApplication.h"
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -20,11 +20,7 @@ constexpr int kRecords = 100000;
 std::vector<int> records;
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "ListViewBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return BenchApplication("ListViewBench");
 }
 
 LRESULT ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

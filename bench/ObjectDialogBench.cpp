@@ -5,6 +5,7 @@
 // store with as many scripts and enchantments as a real master has; and a
 // weapon opened for a placed reference, with the reference panel, over a
 // store of 200 cells.
+#include "BenchApplication.h"
 #include "actors/ActorKinds.h"
 #include "dialogs/DialogControlServices.h"
 #include "dialogs/ObjectDialog.h"
@@ -23,7 +24,6 @@
 #include "world/WorldKinds.h"
 #include "world/WorldPlacement.h"
 
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -35,11 +35,7 @@ using namespace win;
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "ObjectDialogBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return BenchApplication("ObjectDialogBench");
 }
 
 class BenchScript : public VRK3Form {

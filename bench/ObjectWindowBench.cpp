@@ -2,6 +2,7 @@
 // tab a designer meets: showing the tab (its columns, its items and the sort
 // by ID), sorting it by a column header, and drawing one screen after a page
 // of scrolling.
+#include "BenchApplication.h"
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3ObjectSTAT.h"
 #include "platform/Registry.h"
@@ -17,7 +18,6 @@
 #include "records/Warnings.h"
 #include "shell/ObjectWindow.h"
 
-#include <QApplication>
 #include <QPixmap>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -38,11 +38,7 @@ constexpr int kStatics = 14;
 constexpr const char* kDataFolder = "Data Files\\";
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "ObjectWindowBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return BenchApplication("ObjectWindowBench");
 }
 
 // Writes the master: statics in a scattered order of their IDs, with models
