@@ -8,9 +8,12 @@ struct HandleTable {
     std::vector<VRK3Form*> records; // handle h is records[h - 2]
     std::unordered_map<VRK3Form*, std::uint32_t> handles;
 };
+// Never destroyed: a store held in a static object (a benchmark's, a test's)
+// is cleared as the program ends, and its clearing forgets the handles after
+// a table made later than the store would already have ended.
 HandleTable& Table() {
-    static HandleTable table;
-    return table;
+    static HandleTable* const table = new HandleTable;
+    return *table;
 }
 } // namespace
 

@@ -6,6 +6,10 @@
 #include "scripting/RecordHandles.h"
 #include "scripting/ScriptVocabulary.h"
 
+#include <cstdlib>
+#include <malloc.h>
+#include <vector>
+
 using namespace script_test;
 
 namespace {
@@ -291,4 +295,32 @@ TEST_F(ScriptRunTest, ReportsNeedTheResponseAndTopic) {
         "Script SysWindow CompileAndRun\nScript command \"NoSuchWord\" not found on line 1.\r\nNoSuchWord");
     EXPECT_EQ(TopicTypeName(2), std::string("Greeting"));
     EXPECT_EQ(TopicTypeName(9), std::string("Topic"));
+}
+
+namespace {
+// Forgets the handles as it ends, as a store's clearing does.
+struct ForgetsHandlesAtProgramEnd {
+    ~ForgetsHandlesAtProgramEnd() {
+        ClearRecordHandles();
+        // The table still serves after the clearing.
+        if (HandleOfRecord(reinterpret_cast<VRK3Form*>(this)) != 2) std::_Exit(3);
+    }
+};
+} // namespace
+
+// A store held in a static object is cleared as the program ends, after a
+// table first used later would already have ended.
+TEST(RecordHandles, AStoreClearedAsTheProgramEndsForgetsItsHandlesSafely) {
+    EXPECT_EXIT(
+        {
+            // Large blocks are mapped apart, so that a table that had
+            // already ended would fault on its freed buckets.
+            mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+            static ForgetsHandlesAtProgramEnd store;
+            static std::vector<char> records(20000);
+            for (char& record : records)
+                HandleOfRecord(reinterpret_cast<VRK3Form*>(&record));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
