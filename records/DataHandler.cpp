@@ -262,10 +262,7 @@ bool DataHandler::ClearData() {
 
 bool DataHandler::LoadForm(VRK3Form* form, VRK3File* file) {
     if (!form) return false;
-    const bool wasFromMaster = form->IsFromMaster();
-    const bool loaded = form->Load(file);
-    FinishLoadForm(form, file, wasFromMaster);
-    return loaded;
+    return LoadFormBy(form, file, [form, file] { return form->Load(file); });
 }
 
 // What SetSourceFile's look at the state would find: with the store's own

@@ -127,6 +127,14 @@ public:
     // One record of a file: its Load, its source file, flag 0x1 when it is or
     // was from a master, modified when the file is active. Gives Load's result.
     static bool LoadForm(VRK3Form* form, VRK3File* file);
+    // LoadForm with load() in the place of the Load, for a record taken ready
+    // whose Load reads nothing of the file's cursor. Gives what load gave.
+    template <class Form, class Load> static bool LoadFormBy(Form* form, VRK3File* file, const Load& load) {
+        const bool wasFromMaster = form->IsFromMaster();
+        const bool loaded = load();
+        FinishLoadForm(form, file, wasFromMaster);
+        return loaded;
+    }
     // The file's current record made and loaded ahead on the reader's
     // threads for this route, when it was (records/RecordKinds.h).
     bool TakePreparedRecord(VRK3File* file, RecordRoute route, PreparedRecord& record);

@@ -110,9 +110,8 @@ void DataHandler::ResolveObjects() {
     std::size_t firstChanger = count;
     if (objectKindRuns_ && objectKindRuns_->Describe(*objects_)) {
         // A run's objects share their tag: the first of the first run of such a kind.
-        std::vector<bool> changers;
-        for (const ObjectKindRuns::Kind& kind : objectKindRuns_->Kinds())
-            changers.push_back(changesLookups(kind.tag));
+        const std::vector<bool> changers = objectKindRuns_->AskEachKind(
+            [&](const VRK3Object* object) { return changesLookups(object->GetTag()); });
         objectKindRuns_->ForEachRun([&](const ObjectKindRuns::Run& run) {
             if (changers[run.kind]) firstChanger = run.begin;
             return !changers[run.kind];

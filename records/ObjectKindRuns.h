@@ -37,6 +37,16 @@ public:
     bool Describe(const ObjectList& list) const;
     // In no particular order.
     const std::vector<Kind>& Kinds() const { return kinds_; }
+    // What question(object) says of each kind, asked of one object of the
+    // kind, by the kind's number: for a question that reads no more of an
+    // object than its tag and class, the answer for all the kind's objects.
+    template <class Question> std::vector<bool> AskEachKind(const Question& question) const {
+        std::vector<bool> answers;
+        answers.reserve(kinds_.size());
+        for (const Kind& kind : kinds_)
+            answers.push_back(question(kind.object));
+        return answers;
+    }
     // Calls visit(run) for the runs in list order until it returns false.
     // Two runs that follow each other may be of one kind.
     template <class Visit> void ForEachRun(const Visit& visit) const {

@@ -32,8 +32,7 @@ template <class Question>
 bool AskEachKind(const ObjectList& list, const ObjectKindRuns* runs, unsigned threads,
                  const Question& question, std::vector<bool>& answers) {
     if (!runs || threads <= 1 || !runs->Describe(list)) return false;
-    for (const ObjectKindRuns::Kind& kind : runs->Kinds())
-        answers.push_back(question(kind.object));
+    answers = runs->AskEachKind(question);
     return true;
 }
 

@@ -154,11 +154,7 @@ void StoreCell(DataHandler* handler, VRK3File* file, bool firstFile,
     cell->SetGridWords(heading.x, heading.y);
     handler->IndexCell(cell);
     if (ready) {
-        // What LoadForm does, with the Load that reads nothing of the cursor.
-        PreparedRecord finish;
-        finish.wasFromMaster = cell->IsFromMaster();
-        finish.loaded = cell->LoadReadAhead(file, *ahead);
-        DataHandler::LoadOrFinish(cell, file, &finish);
+        DataHandler::LoadFormBy(cell, file, [&] { return cell->LoadReadAhead(file, *ahead); });
     } else {
         cell->UseReadAhead(ahead);
         DataHandler::LoadForm(cell, file);

@@ -101,11 +101,7 @@ void StoreLand(DataHandler* handler, VRK3File* file, std::unique_ptr<LandReadAhe
     auto land = std::make_unique<VRK3Land>();
     land->SetGrid(x, y);
     if (ready) {
-        // What LoadForm does, with the Load that reads nothing of the cursor.
-        PreparedRecord finish;
-        finish.wasFromMaster = land->IsFromMaster();
-        finish.loaded = land->LoadReadAhead(file, *ahead);
-        DataHandler::LoadOrFinish(land.get(), file, &finish);
+        DataHandler::LoadFormBy(land.get(), file, [&] { return land->LoadReadAhead(file, *ahead); });
     } else {
         land->UseReadAhead(std::move(ahead));
         DataHandler::LoadForm(land.get(), file);
