@@ -413,6 +413,19 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
     }
     ParallelRecordReader* const outerReader = reader_;
     reader_ = reader.get();
+    // A file read in place that another program cut short meanwhile reads as
+    // zeros past its new end, which end the walk there: said once.
+    bool cutReported = false;
+    const auto endReader = [&] {
+        if (reader && reader->ReadACutFile() && !cutReported) {
+            ReportWarning(
+                "File '%s' was cut short while it was read: what lay past its new end was not read.",
+                file->GetName());
+            cutReported = true;
+        }
+        reader_ = nullptr;
+        reader.reset();
+    };
     ShownPercent shown;
     do {
         if (reader) {
@@ -426,8 +439,7 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
                 if (stored.failed) result = false;
                 for (std::uint32_t i = 0; i < stored.handled; ++i)
                     CountRecordDone(file, shown);
-                reader_ = nullptr;
-                reader.reset();
+                endReader();
                 // Commonly the stretch ends the file: nothing more to read ahead.
                 if (stored.resume < file->GetFileSize()) reader = readerFrom(stored.resume);
                 reader_ = reader.get();
@@ -449,9 +461,9 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
         CountRecordDone(file, shown);
         if (reader) ConstructRun(file, firstFile, route, kind, shown, result);
     } while (file->NextForm(true));
-    reader_ = outerReader;
     apart.reset();
-    reader.reset();
+    endReader();
+    reader_ = outerReader;
     file->SetRecordMemory(nullptr);
     if (!file->Close()) ReportDataHandlerError(4);
     return result;

@@ -3,6 +3,8 @@
 #include "platform/ThreadStart.h"
 #include "records/DataFileAccess.h"
 #include "records/DataStream.h"
+#include "records/LooseFileStream.h"
+#include "records/MappedFile.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Form.h"
 #include "records/VRK3Object.h"
@@ -91,6 +93,9 @@ ParallelRecordReader::ParallelRecordReader(VRK3File* file, unsigned threads, Rec
         stream_.reset();
         return;
     }
+    // A loose file is read in place; one in an archive is read as before.
+    if (const auto* loose = dynamic_cast<const LooseFileStream*>(stream_.get()))
+        mapped_ = MappedFile::Open(loose->GetPath(), fileSize_);
     // Threads the system refuses leave the work to those there are; with no
     // reader or no worker at all, nothing is read ahead and the loader reads
     // every record itself, as without this reader.
@@ -160,14 +165,23 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, std::uint64_t readEnd,
         static_cast<std::size_t>(std::min<std::uint64_t>(blockBytes, std::min(readEnd, fileSize_) - start));
     // A record larger than a block gets a block of its own.
     std::uint8_t first[RecordHeaderSize];
-    if (!stream_->Seek(static_cast<std::int64_t>(start), SEEK_SET) ||
-        stream_->Read(first, RecordHeaderSize) != RecordHeaderSize)
+    if (mapped_) {
+        if (start + RecordHeaderSize > mapped_->Size()) return false;
+        std::memcpy(first, mapped_->Data() + start, RecordHeaderSize);
+    } else if (!stream_->Seek(static_cast<std::int64_t>(start), SEEK_SET) ||
+               stream_->Read(first, RecordHeaderSize) != RecordHeaderSize) {
         return false;
+    }
     const std::uint64_t firstEnd = start + RecordHeaderSize + HeaderAt(first).size;
     if (firstEnd <= fileSize_ && firstEnd - start > size) size = static_cast<std::size_t>(firstEnd - start);
     block.start = start;
-    block.bytes.resize(size);
-    if (!stream_->Seek(static_cast<std::int64_t>(start), SEEK_SET)) return false;
+    if (mapped_) {
+        block.data = mapped_->Data() + start;
+    } else {
+        block.bytes.resize(size);
+        block.data = block.bytes.data();
+        if (!stream_->Seek(static_cast<std::int64_t>(start), SEEK_SET)) return false;
+    }
 
     // The records that lie wholly in the bytes, walked as the loader walks the
     // file; the walk stops where the loader's would report a bad record or
@@ -184,12 +198,16 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, std::uint64_t readEnd,
     const TagPlan* lastPlan = nullptr;
     for (bool more = true; more;) {
         const std::size_t want = std::min(part, size - got);
-        const std::size_t read = stream_->Read(block.bytes.data() + got, want);
+        std::size_t read = want;
+        if (mapped_)
+            mapped_->Populate(start + got, start + got + want);
+        else
+            read = stream_->Read(block.bytes.data() + got, want);
         got += read;
         more = read == want && got < size;
         const std::uint64_t end = start + got;
         while (walking && at + RecordHeaderSize <= end) {
-            const VRK3File::FormHeader header = HeaderAt(block.bytes.data() + (at - start));
+            const VRK3File::FormHeader header = HeaderAt(block.data + (at - start));
             const std::uint64_t recordEnd = at + RecordHeaderSize + header.size;
             if (EndsWalk(header.tag, header.size, at, fileSize_)) {
                 last = true;
@@ -230,7 +248,8 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, std::uint64_t readEnd,
             at = recordEnd;
         }
     }
-    block.bytes.resize(got);
+    block.size = got;
+    if (!mapped_) block.bytes.resize(got);
     if (got < size) last = true;
     block.next = at;
     if (at + RecordHeaderSize > fileSize_) last = true;
@@ -294,6 +313,14 @@ void ParallelRecordReader::ReadBlocks() {
             // here: no record the reading may end at lies inside it.
             readingUpTo_ = start + blockBytes;
         }
+        // Each block the loader is done with leaves room for another: its
+        // pages go back before the next block's are taken.
+        if (mapped_)
+            if (const std::uint64_t retired = retiredUpTo_.load(std::memory_order_acquire);
+                retired > droppedUpTo_) {
+                mapped_->Drop(droppedUpTo_, retired);
+                droppedUpTo_ = retired;
+            }
         auto block = std::make_unique<Block>();
         if (!ReadBlock(start, end, blockBytes, *block, last) || block->next == start) last = true;
         blockBytes = std::min(2 * blockBytes, blockBytes_);
@@ -312,6 +339,10 @@ void ParallelRecordReader::ReadBlocks() {
         readerDone_ = true;
     }
     blockCame_.notify_one();
+}
+
+bool ParallelRecordReader::ReadACutFile() const {
+    return mapped_ && mapped_->WasCut();
 }
 
 bool ParallelRecordReader::EndAt(std::uint64_t offset) {
@@ -368,7 +399,7 @@ void ParallelRecordReader::RunWorker() {
 }
 
 void ParallelRecordReader::LoadBatch(Block& block, Batch& batch, RecordArena::Slab* memory) {
-    VRK3File cursor(*file_, block.bytes.data(), block.start, block.bytes.size());
+    VRK3File cursor(*file_, block.data, block.start, block.size);
     cursor.SetRecordMemory(memory);
     for (std::uint32_t i = batch.first; i < batch.first + batch.count; ++i) {
         const Task& task = block.tasks[i];
@@ -457,6 +488,9 @@ void ParallelRecordReader::Retire(std::unique_ptr<Block> block) {
     // Its records may still be in a worker's hands.
     for (std::size_t i = 0; i < block->batchCount; ++i)
         WaitFor(block->batches[i]);
+    // Blocks retire in file order; none of the records made of them reads
+    // their bytes once made.
+    if (mapped_) retiredUpTo_.store(block->start + block->size, std::memory_order_release);
     // Commonly the loader took them all: nothing to look at.
     if (block->taken == block->tasks.size()) return;
     for (std::size_t i = 0; i < block->tasks.size(); ++i) {
@@ -494,7 +528,7 @@ void ParallelRecordReader::Reach(std::uint32_t offset) {
         file_->SetReadWindow(nullptr, 0, 0);
         return;
     }
-    file_->SetReadWindow(current_->bytes.data(), current_->start, current_->bytes.size());
+    file_->SetReadWindow(current_->data, current_->start, current_->size);
     PrefetchHeaders(*current_, offset);
 }
 
@@ -532,8 +566,8 @@ void ParallelRecordReader::PrefetchHeaders(Block& block, std::uint32_t offset) {
     // together; they may straddle two lines.
     constexpr std::size_t headers = RecordHeaderSize + DataFileLayout::SubrecordHeaderSize;
     const std::size_t at = records[ahead] - block.start;
-    __builtin_prefetch(block.bytes.data() + at);
-    if (at + headers <= block.bytes.size()) __builtin_prefetch(block.bytes.data() + at + headers - 1);
+    __builtin_prefetch(block.data + at);
+    if (at + headers <= block.size) __builtin_prefetch(block.data + at + headers - 1);
 }
 
 void ParallelRecordReader::PrefetchAhead(const Block& block) const {

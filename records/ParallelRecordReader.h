@@ -27,6 +27,7 @@
 #include <vector>
 
 class DataStream;
+class MappedFile;
 class VRK3File;
 class VRK3Form;
 class VRK3Object;
@@ -174,6 +175,9 @@ public:
     // Where the stretch ends: its first record not read (another kind's, a
     // bad or cut record, or the file's end).
     std::uint64_t StretchEnd() const { return stretchEnd_; }
+    // Whether the file was cut short while it was read in place: what lay
+    // past its new end read as zeros, which end the walk there.
+    bool ReadACutFile() const;
     // Whether the reader has loading threads (that a stretch's reader may use).
     bool HasWorkers() const { return !workers_.empty(); }
 
@@ -263,7 +267,10 @@ private:
     struct Block {
         std::uint64_t start = 0;
         std::uint64_t next = 0; // where the first record not wholly in the bytes starts
-        // Read over as soon as it is sized: not filled with zeros first.
+        // The block's bytes: in place in the mapped file, or else read into
+        // `bytes` (read over as soon as it is sized: not filled with zeros first).
+        const std::uint8_t* data = nullptr;
+        std::size_t size = 0;
         std::vector<std::uint8_t, UnfilledAllocator<std::uint8_t>> bytes;
         std::vector<Task> tasks; // in file order
         // What the workers made of each task (same index), apart from the
@@ -332,7 +339,15 @@ private:
     // fixed before any of its threads runs, which read it.
     const unsigned workersAsked_;
     std::unique_ptr<DataStream> stream_; // the reader's own stream on the file
+    // The file's bytes in place, where it could be mapped: the blocks are
+    // read there, not copied.
+    std::unique_ptr<MappedFile> mapped_;
     std::uint64_t fileSize_ = 0;
+    // The mapped bytes the loader is done with: up to where the last block it
+    // retired ends. The reader gives their pages back (MappedFile::Drop) up to
+    // there, the reader's own `droppedUpTo_`.
+    alignas(64) std::atomic<std::uint64_t> retiredUpTo_{0};
+    std::uint64_t droppedUpTo_ = 0;
     // The reader's thread's: the end of the last record read that changes the ID map.
     std::uint64_t changedUpTo_ = 0;
     // The reader's thread's (the tasks point into it; it only grows).

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace store_test;
@@ -772,3 +773,46 @@ TEST_F(ParallelLoad, FindsListRecordsAgainAsASequentialLoadDoes) {
 }
 
 } // namespace
+
+namespace {
+// A book whose Load, for the ID "cutter", cuts the master short at a page
+// boundary as another program writing the file would.
+std::size_t cutAt = 0;
+class CuttingBook : public ShortIDObject {
+public:
+    bool Load(VRK3File* file) override {
+        const bool loaded = ShortIDObject::Load(file);
+        if (std::string(GetID()) == "cutter" &&
+            ::truncate("Data Files/Base.qvm", static_cast<off_t>(cutAt)) != 0)
+            ADD_FAILURE() << "the master could not be cut";
+        return loaded;
+    }
+};
+VRK3Form* MakeCuttingBook() {
+    return new CuttingBook();
+}
+} // namespace
+
+// The file is read in place; cut short while it loads, what lay past its
+// new end reads as zeros, which end the load there with a warning, not the
+// program.
+TEST_F(ParallelLoad, AFileCutShortWhileItLoadsEndsThereWithAWarning) {
+    RegisterRecordKind({MixedKinds::MakeTag4("BOOK"), &MakeCuttingBook});
+    std::vector<Rec> master;
+    for (int i = 0; i < 3000; ++i)
+        master.push_back(i == 300 ? Object("BOOK", "cutter", "c") : Object("STAT", "stat" + Pad(i), "d"));
+    WriteDataFile("Base.qvm", true, {}, master, 300);
+    WriteDataFile("Mod.qvp", false, {"Base.qvm"}, {Object("MISC", "misc_new", "m")}, 100);
+    const std::string bytes = datafile_test::ReadFileBytes("Data Files/Base.qvm");
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    cutAt = (bytes.find("cutter") / page + 2) * page;
+    ASSERT_LT(cutAt + 4 * page, bytes.size());
+
+    const StoreDump cut = Load(4);
+    UnregisterRecordKind(MixedKinds::MakeTag4("BOOK"));
+    EXPECT_NE(cut.records.find(" Base.qvm cutter\n"), std::string::npos);
+    EXPECT_NE(cut.records.find(" Base.qvm stat00299\n"), std::string::npos);
+    EXPECT_EQ(cut.records.find(" Base.qvm stat02999\n"), std::string::npos);
+    EXPECT_NE(cut.warnings.find("File 'Base.qvm' was cut short while it was read"), std::string::npos);
+    EXPECT_NE(cut.records.find("misc_new"), std::string::npos);
+}
