@@ -100,19 +100,6 @@ MappedFile::~MappedFile() {
     slot.begin.store(0, std::memory_order_release);
 }
 
-void MappedFile::Populate(std::uint64_t begin, std::uint64_t end) const {
-    if (end > size_) end = size_;
-    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data_) + begin) & ~(pageSize - 1);
-    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(data_) + end;
-    if (begin >= end) return;
-#ifdef MADV_POPULATE_READ
-    // Fails on a page past a cut end; those are read as the guard reads them.
-    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_READ);
-#else
-    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_WILLNEED);
-#endif
-}
-
 void MappedFile::Drop(std::uint64_t begin, std::uint64_t end) const {
     if (end > size_) end = size_;
     const auto base = reinterpret_cast<std::uintptr_t>(data_);

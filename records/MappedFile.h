@@ -28,9 +28,6 @@ public:
     // Whether a page was read as zeros because the file had been cut short.
     bool WasCut() const { return cut_.load(std::memory_order_acquire); }
 
-    // Asks the system to set up the pages of [begin, end) at once, which is
-    // cheaper than a fault every few pages as they are first read.
-    void Populate(std::uint64_t begin, std::uint64_t end) const;
     // Gives back the pages wholly inside [begin, end): the memory the process
     // holds stays that of the bytes still to be read. Read again, a page is
     // brought back from the file (or reads as zeros, once cut).

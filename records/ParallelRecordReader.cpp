@@ -198,11 +198,7 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, std::uint64_t readEnd,
     const TagPlan* lastPlan = nullptr;
     for (bool more = true; more;) {
         const std::size_t want = std::min(part, size - got);
-        std::size_t read = want;
-        if (mapped_)
-            mapped_->Populate(start + got, start + got + want);
-        else
-            read = stream_->Read(block.bytes.data() + got, want);
+        const std::size_t read = mapped_ ? want : stream_->Read(block.bytes.data() + got, want);
         got += read;
         more = read == want && got < size;
         const std::uint64_t end = start + got;

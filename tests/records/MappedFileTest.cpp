@@ -39,7 +39,6 @@ TEST(MappedFile, GivesTheFilesBytesAndNothingForWhatCannotBeMapped) {
     ASSERT_EQ(file->Size(), bytes.size());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(file->Data()), file->Size()), bytes);
     // Pages given back read the same again, from the file.
-    file->Populate(0, file->Size());
     file->Drop(0, file->Size());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(file->Data()), file->Size()), bytes);
     EXPECT_FALSE(file->WasCut());
@@ -64,9 +63,10 @@ TEST(MappedFile, AFileCutShortWhileMappedReadsAsZerosPastItsNewEnd) {
     EXPECT_EQ(file->Data()[3 * Page()], 0);
     EXPECT_EQ(file->Data()[5 * Page() - 1], 0);
     EXPECT_TRUE(file->WasCut());
-    // Asked for ahead, the pages past the end change nothing either.
-    file->Populate(0, file->Size());
+    // Given back, a page past the end reads as zeros again.
+    file->Drop(0, file->Size());
     EXPECT_EQ(file->Data()[4 * Page() + 1], 0);
+    EXPECT_EQ(file->Data()[0], 'q');
 }
 
 // The guard answers only for the mappings it holds: any other bus error
