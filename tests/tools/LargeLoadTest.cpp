@@ -126,7 +126,11 @@ std::string DescribeCells(DataHandler& handler) {
             lines += "\n";
         }
         if (auto* grid = static_cast<VRK3PathGrid*>(cell->GetPathGrid())) {
-            std::snprintf(line, sizeof line, "  PGRD %08x %u\n", grid->GetFlags(), grid->GetPointCount());
+            std::snprintf(line, sizeof line, "  PGRD %08x %u granularity %u read %u at %u %s %s\n",
+                          grid->GetFlags(), grid->GetPointCount(), grid->GetGranularity(),
+                          grid->GetPointsRead(), grid->GetRecordOffset(),
+                          grid->ArePointsLoaded() ? "loaded" : "left",
+                          grid->GetSourceFile() ? grid->GetSourceFile()->GetName() : "-");
             lines += line;
         }
     }
@@ -703,6 +707,98 @@ TEST_F(LargeLoad, LandsReadAheadGiveTheLandsAndReportsOfLandsReadInTurn) {
     EXPECT_NE(sequential.warnings.find("Land (166, 167) unable to load texture idx 8.", later),
               std::string::npos);
     ExpectCellsLoadsAsSequential({"Lands Active.qvp", "Lands.qvp"}, sequential, sequentialCells,
+                                 {{0, 0}, {3, 0}, {0, 4096}, {3, 4096}});
+}
+
+// Path grids of a plug-in that is not active are taken ready, in the cells'
+// runs: grids of the cell just read (by its grid or its name), of another
+// cell (named in another case), of none, without a name, with the name in an
+// old DATA, with a DATA too short for a grid, with a name too long to be
+// noted ahead, with points, one after another; the active file's grids
+// (their points read) are read in turn.
+void WriteGridsPlugins() {
+    using store_test::Rec;
+    const std::string z(1, '\0');
+    const auto grid = [&](std::int32_t x, std::int32_t y, const std::string& name, std::uint16_t points) {
+        Rec record{"PGRD", {{"DATA", Ints({x, y}) + Bytes("\0\x02", 2) + Bytes(&points, 2)}}};
+        if (!name.empty()) record.subs.push_back({"NAME", name + z});
+        return record;
+    };
+    const auto withPoints = [&](const std::string& name) {
+        Rec record = grid(0, 0, name, 2);
+        record.subs.push_back({"PGRP", std::string(32, '\x01')});
+        record.subs.push_back({"PGRC", Ints({1, 0})});
+        return record;
+    };
+    const auto interior = [&](const std::string& name) {
+        return Rec{"CELL", {{"NAME", name + z}, {"DATA", Ints({1, 0, 0})}}};
+    };
+    const auto exterior = [&](std::int32_t x, std::int32_t y) {
+        return Rec{"CELL", {{"NAME", z}, {"DATA", Ints({2, x, y})}}};
+    };
+    // The older DATA: the grid, the cell's name in 32 bytes, granularity 256 and 3 points.
+    const std::string old = Ints({0, 0}) + "Grid Cellar" + std::string(21, '\0') + Bytes("\0\x01\x03\0", 4);
+    const std::vector<Rec> records = {
+        interior("Grid Attic"),
+        interior("Grid Hall"),
+        grid(0, 0, "Grid Hall", 1),
+        grid(0, 0, "Grid Hall", 4),
+        exterior(180, 181),
+        grid(180, 181, "Wilds", 5),
+        interior("Grid Cellar"),
+        grid(0, 0, "grid attic", 6),
+        grid(777, 777, "no such grid cell", 0),
+        grid(0, 0, "", 0),
+        {"PGRD", {{"DATA", old}}},
+        exterior(182, 183),
+        grid(182, 183, std::string(100, 'g'), 7),
+        grid(0, 0, std::string(64, 'h'), 0),
+        interior("Grid Vault"),
+        {"PGRD", {{"DATA", Ints({182})}, {"NAME", "Grid Vault" + z}}},
+        interior("Grid Porch"),
+        withPoints("Grid Porch"),
+        exterior(184, 185),
+        grid(184, 185, "Wilds Again", 8),
+    };
+    store_test::WriteDataFile("Grids.qvp", false, {"Quenlith.qvm"}, records, 40);
+    store_test::WriteDataFile(
+        "Grids Active.qvp", false, {"Quenlith.qvm"},
+        {interior("Active Hall"), grid(0, 0, "Active Hall", 9), withPoints("Active Hall")}, 50);
+}
+
+TEST_F(LargeLoad, PathGridsReadAheadGiveTheGridsAndReportsOfGridsReadInTurn) {
+    RegisterWorldKinds();
+    ASSERT_TRUE(WriteLargeRecords(folder_.path(), 12000, false));
+    WriteGridsPlugins();
+    std::string sequentialCells;
+    const StoreDump sequential = LoadDescribingCells({"Grids Active.qvp", "Grids.qvp"}, 1, sequentialCells);
+    ASSERT_TRUE(sequential.loaded);
+    // What the comparison is about is there: each cell's last grid, found by
+    // the cell's grid or name, the points read only in the active file, and
+    // the reports in their order.
+    const auto gridOf = [](const std::string& cell, const std::string& grid) {
+        return "'" + cell + "' moved 0 light 000000 000000 000000 0 map 000000\n  ACTORS\n  OTHERS\n  PGRD " +
+               grid;
+    };
+    for (const std::string& grid : {gridOf("Grid Attic", "00000000 0 granularity 512 read 6 "),
+                                    gridOf("Grid Hall", "00000000 0 granularity 512 read 4 "),
+                                    gridOf("Grid Cellar", "00000000 0 granularity 256 read 3 "),
+                                    gridOf("Grid Vault", "00000000 0 granularity 1024 read 0 "),
+                                    gridOf("Grid Porch", "00000000 0 granularity 512 read 2 "),
+                                    gridOf("Active Hall", "00000002 2 granularity 512 read 2 "),
+                                    std::string("  PGRD 00000000 0 granularity 512 read 5 "),
+                                    std::string("  PGRD 00000000 0 granularity 512 read 7 "),
+                                    std::string("  PGRD 00000000 0 granularity 512 read 8 ")})
+        EXPECT_NE(sequentialCells.find(grid), std::string::npos) << grid;
+    const std::size_t missing =
+        sequential.warnings.find("Could not locate cell 'no such grid cell' ( 777, 777 ) for PathGrid load.");
+    ASSERT_NE(missing, std::string::npos);
+    const std::size_t invalid = sequential.warnings.find("Invalid PathGrid data.", missing);
+    ASSERT_NE(invalid, std::string::npos);
+    EXPECT_NE(
+        sequential.warnings.find("Could not locate cell '" + std::string(64, 'h') + "' ( 0, 0 )", invalid),
+        std::string::npos);
+    ExpectCellsLoadsAsSequential({"Grids Active.qvp", "Grids.qvp"}, sequential, sequentialCells,
                                  {{0, 0}, {3, 0}, {0, 4096}, {3, 4096}});
 }
 
