@@ -112,7 +112,12 @@ public:
     // Leaves `job` for the next parked thread; false where the pool has no
     // thread to give it (the caller then does it itself). A Run's seats are
     // taken before it, so a job beside never keeps a share waiting.
-    bool Offer(WorkBeside::Job* job) {
+    bool Offer(WorkBeside::Job* job) { return Offer(&job, 1); }
+
+    // Leaves the jobs, in this order, for the next parked threads, all at
+    // once: a caller offering several is not kept waiting between them by
+    // the threads waking for the first.
+    bool Offer(WorkBeside::Job* const* jobs, std::size_t count) {
         if (tInPoolWork) return false;
         {
             const std::lock_guard lock(mutex_);
@@ -121,11 +126,14 @@ public:
                 if (!platform::TryStartThread(thread, [this] { Work(); })) return false;
                 threads_.push_back(std::move(thread));
             }
-            job->state = WorkBeside::Job::State::Waiting;
-            beside_.push_back(job);
+            for (std::size_t i = 0; i < count; ++i) {
+                jobs[i]->state = WorkBeside::Job::State::Waiting;
+                beside_.push_back(jobs[i]);
+            }
         }
-        // A thread woken for it that finds a seat first takes it after its share.
-        wake_.notify_one();
+        // A thread woken for one that finds a seat first takes it after its share.
+        for (std::size_t i = 0; i < count; ++i)
+            wake_.notify_one();
         return true;
     }
 
@@ -249,6 +257,10 @@ WorkBeside::WorkBeside(unsigned threads, std::function<void()> work) : job_(std:
     job_->offered = threads > 1 && WorkerPool::Shared().Offer(job_.get());
 }
 
+WorkBeside::WorkBeside(std::function<void()> work) : job_(std::make_unique<Job>()) {
+    job_->work = std::move(work);
+}
+
 WorkBeside::~WorkBeside() {
     Finish();
 }
@@ -261,4 +273,74 @@ void WorkBeside::Finish() {
         return;
     }
     job_->reports.ReportAll();
+}
+
+struct RangesBeside::Ranges {
+    std::function<std::size_t()> count;
+    std::function<void(std::size_t, std::size_t, std::size_t)> work;
+    // Written once by the first job before `counted` is set, read after.
+    std::size_t items = 0;
+    std::vector<CapturedWarnings> reports; // one per range
+    std::atomic<bool> counted{false};
+    std::atomic<std::size_t> next{0};
+    bool finished = false;
+
+    void Count() {
+        items = count();
+        reports.resize(RangeCount(items));
+        counted.store(true, std::memory_order_release);
+        counted.notify_all();
+    }
+
+    // Takes ranges until none is left, so that a job begun late, or done by
+    // Finish, finds only what the others have not taken.
+    void Take() {
+        counted.wait(false, std::memory_order_acquire);
+        const std::size_t ranges = reports.size();
+        for (std::size_t range = next++; range < ranges; range = next++) {
+            const WarningCapture capture(&reports[range]);
+            work(range, range * RangeSize, std::min(items, (range + 1) * RangeSize));
+        }
+    }
+};
+
+// The jobs are offered at once, the first first, and the pool's threads take
+// offered jobs in turn, so no job waits for a count that no thread has
+// begun; jobs the pool did not take are done by Finish, the first before the
+// others are waited for.
+RangesBeside::RangesBeside(unsigned threads, std::function<std::size_t()> count,
+                           std::function<void(std::size_t, std::size_t, std::size_t)> work)
+    : ranges_(std::make_unique<Ranges>()) {
+    ranges_->count = std::move(count);
+    ranges_->work = std::move(work);
+    Ranges* ranges = ranges_.get();
+    jobs_.push_back(std::unique_ptr<WorkBeside>(new WorkBeside([ranges] {
+        ranges->Count();
+        ranges->Take();
+    })));
+    // The caller does other work meanwhile: the pool's threads take the ranges.
+    for (unsigned i = 2; i < std::min(threads, MostThreads); ++i)
+        jobs_.push_back(std::unique_ptr<WorkBeside>(new WorkBeside([ranges] { ranges->Take(); })));
+    if (threads <= 1) return;
+    std::vector<WorkBeside::Job*> offered;
+    for (const std::unique_ptr<WorkBeside>& job : jobs_)
+        offered.push_back(job->job_.get());
+    const bool taken = WorkerPool::Shared().Offer(offered.data(), offered.size());
+    for (const std::unique_ptr<WorkBeside>& job : jobs_)
+        job->job_->offered = taken;
+}
+
+RangesBeside::~RangesBeside() {
+    Finish();
+}
+
+void RangesBeside::Finish() {
+    if (ranges_->finished) return;
+    ranges_->finished = true;
+    // The first job's Finish reports what count() reported.
+    for (const std::unique_ptr<WorkBeside>& job : jobs_)
+        job->Finish();
+    jobs_.clear();
+    for (const CapturedWarnings& range : ranges_->reports)
+        range.ReportAll();
 }

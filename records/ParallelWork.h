@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The threads to use in all for work a store asks `asked` threads of (its
 // load threads: 0 is as many as the machine has, up to 16; 1 is none besides
@@ -62,5 +63,34 @@ public:
     struct Job; // the pool's record of it
 
 private:
+    friend class RangesBeside;
+    // Offered by its owner, with others at once.
+    explicit WorkBeside(std::function<void()> work);
+
     std::unique_ptr<Job> job_;
+};
+
+// As ForEachNumberedRangeReportingInOrder over a count that a first look
+// gives, all begun on the pool's threads while the caller goes on with other
+// work (as WorkBeside): one of them calls count() once, then they all take
+// the ranges of that many items. Finish (or the destructor) does on the
+// caller's thread what no pool thread has begun by then, waits for the rest
+// and reports there what count() reported and then each range's reports,
+// range after range. What holds of work beside holds of both functions.
+class RangesBeside {
+public:
+    RangesBeside(unsigned threads, std::function<std::size_t()> count,
+                 std::function<void(std::size_t range, std::size_t begin, std::size_t end)> work);
+    ~RangesBeside();
+    RangesBeside(const RangesBeside&) = delete;
+    RangesBeside& operator=(const RangesBeside&) = delete;
+
+    void Finish();
+
+    struct Ranges; // what its jobs share
+
+private:
+    std::unique_ptr<Ranges> ranges_;
+    // The first counts; every one takes ranges.
+    std::vector<std::unique_ptr<WorkBeside>> jobs_;
 };

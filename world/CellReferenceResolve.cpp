@@ -44,46 +44,69 @@ void ResolveCellAfterCell(DataHandler* handler) {
 // leave and join lists as the walk goes: with any of them the cells are
 // walked as such.
 void ResolveAllCellReferences(DataHandler* handler, unsigned threads) {
-    if (threads <= 1) {
-        ResolveCellAfterCell(handler);
+    CellReferencesResolving(handler, threads).Finish();
+}
+
+// Begun beside the caller, a look through the cell list finds whether any
+// cell has moved references, reading the list and the cells' moved
+// references only; without any, the threads resolve the references that
+// resolve alone, cell range after cell range, as said above. They write only
+// cells_, movedRefs_ and inTurn_ besides those references' flags, and
+// nothing reads those before Finish has waited for them.
+CellReferencesResolving::CellReferencesResolving(DataHandler* handler, unsigned threads) : handler_(handler) {
+    if (threads <= 1) return;
+    const auto look = [this] {
+        cells_.reserve(handler_->GetCells()->Count());
+        // The cells lie wherever they were made: each is asked for a few cells
+        // before its turn, so that the walk does not wait for each in turn.
+        constexpr std::size_t CellsAhead = 16;
+        PtrListNode* scout = handler_->GetCells()->Head();
+        for (std::size_t i = 0; scout && i < CellsAhead; ++i, scout = scout->next)
+            CellOf(scout)->PrefetchMovedRefCount();
+        for (PtrListNode* node = handler_->GetCells()->Head(); node; node = node->next) {
+            if (scout) {
+                CellOf(scout)->PrefetchMovedRefCount();
+                scout = scout->next;
+            }
+            VRK3Cell* cell = CellOf(node);
+            if (cell->GetMovedRefCount() != 0) {
+                movedRefs_ = true;
+                cells_.clear();
+                return std::size_t{0};
+            }
+            cells_.push_back(cell);
+        }
+        inTurn_.resize(WorkRangeCount(cells_.size()));
+        return cells_.size();
+    };
+    const auto resolveAlone = [this](std::size_t range, std::size_t begin, std::size_t end) {
+        for (std::size_t at = begin; at < end; ++at)
+            for (ObjectList* list : {&cells_[at]->GetOtherReferences(), &cells_[at]->GetMobileReferences()})
+                for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
+                    auto* reference = static_cast<VRK3Reference*>(object);
+                    if (reference->IsResolved()) continue;
+                    if (reference->ResolvesAlone())
+                        reference->Resolve(handler_);
+                    else
+                        inTurn_[range].push_back(reference);
+                }
+    };
+    alone_ = std::make_unique<RangesBeside>(threads, look, resolveAlone);
+}
+
+CellReferencesResolving::~CellReferencesResolving() {
+    Finish();
+}
+
+void CellReferencesResolving::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (alone_) alone_->Finish();
+    if (!alone_ || movedRefs_) {
+        ResolveCellAfterCell(handler_);
         return;
     }
-    std::vector<VRK3Cell*> cells;
-    cells.reserve(handler->GetCells()->Count());
-    // The cells lie wherever they were made: each is asked for a few cells
-    // before its turn, so that the walk does not wait for each in turn.
-    constexpr std::size_t CellsAhead = 16;
-    PtrListNode* scout = handler->GetCells()->Head();
-    for (std::size_t i = 0; scout && i < CellsAhead; ++i, scout = scout->next)
-        CellOf(scout)->PrefetchMovedRefCount();
-    for (PtrListNode* node = handler->GetCells()->Head(); node; node = node->next) {
-        if (scout) {
-            CellOf(scout)->PrefetchMovedRefCount();
-            scout = scout->next;
-        }
-        VRK3Cell* cell = CellOf(node);
-        if (cell->GetMovedRefCount() != 0) {
-            ResolveCellAfterCell(handler);
-            return;
-        }
-        cells.push_back(cell);
-    }
-
-    std::vector<std::vector<VRK3Reference*>> inTurn(WorkRangeCount(cells.size()));
-    ForEachNumberedRangeReportingInOrder(
-        cells.size(), threads, [&](std::size_t range, std::size_t begin, std::size_t end) {
-            for (std::size_t at = begin; at < end; ++at)
-                for (ObjectList* list : {&cells[at]->GetOtherReferences(), &cells[at]->GetMobileReferences()})
-                    for (VRK3Object* object = list->First(); object; object = object->GetNext()) {
-                        auto* reference = static_cast<VRK3Reference*>(object);
-                        if (reference->IsResolved()) continue;
-                        if (reference->ResolvesAlone())
-                            reference->Resolve(handler);
-                        else
-                            inTurn[range].push_back(reference);
-                    }
-        });
-    for (const std::vector<VRK3Reference*>& range : inTurn)
+    for (const std::vector<VRK3Reference*>& range : inTurn_)
         for (VRK3Reference* reference : range)
-            reference->Resolve(handler);
+            reference->Resolve(handler_);
 }

@@ -24,6 +24,7 @@
 #include "world/WorldServices.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -47,7 +48,12 @@ void AddStep(DataHandlerStep step, DataHandlerStepFunction function) {
     AddDataHandlerStep(step, function);
 }
 
+// The references' resolving begun before the lands are given (BeginResolvingCellReferences).
+std::unique_ptr<CellReferencesResolving> referencesResolving;
+
 void ForgetLoadState(DataHandler*) {
+    // Nothing begun may be left touching the cells that go now.
+    referencesResolving.reset();
     ForgetCurrentCell();
     ForgetOrphanPlayerReferences();
 }
@@ -60,8 +66,31 @@ void MakeBuiltIns(DataHandler* handler) {
     CreateBuiltInObjects(handler);
 }
 
+// What is begun here (CellReferencesResolving) reads the cell list, the
+// cells' moved references and lists of references, those references' flags
+// and their base objects' deleted flags, and writes only those references'
+// flags. The steps between this one and ResolveCellReferences touch none of
+// that: the land texture users' join reads the cell list, the cells'
+// interior flags and lands, the lands' squares and the land textures and
+// writes the textures' users; giving cells their lands reads the cells'
+// interior flags and grids and writes the cells' lands, making each land
+// (and readying the default land texture with the first); neither makes or
+// removes a cell or a reference. So the references may resolve on the pool
+// meanwhile, with the outcome of resolving them at ResolveCellReferences,
+// where what is left of it is done and its reports are given, after the
+// lands' as before.
+void BeginResolvingCellReferences(DataHandler* handler) {
+    referencesResolving =
+        std::make_unique<CellReferencesResolving>(handler, WorkThreadsFor(handler->GetLoadThreads()));
+}
+
 void ResolveCellReferences(DataHandler* handler) {
-    ResolveAllCellReferences(handler, WorkThreadsFor(handler->GetLoadThreads()));
+    if (!referencesResolving) {
+        ResolveAllCellReferences(handler, WorkThreadsFor(handler->GetLoadThreads()));
+        return;
+    }
+    const std::unique_ptr<CellReferencesResolving> begun = std::move(referencesResolving);
+    begun->Finish();
 }
 
 int CountReferenceExtras(DataHandler* handler, int kind) {
@@ -218,6 +247,8 @@ void RegisterWorldKinds() {
     RegisterRecordKind(startScript);
 
     InstallCellServices();
+    // Before the lands' steps, so that the references resolve while the cells get their lands.
+    AddStep(DataHandlerStep::InitializeReferences, &BeginResolvingCellReferences);
     RegisterLandKinds();
     RegisterPathGridKinds();
     RegisterRegionKind();

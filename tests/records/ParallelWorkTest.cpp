@@ -289,6 +289,86 @@ TEST(ParallelWork, WorkBesideLeavesThePoolToTheCaller) {
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
+// Ranges begun beside their caller count once, then cover every item of
+// that count once, in the ranges WorkRangeCount gives, and report where the
+// caller finishes them, between what it reported before and after: the
+// count's reports first, then the items' in item order. With more than one
+// thread they are begun while the caller goes on; with one they are all
+// done on the caller's thread where they are finished.
+TEST(ParallelWork, RangesBesideReportInItemOrderWhereFinished) {
+    test::TempDir folder(test::TempDir::MakeCurrent);
+    const bool quiet = WarningsQuiet;
+    WarningsQuiet = true;
+    for (const std::size_t count : Counts)
+        for (const unsigned threads : Threads)
+            for (const bool finishedByDestructor : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << count << " items on " << threads << ", destructor " << finishedByDestructor);
+                std::remove("Warnings.txt");
+                const std::uint32_t before = WarningCount;
+                std::vector<std::pair<std::size_t, std::size_t>> seen(WorkRangeCount(count), {count, 0});
+                std::vector<std::atomic<int>> visits(count);
+                std::vector<std::thread::id> ranOn(WorkRangeCount(count));
+                std::atomic<int> counted{0};
+                std::thread::id countedOn;
+                {
+                    RangesBeside ranges(
+                        threads,
+                        [&] {
+                            countedOn = std::this_thread::get_id();
+                            ReportWarning("counted");
+                            ++counted;
+                            return count;
+                        },
+                        [&](std::size_t range, std::size_t begin, std::size_t end) {
+                            ASSERT_LT(range, seen.size());
+                            seen[range] = {begin, end};
+                            ranOn[range] = std::this_thread::get_id();
+                            for (std::size_t i = begin; i < end; ++i) {
+                                ++visits[i];
+                                if (i % 100 == 99) ReportWarning("item %zu", i);
+                            }
+                        });
+                    if (threads > 1) {
+                        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                        while (!counted && std::chrono::steady_clock::now() < giveUp)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        EXPECT_EQ(counted, 1) << "not begun beside the caller";
+                    } else {
+                        EXPECT_EQ(counted, 0) << "begun before its place";
+                    }
+                    ReportWarning("before");
+                    if (!finishedByDestructor) {
+                        ranges.Finish();
+                        ranges.Finish(); // once only
+                    }
+                }
+                ReportWarning("after");
+                EXPECT_EQ(counted, 1);
+                EXPECT_EQ(countedOn == std::this_thread::get_id(), threads == 1);
+                EXPECT_TRUE(std::all_of(visits.begin(), visits.end(),
+                                        [](const std::atomic<int>& v) { return v == 1; }));
+                for (std::size_t range = 0; range < seen.size(); ++range) {
+                    EXPECT_EQ(seen[range].first, range == 0 ? 0 : seen[range - 1].second) << range;
+                    if (threads == 1) {
+                        EXPECT_EQ(ranOn[range], std::this_thread::get_id()) << range;
+                    }
+                }
+                if (!seen.empty()) {
+                    EXPECT_EQ(seen.back().second, count);
+                }
+                std::string expected = "before\r\ncounted\r\n";
+                for (std::size_t i = 99; i < count; i += 100)
+                    expected += "item " + std::to_string(i) + "\r\n";
+                expected += "after\r\n";
+                EXPECT_EQ(WarningCount - before, static_cast<std::uint32_t>(3 + count / 100));
+                const std::string log = folder.Read("Warnings.txt");
+                ASSERT_GE(log.size(), expected.size());
+                EXPECT_EQ(log.substr(log.size() - expected.size()), expected);
+            }
+    WarningsQuiet = quiet;
+}
+
 // Where the system gives the pool no thread, work beside is done where it is
 // finished. Its own process (ctest), where no earlier call started threads.
 TEST(ParallelWork, WorkBesideWithoutThreadsIsDoneWhereFinished) {
