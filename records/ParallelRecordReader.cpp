@@ -185,10 +185,12 @@ bool ParallelRecordReader::ReadBlock(std::uint64_t start, std::uint64_t readEnd,
 
     // The records that lie wholly in the bytes, walked as the loader walks the
     // file; the walk stops where the loader's would report a bad record or
-    // meet the end. The bytes are read a part at a time, each walked while
-    // it is still in this core's cache: the walk goes from header to header,
-    // each read only once the one before it has given its size.
-    const std::size_t part = std::max<std::size_t>(blockBytes_ / ReadPartShare, RecordHeaderSize);
+    // meet the end. Read into the block, the bytes are read a part at a
+    // time, each walked while it is still in this core's cache: the walk goes
+    // from header to header, each read only once the one before it has given
+    // its size. In place, they are walked whole.
+    const std::size_t part =
+        mapped_ ? size : std::max<std::size_t>(blockBytes_ / ReadPartShare, RecordHeaderSize);
     std::size_t got = 0;
     std::uint64_t at = start;
     bool walking = true;

@@ -4,6 +4,7 @@
 #include "records/ObjectList.h"
 #include "records/ParallelWork.h"
 #include "records/PtrList.h"
+#include "world/CellsAhead.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Reference.h"
 
@@ -57,24 +58,16 @@ CellReferencesResolving::CellReferencesResolving(DataHandler* handler, unsigned 
     if (threads <= 1) return;
     const auto look = [this] {
         cells_.reserve(handler_->GetCells()->Count());
-        // The cells lie wherever they were made: each is asked for a few cells
-        // before its turn, so that the walk does not wait for each in turn.
-        constexpr std::size_t CellsAhead = 16;
-        PtrListNode* scout = handler_->GetCells()->Head();
-        for (std::size_t i = 0; scout && i < CellsAhead; ++i, scout = scout->next)
-            CellOf(scout)->PrefetchMovedRefCount();
-        for (PtrListNode* node = handler_->GetCells()->Head(); node; node = node->next) {
-            if (scout) {
-                CellOf(scout)->PrefetchMovedRefCount();
-                scout = scout->next;
-            }
-            VRK3Cell* cell = CellOf(node);
-            if (cell->GetMovedRefCount() != 0) {
-                movedRefs_ = true;
-                cells_.clear();
-                return std::size_t{0};
-            }
-            cells_.push_back(cell);
+        ForEachCellAhead(
+            handler_, [](const VRK3Cell& cell) { cell.PrefetchMovedRefCount(); },
+            [this](VRK3Cell* cell) {
+                movedRefs_ = cell->GetMovedRefCount() != 0;
+                if (!movedRefs_) cells_.push_back(cell);
+                return !movedRefs_;
+            });
+        if (movedRefs_) {
+            cells_.clear();
+            return std::size_t{0};
         }
         inTurn_.resize(WorkRangeCount(cells_.size()));
         return cells_.size();

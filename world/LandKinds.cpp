@@ -9,6 +9,7 @@
 #include "records/RecordKinds.h"
 #include "records/StatusHooks.h"
 #include "records/VRK3File.h"
+#include "world/CellsAhead.h"
 #include "world/LandReadAhead.h"
 #include "world/LandTexture.h"
 #include "world/StatusLine.h"
@@ -16,7 +17,6 @@
 #include "world/VRK3Land.h"
 #include "world/WorldServices.h"
 
-#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -159,25 +159,9 @@ void PrepareTextureSave(DataHandler* handler) {
 std::vector<VRK3Form*> cellsWithoutLand;
 bool usersJoined = false;
 
-// Calls visit(cell) for each cell of the store in list order. A scout walks
-// the list this many cells ahead and asks for each cell it passes, so that
-// neither the walk from node to node nor the cells keep the walk waiting in
-// turn (fewer cells ahead leave it waiting; more gain nothing). Nothing here
-// changes the list.
-template <class Visit> void ForEachCellAhead(DataHandler* handler, Visit visit) {
-    constexpr std::size_t CellsAhead = 32;
-    std::array<VRK3Cell*, CellsAhead> ahead{};
-    PtrListNode* scout = handler->GetCells()->Head();
-    std::size_t passed = 0, taken = 0;
-    const auto walkAhead = [&] {
-        for (; scout && passed - taken < CellsAhead; scout = scout->next) {
-            auto* cell = static_cast<VRK3Cell*>(scout->As<VRK3Form>());
-            cell->PrefetchLand();
-            ahead[passed++ % CellsAhead] = cell;
-        }
-    };
-    for (walkAhead(); taken < passed; walkAhead())
-        visit(ahead[taken++ % CellsAhead]);
+// What the lands' walks over all cells read first of each.
+void AskForLand(const VRK3Cell& cell) {
+    cell.PrefetchLand();
 }
 
 // After the last file: each exterior land joins the users of its textures,
@@ -193,12 +177,13 @@ void JoinLandTextureUsers(DataHandler* handler) {
     // Without the question whether a cell has a land, GiveCellsTheirLands does it all.
     if (!cells.getLand || !cells.isInterior || !cells.landIfAny) return;
     const std::vector<LandTexture*> textures = VRK3Land::TexturesByPosition();
-    ForEachCellAhead(handler, [&](VRK3Form* cell) {
-        if (cells.isInterior(cell)) return;
+    ForEachCellAhead(handler, AskForLand, [&](VRK3Form* cell) {
+        if (cells.isInterior(cell)) return true;
         if (auto* land = static_cast<VRK3Land*>(cells.landIfAny(cell)))
             land->RegisterTextureUsers(textures);
         else
             cellsWithoutLand.push_back(cell);
+        return true;
     });
     usersJoined = true;
 }
@@ -230,9 +215,10 @@ void GiveCellsTheirLands(DataHandler* handler) {
     }
     // Every land is looked at, made where missing.
     const std::vector<LandTexture*> textures = VRK3Land::TexturesByPosition();
-    ForEachCellAhead(handler, [&](VRK3Form* cell) {
-        if (cells.isInterior(cell)) return;
+    ForEachCellAhead(handler, AskForLand, [&](VRK3Form* cell) {
+        if (cells.isInterior(cell)) return true;
         if (auto* land = static_cast<VRK3Land*>(cells.getLand(cell))) land->RegisterTextureUsers(textures);
+        return true;
     });
 }
 

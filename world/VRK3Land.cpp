@@ -232,9 +232,7 @@ bool VRK3Land::Load(VRK3File* file) {
         // The steps are what the walk below reads without vertex data, read
         // from the same bytes in the same order; taking them does what it
         // does with each.
-        TextureNumbers numbers;
-        for (const LandRecordStep& step : ahead->steps)
-            TakeStep(step, file, numbers);
+        TakeSteps(*ahead, file);
     } else {
         ReadVertexData(file, takeData);
     }
@@ -258,9 +256,7 @@ bool VRK3Land::LoadReadAhead(VRK3File* file, const LandReadAheadRecord& ahead) {
     if (!ReadAheadServes(file, ahead) || ahead.startFlags != dataFlags_) return false;
     SetFlags(ahead.formFlags);
     SetRecordPosition(ahead.formOffset, file->GetDirectoryEntry().lastWriteTime);
-    TextureNumbers numbers;
-    for (const LandRecordStep& step : ahead.steps)
-        TakeStep(step, file, numbers);
+    TakeSteps(ahead, file);
     NameLandNode();
     return true;
 }
@@ -286,6 +282,12 @@ void VRK3Land::ReadVertexData(VRK3File* file, bool takeData) {
             TakeStep(step, file, numbers);
         }
     } while (file->NextChunk());
+}
+
+void VRK3Land::TakeSteps(const LandReadAheadRecord& ahead, VRK3File* file) {
+    TextureNumbers numbers;
+    for (const LandRecordStep& step : ahead.steps)
+        TakeStep(step, file, numbers);
 }
 
 void VRK3Land::TakeStep(const LandRecordStep& step, VRK3File* file, TextureNumbers& numbers) {

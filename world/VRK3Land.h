@@ -263,6 +263,8 @@ private:
     void ReadVertexData(VRK3File* file, bool takeData);
     // What the walk does with a sub-record it read without vertex data.
     void TakeStep(const LandRecordStep& step, VRK3File* file, TextureNumbers& numbers);
+    // Each step of the read-ahead, in order, as the walk takes them.
+    void TakeSteps(const LandReadAheadRecord& ahead, VRK3File* file);
     void TakeTextureNumbers(const std::vector<std::uint8_t>& bytes, VRK3File* file, TextureNumbers& numbers);
     bool ReadOnDemand(VRK3File* file);
     void ReleaseTextures();
