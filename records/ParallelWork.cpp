@@ -195,14 +195,19 @@ private:
     std::atomic<bool> busy_{false};
 };
 
+// Calls work(range, begin, end) for the ranges of `count` items it takes
+// from `next`, one after another, until none is left: each thread sharing
+// `next` does so, and each range is taken once.
+template <class Work> void TakeRanges(std::atomic<std::size_t>& next, std::size_t count, const Work& work) {
+    const std::size_t ranges = RangeCount(count);
+    for (std::size_t range = next++; range < ranges; range = next++)
+        work(range, range * RangeSize, std::min(count, (range + 1) * RangeSize));
+}
+
 // Calls work(range, begin, end) for every range on `used` threads in all.
 template <class Work> void RunRanges(std::size_t count, unsigned used, const Work& work) {
-    const std::size_t ranges = RangeCount(count);
     std::atomic<std::size_t> next{0};
-    WorkerPool::Shared().Run(used - 1, [&] {
-        for (std::size_t range = next++; range < ranges; range = next++)
-            work(range, range * RangeSize, std::min(count, (range + 1) * RangeSize));
-    });
+    WorkerPool::Shared().Run(used - 1, [&] { TakeRanges(next, count, work); });
 }
 
 } // namespace
@@ -296,11 +301,10 @@ struct RangesBeside::Ranges {
     // Finish, finds only what the others have not taken.
     void Take() {
         counted.wait(false, std::memory_order_acquire);
-        const std::size_t ranges = reports.size();
-        for (std::size_t range = next++; range < ranges; range = next++) {
+        TakeRanges(next, items, [this](std::size_t range, std::size_t begin, std::size_t end) {
             const WarningCapture capture(&reports[range]);
-            work(range, range * RangeSize, std::min(items, (range + 1) * RangeSize));
-        }
+            work(range, begin, end);
+        });
     }
 };
 
