@@ -191,6 +191,9 @@ public:
     void Unload3D(NiNode* node);
 
 private:
+    // What both Loads do with the record: its flags taken, the deleted mark
+    // kept, then the record read (from the file, or through the read-ahead).
+    void ReadRecord(std::uint32_t flags, VRK3File* file, CellReadAhead* ahead);
     friend class CellRecordReader;
     // NAME, DELE (withDeletion), DATA and the fields of the cell's kind.
     void WriteFields(VRK3File* file, bool withDeletion);

@@ -165,23 +165,23 @@ private:
 
 bool VRK3Cell::Load(VRK3File* file) {
     if (!file || file->GetFormTag() != TagCELL) return false;
-    const bool deleted = IsDeleted();
     file->RestartForm();
-    SetFlags(file->GetFormFlags());
-    SetDeleted(deleted);
-    CellReadAhead* ahead = std::exchange(readAhead_, nullptr);
-    CellRecordReader(*this, file, ahead).ReadRecord();
+    ReadRecord(file->GetFormFlags(), file, std::exchange(readAhead_, nullptr));
     return true;
 }
 
 bool VRK3Cell::LoadReadAhead(VRK3File* file, CellReadAhead& ahead) {
     if (!file || !ahead.fieldsRead) return false;
     // What Load does, the record's flags and bytes read ahead.
-    const bool deleted = IsDeleted();
-    SetFlags(ahead.formFlags);
-    SetDeleted(deleted);
-    CellRecordReader(*this, file, &ahead).ReadRecord();
+    ReadRecord(ahead.formFlags, file, &ahead);
     return true;
+}
+
+void VRK3Cell::ReadRecord(std::uint32_t flags, VRK3File* file, CellReadAhead* ahead) {
+    const bool deleted = IsDeleted();
+    SetFlags(flags);
+    SetDeleted(deleted);
+    CellRecordReader(*this, file, ahead).ReadRecord();
 }
 
 void VRK3Cell::UseReadAhead(CellReadAhead* ahead) {
