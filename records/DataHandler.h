@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class BuiltInTables;
@@ -292,6 +293,15 @@ public:
     // Records the last load stored beside its store, in stretches apart
     // (records/ApartStretch.h).
     std::uint64_t GetRecordsStoredApart() const { return storedApart_; }
+    // Work a record's store leaves going on beside the loader while the
+    // records after it are stored (the references of a master's cells, for
+    // one): `settle` waits for it to end. The loader settles it before it
+    // stores a record whose kind does not let it go on (RecordKind::
+    // letsWorkBesideGoOn), and at the end of each file.
+    void LeaveWorkBeside(void (*settle)()) { workBeside_ = settle; }
+    void SettleWorkBeside() {
+        if (workBeside_) std::exchange(workBeside_, nullptr)();
+    }
     // The objects cut into runs of one kind, from the last file read until
     // the objects' steps are done (a load on one thread cuts none); null
     // otherwise.
@@ -500,6 +510,7 @@ private:
     std::uint64_t progressDone_ = 0;
     std::uint64_t progressTotal_ = 0;
     std::uint64_t storedApart_ = 0;
+    void (*workBeside_)() = nullptr; // LeaveWorkBeside
 };
 
 // Selects the masters of a selected file (a plug-in's, or a master's, which

@@ -428,6 +428,9 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
     };
     ShownPercent shown;
     do {
+        // A record the loader takes one by one: whatever was left going on
+        // beside ends first.
+        SettleWorkBeside();
         if (reader) {
             reader->Reach(file->GetFormOffset());
             if (apart && reader->EndsAt(file->GetFormOffset())) {
@@ -461,6 +464,7 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
         CountRecordDone(file, shown);
         if (reader) ConstructRun(file, firstFile, route, kind, shown, result);
     } while (file->NextForm(true));
+    SettleWorkBeside();
     apart.reset();
     endReader();
     reader_ = outerReader;
@@ -510,6 +514,7 @@ std::size_t DataHandler::ConstructRun(VRK3File* file, bool firstFile, RecordRout
             kind = FindRecordKind(tag);
             kindTag = tag;
         }
+        if (workBeside_ && (route == RecordRoute::Object || !kind->letsWorkBesideGoOn)) SettleWorkBeside();
         ReadyStep step = ReadyStep::Declined;
         if (route == RecordRoute::Object) {
             // Cast on the loading thread (PreparedRecord::object).

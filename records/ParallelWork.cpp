@@ -214,7 +214,9 @@ template <class Work> void RunRanges(std::size_t count, unsigned used, const Wor
 
 unsigned WorkThreadsFor(std::uint32_t asked) {
     if (asked) return asked;
-    return std::min(std::max(1u, std::thread::hardware_concurrency()), MostThreads);
+    // Asked once: the system reads a file for it each time.
+    static const unsigned cores = std::min(std::max(1u, std::thread::hardware_concurrency()), MostThreads);
+    return cores;
 }
 
 void ForEachRangeInParallel(std::size_t count, unsigned threads,

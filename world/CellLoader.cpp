@@ -9,6 +9,7 @@
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
 #include "world/CellReadAhead.h"
+#include "world/CellReferencesBeside.h"
 #include "world/StatusLine.h"
 #include "world/VRK3Cell.h"
 #include "world/WorldSubrecords.h"
@@ -105,11 +106,17 @@ void StoreCell(DataHandler* handler, VRK3File* file, bool firstFile,
     CellHeading read;
     if (!ahead) read = ReadCellHeading(file);
     const CellHeading& heading = ahead ? ahead->heading : read;
+    // A cell of the first file is new, never one loaded before: where its
+    // groups were all found ahead, a thread beside takes them
+    // (CellReferencesBeside). Any other cell's groups are taken here, once
+    // the thread has taken the groups of the cells before.
+    const bool beside = ready && firstFile && CellReferencesBeside::Takes(handler, *ahead);
+    if (!beside) handler->SettleWorkBeside();
     // What the groups made ahead touch (written on another core) is brought
     // in step by step while the cell's own work goes on, each step once the
     // one before has arrived: the groups once the heading has come, then
     // their objects and references.
-    if (ahead) ahead->PrefetchGroups();
+    if (ahead && !beside) ahead->PrefetchGroups();
     uint32_t headingFlags = heading.flags;
     if (headingFlags > 0xFF) {
         ReportWarning("File '%s' contains corrupt data for cell '%s'.", file->GetName(), heading.name);
@@ -123,7 +130,8 @@ void StoreCell(DataHandler* handler, VRK3File* file, bool firstFile,
     status << "CELL '" << heading.name << "'";
     if (!interior) status << " (" << heading.x << ", " << heading.y << ")";
     ShowStatusText(2, status.Text());
-    if (const ObjectIDMap* ids = handler->GetObjectIDMap(); ahead && ids) ahead->PrefetchAfter(-1, *ids);
+    if (const ObjectIDMap* ids = handler->GetObjectIDMap(); ahead && ids && !beside)
+        ahead->PrefetchAfter(-1, *ids);
 
     VRK3Cell* cell = nullptr;
     std::string renamed;
@@ -154,7 +162,7 @@ void StoreCell(DataHandler* handler, VRK3File* file, bool firstFile,
     cell->SetGridWords(heading.x, heading.y);
     handler->IndexCell(cell);
     if (ready) {
-        DataHandler::LoadFormBy(cell, file, [&] { return cell->LoadReadAhead(file, *ahead); });
+        DataHandler::LoadFormBy(cell, file, [&] { return cell->LoadReadAhead(file, *ahead, beside); });
     } else {
         cell->UseReadAhead(ahead);
         DataHandler::LoadForm(cell, file);
@@ -172,6 +180,10 @@ void StoreCell(DataHandler* handler, VRK3File* file, bool firstFile,
     }
     currentFile = file;
     currentCell = cell;
+    if (beside) {
+        CellReferencesBeside::Hand(handler, file, cell, std::move(carrier));
+        return;
+    }
     // The heading and the groups are done with.
     SpentCellReadAheads::Put(std::move(carrier));
 }

@@ -93,16 +93,22 @@ PreparedReferenceGroup* CellReadAhead::FindFollowing(const PreparedReferenceGrou
 }
 
 void CellReadAhead::FindObjects(const ObjectIDMap& ids, const VRK3File& file) {
+    bool all = true;
     for (PreparedReferenceGroup& group : groups) {
         // A renamed ID is looked up by its new text, in turn.
-        if (file.GetRenamedID(group.id) != group.id) continue;
+        if (file.GetRenamedID(group.id) != group.id) {
+            all = false;
+            continue;
+        }
         group.object = ids.Find(group.id, group.key);
         group.found = true;
         if (group.object && group.object->IsBoundObject()) {
             group.bound = static_cast<BoundObject*>(group.object);
             group.actor = VRK3Cell::IsActorTag(group.bound->GetTag());
         }
+        all = all && group.bound && !group.player && group.reference;
     }
+    foundAll = all;
 }
 
 void CellReadAhead::PrefetchGroup(std::ptrdiff_t index) const {
@@ -242,6 +248,10 @@ void SpentCellReadAheads::EndHandedOver() {
     // line from the store's core.
     if (!handedOver.load(std::memory_order_relaxed)) return;
     EndChain(handedOver.exchange(nullptr, std::memory_order_acquire));
+}
+
+void SpentCellReadAheads::EndGathered() {
+    EndChain(gathered.Take());
 }
 
 void SpentCellReadAheads::EndAll() {

@@ -140,6 +140,11 @@ public:
     // bound object and its tag (neither changes while it lives); reads
     // nothing else.
     void FindObjects(const ObjectIDMap& ids, const VRK3File& file);
+    // Whether FindObjects found for every group a bound object that is not
+    // the player, so that the store's taking of the groups reports nothing,
+    // drops no reference and touches nothing but the references, the cell's
+    // lists, the objects' use counts and the file's highest reference number.
+    bool foundAll = false;
 
 private:
     void PrefetchGroup(std::ptrdiff_t index) const;
@@ -189,6 +194,9 @@ public:
     static void EndHandedOver();
     // Ends every record put on this thread or handed over (the store is cleared).
     static void EndAll();
+    // Ends what this thread put and has not handed over yet (a thread that
+    // put records for the store, done with them).
+    static void EndGathered();
     // How many the store gathers before it hands them over at once.
     static constexpr int Batch = 32;
     // How many batches in a row may find the one before not taken: the

@@ -55,7 +55,13 @@ public:
     // Load of a record read ahead whole, its fields too (CellReadAhead::
     // fieldsRead), without the file's cursor on it: false, doing nothing,
     // for any other.
-    bool LoadReadAhead(VRK3File* file, CellReadAhead& ahead);
+    // `leaveGroups`: its groups are left untaken, for TakeGroupsReadAhead.
+    bool LoadReadAhead(VRK3File* file, CellReadAhead& ahead, bool leaveGroups = false);
+    // Takes the groups a LoadReadAhead left, as it would have taken them
+    // (see CellReferencesBeside for where and when), for a cell `deleted` or
+    // not; the highest reference number taken goes to `highest`, not to the
+    // file. Touches nothing of the cell but its two reference lists.
+    void TakeGroupsReadAhead(VRK3File* file, CellReadAhead& ahead, bool deleted, std::uint32_t& highest);
     bool Save(VRK3File* file) override;
     // The changed-only form, for a cell from a master.
     bool WriteRecord(VRK3File* file) override;
@@ -193,7 +199,7 @@ public:
 private:
     // What both Loads do with the record: its flags taken, the deleted mark
     // kept, then the record read (from the file, or through the read-ahead).
-    void ReadRecord(std::uint32_t flags, VRK3File* file, CellReadAhead* ahead);
+    void ReadRecord(std::uint32_t flags, VRK3File* file, CellReadAhead* ahead, bool leaveGroups = false);
     friend class CellRecordReader;
     // NAME, DELE (withDeletion), DATA and the fields of the cell's kind.
     void WriteFields(VRK3File* file, bool withDeletion);

@@ -18,6 +18,7 @@
 #include "world/VRK3Reference.h"
 #include "world/WorldSubrecords.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +91,14 @@ public:
           ids_(handler_ ? handler_->GetObjectIDMap() : nullptr) {}
 
     void ReadRecord();
+    // The walk of a record read whole ahead leaves its groups untaken, for
+    // TakeGroups (on another thread, CellReferencesBeside).
+    void LeaveGroups() { leavesGroups_ = true; }
+    // Takes the groups of a record read whole ahead that its walk left, as
+    // the walk takes them, for a cell that is `deleted` or not (its flags
+    // are not read: the store may be writing them); the highest reference
+    // number taken goes to `highest` rather than to the file.
+    void TakeGroups(bool deleted, std::uint32_t& highest);
 
 private:
     void ReadGroup(Cursor& cursor);
@@ -161,6 +170,10 @@ private:
     const ObjectIDMap* ids_;
     VRK3MovedRef* pending_ = nullptr;
     OwedUses owedUses_;
+    bool leavesGroups_ = false;
+    // Set while TakeGroups takes them.
+    std::uint32_t* highestTaken_ = nullptr;
+    bool cellDeleted_ = false;
 };
 
 bool VRK3Cell::Load(VRK3File* file) {
@@ -170,18 +183,25 @@ bool VRK3Cell::Load(VRK3File* file) {
     return true;
 }
 
-bool VRK3Cell::LoadReadAhead(VRK3File* file, CellReadAhead& ahead) {
+bool VRK3Cell::LoadReadAhead(VRK3File* file, CellReadAhead& ahead, bool leaveGroups) {
     if (!file || !ahead.fieldsRead) return false;
     // What Load does, the record's flags and bytes read ahead.
-    ReadRecord(ahead.formFlags, file, &ahead);
+    ReadRecord(ahead.formFlags, file, &ahead, leaveGroups);
     return true;
 }
 
-void VRK3Cell::ReadRecord(std::uint32_t flags, VRK3File* file, CellReadAhead* ahead) {
+void VRK3Cell::TakeGroupsReadAhead(VRK3File* file, CellReadAhead& ahead, bool deleted,
+                                   std::uint32_t& highest) {
+    CellRecordReader(*this, file, &ahead).TakeGroups(deleted, highest);
+}
+
+void VRK3Cell::ReadRecord(std::uint32_t flags, VRK3File* file, CellReadAhead* ahead, bool leaveGroups) {
     const bool deleted = IsDeleted();
     SetFlags(flags);
     SetDeleted(deleted);
-    CellRecordReader(*this, file, ahead).ReadRecord();
+    CellRecordReader reader(*this, file, ahead);
+    if (leaveGroups) reader.LeaveGroups();
+    reader.ReadRecord();
 }
 
 void VRK3Cell::UseReadAhead(CellReadAhead* ahead) {
@@ -233,7 +253,7 @@ void CellRecordReader::ReadSteps() {
     for (std::size_t i = 0; i < ahead_->stepCount; ++i) {
         const CellReadStep& step = ahead_->steps[i];
         if (step.tag == TagFRMR) {
-            TakePreparedRun(ahead_->groups[step.at]);
+            if (!leavesGroups_) TakePreparedRun(ahead_->groups[step.at]);
             continue;
         }
         if (ahead_->fieldsRead) {
@@ -243,6 +263,15 @@ void CellRecordReader::ReadSteps() {
         file_->MoveToChunk(step.at);
         ReadField(step.tag);
     }
+}
+
+void CellRecordReader::TakeGroups(bool deleted, std::uint32_t& highest) {
+    highestTaken_ = &highest;
+    cellDeleted_ = deleted;
+    // In the walk's order (ReadSteps), the fields between read already.
+    for (std::size_t i = 0; i < ahead_->stepCount; ++i)
+        if (ahead_->steps[i].tag == TagFRMR) TakePreparedRun(ahead_->groups[ahead_->steps[i].at]);
+    highestTaken_ = nullptr;
 }
 
 void CellRecordReader::ReadRecord() {
@@ -394,7 +423,10 @@ void CellRecordReader::StartNewReference(VRK3Reference* reference, uint32_t loca
         reference->SetReferenceNumber((file_->GetLoadIndex() << 24) + local);
         reference->SetFromMaster(true);
     }
-    if (local > file_->GetHighestReference()) file_->SetHighestReference(local);
+    if (highestTaken_)
+        *highestTaken_ = std::max(*highestTaken_, local);
+    else if (local > file_->GetHighestReference())
+        file_->SetHighestReference(local);
     reference->SetSourceFile(file_);
     if (file_->IsActive()) reference->SetModified(true);
 }
@@ -473,7 +505,7 @@ bool CellRecordReader::TakeName(VRK3Reference* reference, const char* read, bool
     }
     resetFound();
     auto* base = static_cast<BoundObject*>(object);
-    const bool counted = base && !player && !cell_.IsDeleted();
+    const bool counted = base && !player && !(highestTaken_ ? cellDeleted_ : cell_.IsDeleted());
     if (!group) {
         reference->SetBaseObjectForLoad(base, counted);
     } else if (BoundObject* owed = reference->SetBaseObjectForLoadOwingUse(base, counted)) {

@@ -15,6 +15,7 @@
 #include "tests/records/StoreDump.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/LoadFilesAndDump.h"
+#include "world/CellReferencesBeside.h"
 #include "world/LandTexture.h"
 #include "world/VRK3Cell.h"
 #include "world/VRK3Land.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -949,6 +951,78 @@ TEST_F(LargeLoad, ReferencesLookedUpAheadAmongObjectsFindWhatTheStoreFinds) {
     // Blocks of a few cells each: most cells after the objects are read when
     // the store is blocks past them, the ones right after an object are not.
     ExpectCellsLoadsAsSequential({"Interleaved.qvp"}, sequential, sequentialCells, {{0, 0}, {3, 0}, {0, 2048}, {3, 2048}});
+}
+
+// A master whose cells' references a thread beside the store may take (the
+// groups all found ahead, bound and not the player), among cells whose
+// references the store takes itself: a missing object, a spell, the player,
+// an object defined only after the cells that name it. Some cells are deleted
+// (their references count no use), some hold an actor; lands, path grids and
+// a static come between the cells.
+void WriteBesideMaster() {
+    using store_test::Rec;
+    const std::string z(1, '\0');
+    const std::string place(24, '\0');
+    std::vector<Rec> records;
+    for (int i = 0; i < 12; ++i)
+        records.push_back(
+            {"STAT", {{"NAME", "beside_static_" + std::to_string(i) + z}, {"MODL", "b.nif" + z}}});
+    records.push_back({"SPEL", {{"NAME", "beside_spell" + z}}});
+    records.push_back({"NPC_", {{"NAME", "beside_npc" + z}}});
+    int cells = 0;
+    int number = 0;
+    const auto cell = [&](std::vector<std::string> ids, bool deleted = false) {
+        const int n = ++cells;
+        Rec record{"CELL", {{"NAME", z}}};
+        if (deleted) record.subs.push_back({"DELE", Ints({0})});
+        record.subs.push_back({"DATA", Ints({0, n, -n})});
+        for (const std::string& id : ids) {
+            record.subs.push_back({"FRMR", Ints({++number})});
+            record.subs.push_back({"NAME", id + z});
+            record.subs.push_back({"DATA", place});
+        }
+        records.push_back(record);
+        return n;
+    };
+    const auto statics = [](int from) {
+        std::vector<std::string> ids;
+        for (int i = 0; i < 6; ++i)
+            ids.push_back("beside_static_" + std::to_string((from + i * 5) % 12));
+        return ids;
+    };
+    for (int round = 0; round < 40; ++round) {
+        const int n = cell(statics(round), round % 9 == 4);
+        if (round % 3 == 0) records.push_back({"LAND", {{"INTV", Ints({n, -n})}, {"DATA", Ints({0})}}});
+        if (round % 4 == 1) records.push_back({"PGRD", {{"DATA", Ints({n, -n, 0})}, {"NAME", z}}});
+        if (round % 10 == 2) cell({"beside_static_1", "beside_npc", "BESIDE_STATIC_2"});
+        if (round == 7) cell({"beside_static_3", "no_such_static", "beside_static_4"});
+        if (round == 11) cell({"beside_spell", "beside_static_5"});
+        if (round == 15) cell({"PlayerSaveGame", "beside_static_6"});
+        if (round == 20) cell({"beside_late", "beside_static_7"});
+        if (round == 25) records.push_back({"STAT", {{"NAME", "beside_late" + z}, {"MODL", "b.nif" + z}}});
+        if (round > 25) cell({"beside_late", "beside_static_8", "beside_npc"});
+    }
+    std::filesystem::create_directories("Data Files");
+    store_test::WriteDataFile("Beside.qvm", true, {}, records, 50);
+}
+
+TEST_F(LargeLoad, ReferencesTakenBesideTheStoreGiveTheCellsOfASequentialLoad) {
+    RegisterEveryKind();
+    WriteBesideMaster();
+    std::string sequentialCells;
+    const StoreDump sequential = LoadDescribingCells({"Beside.qvm"}, 1, sequentialCells);
+    ASSERT_TRUE(sequential.loaded);
+    for (const char* seen : {"REF beside_npc ", "REF beside_late ", "PLAYER ", "REF beside_static_11 "})
+        EXPECT_NE(sequentialCells.find(seen), std::string::npos) << seen;
+    EXPECT_NE(sequential.warnings.find("Missing object \"no_such_static\""), std::string::npos);
+    EXPECT_NE(sequential.warnings.find("Missing object \"beside_late\""), std::string::npos);
+    EXPECT_NE(sequential.warnings.find("non-BoundObject 'beside_spell'"), std::string::npos);
+    const std::uint64_t handedBefore = CellReferencesBeside::HandedCount();
+    ExpectCellsLoadsAsSequential({"Beside.qvm"}, sequential, sequentialCells,
+                                 {{0, 0}, {3, 0}, {0, 2048}, {3, 2048}, {2, 300}});
+    // The thread took the references of many cells (those looked up ahead:
+    // not those read right after an object).
+    EXPECT_GT(CellReferencesBeside::HandedCount() - handedBefore, 40u);
 }
 
 TEST_F(LargeLoad, SavingTheLoadedPluginGivesItsBytesBack) {
