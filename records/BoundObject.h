@@ -4,6 +4,8 @@
 #include "engine/Point3.h"
 #include "records/VRK3Object.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 class BoundObject : public VRK3Object {
@@ -21,6 +23,10 @@ public:
     // touching only the count's cache line.
     int32_t IncrementUseCount() final;
     int32_t DecrementUseCount() final;
+    // Raises the count where other threads may raise it at the same time
+    // (and none reads it meanwhile): the loader's threads that take cells'
+    // references beside it.
+    void AddUseBeside() { std::atomic_ref<int32_t>(useCount_).fetch_add(1, std::memory_order_relaxed); }
     // Asks the processor to bring in what placing a reference of it touches
     // (its type and tag, and its use count, which lies on another cache line),
     // so that a loader placing many references need not wait for memory.

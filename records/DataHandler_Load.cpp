@@ -429,8 +429,11 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
     ShownPercent shown;
     do {
         // A record the loader takes one by one: whatever was left going on
-        // beside ends first.
-        SettleWorkBeside();
+        // beside ends first, unless the record's kind lets it go on.
+        if (workBeside_)
+            if (const RecordKind* next = FindRecordKind(file->GetFormTag());
+                !next || !next->letsWorkBesideGoOn)
+                SettleWorkBeside();
         if (reader) {
             reader->Reach(file->GetFormOffset());
             if (apart && reader->EndsAt(file->GetFormOffset())) {

@@ -112,11 +112,12 @@ struct RecordKind {
     // Load), so that it is stored only once the store has come to it; null:
     // none.
     bool (*storesInTurn)(const VRK3Form* record) = nullptr;
-    // For a kind with a constructReady: whether work that a store left going
-    // on beside the loader (DataHandler::LeaveWorkBeside) may go on while the
-    // loader stores such a record in a run, its constructReady reading and
-    // writing nothing that work touches. Before any other record the loader
-    // waits for that work to end.
+    // Whether work that a store left going on beside the loader (DataHandler::
+    // LeaveWorkBeside) may go on while the loader stores a record of the
+    // kind, through its construct or in a run through its constructReady:
+    // they read and write nothing that work touches, or wait for the work
+    // first (DataHandler::SettleWorkBeside). Before a record of any other
+    // kind the loader waits for that work to end.
     bool letsWorkBesideGoOn = false;
     // For an object kind that loads in parallel and leaves a part of its Load
     // to the store's thread: does that part on a record taken ready, calling

@@ -107,9 +107,9 @@ void StoreCell(DataHandler* handler, VRK3File* file, bool firstFile,
     if (!ahead) read = ReadCellHeading(file);
     const CellHeading& heading = ahead ? ahead->heading : read;
     // A cell of the first file is new, never one loaded before: where its
-    // groups were all found ahead, a thread beside takes them
+    // groups were all found ahead, threads beside take them
     // (CellReferencesBeside). Any other cell's groups are taken here, once
-    // the thread has taken the groups of the cells before.
+    // the threads have taken the groups of the cells before.
     const bool beside = ready && firstFile && CellReferencesBeside::Takes(handler, *ahead);
     if (!beside) handler->SettleWorkBeside();
     // What the groups made ahead touch (written on another core) is brought

@@ -6,6 +6,8 @@
 #include "world/CellReadAhead.h"
 #include "world/VRK3Cell.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -14,10 +16,16 @@
 
 namespace {
 
-// The thread is woken once this many cells wait for it: every wake-up costs
+// The threads that take the groups: the cells go to them in turns of
+// TurnCells, each thread taking its cells in order. Cells share nothing that
+// taking their groups writes but the objects' use counts, which the threads
+// raise as counts raised at the same time (BoundObject::AddUseBeside), and
+// the highest reference number, which each keeps apart.
+constexpr std::size_t Takers = 2;
+// A thread is also woken only once its turn is complete: every wake-up costs
 // the store's thread a call into the system, and nothing waits for the
 // references before the store settles.
-constexpr std::size_t WakeFor = 64;
+constexpr std::size_t TurnCells = 64;
 
 struct Handed {
     VRK3Cell* cell = nullptr;
@@ -25,44 +33,52 @@ struct Handed {
     std::unique_ptr<CellReadAheadRecord> record;
 };
 
-// The cells handed over while a file loads, and the thread's work.
+// One thread's cells, and its work.
 struct Taker {
-    VRK3File* file = nullptr;
-    // The thread's until the store has settled.
-    std::uint32_t highest = 0;
     std::mutex mutex;
     std::condition_variable came;
     std::vector<Handed> waiting;
     bool asleep = false;
     bool closed = false;
+    // The thread's until the store has settled.
+    std::uint32_t highest = 0;
     std::unique_ptr<WorkBeside> work;
 };
 
+// The cells handed over while a file loads.
+struct TakerSet {
+    VRK3File* file = nullptr;
+    const ObjectIDMap* ids = nullptr;
+    std::size_t handed = 0;
+    bool started = false;
+    std::array<Taker, Takers> takers;
+};
+
 // The store's thread's: one load at a time on it.
-thread_local Taker taker;
+thread_local TakerSet set;
 std::atomic<std::uint64_t> handedCount{0};
 
-void TakeGroups(Handed& handed, Taker& owner) {
-    handed.cell->TakeGroupsReadAhead(owner.file, handed.record->ahead, handed.deleted, owner.highest);
-    SpentCellReadAheads::Put(std::move(handed.record));
-}
-
-// The thread's work: the cells as they come, in order, until the store settles.
-void TakeAll(Taker& owner) {
+// A thread's work: its cells as they come, in order, until the store settles.
+void TakeAll(Taker& taker, VRK3File* file, const ObjectIDMap* ids) {
     std::vector<Handed> taking;
     for (;;) {
         {
-            std::unique_lock lock(owner.mutex);
-            owner.asleep = true;
-            owner.came.wait(lock, [&] { return !owner.waiting.empty() || owner.closed; });
-            owner.asleep = false;
-            if (owner.waiting.empty()) break;
-            taking.swap(owner.waiting);
+            std::unique_lock lock(taker.mutex);
+            taker.asleep = true;
+            taker.came.wait(lock, [&] { return !taker.waiting.empty() || taker.closed; });
+            taker.asleep = false;
+            if (taker.waiting.empty()) break;
+            taking.swap(taker.waiting);
         }
+        // What the groups touch, written on other cores, is brought in a
+        // cell or two ahead: the groups two cells on, then (once they have
+        // come) their references and objects a cell on.
         for (std::size_t i = 0; i < taking.size(); ++i) {
-            // The next cell's first groups, written on a loader thread's core, come in meanwhile.
-            if (i + 1 < taking.size()) taking[i + 1].record->ahead.PrefetchGroups();
-            TakeGroups(taking[i], owner);
+            if (i + 2 < taking.size()) taking[i + 2].record->ahead.PrefetchGroups();
+            if (i + 1 < taking.size() && ids) taking[i + 1].record->ahead.PrefetchAfter(-1, *ids);
+            Handed& handed = taking[i];
+            handed.cell->TakeGroupsReadAhead(file, handed.record->ahead, handed.deleted, taker.highest);
+            SpentCellReadAheads::Put(std::move(handed.record));
         }
         taking.clear();
     }
@@ -72,16 +88,39 @@ void TakeAll(Taker& owner) {
 
 // The store's settling (DataHandler::LeaveWorkBeside).
 void Settle() {
-    if (!taker.work) return;
-    {
-        std::lock_guard lock(taker.mutex);
-        taker.closed = true;
+    if (!set.started) return;
+    for (Taker& taker : set.takers) {
+        {
+            std::lock_guard lock(taker.mutex);
+            taker.closed = true;
+        }
+        taker.came.notify_one();
     }
-    taker.came.notify_one();
-    taker.work->Finish();
-    taker.work.reset();
-    if (taker.highest > taker.file->GetHighestReference()) taker.file->SetHighestReference(taker.highest);
-    taker.file = nullptr;
+    std::uint32_t highest = 0;
+    for (Taker& taker : set.takers) {
+        taker.work->Finish();
+        taker.work.reset();
+        highest = std::max(highest, taker.highest);
+    }
+    if (highest > set.file->GetHighestReference()) set.file->SetHighestReference(highest);
+    set.file = nullptr;
+    set.started = false;
+}
+
+void Start(DataHandler* handler, VRK3File* file) {
+    set.file = file;
+    set.ids = handler->GetObjectIDMap();
+    set.handed = 0;
+    set.started = true;
+    const unsigned threads = WorkThreadsFor(handler->GetLoadThreads());
+    for (Taker& taker : set.takers) {
+        taker.highest = 0;
+        taker.closed = false;
+        // The pool's thread reaches the store thread's taker through the pointer.
+        taker.work = std::make_unique<WorkBeside>(
+            threads, [owner = &taker, file, ids = set.ids] { TakeAll(*owner, file, ids); });
+    }
+    handler->LeaveWorkBeside(&Settle);
 }
 
 } // namespace
@@ -94,15 +133,9 @@ bool Takes(const DataHandler* handler, const CellReadAhead& ahead) {
 }
 
 void Hand(DataHandler* handler, VRK3File* file, VRK3Cell* cell, std::unique_ptr<CellReadAheadRecord> record) {
-    if (!taker.work) {
-        taker.file = file;
-        taker.highest = 0;
-        taker.closed = false;
-        // The pool's thread reaches the store thread's taker through the pointer.
-        taker.work = std::make_unique<WorkBeside>(WorkThreadsFor(handler->GetLoadThreads()),
-                                                  [owner = &taker] { TakeAll(*owner); });
-        handler->LeaveWorkBeside(&Settle);
-    }
+    if (!set.started) Start(handler, file);
+    Taker& taker = set.takers[set.handed / TurnCells % Takers];
+    ++set.handed;
     Handed handed;
     handed.cell = cell;
     handed.deleted = cell->IsDeleted();
@@ -111,7 +144,7 @@ void Hand(DataHandler* handler, VRK3File* file, VRK3Cell* cell, std::unique_ptr<
     {
         std::lock_guard lock(taker.mutex);
         taker.waiting.push_back(std::move(handed));
-        wake = taker.asleep && taker.waiting.size() >= WakeFor;
+        wake = taker.asleep && taker.waiting.size() >= TurnCells;
     }
     if (wake) taker.came.notify_one();
     handedCount.fetch_add(1, std::memory_order_relaxed);

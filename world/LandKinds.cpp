@@ -242,7 +242,7 @@ void RegisterLandKinds() {
     landKind.makeAhead = [] { return static_cast<VRK3Form*>(new LandReadAheadRecord()); };
     // One whose read-ahead serves the land's Load is taken in a run (ConstructReadyLand).
     landKind.constructReady = &ConstructReadyLand;
-    // A land stored in a run reads its cell's place and writes its land alone.
+    // A land reads its cell's place and writes its land alone.
     landKind.letsWorkBesideGoOn = true;
     landKind.touchedAhead = [](const VRK3Form* record, const void* where[2]) {
         static_cast<const LandReadAheadRecord*>(record)->TouchedAhead(where);

@@ -132,7 +132,7 @@ void RegisterPathGridKinds() {
     kind.loadsInParallel = true;
     kind.makeAhead = [] { return static_cast<VRK3Form*>(new PathGridReadAheadRecord()); };
     kind.constructReady = &ConstructReadyPathGrid;
-    // A grid stored in a run reads its cell's place and writes its grid alone.
+    // A grid reads its cell's place and writes its grid alone.
     kind.letsWorkBesideGoOn = true;
     RegisterRecordKind(kind);
 

@@ -60,7 +60,8 @@ public:
     // Takes the groups a LoadReadAhead left, as it would have taken them
     // (see CellReferencesBeside for where and when), for a cell `deleted` or
     // not; the highest reference number taken goes to `highest`, not to the
-    // file. Touches nothing of the cell but its two reference lists.
+    // file. Touches nothing of the cell but its two reference lists; the
+    // objects' use counts it raises, other threads may raise at the same time.
     void TakeGroupsReadAhead(VRK3File* file, CellReadAhead& ahead, bool deleted, std::uint32_t& highest);
     bool Save(VRK3File* file) override;
     // The changed-only form, for a cell from a master.

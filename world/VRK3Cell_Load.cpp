@@ -97,7 +97,8 @@ public:
     // Takes the groups of a record read whole ahead that its walk left, as
     // the walk takes them, for a cell that is `deleted` or not (its flags
     // are not read: the store may be writing them); the highest reference
-    // number taken goes to `highest` rather than to the file.
+    // number taken goes to `highest` rather than to the file, and the uses
+    // are counted as other threads may count them at the same time.
     void TakeGroups(bool deleted, std::uint32_t& highest);
 
 private:
@@ -156,9 +157,14 @@ private:
             if (count == Most) Pay();
             objects[count++] = object;
         }
+        // `beside`: other threads raise counts at the same time.
+        bool beside = false;
         void Pay() {
             for (int i = 0; i < count; ++i)
-                objects[i]->IncrementUseCount();
+                if (beside)
+                    objects[i]->AddUseBeside();
+                else
+                    objects[i]->IncrementUseCount();
             count = 0;
         }
     };
@@ -268,6 +274,7 @@ void CellRecordReader::ReadSteps() {
 void CellRecordReader::TakeGroups(bool deleted, std::uint32_t& highest) {
     highestTaken_ = &highest;
     cellDeleted_ = deleted;
+    owedUses_.beside = true;
     // In the walk's order (ReadSteps), the fields between read already.
     for (std::size_t i = 0; i < ahead_->stepCount; ++i)
         if (ahead_->steps[i].tag == TagFRMR) TakePreparedRun(ahead_->groups[ahead_->steps[i].at]);

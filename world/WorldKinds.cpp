@@ -229,8 +229,8 @@ void RegisterWorldKinds() {
     cell.makeAhead = &Make<CellReadAheadRecord>;
     // One read whole, its fields too, is taken in a run (ConstructReadyCell).
     cell.constructReady = &ConstructReadyCell;
-    // A cell stored in a run is new, or takes its own groups once the
-    // references taken beside are done (CellReferencesBeside).
+    // A cell is new, or takes its own groups once the references taken
+    // beside are done (CellReferencesBeside).
     cell.letsWorkBesideGoOn = true;
     cell.findAhead = [](VRK3Form* record, const ObjectIDMap& ids, const VRK3File& file) {
         static_cast<CellReadAheadRecord*>(record)->FindObjects(ids, file);

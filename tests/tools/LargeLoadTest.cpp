@@ -990,7 +990,7 @@ void WriteBesideMaster() {
             ids.push_back("beside_static_" + std::to_string((from + i * 5) % 12));
         return ids;
     };
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 160; ++round) {
         const int n = cell(statics(round), round % 9 == 4);
         if (round % 3 == 0) records.push_back({"LAND", {{"INTV", Ints({n, -n})}, {"DATA", Ints({0})}}});
         if (round % 4 == 1) records.push_back({"PGRD", {{"DATA", Ints({n, -n, 0})}, {"NAME", z}}});
@@ -1020,9 +1020,10 @@ TEST_F(LargeLoad, ReferencesTakenBesideTheStoreGiveTheCellsOfASequentialLoad) {
     const std::uint64_t handedBefore = CellReferencesBeside::HandedCount();
     ExpectCellsLoadsAsSequential({"Beside.qvm"}, sequential, sequentialCells,
                                  {{0, 0}, {3, 0}, {0, 2048}, {3, 2048}, {2, 300}});
-    // The thread took the references of many cells (those looked up ahead:
-    // not those read right after an object).
-    EXPECT_GT(CellReferencesBeside::HandedCount() - handedBefore, 40u);
+    // The threads took the references of many cells (those looked up ahead:
+    // not those read right after an object), in most loads more than a turn
+    // of cells each.
+    EXPECT_GT(CellReferencesBeside::HandedCount() - handedBefore, 3 * 128u);
 }
 
 TEST_F(LargeLoad, SavingTheLoadedPluginGivesItsBytesBack) {
