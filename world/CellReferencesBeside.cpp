@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -22,7 +23,8 @@ namespace {
 // raise as counts raised at the same time (BoundObject::AddUseBeside), and
 // the highest reference number, which each keeps apart.
 constexpr std::size_t Takers = 2;
-// A thread is also woken only once its turn is complete: every wake-up costs
+// A turn is handed over whole, and a thread woken only for a turn: every
+// hand-over takes the lock's line from the thread's core, every wake-up costs
 // the store's thread a call into the system, and nothing waits for the
 // references before the store settles.
 constexpr std::size_t TurnCells = 64;
@@ -49,7 +51,8 @@ struct Taker {
 struct TakerSet {
     VRK3File* file = nullptr;
     const ObjectIDMap* ids = nullptr;
-    std::size_t handed = 0;
+    std::vector<Handed> turn; // the turn the store gathers
+    std::size_t turns = 0;    // handed over
     bool started = false;
     std::array<Taker, Takers> takers;
 };
@@ -86,9 +89,25 @@ void TakeAll(Taker& taker, VRK3File* file, const ObjectIDMap* ids) {
     SpentCellReadAheads::EndGathered();
 }
 
+void HandOverTurn() {
+    Taker& taker = set.takers[set.turns++ % Takers];
+    bool wake = false;
+    {
+        std::lock_guard lock(taker.mutex);
+        if (taker.waiting.empty())
+            taker.waiting.swap(set.turn);
+        else
+            std::move(set.turn.begin(), set.turn.end(), std::back_inserter(taker.waiting));
+        wake = taker.asleep;
+    }
+    if (wake) taker.came.notify_one();
+    set.turn.clear();
+}
+
 // The store's settling (DataHandler::LeaveWorkBeside).
 void Settle() {
     if (!set.started) return;
+    if (!set.turn.empty()) HandOverTurn();
     for (Taker& taker : set.takers) {
         {
             std::lock_guard lock(taker.mutex);
@@ -110,7 +129,8 @@ void Settle() {
 void Start(DataHandler* handler, VRK3File* file) {
     set.file = file;
     set.ids = handler->GetObjectIDMap();
-    set.handed = 0;
+    set.turns = 0;
+    set.turn.reserve(TurnCells);
     set.started = true;
     const unsigned threads = WorkThreadsFor(handler->GetLoadThreads());
     for (Taker& taker : set.takers) {
@@ -134,19 +154,11 @@ bool Takes(const DataHandler* handler, const CellReadAhead& ahead) {
 
 void Hand(DataHandler* handler, VRK3File* file, VRK3Cell* cell, std::unique_ptr<CellReadAheadRecord> record) {
     if (!set.started) Start(handler, file);
-    Taker& taker = set.takers[set.handed / TurnCells % Takers];
-    ++set.handed;
-    Handed handed;
+    Handed& handed = set.turn.emplace_back();
     handed.cell = cell;
     handed.deleted = cell->IsDeleted();
     handed.record = std::move(record);
-    bool wake = false;
-    {
-        std::lock_guard lock(taker.mutex);
-        taker.waiting.push_back(std::move(handed));
-        wake = taker.asleep && taker.waiting.size() >= TurnCells;
-    }
-    if (wake) taker.came.notify_one();
+    if (set.turn.size() >= TurnCells) HandOverTurn();
     handedCount.fetch_add(1, std::memory_order_relaxed);
 }
 
