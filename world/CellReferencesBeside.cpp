@@ -58,7 +58,7 @@ struct TakerSet {
 };
 
 // The store's thread's: one load at a time on it.
-thread_local TakerSet set;
+thread_local TakerSet handOver;
 std::atomic<std::uint64_t> handedCount{0};
 
 // A thread's work: its cells as they come, in order, until the store settles.
@@ -90,25 +90,25 @@ void TakeAll(Taker& taker, VRK3File* file, const ObjectIDMap* ids) {
 }
 
 void HandOverTurn() {
-    Taker& taker = set.takers[set.turns++ % Takers];
+    Taker& taker = handOver.takers[handOver.turns++ % Takers];
     bool wake = false;
     {
         std::lock_guard lock(taker.mutex);
         if (taker.waiting.empty())
-            taker.waiting.swap(set.turn);
+            taker.waiting.swap(handOver.turn);
         else
-            std::move(set.turn.begin(), set.turn.end(), std::back_inserter(taker.waiting));
+            std::move(handOver.turn.begin(), handOver.turn.end(), std::back_inserter(taker.waiting));
         wake = taker.asleep;
     }
     if (wake) taker.came.notify_one();
-    set.turn.clear();
+    handOver.turn.clear();
 }
 
 // The store's settling (DataHandler::LeaveWorkBeside).
 void Settle() {
-    if (!set.started) return;
-    if (!set.turn.empty()) HandOverTurn();
-    for (Taker& taker : set.takers) {
+    if (!handOver.started) return;
+    if (!handOver.turn.empty()) HandOverTurn();
+    for (Taker& taker : handOver.takers) {
         {
             std::lock_guard lock(taker.mutex);
             taker.closed = true;
@@ -116,29 +116,29 @@ void Settle() {
         taker.came.notify_one();
     }
     std::uint32_t highest = 0;
-    for (Taker& taker : set.takers) {
+    for (Taker& taker : handOver.takers) {
         taker.work->Finish();
         taker.work.reset();
         highest = std::max(highest, taker.highest);
     }
-    if (highest > set.file->GetHighestReference()) set.file->SetHighestReference(highest);
-    set.file = nullptr;
-    set.started = false;
+    if (highest > handOver.file->GetHighestReference()) handOver.file->SetHighestReference(highest);
+    handOver.file = nullptr;
+    handOver.started = false;
 }
 
 void Start(DataHandler* handler, VRK3File* file) {
-    set.file = file;
-    set.ids = handler->GetObjectIDMap();
-    set.turns = 0;
-    set.turn.reserve(TurnCells);
-    set.started = true;
+    handOver.file = file;
+    handOver.ids = handler->GetObjectIDMap();
+    handOver.turns = 0;
+    handOver.turn.reserve(TurnCells);
+    handOver.started = true;
     const unsigned threads = WorkThreadsFor(handler->GetLoadThreads());
-    for (Taker& taker : set.takers) {
+    for (Taker& taker : handOver.takers) {
         taker.highest = 0;
         taker.closed = false;
         // The pool's thread reaches the store thread's taker through the pointer.
         taker.work = std::make_unique<WorkBeside>(
-            threads, [owner = &taker, file, ids = set.ids] { TakeAll(*owner, file, ids); });
+            threads, [owner = &taker, file, ids = handOver.ids] { TakeAll(*owner, file, ids); });
     }
     handler->LeaveWorkBeside(&Settle);
 }
@@ -153,12 +153,12 @@ bool Takes(const DataHandler* handler, const CellReadAhead& ahead) {
 }
 
 void Hand(DataHandler* handler, VRK3File* file, VRK3Cell* cell, std::unique_ptr<CellReadAheadRecord> record) {
-    if (!set.started) Start(handler, file);
-    Handed& handed = set.turn.emplace_back();
+    if (!handOver.started) Start(handler, file);
+    Handed& handed = handOver.turn.emplace_back();
     handed.cell = cell;
     handed.deleted = cell->IsDeleted();
     handed.record = std::move(record);
-    if (set.turn.size() >= TurnCells) HandOverTurn();
+    if (handOver.turn.size() >= TurnCells) HandOverTurn();
     handedCount.fetch_add(1, std::memory_order_relaxed);
 }
 
