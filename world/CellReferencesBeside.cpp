@@ -10,7 +10,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
-#include <iterator>
+#include <deque>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -18,7 +18,7 @@
 namespace {
 
 // The threads that take the groups: the cells go to them in turns of
-// TurnCells, each thread taking its cells in order. Cells share nothing that
+// TurnCells, each thread taking its turns in order. Cells share nothing that
 // taking their groups writes but the objects' use counts, which the threads
 // raise as counts raised at the same time (BoundObject::AddUseBeside), and
 // the highest reference number, which each keeps apart.
@@ -39,7 +39,8 @@ struct Handed {
 struct Taker {
     std::mutex mutex;
     std::condition_variable came;
-    std::vector<Handed> waiting;
+    // The turns handed over and not begun, in order.
+    std::deque<std::vector<Handed>> waiting;
     bool asleep = false;
     bool closed = false;
     // The thread's until the store has settled.
@@ -61,29 +62,34 @@ struct TakerSet {
 thread_local TakerSet handOver;
 std::atomic<std::uint64_t> handedCount{0};
 
-// A thread's work: its cells as they come, in order, until the store settles.
+// Takes the groups of a turn's cells.
+void TakeTurn(std::vector<Handed>& turn, VRK3File* file, const ObjectIDMap* ids, std::uint32_t& highest) {
+    // What the groups touch, written on other cores, is brought in a cell or
+    // two ahead: the groups two cells on, then (once they have come) their
+    // references and objects a cell on.
+    for (std::size_t i = 0; i < turn.size(); ++i) {
+        if (i + 2 < turn.size()) turn[i + 2].record->ahead.PrefetchGroups();
+        if (i + 1 < turn.size() && ids) turn[i + 1].record->ahead.PrefetchAfter(-1, *ids);
+        Handed& handed = turn[i];
+        handed.cell->TakeGroupsReadAhead(file, handed.record->ahead, handed.deleted, highest);
+        SpentCellReadAheads::Put(std::move(handed.record));
+    }
+}
+
+// A thread's work: its turns as they come, until the store settles.
 void TakeAll(Taker& taker, VRK3File* file, const ObjectIDMap* ids) {
-    std::vector<Handed> taking;
     for (;;) {
+        std::vector<Handed> turn;
         {
             std::unique_lock lock(taker.mutex);
             taker.asleep = true;
             taker.came.wait(lock, [&] { return !taker.waiting.empty() || taker.closed; });
             taker.asleep = false;
             if (taker.waiting.empty()) break;
-            taking.swap(taker.waiting);
+            turn = std::move(taker.waiting.front());
+            taker.waiting.pop_front();
         }
-        // What the groups touch, written on other cores, is brought in a
-        // cell or two ahead: the groups two cells on, then (once they have
-        // come) their references and objects a cell on.
-        for (std::size_t i = 0; i < taking.size(); ++i) {
-            if (i + 2 < taking.size()) taking[i + 2].record->ahead.PrefetchGroups();
-            if (i + 1 < taking.size() && ids) taking[i + 1].record->ahead.PrefetchAfter(-1, *ids);
-            Handed& handed = taking[i];
-            handed.cell->TakeGroupsReadAhead(file, handed.record->ahead, handed.deleted, taker.highest);
-            SpentCellReadAheads::Put(std::move(handed.record));
-        }
-        taking.clear();
+        TakeTurn(turn, file, ids, taker.highest);
     }
     // What was put here is ended here: the thread may not put again for long.
     SpentCellReadAheads::EndGathered();
@@ -94,20 +100,36 @@ void HandOverTurn() {
     bool wake = false;
     {
         std::lock_guard lock(taker.mutex);
-        if (taker.waiting.empty())
-            taker.waiting.swap(handOver.turn);
-        else
-            std::move(handOver.turn.begin(), handOver.turn.end(), std::back_inserter(taker.waiting));
+        taker.waiting.push_back(std::move(handOver.turn));
         wake = taker.asleep;
     }
     if (wake) taker.came.notify_one();
-    handOver.turn.clear();
+    handOver.turn = std::vector<Handed>();
+    handOver.turn.reserve(TurnCells);
 }
 
 // The store's settling (DataHandler::LeaveWorkBeside).
 void Settle() {
     if (!handOver.started) return;
-    if (!handOver.turn.empty()) HandOverTurn();
+    // The turns no thread has begun the store takes itself meanwhile, the
+    // last first: cells share nothing their order would change.
+    std::uint32_t highest = 0;
+    TakeTurn(handOver.turn, handOver.file, handOver.ids, highest);
+    handOver.turn.clear();
+    for (bool took = true; took;) {
+        took = false;
+        for (Taker& taker : handOver.takers) {
+            std::vector<Handed> turn;
+            {
+                std::lock_guard lock(taker.mutex);
+                if (taker.waiting.empty()) continue;
+                turn = std::move(taker.waiting.back());
+                taker.waiting.pop_back();
+            }
+            TakeTurn(turn, handOver.file, handOver.ids, highest);
+            took = true;
+        }
+    }
     for (Taker& taker : handOver.takers) {
         {
             std::lock_guard lock(taker.mutex);
@@ -115,7 +137,6 @@ void Settle() {
         }
         taker.came.notify_one();
     }
-    std::uint32_t highest = 0;
     for (Taker& taker : handOver.takers) {
         taker.work->Finish();
         taker.work.reset();

@@ -15,11 +15,11 @@
 // the threads (DataHandler::SettleWorkBeside). So the store loads such a cell
 // with its groups left (VRK3Cell::LoadReadAhead) and hands it over with its
 // record; the threads take the groups of their cells each as the store would
-// have, a thread's cells in the order handed. Cells share nothing of what
-// that writes but the objects' use counts, raised as counts raised at the
-// same time, whose sums do not depend on the order. Once the threads are done
-// the file gets the highest number taken: the lists, counts and numbers are
-// what the store would have made.
+// have, and when the store settles it takes the turns they have not begun.
+// Cells share nothing of what that writes but the objects' use counts, raised
+// as counts raised at the same time, whose sums do not depend on the order.
+// Once all is taken the file gets the highest number taken: the lists, counts
+// and numbers are what the store would have made.
 #include <cstdint>
 #include <memory>
 
