@@ -302,6 +302,9 @@ public:
     void SettleWorkBeside() {
         if (workBeside_) std::exchange(workBeside_, nullptr)();
     }
+    // Settles it before a record of the kind (null: none registered), unless
+    // the kind lets it go on.
+    void SettleWorkBesideBefore(const RecordKind* kind);
     // The objects cut into runs of one kind, from the last file read until
     // the objects' steps are done (a load on one thread cuts none); null
     // otherwise.

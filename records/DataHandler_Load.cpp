@@ -430,10 +430,7 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
     do {
         // A record the loader takes one by one: whatever was left going on
         // beside ends first, unless the record's kind lets it go on.
-        if (workBeside_)
-            if (const RecordKind* next = FindRecordKind(file->GetFormTag());
-                !next || !next->letsWorkBesideGoOn)
-                SettleWorkBeside();
+        if (workBeside_) SettleWorkBesideBefore(FindRecordKind(file->GetFormTag()));
         if (reader) {
             reader->Reach(file->GetFormOffset());
             if (apart && reader->EndsAt(file->GetFormOffset())) {
@@ -474,6 +471,10 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
     file->SetRecordMemory(nullptr);
     if (!file->Close()) ReportDataHandlerError(4);
     return result;
+}
+
+void DataHandler::SettleWorkBesideBefore(const RecordKind* kind) {
+    if (workBeside_ && !(kind && kind->letsWorkBesideGoOn)) SettleWorkBeside();
 }
 
 void DataHandler::CountRecordDone(VRK3File* file, ShownPercent& shown) {
@@ -517,7 +518,7 @@ std::size_t DataHandler::ConstructRun(VRK3File* file, bool firstFile, RecordRout
             kind = FindRecordKind(tag);
             kindTag = tag;
         }
-        if (workBeside_ && (route == RecordRoute::Object || !kind->letsWorkBesideGoOn)) SettleWorkBeside();
+        SettleWorkBesideBefore(kind);
         ReadyStep step = ReadyStep::Declined;
         if (route == RecordRoute::Object) {
             // Cast on the loading thread (PreparedRecord::object).

@@ -110,7 +110,7 @@ void StoreCell(DataHandler* handler, VRK3File* file, bool firstFile,
     // groups were all found ahead, threads beside take them
     // (CellReferencesBeside). Any other cell's groups are taken here, once
     // the threads have taken the groups of the cells before.
-    const bool beside = ready && firstFile && CellReferencesBeside::Takes(handler, *ahead);
+    const bool beside = ready && firstFile && CellReferencesBeside::Takes(*ahead);
     if (!beside) handler->SettleWorkBeside();
     // What the groups made ahead touch (written on another core) is brought
     // in step by step while the cell's own work goes on, each step once the

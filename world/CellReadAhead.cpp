@@ -255,7 +255,7 @@ void SpentCellReadAheads::EndGathered() {
 }
 
 void SpentCellReadAheads::EndAll() {
-    EndChain(gathered.Take());
+    EndGathered();
     EndChain(Spent().handedOver.exchange(nullptr, std::memory_order_acquire));
 }
 

@@ -168,9 +168,9 @@ void Start(DataHandler* handler, VRK3File* file) {
 
 namespace CellReferencesBeside {
 
-bool Takes(const DataHandler* handler, const CellReadAhead& ahead) {
+bool Takes(const CellReadAhead& ahead) {
     // A load on one thread reads nothing ahead: the record would not be read whole.
-    return handler && ahead.walked && ahead.fieldsRead && ahead.foundAll && !ahead.groups.empty();
+    return ahead.walked && ahead.fieldsRead && ahead.foundAll && !ahead.groups.empty();
 }
 
 void Hand(DataHandler* handler, VRK3File* file, VRK3Cell* cell, std::unique_ptr<CellReadAheadRecord> record) {

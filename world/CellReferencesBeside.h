@@ -33,7 +33,7 @@ namespace CellReferencesBeside {
 
 // Whether the store may leave the groups of a record read whole ahead, and
 // stored into a new cell of the first file a load reads, to the threads.
-bool Takes(const DataHandler* handler, const CellReadAhead& ahead);
+bool Takes(const CellReadAhead& ahead);
 // On the store's thread: the cell, loaded with its groups left, and the
 // record read ahead that holds them, which the threads end once done.
 void Hand(DataHandler* handler, VRK3File* file, VRK3Cell* cell, std::unique_ptr<CellReadAheadRecord> record);
