@@ -245,17 +245,19 @@ void RegisterObjectKinds() {
     // unread records' IDs) and writes its own entries, reports and flags;
     // the uses it gives its entries, which a creature's or NPC's Resolve
     // reads, are held for the walk to give in its place (HeldOwnerUses).
-    // Spells, enchantments and potions are left in order: they compute from
-    // the game's tables, and items read an enchantment's cast type.
+    // An enchantment's or a potion's reads besides its own effects and the
+    // game's tables (the magic effects' flags and costs, the settings), which
+    // no Resolve changes, and writes its own effects, cost, charge or value
+    // and flags: of an enchantment, the items read only its tag, ID and cast
+    // type, which its Resolve leaves as they are.
     for (uint32_t tag : {MakeTag("ACTI"), MakeTag("STAT"), MakeTag("BODY"), MakeTag("APPA"), MakeTag("ARMO"),
                          MakeTag("BOOK"), MakeTag("CLOT"), MakeTag("DOOR"), MakeTag("INGR"), MakeTag("LOCK"),
                          MakeTag("MISC"), MakeTag("PROB"), MakeTag("REPA"), MakeTag("WEAP"), MakeTag("AMMO"),
-                         MakeTag("LIGH"), TagLEVC, MakeTag("LEVI")})
+                         MakeTag("LIGH"), TagLEVC,         MakeTag("LEVI"), TagENCH,         MakeTag("ALCH")})
         SetKindFlag(tag, &RecordKind::resolvesApart);
-    // The others' Resolve changes no look-up either: it writes the object's
-    // own effects, costs and flags.
-    for (uint32_t tag : {MakeTag("SPEL"), TagENCH, MakeTag("ALCH")})
-        SetKindFlag(tag, &RecordKind::resolveKeepsLookups);
+    // A spell's Resolve changes no look-up either: it writes the spell's own
+    // effects, cost and flags. (The spells resolve before the objects.)
+    SetKindFlag(MakeTag("SPEL"), &RecordKind::resolveKeepsLookups);
     RecordKind light = *FindRecordKind(MakeTag("LIGH"));
     light.finishReadAhead = [](VRK3Form* record, PreparedRecord&) {
         static_cast<VRK3ObjectLIGH*>(record)->FinishReadAhead();

@@ -44,9 +44,10 @@ constexpr std::size_t GiveFetchDistance = 16;
 //     resolvesApart (but those their kind's resolvesInWalk keeps in the
 //     walk). The simple kinds' Resolve reads the object itself, the ID map
 //     (and the unread records' IDs), the scripts' and sounds' lists through
-//     their indexes, prepared here so that finding only reads, and the cast
-//     type of an enchantment found. It writes the object's own links and
-//     flags, reports through ReportWarning (held back per range) and gives
+//     their indexes, prepared here so that finding only reads, the game's
+//     tables (magic effects, settings) and the cast type of an enchantment
+//     found. It writes the object's own links, effects, costs and flags,
+//     reports through ReportWarning (held back per range) and gives
 //     uses to the enchantment it keeps, through CountUse into its range's
 //     tally. A leveled list's reads the ID map (and the unread records'
 //     IDs) and writes its own entries and flags; the uses it gives them are
@@ -72,9 +73,10 @@ constexpr std::size_t GiveFetchDistance = 16;
 //     look-ups find.
 //   - None of that is written by any other Resolve: no Resolve changes the
 //     ID map, a list, a record's ID or tag, a cell's place, an enchantment's
-//     cast type, a race's, class's or faction's data or a spell (resolved
-//     before), and none reads the links, lists, data and flags of an object
-//     resolved apart. The only counts given meanwhile are enchantments',
+//     cast type, a race's, class's or faction's data, the game's tables or
+//     a spell (resolved before), and none reads the links, lists, data and
+//     flags of an object resolved apart (of an enchantment the items read
+//     only its tag, ID and cast type). The only counts given meanwhile are enchantments',
 //     which no Resolve reads; the tallies are counted before the walk, and
 //     since counts are sums they come out as in turn. The held uses are
 //     given in the walk's order, so each use count read there is the one

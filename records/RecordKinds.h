@@ -199,8 +199,9 @@ const char* RecordLookupID(VRK3Form* record);
 // for its Resolve, which takes them while DataHandler::LookupChanges is as it
 // was (LookUpActorsAhead).
 // The objects of kinds that declare `resolvesApart` (those whose Resolve
-// only looks up scripts, sounds, body parts and an enchantment, and writes
-// its own fields, giving uses to the enchantment alone, through CountUse;
+// only looks up scripts, sounds, body parts and an enchantment, and reads
+// the game's tables, and writes its own fields, giving uses to the
+// enchantment alone, through CountUse;
 // and creatures and NPCs, whose spells' uses, which follow the actor's own,
 // are held for the walk, HeldOwnerUses; and leveled lists, whose uses are
 // held so too, since the actors' uses are read there) are resolved on the threads before
@@ -209,6 +210,5 @@ const char* RecordLookupID(VRK3Form* record);
 // The leveled lists' entries are each one hashed look-up, found in Resolve
 // itself.
 // The other objects' Resolve stays in order on the store's thread: an actor
-// with travel destinations (which move markers between cells), spells,
-// enchantments and potions, and every object after one of a
-// kind that does not declare `resolveKeepsLookups`.
+// with travel destinations (which move markers between cells), and every
+// object after one of a kind that does not declare `resolveKeepsLookups`.

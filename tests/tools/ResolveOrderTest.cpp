@@ -10,13 +10,16 @@
 #include "actors/VRK3ObjectCONT.h"
 #include "actors/VRK3ObjectCREA.h"
 #include "actors/VRK3ObjectNPC.h"
+#include "objects/MagicEffectTables.h"
 #include "objects/ObjectKinds.h"
 #include "objects/VRK3Class.h"
 #include "objects/VRK3Faction.h"
+#include "objects/VRK3ObjectALCH.h"
 #include "objects/VRK3ObjectARMO.h"
 #include "objects/VRK3ObjectBOOK.h"
 #include "objects/VRK3ObjectCLOT.h"
 #include "objects/VRK3ObjectDOOR.h"
+#include "objects/VRK3ObjectENCH.h"
 #include "objects/VRK3ObjectLEVC.h"
 #include "objects/VRK3ObjectLEVI.h"
 #include "objects/VRK3ObjectMISC.h"
@@ -190,6 +193,47 @@ void WriteBrokenItems(VRK3File& file, std::uint32_t n) {
     door.Save(&file);
 }
 
+// The first magic effect of the table that may (or may not) be cast on Self.
+std::int16_t FirstEffect(bool self) {
+    for (std::int16_t effect = 0; effect < MagicEffectCount; ++effect)
+        if (((GetMagicEffectFlags(effect) & EffectAllowsSelf) != 0) == self) return effect;
+    return -1;
+}
+
+// An enchantment worked out as it resolves (every third a constant effect,
+// whose first slot cannot be Self: reported and emptied), a potion (every
+// fourth naming a missing script), and clothing that takes the enchantment,
+// giving it a use: so that what the enchantments and potions compute and
+// report as they resolve falls among the other kinds'.
+void WriteWorkedOutMagic(VRK3File& file, std::uint32_t n) {
+    const auto fill = [n](EffectList& effects) {
+        effects[0].effect = FirstEffect(n % 3 != 0);
+        effects[0].range = 2;
+        effects[1].effect = FirstEffect(true);
+        for (int slot = 0; slot < 2; ++slot) {
+            effects[slot].magnitudeMin = static_cast<std::int32_t>(n % 20 + 1);
+            effects[slot].magnitudeMax = static_cast<std::int32_t>(n % 20 + 5);
+            effects[slot].duration = static_cast<std::int32_t>(n % 7);
+            effects[slot].area = static_cast<std::int32_t>(n % 3);
+        }
+    };
+    VRK3ObjectENCH enchantment;
+    enchantment.SetID(Numbered("worked_enchantment", n).c_str());
+    enchantment.SetCastType(n % 3 == 0 ? VRK3ObjectENCH::ConstantEffect : VRK3ObjectENCH::CastWhenUsed);
+    fill(enchantment.GetEffects());
+    enchantment.Save(&file);
+    VRK3ObjectALCH potion;
+    potion.SetID(Numbered("worked_potion", n).c_str());
+    fill(potion.GetEffects());
+    potion.SetAutoCalc(n % 2 == 0);
+    if (n % 4 == 2) potion.SetScriptID(Numbered("gone_script", n).c_str());
+    potion.Save(&file);
+    VRK3ObjectCLOT clothing;
+    clothing.SetID(Numbered("enchanted_clothing", n).c_str());
+    clothing.SetEnchantmentID(Numbered("worked_enchantment", n).c_str());
+    clothing.Save(&file);
+}
+
 // Begins a plug-in of the generated master: its header, no records counted yet.
 bool StartPluginOfMaster(VRK3File& file) {
     if (!file.Create(1)) return false;
@@ -274,6 +318,7 @@ bool WriteBrokenPlugin(std::uint32_t count) {
         NameWhatIsMissing(npc, named, n);
         npc.Save(&file);
         WriteBrokenItems(file, n);
+        WriteWorkedOutMagic(file, n);
 
         if (n % 3 == 0) {
             VRK3ObjectLEVC list;
@@ -571,6 +616,8 @@ TEST_F(ResolveOrder, ResolvingOnThreadsReportsAndLinksAsResolvingInOrder) {
              "Enchanting 'large_enchantment_0000001' has invalid cast type for object 'broken_armor_00697'.",
              "Only scrolls can be enchanted now.\nEnchanting cleared on book 'broken_book_00697'.",
              "Unable to find script 'gone_script_00697' on object 'broken_weapon_00697'.",
+             "Enchanting 'worked_enchantment_00699' effect 0 has invalid forced Self range.",
+             "Unable to find script 'gone_script_00698' on object 'worked_potion_00698'.",
              "Unable to find sound 'gone_close_00699' on door 'broken_door_00699'.",
              "Did you add a new type of gold?",
              "Previous string is different for topic \"broken topic_00699\" info 7002_00699",
