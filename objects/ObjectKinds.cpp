@@ -255,9 +255,9 @@ void RegisterObjectKinds() {
                          MakeTag("MISC"), MakeTag("PROB"), MakeTag("REPA"), MakeTag("WEAP"), MakeTag("AMMO"),
                          MakeTag("LIGH"), TagLEVC,         MakeTag("LEVI"), TagENCH,         MakeTag("ALCH")})
         SetKindFlag(tag, &RecordKind::resolvesApart);
-    // A spell's Resolve changes no look-up either: it writes the spell's own
-    // effects, cost and flags. (The spells resolve before the objects.)
-    SetKindFlag(MakeTag("SPEL"), &RecordKind::resolveKeepsLookups);
+    // A spell's Resolve is as an enchantment's, and reports nothing; the
+    // spells resolve before the objects (DataHandler::ResolveSpells).
+    SetKindFlag(MakeTag("SPEL"), &RecordKind::resolvesApart);
     RecordKind light = *FindRecordKind(MakeTag("LIGH"));
     light.finishReadAhead = [](VRK3Form* record, PreparedRecord&) {
         static_cast<VRK3ObjectLIGH*>(record)->FinishReadAhead();

@@ -416,6 +416,7 @@ private:
     void BuildReadIndexes();
     // Every object's Resolve, each one's ID shown first, as a walk of the
     // object list in order would do them (records/DataHandler_Resolve.cpp).
+    void ResolveSpells();
     void ResolveObjects();
     RecordRoute RouteOf(std::uint32_t tag);
     // With the tag's kind found already (null: none registered).

@@ -315,10 +315,7 @@ bool DataHandler::LoadSelectedFiles() {
     // nothing and writes no list's nodes directly, so the lists' lookups may
     // come from indexes meanwhile.
     IndexListLookups(true);
-    for (VRK3Object* spell = spells_->First(); spell; spell = ObjectList::Next(spell)) {
-        ShowStatusText(2, spell->GetID());
-        spell->Resolve(this);
-    }
+    ResolveSpells();
     RunSteps(DataHandlerStep::ResolveAhead);
     ResolveObjects();
     RunSteps(DataHandlerStep::InitializeObjects);

@@ -8,6 +8,7 @@
 #include "records/RecordKinds.h"
 #include "records/StatusHooks.h"
 #include "records/UseCountTally.h"
+#include "records/VRK3File.h"
 #include "records/VRK3Object.h"
 #include "records/Warnings.h"
 
@@ -38,6 +39,32 @@ struct ResolvedAhead {
 constexpr std::size_t GiveFetchDistance = 16;
 
 } // namespace
+
+// The spells, before the objects. Where their kind declares resolvesApart,
+// their Resolve reads only the spell itself and the game's tables and writes
+// only the spell's own effects, cost and flags: they resolve side by side on
+// the load threads, their IDs shown in list order afterwards.
+void DataHandler::ResolveSpells() {
+    const unsigned threads = WorkThreadsFor(loadThreads_);
+    const RecordKind* kind = FindRecordKind(MakeTag("SPEL"));
+    if (threads <= 1 || !kind || !kind->resolvesApart) {
+        for (VRK3Object* spell = spells_->First(); spell; spell = ObjectList::Next(spell)) {
+            ShowStatusText(2, spell->GetID());
+            spell->Resolve(this);
+        }
+        return;
+    }
+    std::vector<VRK3Object*> spells;
+    spells.reserve(spells_->GetCount());
+    for (VRK3Object* spell = spells_->First(); spell; spell = ObjectList::Next(spell))
+        spells.push_back(spell);
+    ForEachRangeReportingInOrder(spells.size(), threads, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            spells[i]->Resolve(this);
+    });
+    for (VRK3Object* spell : spells)
+        ShowStatusText(2, spell->GetID());
+}
 
 // Why the outcome is that of resolving every object in turn:
 //   - The objects resolved on the threads are of kinds that declare

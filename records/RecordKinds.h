@@ -138,7 +138,8 @@ struct RecordKind {
     void (*touchedAhead)(const VRK3Form* record, const void* where[2]) = nullptr;
     // For an object kind: whether its Resolve keeps to the rules for work on
     // several threads below, so that the store may resolve its records on the
-    // load threads ahead of its walk of the objects (DataHandler::ResolveObjects).
+    // load threads ahead of its walk of the objects (DataHandler::ResolveObjects;
+    // the spells, which resolve before the objects, DataHandler::ResolveSpells).
     bool resolvesApart = false;
     // For an object kind that does not resolve apart: whether its Resolve
     // leaves what the store's look-ups find alone (the ID map, the record

@@ -202,9 +202,10 @@ std::int16_t FirstEffect(bool self) {
 
 // An enchantment worked out as it resolves (every third a constant effect,
 // whose first slot cannot be Self: reported and emptied), a potion (every
-// fourth naming a missing script), and clothing that takes the enchantment,
-// giving it a use: so that what the enchantments and potions compute and
-// report as they resolve falls among the other kinds'.
+// fourth naming a missing script), clothing that takes the enchantment,
+// giving it a use, and a spell whose ranges and cost its Resolve sets: so
+// that what the spells, enchantments and potions compute and report as they
+// resolve falls among the other kinds'.
 void WriteWorkedOutMagic(VRK3File& file, std::uint32_t n) {
     const auto fill = [n](EffectList& effects) {
         effects[0].effect = FirstEffect(n % 3 != 0);
@@ -232,6 +233,15 @@ void WriteWorkedOutMagic(VRK3File& file, std::uint32_t n) {
     clothing.SetID(Numbered("enchanted_clothing", n).c_str());
     clothing.SetEnchantmentID(Numbered("worked_enchantment", n).c_str());
     clothing.Save(&file);
+    VRK3ObjectSPEL spell;
+    spell.SetID(Numbered("worked_spell", n).c_str());
+    // An ability's slots all become Self; a spell's first slot asks for a
+    // range its effect does not allow, or for none.
+    spell.SetSpellType(n % 5 == 0 ? VRK3ObjectSPEL::TypeAbility : VRK3ObjectSPEL::TypeSpell);
+    fill(spell.GetEffects());
+    spell.GetEffects()[0].range = static_cast<std::int8_t>(n % 2 ? 0 : -1);
+    spell.SetAutoCalc(n % 3 != 1);
+    spell.Save(&file);
 }
 
 // Begins a plug-in of the generated master: its header, no records counted yet.
