@@ -253,7 +253,7 @@ void RegisterObjectKinds() {
     for (uint32_t tag : {MakeTag("ACTI"), MakeTag("STAT"), MakeTag("BODY"), MakeTag("APPA"), MakeTag("ARMO"),
                          MakeTag("BOOK"), MakeTag("CLOT"), MakeTag("DOOR"), MakeTag("INGR"), MakeTag("LOCK"),
                          MakeTag("MISC"), MakeTag("PROB"), MakeTag("REPA"), MakeTag("WEAP"), MakeTag("AMMO"),
-                         MakeTag("LIGH"), TagLEVC,         MakeTag("LEVI"), TagENCH,         MakeTag("ALCH")})
+                         MakeTag("LIGH"), MakeTag("LEVC"), MakeTag("LEVI"), MakeTag("ENCH"), MakeTag("ALCH")})
         SetKindFlag(tag, &RecordKind::resolvesApart);
     // A spell's Resolve is as an enchantment's, and reports nothing; the
     // spells resolve before the objects (DataHandler::ResolveSpells).

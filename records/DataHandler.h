@@ -414,8 +414,9 @@ private:
     void ReleaseRetiredFiles();
     bool AppendToLoadOrder(VRK3File* file);
     void BuildReadIndexes();
-    // Every object's Resolve, each one's ID shown first, as a walk of the
-    // object list in order would do them (records/DataHandler_Resolve.cpp).
+    // Every spell's Resolve, then every object's, each one's ID shown, as a
+    // walk of the spell list and then of the object list in order would do
+    // them (records/DataHandler_Resolve.cpp).
     void ResolveSpells();
     void ResolveObjects();
     RecordRoute RouteOf(std::uint32_t tag);

@@ -103,8 +103,8 @@ void DataHandler::ResolveSpells() {
 //     cast type, a race's, class's or faction's data, the game's tables or
 //     a spell (resolved before), and none reads the links, lists, data and
 //     flags of an object resolved apart (of an enchantment the items read
-//     only its tag, ID and cast type). The only counts given meanwhile are enchantments',
-//     which no Resolve reads; the tallies are counted before the walk, and
+//     only its tag, ID and cast type). The only counts given meanwhile are
+//     enchantments', which no Resolve reads; the tallies are counted before the walk, and
 //     since counts are sums they come out as in turn. The held uses are
 //     given in the walk's order, so each use count read there is the one
 //     of a walk that resolves every object. So resolving these
