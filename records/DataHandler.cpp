@@ -156,8 +156,9 @@ DataHandler::DataHandler()
       recordMemory_(std::make_unique<RecordArena>()) {
     for (auto& list : recordLists_)
         list = std::make_unique<LinkList>();
-    // A load appends to it; work after the load goes through it on threads.
+    // A load appends to them; work after the load goes through them on threads.
     objects_->KeepOrder(true);
+    spells_->KeepOrder(true);
     collisionWireframe_ = new NiWireframeProperty();
     collisionWireframe_->SetName("Handler Collision WireframeProperty");
     collisionWireframe_->SetWireframe(true);

@@ -43,27 +43,28 @@ constexpr std::size_t GiveFetchDistance = 16;
 // The spells, before the objects. Where their kind declares resolvesApart,
 // their Resolve reads only the spell itself and the game's tables and writes
 // only the spell's own effects, cost and flags: they resolve side by side on
-// the load threads, their IDs shown in list order afterwards.
+// the load threads, their IDs shown in list order afterwards (taken there
+// too, so that this thread need not wait for each spell to come from memory).
 void DataHandler::ResolveSpells() {
     const unsigned threads = WorkThreadsFor(loadThreads_);
     const RecordKind* kind = FindRecordKind(MakeTag("SPEL"));
-    if (threads <= 1 || !kind || !kind->resolvesApart) {
+    const std::vector<VRK3Object*>* order = spells_->InOrder();
+    if (threads <= 1 || !order || !kind || !kind->resolvesApart) {
         for (VRK3Object* spell = spells_->First(); spell; spell = ObjectList::Next(spell)) {
             ShowStatusText(2, spell->GetID());
             spell->Resolve(this);
         }
         return;
     }
-    std::vector<VRK3Object*> spells;
-    spells.reserve(spells_->GetCount());
-    for (VRK3Object* spell = spells_->First(); spell; spell = ObjectList::Next(spell))
-        spells.push_back(spell);
-    ForEachRangeReportingInOrder(spells.size(), threads, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            spells[i]->Resolve(this);
+    std::vector<const char*> ids(order->size());
+    ForEachRangeReportingInOrder(order->size(), threads, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            ids[i] = (*order)[i]->GetID();
+            (*order)[i]->Resolve(this);
+        }
     });
-    for (VRK3Object* spell : spells)
-        ShowStatusText(2, spell->GetID());
+    for (const char* id : ids)
+        ShowStatusText(2, id);
 }
 
 // Why the outcome is that of resolving every object in turn:
