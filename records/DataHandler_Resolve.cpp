@@ -105,10 +105,10 @@ void DataHandler::ResolveSpells() {
 //     a spell (resolved before), and none reads the links, lists, data and
 //     flags of an object resolved apart (of an enchantment the items read
 //     only its tag, ID and cast type). The only counts given meanwhile are
-//     enchantments', which no Resolve reads; the tallies are counted before the walk, and
-//     since counts are sums they come out as in turn. The held uses are
-//     given in the walk's order, so each use count read there is the one
-//     of a walk that resolves every object. So resolving these
+//     enchantments', which no Resolve reads; the tallies are counted before
+//     the walk, and since counts are sums they come out as in turn. The
+//     held uses are given in the walk's order, so each use count read there
+//     is the one of a walk that resolves every object. So resolving these
 //     first, side by side, finds what each would find in its place, and
 //     the objects left to the walk find what they would.
 //   - The walk goes through the objects in list order (no Resolve adds to
