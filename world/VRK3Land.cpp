@@ -37,7 +37,6 @@ bool InBatchMode() {
 
 VRK3Land::VRK3Land() {
     SetTag(TagLAND);
-    textures_.fill(NoTexture);
     if (AcquireLandMeshTables()) {
         // The first land: squares without a texture of their own show the default one.
         LandTexture* fallback = LandTexture::GetDefault();
@@ -306,7 +305,7 @@ void VRK3Land::TakeTextureNumbers(const std::vector<std::uint8_t>& bytes, VRK3Fi
         std::uint16_t value = 0;
         std::memcpy(&value, &bytes[i * 2], 2);
         if (value == 0) {
-            textures_[i] = NoTexture;
+            textures_.Set(i, NoTexture);
             continue;
         }
         const int index = value - 1;
@@ -330,7 +329,7 @@ void VRK3Land::TakeTextureNumbers(const std::vector<std::uint8_t>& bytes, VRK3Fi
             if (position == NoTexture)
                 ReportWarning("Land (%i, %i) unable to load texture idx %i.", gridX_, gridY_, index);
         }
-        if (cached->second != NoTexture) textures_[i] = cached->second;
+        if (cached->second != NoTexture) textures_.Set(i, cached->second);
     }
 }
 

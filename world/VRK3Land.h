@@ -27,6 +27,7 @@
 #include "world/LandEncoding.h"
 #include "world/LandMeshTables.h"
 #include "world/LandReadAhead.h"
+#include "world/LandTextureTable.h"
 
 #include <array>
 #include <cstdint>
@@ -120,7 +121,7 @@ public:
 
     std::uint16_t GetTextureIndex(int entry) const { return textures_[static_cast<std::size_t>(entry)]; }
     void SetTextureIndex(int entry, std::uint16_t index) {
-        textures_[static_cast<std::size_t>(entry)] = index;
+        textures_.Set(static_cast<std::size_t>(entry), index);
     }
 
     // The vertex arrays of a block (null while the data is not in memory).
@@ -300,7 +301,7 @@ private:
     std::int64_t sourceTime_ = 0;
     std::array<RefPtr<NiNode>, LandGrid::BlockCount> blockNodes_;
     std::unique_ptr<Arrays> arrays_;
-    std::array<std::uint16_t, LandGrid::TextureEntries> textures_{};
+    LandTextureTable textures_;
     RefPtr<NiLines> boundLines_;
     std::int32_t gridX_ = 0;
     std::int32_t gridY_ = 0;

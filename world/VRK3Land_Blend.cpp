@@ -258,7 +258,7 @@ bool VRK3Land::PaintTextureSquare(const LandLocation& location) {
         SplitBlock(block);
     } else {
         LandTexture* old = FindTextureAt(textures_[entry]);
-        textures_[entry] = NoTexture;
+        textures_.Set(entry, NoTexture);
         if (old) old->ReleaseTexture();
     }
     NiTriShape* shape = GetSquareShape(block, square);
@@ -269,11 +269,11 @@ bool VRK3Land::PaintTextureSquare(const LandLocation& location) {
         color.a = 1.0f;
     LandTexture* const shown = selected ? selected : LandTexture::GetDefault();
     if (selected) {
-        textures_[entry] = static_cast<std::uint16_t>(selected->GetListPosition());
+        textures_.Set(entry, static_cast<std::uint16_t>(selected->GetListPosition()));
         selected->AddUser(this);
         selected->SetModified(true);
     } else {
-        textures_[entry] = NoTexture;
+        textures_.Set(entry, NoTexture);
     }
     if (shown) shape->AttachProperty(shown->GetTexturingProperty(nullptr));
     shape->UpdateProperties();
