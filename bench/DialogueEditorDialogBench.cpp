@@ -52,8 +52,8 @@ DataHandler& Store() {
                 std::snprintf(id, sizeof id, "%d", t * 10000 + r);
                 info->SetID(id);
                 info->SetText("A line of generated dialogue for the benchmark.");
-                info->Condition(0).kind = ConditionFunction;
-                info->Condition(0).function = 5;
+                info->EditCondition(0).kind = ConditionFunction;
+                info->EditCondition(0).function = 5;
                 info->faction = NoFactionFilter;
                 topic->Infos().Append(info);
             }

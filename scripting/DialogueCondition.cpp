@@ -101,6 +101,27 @@ const char* ConditionComparisonText(int comparison) {
     return comparison >= 0 && comparison < ConditionComparisonCount ? kComparisons[comparison] : "";
 }
 
+DialogueConditionSlots& DialogueConditionSlots::operator=(const DialogueConditionSlots& other) {
+    if (this == &other) return *this;
+    if (!other.slots_)
+        slots_.reset();
+    else if (slots_)
+        *slots_ = *other.slots_;
+    else
+        slots_ = std::make_unique<Slots>(*other.slots_);
+    return *this;
+}
+
+const DialogueCondition& DialogueConditionSlots::operator[](int slot) const {
+    static const DialogueCondition none;
+    return slots_ ? (*slots_)[static_cast<std::size_t>(slot)] : none;
+}
+
+DialogueCondition& DialogueConditionSlots::Edit(int slot) {
+    if (!slots_) slots_ = std::make_unique<Slots>();
+    return (*slots_)[static_cast<std::size_t>(slot)];
+}
+
 bool DialogueCondition::SameTarget(const DialogueCondition& other) const {
     if (kind == ConditionFunction) return function == other.function;
     if (IsNamedVariable()) return strcasecmp(name.c_str(), other.name.c_str()) == 0;

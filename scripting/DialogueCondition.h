@@ -2,7 +2,10 @@
 // One of the six conditions of a dialogue response and its file form: the
 // SCVR text (slot, kind, type letter, comparison and what is tested) with the
 // INTV or FLTV value that follows it.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class DataHandler;
@@ -42,6 +45,27 @@ struct DialogueCondition {
     void Clear() { *this = DialogueCondition(); }
     // Whether the targets are the same: by identity, names without regard to case.
     bool SameTarget(const DialogueCondition& other) const;
+};
+
+// A response's condition slots. Most responses of a world use none, so the
+// slots take their memory only once one is written; until then each reads as
+// an empty condition.
+class DialogueConditionSlots {
+public:
+    DialogueConditionSlots() = default;
+    DialogueConditionSlots(const DialogueConditionSlots& other) { *this = other; }
+    DialogueConditionSlots& operator=(const DialogueConditionSlots& other);
+
+    const DialogueCondition& operator[](int slot) const;
+    // The slot, to be written.
+    DialogueCondition& Edit(int slot);
+    void Clear(int slot) {
+        if (slots_) (*slots_)[static_cast<std::size_t>(slot)].Clear();
+    }
+
+private:
+    using Slots = std::array<DialogueCondition, ConditionSlotCount>;
+    std::unique_ptr<Slots> slots_;
 };
 
 // "Function", "Global", ... "Not Local" for kinds 1 to 12; "" otherwise.

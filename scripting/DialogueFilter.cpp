@@ -158,8 +158,8 @@ bool VRK3TopicInfo::MatchesFilter(VRK3Object* speaker, VRK3Object* reference, bo
             !BeginsWith(RecordLookupID(placedIn), RecordLookupID(cell)))
             return false;
     }
-    for (const DialogueCondition& condition : conditions_)
-        if (!ConditionAllows(condition, speaker, reference)) return false;
+    for (int slot = 0; slot < ConditionSlotCount; ++slot)
+        if (!ConditionAllows(conditions_[slot], speaker, reference)) return false;
     if (speaker->GetTag() == TagCREA) return actor == speaker;
     const bool npc = speaker->GetTag() == TagNPC_;
     if (reference && testDisposition && npc && speaker->GetCurrentDisposition() < data_.disposition)

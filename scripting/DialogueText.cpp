@@ -305,9 +305,9 @@ void FillNewInfo(const ImportLine& line, VRK3TopicInfo* info, const std::string&
     data.pcRank = static_cast<std::int8_t>(line.Number(PCRankField));
     info->pcFaction = FindFilter(context, line.Plain(PCFactionField), "PC faction", findFaction);
     for (int slot = 0; slot < ConditionSlotCount; ++slot) {
-        info->Condition(slot).Clear();
+        info->ClearCondition(slot);
         if (!line.Has(ConditionField + 4 * slot + 3)) continue;
-        ReadCondition(line, slot, context, &info->Condition(slot));
+        ReadCondition(line, slot, context, &info->EditCondition(slot));
     }
 }
 

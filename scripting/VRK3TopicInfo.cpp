@@ -300,7 +300,7 @@ void VRK3TopicInfo::LoadCondition(VRK3File* file, int& currentSlot, ReadAhead* a
         return;
     }
     currentSlot = decoded.slot;
-    DialogueCondition& slot = conditions_[decoded.slot];
+    DialogueCondition& slot = conditions_.Edit(decoded.slot);
     slot = decoded.condition;
     if (ahead) ahead->Reassigned(decoded.slot);
     DataHandler* handler = DataHandler::Current();
@@ -328,7 +328,7 @@ void VRK3TopicInfo::LoadCondition(VRK3File* file, int& currentSlot, ReadAhead* a
 void VRK3TopicInfo::LoadOlderCondition(VRK3File* file, int slotIndex, int kind, int& currentSlot,
                                        ReadAhead* ahead) {
     const std::string text = ReadText(file, 32);
-    DialogueCondition& slot = conditions_[slotIndex];
+    DialogueCondition& slot = conditions_.Edit(slotIndex);
     slot.Clear();
     currentSlot = slotIndex;
     if (ahead) ahead->Reassigned(slotIndex);
@@ -493,14 +493,14 @@ bool VRK3TopicInfo::Load(VRK3File* file) {
             std::int32_t value = 0;
             RecordData::ReadBlock(file, &value, 4);
             // A value before any condition belongs to none.
-            if (currentSlot >= 0) conditions_[currentSlot].value = static_cast<float>(value);
+            if (currentSlot >= 0) conditions_.Edit(currentSlot).value = static_cast<float>(value);
             if (currentSlot >= 0 && ahead) ahead->valueSet[currentSlot] = true;
             break;
         }
         case TagFLTV: {
             float value = 0.0f;
             RecordData::ReadBlock(file, &value, 4);
-            if (currentSlot >= 0) conditions_[currentSlot].value = std::isfinite(value) ? value : 0.0f;
+            if (currentSlot >= 0) conditions_.Edit(currentSlot).value = std::isfinite(value) ? value : 0.0f;
             if (currentSlot >= 0 && ahead) ahead->valueSet[currentSlot] = true;
             break;
         }
@@ -570,7 +570,7 @@ void VRK3TopicInfo::FinishLookup(DataHandler* handler, const ReadAhead& ahead, i
     // A condition: a later assignment of its slot replaced whatever the
     // look-up did to it; a value read after it stays on an emptied slot.
     const bool current = ahead.generation[lookup.slot] == lookup.generation;
-    DialogueCondition& slot = conditions_[lookup.slot];
+    DialogueCondition& slot = conditions_.Edit(lookup.slot);
     bool found = false;
     if (lookup.look == ReadAhead::ScriptVariable) {
         found = AnyScriptDeclares(handler, name);
@@ -686,8 +686,7 @@ void VRK3TopicInfo::CopyFrom(const VRK3TopicInfo* other, bool withIDs) {
     pcFaction = other->pcFaction;
     SetSoundFile(other->sound_);
     SetResultText(other->result_);
-    for (int slot = 0; slot < ConditionSlotCount; ++slot)
-        conditions_[slot] = other->conditions_[slot];
+    conditions_ = other->conditions_;
 }
 
 bool VRK3TopicInfo::Differs(const VRK3TopicInfo* other) const {

@@ -92,8 +92,10 @@ public:
     int GetType() const { return data_.type; }
     void SetType(int type) { data_.type = static_cast<std::int8_t>(type); }
 
-    DialogueCondition& Condition(int slot) { return conditions_[slot]; }
+    // Reading a slot never written gives an empty condition, and takes no memory.
     const DialogueCondition& Condition(int slot) const { return conditions_[slot]; }
+    DialogueCondition& EditCondition(int slot) { return conditions_.Edit(slot); }
+    void ClearCondition(int slot) { conditions_.Clear(slot); }
 
     const char* GetText() const { return text_ ? text_ : EmptyRecordText; }
     void SetText(const char* text);
@@ -125,7 +127,7 @@ private:
     // Read ahead, only when the Load left something to the store's thread.
     std::unique_ptr<ReadAhead> ahead_;
     char next_[IDSize] = {};
-    DialogueCondition conditions_[ConditionSlotCount];
+    DialogueConditionSlots conditions_;
     char* text_ = nullptr;
     char* result_ = nullptr;
     char* sound_ = nullptr;

@@ -431,11 +431,11 @@ void ReadInfoDialog(VRK3TopicInfo* info, HWND window) {
     info->Data().disposition =
         static_cast<std::int32_t>(std::strtoul(ControlText(window, dc::Disposition).c_str(), nullptr, 10));
     for (int row = 0; row < ConditionSlotCount; ++row) {
-        DialogueCondition& condition = info->Condition(row);
-        condition.Clear();
+        info->ClearCondition(row);
         const int kind = static_cast<int>(ComboData(window, dc::ConditionKind + row));
         if (kind < ConditionFunction || kind > ConditionNotLocal) continue;
         if (ComboIndex(window, dc::ConditionTarget + row) < 0) continue;
+        DialogueCondition& condition = info->EditCondition(row);
         condition.kind = static_cast<std::uint8_t>(kind);
         const LPARAM target = ComboData(window, dc::ConditionTarget + row);
         const std::string targetText = ComboText(window, dc::ConditionTarget + row);

@@ -85,45 +85,45 @@ TEST_F(DialogueFilter, MatchesFilterTable) {
         {"male", [](VRK3TopicInfo& i) { i.Data().gender = 0; }, false, true, false},
         {"not ID",
          [&](VRK3TopicInfo& i) {
-             i.Condition(2).kind = ConditionNotID;
-             i.Condition(2).record = guard;
+             i.EditCondition(2).kind = ConditionNotID;
+             i.EditCondition(2).record = guard;
          },
          false, true, false},
         {"not faction",
          [&](VRK3TopicInfo& i) {
-             i.Condition(0).kind = ConditionNotFaction;
-             i.Condition(0).record = guild;
+             i.EditCondition(0).kind = ConditionNotFaction;
+             i.EditCondition(0).record = guild;
          },
          false, true, false},
         {"not race",
          [&](VRK3TopicInfo& i) {
-             i.Condition(5).kind = ConditionNotRace;
-             i.Condition(5).record = otherRace;
+             i.EditCondition(5).kind = ConditionNotRace;
+             i.EditCondition(5).record = otherRace;
          },
          true, false, false},
         {"not class",
          [&](VRK3TopicInfo& i) {
-             i.Condition(1).kind = ConditionNotClass;
-             i.Condition(1).record = warrior;
+             i.EditCondition(1).kind = ConditionNotClass;
+             i.EditCondition(1).record = warrior;
          },
          false, true, false},
         {"local nobody declares",
          [](VRK3TopicInfo& i) {
-             i.Condition(0).kind = ConditionLocal;
-             i.Condition(0).name = "nolla";
+             i.EditCondition(0).kind = ConditionLocal;
+             i.EditCondition(0).name = "nolla";
          },
          false, false, false},
         {"not local nobody declares",
          [](VRK3TopicInfo& i) {
-             i.Condition(0).kind = ConditionNotLocal;
-             i.Condition(0).name = "nolla";
+             i.EditCondition(0).kind = ConditionNotLocal;
+             i.EditCondition(0).name = "nolla";
          },
          true, true, false},
         {"function untested",
          [](VRK3TopicInfo& i) {
-             i.Condition(0).kind = ConditionFunction;
-             i.Condition(0).function = 5;
-             i.Condition(0).value = 99;
+             i.EditCondition(0).kind = ConditionFunction;
+             i.EditCondition(0).function = 5;
+             i.EditCondition(0).value = 99;
          },
          true, true, false},
     };
@@ -141,15 +141,15 @@ TEST_F(DialogueFilter, AGlobalIsComparedOnlyForAPlacedSpeaker) {
     global->SetType('s');
     global->SetValue(7.8f);
     VRK3TopicInfo info;
-    info.Condition(0).kind = ConditionGlobal;
-    info.Condition(0).record = global;
-    info.Condition(0).comparison = 0;
-    info.Condition(0).value = 8.0f;
+    info.EditCondition(0).kind = ConditionGlobal;
+    info.EditCondition(0).record = global;
+    info.EditCondition(0).comparison = 0;
+    info.EditCondition(0).value = 8.0f;
     // Without a reference the value is not known: the response is offered.
     EXPECT_TRUE(info.MatchesFilter(guard, nullptr, false, nullptr));
     // A short global holds 7: "= 8" fails, "< 8" holds.
     EXPECT_FALSE(info.MatchesFilter(guard, guard, false, nullptr));
-    info.Condition(0).comparison = 4;
+    info.EditCondition(0).comparison = 4;
     EXPECT_TRUE(info.MatchesFilter(guard, guard, false, nullptr));
 }
 

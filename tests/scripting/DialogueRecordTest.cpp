@@ -122,6 +122,28 @@ TEST(DialogueCondition, AFunctionWritesSlotFunctionInTwoDigitsAndComparison) {
     }
 }
 
+// A response's conditions are its own: a copy takes them whole, editing the
+// copy leaves the original as it was, and copying a response without any
+// empties every slot.
+TEST(DialogueCondition, ACopiedResponseHasConditionsOfItsOwn) {
+    VRK3TopicInfo original, copy, none;
+    EXPECT_EQ(original.Condition(2).kind, ConditionNone);
+    original.EditCondition(2).kind = ConditionLocal;
+    original.EditCondition(2).name = "alarm";
+    original.EditCondition(2).value = 3.0f;
+    copy.CopyFrom(&original, false);
+    EXPECT_EQ(copy.Condition(2).kind, ConditionLocal);
+    EXPECT_EQ(copy.Condition(2).name, "alarm");
+    copy.EditCondition(2).name = "bell";
+    copy.ClearCondition(0);
+    EXPECT_EQ(original.Condition(2).name, "alarm");
+    copy.CopyFrom(&none, false);
+    for (int slot = 0; slot < ConditionSlotCount; ++slot)
+        EXPECT_EQ(copy.Condition(slot).kind, ConditionNone) << slot;
+    EXPECT_EQ(copy.Condition(2).name, "");
+    EXPECT_EQ(original.Condition(2).value, 3.0f);
+}
+
 TEST_F(DialogueStore, AResponseRoundTripsWithFiltersConditionsAndFlags) {
     auto* global = new VRK3Global();
     global->SetID("gold");
@@ -498,9 +520,9 @@ TEST_F(DialogueStore, DialogueSurvivesASaveAndReload) {
     MarkInfosBetweenModified(talk, b, talk->FindInfo("a"));
     VRK3TopicInfo* added = talk->NewInfo(-1);
     added->SetText("Third");
-    added->Condition(0).kind = ConditionFunction;
-    added->Condition(0).function = 50;
-    added->Condition(0).value = 1;
+    added->EditCondition(0).kind = ConditionFunction;
+    added->EditCondition(0).function = 50;
+    added->EditCondition(0).value = 1;
     talk->SetModified(true);
     Find("QuestA")->SetModified(true);
     const std::string addedID = added->GetID();

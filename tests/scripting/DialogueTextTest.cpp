@@ -69,10 +69,10 @@ TEST_F(DialogueTextFile, ARoundTripKeepsFiltersEscapesAndConditions) {
     info->Data().disposition = 40;
     info->race = race;
     info->faction = NoFactionFilter;
-    info->Condition(1).kind = ConditionNotRace;
-    info->Condition(1).record = race;
-    info->Condition(1).comparison = 3;
-    info->Condition(1).value = 1.0f;
+    info->EditCondition(1).kind = ConditionNotRace;
+    info->EditCondition(1).record = race;
+    info->EditCondition(1).comparison = 3;
+    info->EditCondition(1).value = 1.0f;
     const std::string id = info->GetID();
     ExportDialogue("out.txt", false);
 

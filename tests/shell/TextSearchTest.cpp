@@ -70,8 +70,8 @@ void CheckTextSearch(DataHandler* handler) {
     VRK3TopicInfo* dead = bell->NewInfo(-1);
     dead->SetID("search_dead");
     dead->SetText("Someone dealt with it.");
-    dead->Condition(0).kind = ConditionDead;
-    dead->Condition(0).record = handler->FindObject("sample_rat");
+    dead->EditCondition(0).kind = ConditionDead;
+    dead->EditCondition(0).record = handler->FindObject("sample_rat");
     auto* lore = new VRK3Dialogue(DialogueTopic);
     lore->SetID("sword lore");
     handler->AddDialogue(lore);

@@ -28,7 +28,7 @@ VRK3Dialogue* NewTopic(DataHandler& handler, const char* id, int type) {
 
 void Condition(VRK3TopicInfo* info, int slot, int kind, int comparison, float value,
                VRK3Form* record = nullptr, int function = 0) {
-    DialogueCondition& condition = info->Condition(slot);
+    DialogueCondition& condition = info->EditCondition(slot);
     condition.kind = static_cast<std::uint8_t>(kind);
     condition.comparison = static_cast<std::uint8_t>(comparison);
     condition.value = value;
