@@ -158,10 +158,10 @@ void VRK3TopicInfo::ReportMissing(const char* what, const char* name) const {
 
 // What a Load read ahead left for the store's thread, in the order it met it.
 struct VRK3TopicInfo::ReadAhead {
-    enum Look : std::uint8_t { Object, Race, Class, PcFaction, Faction, Cell, Condition, ScriptVariable };
+    enum Look : std::uint8_t { Object, Race, Class, PcFaction, Faction, Cell, ConditionTarget, ScriptVariable };
     struct Lookup {
         Look look = Object;
-        std::int8_t slot = -1;  // Condition, ScriptVariable: the slot
+        std::int8_t slot = -1;  // ConditionTarget, ScriptVariable: the slot
         std::uint8_t kind = 0;  // the condition's kind
         bool typeKnown = false; // type: the response's own (else its topic's)
         std::int8_t type = 0;
@@ -316,7 +316,7 @@ void VRK3TopicInfo::LoadCondition(VRK3File* file, int& currentSlot, ReadAhead* a
         }
         return;
     }
-    if (DeferLookup(ahead, ReadAhead::Condition, MissingWhat(kind), decoded.target, decoded.slot, kind))
+    if (DeferLookup(ahead, ReadAhead::ConditionTarget, MissingWhat(kind), decoded.target, decoded.slot, kind))
         return;
     slot.record = FindConditionTarget(handler, kind, decoded.target.c_str());
     if (slot.record) return;
@@ -339,7 +339,7 @@ void VRK3TopicInfo::LoadOlderCondition(VRK3File* file, int slotIndex, int kind, 
         static_cast<std::uint8_t>(comparison >= 0 && comparison < ConditionComparisonCount ? comparison : 0);
     slot.letter = ConditionLetter(slot);
     const std::string id = text.substr(1);
-    if (DeferLookup(ahead, ReadAhead::Condition, "Object", id, slotIndex, kind)) return;
+    if (DeferLookup(ahead, ReadAhead::ConditionTarget, "Object", id, slotIndex, kind)) return;
     slot.record = FindConditionTarget(DataHandler::Current(), kind, id.c_str());
     if (slot.record) return;
     if (kind != ConditionJournal) ReportMissing("Object", id.c_str());
@@ -563,7 +563,7 @@ void VRK3TopicInfo::FinishLookup(DataHandler* handler, const ReadAhead& ahead, i
             return;
         }
         return find(faction, [&](const char* id) { return handler->FindFaction(id); });
-    case ReadAhead::Condition:
+    case ReadAhead::ConditionTarget:
     case ReadAhead::ScriptVariable:
         break;
     }
