@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -284,15 +285,13 @@ bool DataHandler::LoadSelectedFiles() {
     // The fast path finds cells and topics through indexes while it reads;
     // the lists only grow until the last file is read.
     if (ReaderThreads(loadThreads_)) BuildReadIndexes();
-    {
-        const LoadHeapSettings heapWhileReading;
-        for (std::uint32_t i = 0; i < loadedFileCount_; ++i) {
-            if (!opened[i]) continue;
-            if (LoadFile(loadOrder_[i], i == 0))
-                RunSteps(DataHandlerStep::AfterFile);
-            else
-                ReportDataHandlerError(3);
-        }
+    std::optional<LoadHeapSettings> heapWhileLoading(std::in_place);
+    for (std::uint32_t i = 0; i < loadedFileCount_; ++i) {
+        if (!opened[i]) continue;
+        if (LoadFile(loadOrder_[i], i == 0))
+            RunSteps(DataHandlerStep::AfterFile);
+        else
+            ReportDataHandlerError(3);
     }
     readIndexes_.reset();
     // The resolving below picks the objects of some kinds several times:
@@ -326,6 +325,7 @@ bool DataHandler::LoadSelectedFiles() {
     ShowStatusText(3, "Loading Files...Initializing References...");
     RunSteps(DataHandlerStep::InitializeReferences);
     FinishStepsAhead();
+    heapWhileLoading.reset();
 
     loadWarnings_ = WarningCount - warningsBefore - reportsShownWhileLoading;
     logBatch.reset();
