@@ -39,6 +39,20 @@ bool ReadWholeText(VRK3File* file, std::string& text) {
     return file && file->GetChunkText(text, 0);
 }
 
+bool ReadWholeText(VRK3File* file, std::unique_ptr<char[]>& text, std::size_t& length) {
+    text.reset();
+    length = 0;
+    if (!file) return false;
+    file->GetChunkTag();
+    // Checked against the file first, so a damaged size allocates nothing.
+    if (!file->CheckChunkFits()) return false;
+    auto chars = std::make_unique_for_overwrite<char[]>(std::size_t(file->GetChunkSize()) + 1);
+    if (!file->GetChunkText(chars.get(), 0)) return false;
+    length = std::strlen(chars.get());
+    if (length) text = std::move(chars);
+    return true;
+}
+
 void WriteText(VRK3File* file, std::uint32_t tag, const char* text) {
     const char* value = text ? text : "";
     file->WriteChunk(tag, value, static_cast<std::uint32_t>(std::strlen(value) + 1));

@@ -2,7 +2,9 @@
 // Sub-record reading and writing that the definition kinds share: fixed data
 // blocks read whatever the sub-record's length, whole texts of any length,
 // and texts written with or without their zero byte.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class VRK3File;
@@ -22,6 +24,9 @@ bool ReadBlockOver(VRK3File* file, void* block, std::uint32_t size, bool reportL
 // The whole sub-record as a text, up to its first zero byte; false (empty)
 // when its data run past its record.
 bool ReadWholeText(VRK3File* file, std::string& text);
+// The same text read straight into memory of its own (new[]), for a record
+// that keeps it: null for an empty text, `length` its characters.
+bool ReadWholeText(VRK3File* file, std::unique_ptr<char[]>& text, std::size_t& length);
 
 // The text and its zero byte (a lone zero for null or empty).
 void WriteText(VRK3File* file, std::uint32_t tag, const char* text);

@@ -60,9 +60,12 @@ ScriptCompiler*& DialogueCompiler() {
     return compiler;
 }
 
+// At most IDSize - 1 characters, the rest of the field zero.
 void CopyID(char (&field)[VRK3TopicInfo::IDSize], const char* id) {
-    std::strncpy(field, id ? id : "", VRK3TopicInfo::IDSize - 1);
-    field[VRK3TopicInfo::IDSize - 1] = 0;
+    const char* from = id ? id : "";
+    const std::size_t length = strnlen(from, VRK3TopicInfo::IDSize - 1);
+    std::memcpy(field, from, length);
+    std::memset(field + length, 0, VRK3TopicInfo::IDSize - length);
 }
 
 std::string ReadText(VRK3File* file, std::uint32_t maxSize) {
@@ -70,6 +73,13 @@ std::string ReadText(VRK3File* file, std::uint32_t maxSize) {
     file->GetChunkText(text, maxSize);
     return text;
 }
+
+// An ID sub-record's text as ReadText gives it, read into a buffer of its
+// own: the three IDs of each response need no text on the heap in between.
+struct IDText {
+    char chars[VRK3TopicInfo::IDSize + 1];
+    explicit IDText(VRK3File* file) { file->GetChunkText(chars, VRK3TopicInfo::IDSize); }
+};
 
 bool SameText(const char* a, const char* b) {
     if (!a || !b) return a == b;
@@ -132,6 +142,10 @@ void VRK3TopicInfo::SetNextID(const char* id) {
 }
 void VRK3TopicInfo::SetText(const char* text) {
     AssignString(&text_, text);
+}
+void VRK3TopicInfo::TakeText(std::unique_ptr<char[]> text) {
+    delete[] text_;
+    text_ = text.release();
 }
 void VRK3TopicInfo::SetResultText(const char* text) {
     AssignString(&result_, text);
@@ -374,13 +388,13 @@ bool VRK3TopicInfo::Load(VRK3File* file) {
     do {
         switch (file->GetChunkTag()) {
         case TagINAM:
-            SetID(ReadText(file, IDSize).c_str());
+            SetID(IDText(file).chars);
             break;
         case TagPNAM:
-            SetPreviousID(ReadText(file, IDSize).c_str());
+            SetPreviousID(IDText(file).chars);
             break;
         case TagNNAM:
-            SetNextID(ReadText(file, IDSize).c_str());
+            SetNextID(IDText(file).chars);
             break;
         case TagDATA: {
             const std::uint32_t size = file->GetChunkSize();
@@ -416,17 +430,19 @@ bool VRK3TopicInfo::Load(VRK3File* file) {
             SetFlagBits(QuestRestart, true);
             break;
         case TagNAME: {
-            std::string text;
-            if (!RecordData::ReadWholeText(file, text)) break;
-            if (text.size() > MaxResponseLength)
+            // Read straight into the response's own memory: every response has a text.
+            std::unique_ptr<char[]> text;
+            std::size_t length = 0;
+            if (!RecordData::ReadWholeText(file, text, length)) break;
+            if (length > MaxResponseLength)
                 ReportWarning("Infostring is too long. Should be less than 512 characters..\n\nInfo-'%s'",
-                              text.c_str());
+                              text.get());
             if (ahead) {
                 // A look-up left behind would report the text it met.
                 if (ahead->textVersion > 0 && ahead->lookupCount > 0) ahead->inTurn = true;
                 ++ahead->textVersion;
             }
-            SetText(text.c_str());
+            TakeText(std::move(text));
             break;
         }
         case TagBNAM: {

@@ -110,6 +110,8 @@ private:
     void LoadCondition(VRK3File* file, int& currentSlot, ReadAhead* ahead);
     void LoadOlderCondition(VRK3File* file, int slot, int kind, int& currentSlot, ReadAhead* ahead);
     void WriteConditions(VRK3File* file);
+    // The text, read whole: null for an empty one, as SetText keeps it.
+    void TakeText(std::unique_ptr<char[]> text);
     void ReportMissing(const char* what, const char* name) const;
     static bool SameIDAs(const char (&field)[IDSize], const VRK3TopicInfo* other);
     bool DeferLookup(ReadAhead* ahead, int look, const char* what, const std::string& name, int slot = -1,
