@@ -146,10 +146,13 @@ void ObjectIDMap::StartBlock(std::size_t steps) {
     } else {
         if (pieceLeft_ < BlockSteps) {
             nextPieceSteps_ = std::clamp(nextPieceSteps_ * 2, BlockSteps, LargePieceSteps);
-            if (spare_ && nextPieceSteps_ == LargePieceSteps)
+            if (spare_ && nextPieceSteps_ == LargePieceSteps) {
+                // Its pages are the populator's until it is done with them.
+                populator_.Wait();
                 pieces_.push_back(std::move(spare_));
-            else
+            } else {
                 pieces_.push_back(PageMemory::AllocateArray<std::uint64_t>(nextPieceSteps_));
+            }
             pieceNext_ = pieces_.back().get();
             pieceLeft_ = nextPieceSteps_;
             // A map this large goes on growing: the system zeroes the pages

@@ -32,21 +32,17 @@ void* Allocate(std::size_t bytes) {
 
 void Populator::Start(void* p, std::size_t bytes) {
     Wait();
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     if (!p || !bytes) return;
-    // madvise wants a page-aligned start: the pages wholly inside the piece.
-    const std::size_t page = 4096;
-    const auto start = (reinterpret_cast<std::uintptr_t>(p) + page - 1) & ~std::uintptr_t(page - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~std::uintptr_t(page - 1);
-    if (end <= start) return;
-    // Without a thread of its own the pages are simply met on first use.
-    platform::TryStartThread(thread_, [start, end] {
-        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+    auto* const first = static_cast<volatile char*>(p);
+    platform::TryStartThread(thread_, [first, bytes] {
+        // One write in each page the piece reaches into: its first byte,
+        // then the first of every page after.
+        constexpr std::uintptr_t Page = 4096;
+        const auto start = reinterpret_cast<std::uintptr_t>(first);
+        first[0] = 0;
+        for (std::uintptr_t at = (start + Page) & ~(Page - 1); at < start + bytes; at += Page)
+            first[at - start] = 0;
     });
-#else
-    (void)p;
-    (void)bytes;
-#endif
 }
 
 void Populator::Wait() {

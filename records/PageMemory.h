@@ -28,11 +28,14 @@ template <class T> Ptr<T> AllocateArray(std::size_t count) {
 
 // Puts in place, on a thread of its own, the pages of a piece that its owner
 // is about to fill: the system's zeroing of each fresh page then happens away
-// from the thread that fills it. Only the system touches the piece (the
-// thread asks it to fault the pages in and writes nothing itself), so the
-// owner may take the piece at any time; it must not free the piece before
-// Wait (or the destructor) returns. Where the system cannot do it, nothing
-// happens and the pages come on first touch as always.
+// from the thread that fills it. The thread touches each page by writing to
+// it (what the piece held before is lost: it holds nothing yet), so the piece
+// is the thread's until Wait returns; only then may the owner use it. Pages
+// touched so are faulted in as any first use is, without the lock on the
+// process's mappings that asking the system to put them in place holds the
+// whole time: another thread mapping memory or starting a thread meanwhile
+// would wait for all of it. Without a thread of its own the pages simply come
+// on first use.
 class Populator {
 public:
     Populator() = default;

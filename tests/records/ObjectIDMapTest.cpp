@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -519,22 +520,31 @@ TEST(ObjectIDMapLargePieces, EntriesKeepTheirTextsAcrossPiecesTakenAhead) {
     }
 }
 
-// The pages of a piece put in place on another thread keep what the owner
-// wrote meanwhile; a piece too small for a whole page, or none, is left alone.
-TEST(ObjectIDMapLargePieces, PuttingPagesInPlaceChangesNoByte) {
+// The pages of a piece are put in place on another thread by writes inside
+// the piece alone, and the piece is the owner's once Wait returns; a piece of
+// no bytes, or none, is left alone.
+TEST(ObjectIDMapLargePieces, PuttingPagesInPlaceWritesOnlyInsideThePiece) {
     const std::size_t bytes = 3 * PageMemory::LargePage;
-    PageMemory::Ptr<std::uint8_t> piece = PageMemory::AllocateArray<std::uint8_t>(bytes);
+    PageMemory::Ptr<std::uint8_t> memory = PageMemory::AllocateArray<std::uint8_t>(bytes);
+    std::memset(memory.get(), 0xAB, bytes);
+    // A piece that starts and ends inside pages.
+    const std::size_t from = 100;
+    const std::size_t length = 2 * PageMemory::LargePage + 5000;
     {
         PageMemory::Populator populator;
-        populator.Start(piece.get(), bytes);
-        for (std::size_t i = 0; i < bytes; i += 1000)
-            piece[i] = static_cast<std::uint8_t>(i / 1000);
-        populator.Start(piece.get() + 1, 100);
+        populator.Start(memory.get() + from, length);
+        populator.Wait();
+        for (std::size_t i = from; i < from + length; i += 1000)
+            memory[i] = static_cast<std::uint8_t>(i / 1000);
         populator.Start(nullptr, 0);
-        populator.Start(piece.get(), bytes);
+        populator.Start(memory.get(), 0);
     }
-    for (std::size_t i = 0; i < bytes; i += 1000)
-        ASSERT_EQ(piece[i], static_cast<std::uint8_t>(i / 1000)) << i;
+    for (std::size_t i = 0; i < from; ++i)
+        ASSERT_EQ(memory[i], 0xAB) << i;
+    for (std::size_t i = from + length; i < bytes; ++i)
+        ASSERT_EQ(memory[i], 0xAB) << i;
+    for (std::size_t i = from; i < from + length; i += 1000)
+        ASSERT_EQ(memory[i], static_cast<std::uint8_t>(i / 1000)) << i;
 }
 
 } // namespace
