@@ -48,7 +48,7 @@ constexpr std::size_t GiveFetchDistance = 16;
 void DataHandler::ResolveSpells() {
     const unsigned threads = WorkThreadsFor(loadThreads_);
     const RecordKind* kind = FindRecordKind(MakeTag("SPEL"));
-    const std::vector<VRK3Object*>* order = spells_->InOrder();
+    const ObjectList::Order* order = spells_->InOrder();
     if (threads <= 1 || !order || !kind || !kind->resolvesApart) {
         for (VRK3Object* spell = spells_->First(); spell; spell = ObjectList::Next(spell)) {
             ShowStatusText(2, spell->GetID());
@@ -119,7 +119,7 @@ void DataHandler::ResolveSpells() {
 //     the order of a walk that resolves every object.
 void DataHandler::ResolveObjects() {
     const unsigned threads = WorkThreadsFor(loadThreads_);
-    const std::vector<VRK3Object*>* order = threads > 1 ? objects_->InOrder() : nullptr;
+    const ObjectList::Order* order = threads > 1 ? objects_->InOrder() : nullptr;
     if (!order) {
         for (VRK3Object* object = objects_->First(); object; object = ObjectList::Next(object)) {
             ShowStatusText(2, object->GetID());

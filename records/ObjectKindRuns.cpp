@@ -19,7 +19,7 @@ constexpr std::size_t FetchDistance = 8;
 // and classes and writing only its own runs; the kinds they find are
 // numbered under a lock, each kind once whichever range finds it first.
 ObjectKindRuns::ObjectKindRuns(const ObjectList& list, unsigned threads) : list_(&list) {
-    const std::vector<VRK3Object*>* order = list.InOrder();
+    const ObjectList::Order* order = list.InOrder();
     if (!order) return;
     cut_ = true;
     generation_ = list.OrderGeneration();
@@ -65,7 +65,7 @@ ObjectKindRuns::ObjectKindRuns(const ObjectList& list, unsigned threads) : list_
 }
 
 bool ObjectKindRuns::Describe(const ObjectList& list) const {
-    const std::vector<VRK3Object*>* order = list.InOrder();
+    const ObjectList::Order* order = list.InOrder();
     return cut_ && &list == list_ && order && list.OrderGeneration() == generation_ &&
            order->size() == count_;
 }

@@ -23,7 +23,7 @@ void ObjectList::KeepOrder(bool keep) {
 void ObjectList::RestartOrder(bool kept) {
     orderKept_ = kept;
     ++orderGeneration_;
-    std::vector<VRK3Object*>().swap(order_);
+    Order().swap(order_);
 }
 
 void ObjectList::Reserve(std::size_t count) {

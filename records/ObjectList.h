@@ -1,6 +1,8 @@
 #pragma once
 // An intrusive list of object records: the links live in the VRK3Objects, so an
 // object is in at most one list. The list owns its objects and deletes them.
+#include "records/PageMemory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,6 +12,9 @@ class VRK3Object;
 
 class ObjectList {
 public:
+    // The objects in list order, as a list that keeps its order holds them.
+    using Order = std::vector<VRK3Object*, PageMemory::LargePageAllocator<VRK3Object*>>;
+
     ObjectList() = default;
     ~ObjectList();
     ObjectList(const ObjectList&) = delete;
@@ -37,7 +42,7 @@ public:
     void KeepOrder(bool keep);
     // The list's objects in list order, or null when the list keeps no order
     // or anything but appending changed it since it was last empty.
-    const std::vector<VRK3Object*>* InOrder() const { return orderKept_ ? &order_ : nullptr; }
+    const Order* InOrder() const { return orderKept_ ? &order_ : nullptr; }
     // Makes room in the kept order for this many objects in all, so that
     // appending them neither moves the array nor doubles it on the way (a
     // load appends some hundred thousand); nothing where no order is kept.
@@ -63,5 +68,5 @@ private:
     bool keepOrder_ = false;
     // Whether order_ holds the list's objects.
     bool orderKept_ = false;
-    std::vector<VRK3Object*> order_;
+    Order order_;
 };

@@ -6,13 +6,14 @@
 #include "records/ParallelWork.h"
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace pick_detail {
 
 // pick over the objects on up to `threads` threads, in their order.
 template <class T, class Pick>
-std::vector<T*> PickAmong(const std::vector<VRK3Object*>& objects, unsigned threads, const Pick& pick) {
+std::vector<T*> PickAmong(std::span<VRK3Object* const> objects, unsigned threads, const Pick& pick) {
     std::vector<std::vector<T*>> found(WorkRangeCount(objects.size()));
     ForEachNumberedRangeReportingInOrder(objects.size(), threads,
                                          [&](std::size_t range, std::size_t begin, std::size_t end) {
@@ -46,7 +47,7 @@ bool AskEachKind(const ObjectList& list, const ObjectKindRuns* runs, unsigned th
 // meanwhile: it runs on the threads side by side.
 template <class T, class Pick>
 std::vector<T*> PickFromList(const ObjectList& list, unsigned threads, const Pick& pick) {
-    const std::vector<VRK3Object*>* order = threads > 1 ? list.InOrder() : nullptr;
+    const ObjectList::Order* order = threads > 1 ? list.InOrder() : nullptr;
     if (order) return pick_detail::PickAmong<T>(*order, threads, pick);
     std::vector<T*> picked;
     for (VRK3Object* object = list.First(); object; object = ObjectList::Next(object))
@@ -68,7 +69,7 @@ std::vector<T*> PickFromList(const ObjectList& list, const ObjectKindRuns* runs,
     if (!pick_detail::AskEachKind(list, runs, threads, kindMayPick, kindsMayPick))
         return PickFromList<T>(
             list, threads, [&](VRK3Object* object) { return kindMayPick(object) ? pick(object) : nullptr; });
-    const std::vector<VRK3Object*>& order = *list.InOrder();
+    const ObjectList::Order& order = *list.InOrder();
     std::vector<VRK3Object*> candidates;
     runs->ForEachRun([&](const ObjectKindRuns::Run& run) {
         if (kindsMayPick[run.kind])
@@ -91,7 +92,7 @@ std::vector<T*> PickKindsFromList(const ObjectList& list, const ObjectKindRuns* 
     if (!pick_detail::AskEachKind(list, runs, threads, isKind, kinds))
         return PickFromList<T>(list, threads,
                                [&](VRK3Object* object) { return isKind(object) ? as(object) : nullptr; });
-    const std::vector<VRK3Object*>& order = *list.InOrder();
+    const ObjectList::Order& order = *list.InOrder();
     std::vector<T*> picked;
     runs->ForEachRun([&](const ObjectKindRuns::Run& run) {
         if (kinds[run.kind])

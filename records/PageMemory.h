@@ -26,6 +26,19 @@ template <class T> Ptr<T> AllocateArray(std::size_t count) {
     return Ptr<T>(static_cast<T*>(Allocate(count * sizeof(T))));
 }
 
+// An allocator for containers that grow large, such as the store's lists of
+// a load: what takes LargePage bytes or more comes on large pages, so that
+// filling it takes one fault for each large page rather than one for each
+// small one.
+template <class T> struct LargePageAllocator {
+    using value_type = T;
+    LargePageAllocator() = default;
+    template <class U> LargePageAllocator(const LargePageAllocator<U>&) noexcept {}
+    T* allocate(std::size_t count) { return static_cast<T*>(Allocate(count * sizeof(T))); }
+    void deallocate(T* p, std::size_t) noexcept { Free()(p); }
+    template <class U> bool operator==(const LargePageAllocator<U>&) const noexcept { return true; }
+};
+
 // Puts in place, on a thread of its own, the pages of a piece that its owner
 // is about to fill: the system's zeroing of each fresh page then happens away
 // from the thread that fills it. The thread touches each page by writing to

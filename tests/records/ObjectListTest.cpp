@@ -20,6 +20,12 @@ private:
     std::vector<std::string>& log_;
 };
 
+// The order the list keeps (it must keep one).
+std::vector<VRK3Object*> Kept(const ObjectList& list) {
+    const ObjectList::Order* order = list.InOrder();
+    return order ? std::vector<VRK3Object*>(order->begin(), order->end()) : std::vector<VRK3Object*>();
+}
+
 std::vector<VRK3Object*> Walk(const ObjectList& list) {
     std::vector<VRK3Object*> objects;
     for (VRK3Object* o = list.First(); o; o = ObjectList::Next(o))
@@ -90,8 +96,8 @@ TEST(ObjectList, KeepsItsOrderInAnArrayOnlyWhileObjectsAreAppended) {
     VRK3Object* b = list.InsertAfter(a, new LoggedObject("b", log)); // after the last: an append
     VRK3Object* c = list.Append(new LoggedObject("c", log));
     ASSERT_NE(list.InOrder(), nullptr);
-    EXPECT_EQ(*list.InOrder(), Walk(list));
-    EXPECT_EQ(*list.InOrder(), (std::vector<VRK3Object*>{a, b, c}));
+    EXPECT_EQ(Kept(list), Walk(list));
+    EXPECT_EQ(Kept(list), (std::vector<VRK3Object*>{a, b, c}));
 
     // Each change other than an append gives the array up.
     const auto changes = {
@@ -131,14 +137,14 @@ TEST(ObjectList, KeepsItsOrderInAnArrayOnlyWhileObjectsAreAppended) {
     VRK3Object* e = list.Append(new LoggedObject("e", log));
     VRK3Object* f = list.Append(new LoggedObject("f", log));
     ASSERT_NE(list.InOrder(), nullptr);
-    EXPECT_EQ(*list.InOrder(), (std::vector<VRK3Object*>{e, f}));
+    EXPECT_EQ(Kept(list), (std::vector<VRK3Object*>{e, f}));
     list.Remove(e);
     list.Remove(f);
     ASSERT_NE(list.InOrder(), nullptr);
     list.Append(f);
     list.Append(e);
     ASSERT_NE(list.InOrder(), nullptr);
-    EXPECT_EQ(*list.InOrder(), Walk(list));
+    EXPECT_EQ(Kept(list), Walk(list));
     list.KeepOrder(false);
     EXPECT_EQ(list.InOrder(), nullptr);
     list.KeepOrder(true); // not empty: not until it is
@@ -185,7 +191,7 @@ TEST(ObjectList, AppendingPutsTheObjectLastFromWhereverItWas) {
         EXPECT_EQ(other.First(), nullptr);
         if (c.orderKept) {
             ASSERT_NE(list.InOrder(), nullptr);
-            EXPECT_EQ(*list.InOrder(), expected);
+            EXPECT_EQ(Kept(list), expected);
         } else {
             EXPECT_EQ(list.InOrder(), nullptr);
         }
@@ -207,10 +213,25 @@ TEST(ObjectList, ReservedOrderTakesAppendsInPlace) {
         list.Append(new VRK3Object);
     ASSERT_NE(list.InOrder(), nullptr);
     EXPECT_EQ(list.InOrder()->data(), array) << "the array moved";
-    EXPECT_EQ(*list.InOrder(), Walk(list));
+    EXPECT_EQ(Kept(list), Walk(list));
 
     ObjectList plain;
     plain.Reserve(1000);
     plain.Append(new VRK3Object);
     EXPECT_EQ(plain.InOrder(), nullptr);
+}
+
+// The kept order of a large load lies on large pages: growing across that
+// size, it keeps every entry, and what it holds is read back whole.
+TEST(ObjectList, AnOrderLargerThanALargePageKeepsEveryEntry) {
+    ObjectList::Order order;
+    const std::size_t count = 3 * PageMemory::LargePage / sizeof(VRK3Object*) + 7;
+    for (std::size_t i = 0; i < count; ++i)
+        order.push_back(reinterpret_cast<VRK3Object*>(i * 8 + 8)); // never followed
+    ObjectList::Order copy = order;
+    for (std::size_t i = 0; i < count; ++i)
+        ASSERT_EQ(copy[i], reinterpret_cast<VRK3Object*>(i * 8 + 8)) << i;
+    copy.clear();
+    copy.shrink_to_fit();
+    EXPECT_EQ(order.size(), count);
 }
