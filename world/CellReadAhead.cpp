@@ -93,8 +93,25 @@ PreparedReferenceGroup* CellReadAhead::FindFollowing(const PreparedReferenceGrou
 }
 
 void CellReadAhead::FindObjects(const ObjectIDMap& ids, const VRK3File& file) {
+    // Each look-up waits on memory three times: for its bucket, the entry
+    // the bucket points at and the object (whether it is a bound object).
+    // Those of the groups a few places on are asked for meanwhile, each step
+    // once the one before has had time to arrive, so that the waits of
+    // several groups overlap rather than come one after the other.
+    constexpr std::size_t BucketAhead = 6, EntryAhead = 4, ObjectAhead = 2;
+    const std::size_t count = groups.size();
+    for (std::size_t i = 0; i < BucketAhead && i < count; ++i)
+        ids.Prefetch(groups[i].key);
+    for (std::size_t i = 0; i < EntryAhead && i < count; ++i)
+        ids.PrefetchEntry(groups[i].key);
+    for (std::size_t i = 0; i < ObjectAhead && i < count; ++i)
+        ids.PrefetchRecord(groups[i].key);
     bool all = true;
-    for (PreparedReferenceGroup& group : groups) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + BucketAhead < count) ids.Prefetch(groups[i + BucketAhead].key);
+        if (i + EntryAhead < count) ids.PrefetchEntry(groups[i + EntryAhead].key);
+        if (i + ObjectAhead < count) ids.PrefetchRecord(groups[i + ObjectAhead].key);
+        PreparedReferenceGroup& group = groups[i];
         // A renamed ID is looked up by its new text, in turn.
         if (file.GetRenamedID(group.id) != group.id) {
             all = false;
