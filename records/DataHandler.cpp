@@ -336,13 +336,17 @@ void DataHandler::StoreObject(VRK3Object* object) {
 }
 
 void DataHandler::StoreObject(VRK3Object* object, ObjectIDMap::IDKey key) {
+    AppendObject(object);
+    objectIDMap_->Set(object->GetID(), key, object);
+}
+
+void DataHandler::AppendObject(VRK3Object* object) {
     if (object->GetTag() == TagSPEL) {
         spells_->Append(object);
     } else {
         objects_->Append(object);
         if (object->GetTag() == TagLIGH) lights_->Append(object);
     }
-    objectIDMap_->Set(object->GetID(), key, object);
 }
 
 VRK3Object* DataHandler::FindObject(const char* id) const {

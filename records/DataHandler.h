@@ -437,6 +437,8 @@ private:
                           PreparedRecord& prepared);
     // An object loaded: stored, merged into the one of its ID or renamed.
     bool StoreLoadedObject(VRK3Object* object, VRK3File* file, const ObjectIDMap::IDKey* key);
+    // StoreObject's lists, for an object the map has already.
+    void AppendObject(VRK3Object* object);
     // Handles the records after the one just handled that the reader gives
     // as a run (ParallelRecordReader::PeekNext); the count handled.
     struct ShownPercent;

@@ -678,9 +678,10 @@ bool DataHandler::StoreLoadedObject(VRK3Object* object, VRK3File* file, const Ob
     }
     ShowStatusText(2, id);
     const ObjectIDMap::IDKey idKey = key ? *key : ObjectIDMap::KeyOf(id);
-    VRK3Object* existing = objectIDMap_->Find(id, idKey);
+    // Most IDs are new: the map takes those at the one look-up.
+    VRK3Object* existing = objectIDMap_->FindOrSet(id, idKey, object);
     if (!existing) {
-        StoreObject(object, idKey);
+        AppendObject(object);
         return true;
     }
     if (KindOf(existing->GetTag()) == KindOf(object->GetTag()))

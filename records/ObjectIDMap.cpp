@@ -265,9 +265,22 @@ void ObjectIDMap::Set(const char* id, IDKey key, VRK3Object* record) {
 }
 
 void ObjectIDMap::SetAt(const Key& key, VRK3Object* record) {
+    SetInBucket(key, record, FindBucket(key));
+}
+
+VRK3Object* ObjectIDMap::FindOrSet(const char* id, IDKey key, VRK3Object* record) {
+    if (!id) return nullptr;
+    const Key k(id, key);
+    const std::size_t b = FindBucket(k);
+    if (buckets_[b] != 0)
+        if (VRK3Object* found = EntryOf(buckets_[b])->record) return found;
+    SetInBucket(k, record, b);
+    return nullptr;
+}
+
+void ObjectIDMap::SetInBucket(const Key& key, VRK3Object* record, std::size_t b) {
     ++changes_;
     const char* id = key.text;
-    std::size_t b = FindBucket(key);
     if (buckets_[b] != 0) {
         // Equal without regard to case means equal in length: the new
         // spelling fits the old copy (which may be the very text passed in).

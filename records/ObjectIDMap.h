@@ -47,6 +47,10 @@ public:
     // Set and Find with the ID's key made ahead (KeyOf(id)): the same results.
     void Set(const char* id, IDKey key, VRK3Object* record);
     VRK3Object* Find(const char* id, IDKey key) const;
+    // Find and, where it gives null, Set, in one look-up: the record the ID
+    // maps to already, or else null once the ID is Set to this record. A
+    // load stores most of its objects so, under IDs not yet in the map.
+    VRK3Object* FindOrSet(const char* id, IDKey key, VRK3Object* record);
     // Asks the processor to bring the bucket where a look-up of this key
     // starts into its caches, so that the look-up a little later need not
     // wait for memory; PrefetchEntry, a step later (once the bucket is
@@ -110,6 +114,8 @@ private:
     // run holds no entry with its hash bits.
     Entry* FirstCandidate(IDKey key) const;
     void SetAt(const Key& key, VRK3Object* record);
+    // SetAt with the key's bucket found (FindBucket).
+    void SetInBucket(const Key& key, VRK3Object* record, std::size_t bucket);
     void PlaceBucket(std::uint32_t hash, std::uint32_t value);
     void RemoveBucket(std::size_t bucket);
     // Places every entry again in this many buckets (a power of two).

@@ -483,6 +483,47 @@ TEST(ObjectIDMap, KeysMadeAheadLookUpAsTheirTextsDo) {
     EXPECT_EQ(map.Count(), ids.size());
 }
 
+// FindOrSet takes an ID the map lacks, or holds mapping to no record, as Set
+// does; an ID mapping to a record is left as it is, its spelling too, and
+// nothing counts as changed.
+TEST(ObjectIDMap, FindOrSetSetsOnlyWhereFindGivesNothing) {
+    ObjectIDMap map(4); // grows on the way
+    map.Set("Held", Record(1));
+    map.Set("renamed", Record(2));
+    ASSERT_TRUE(map.Rename("renamed", "other"));
+    struct Case {
+        const char* id;
+        int record;
+        const VRK3Object* gives; // null: set
+        const VRK3Object* after;
+        const char* spelling;
+    };
+    const Case cases[] = {
+        {"HELD", 9, Record(1), Record(1), "Held"},       // held: left alone
+        {"new_one", 3, nullptr, Record(3), "new_one"},   // absent: added
+        {"Renamed", 4, nullptr, Record(4), "Renamed"},   // mapping to nothing: taken
+        {"NEW_ONE", 5, Record(3), Record(3), "new_one"}, // added above: now held
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t changes = map.Changes();
+        const ObjectIDMap::IDKey key = ObjectIDMap::KeyOf(c.id);
+        EXPECT_EQ(map.FindOrSet(c.id, key, Record(c.record)), c.gives) << c.id;
+        EXPECT_EQ(map.Find(c.id), c.after) << c.id;
+        EXPECT_STREQ(map.StoredID(c.id), c.spelling) << c.id;
+        EXPECT_EQ(map.Changes() != changes, c.gives == nullptr) << c.id;
+    }
+    EXPECT_EQ(map.Count(), 4u); // Held, renamed, other, new_one
+    EXPECT_EQ(map.FindOrSet(nullptr, {}, Record(6)), nullptr);
+    // Many new IDs through it grow the buckets as Set does.
+    for (int i = 0; i < 1000; ++i) {
+        const std::string id = "item_" + std::to_string(i);
+        ASSERT_EQ(map.FindOrSet(id.c_str(), ObjectIDMap::KeyOf(id.c_str()), Record(100 + i)), nullptr);
+    }
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(map.Find(("ITEM_" + std::to_string(i)).c_str()), Record(100 + i)) << i;
+    EXPECT_GE(map.BucketCount(), 2u * map.Count());
+}
+
 // A map reserved for a large load takes its large pieces one ahead, their
 // pages put in place on another thread: entries written into every piece keep
 // their records and spellings, also when the map is emptied while the next
