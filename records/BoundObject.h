@@ -2,6 +2,7 @@
 // An object record with an ID, a bounding box of its model and a use count.
 // Only bound objects can be placed as references.
 #include "engine/Point3.h"
+#include "records/Prefetch.h"
 #include "records/VRK3Object.h"
 
 #include <atomic>
@@ -32,10 +33,10 @@ public:
     // so that a loader placing many references need not wait for memory.
     void PrefetchForPlacing() const {
         __builtin_prefetch(this);
-        __builtin_prefetch(&useCount_, 1);
+        Prefetch::ForWrite(&useCount_);
     }
     // Only the use count's line, for a loader that knows the rest already.
-    void PrefetchUseCount() const { __builtin_prefetch(&useCount_, 1); }
+    void PrefetchUseCount() const { Prefetch::ForWrite(&useCount_); }
 
     virtual RefPtr<NiNode> Load3D(VRK3Object* reference);
     virtual bool Rebuild3D(const char* modelPath);

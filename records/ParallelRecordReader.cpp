@@ -5,6 +5,7 @@
 #include "records/DataStream.h"
 #include "records/LooseFileStream.h"
 #include "records/MappedFile.h"
+#include "records/Prefetch.h"
 #include "records/VRK3File.h"
 #include "records/VRK3Form.h"
 #include "records/VRK3Object.h"
@@ -586,9 +587,9 @@ void ParallelRecordReader::PrefetchAhead(const Block& block) const {
             // Its type, flags and the fields the loader reads and sets next,
             // in its first 128 bytes: three lines where it starts inside one.
             const char* bytes = reinterpret_cast<const char*>(far->form);
-            __builtin_prefetch(bytes, 1);
-            __builtin_prefetch(bytes + 64, 1);
-            __builtin_prefetch(bytes + 127, 1);
+            Prefetch::ForWrite(bytes);
+            Prefetch::ForWrite(bytes + 64);
+            Prefetch::ForWrite(bytes + 127);
         }
         for (const void* touched : far->touched)
             if (touched) __builtin_prefetch(touched);

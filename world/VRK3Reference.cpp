@@ -4,6 +4,7 @@
 
 #include "records/DataHandler.h"
 #include "records/ObjectList.h"
+#include "records/Prefetch.h"
 #include "records/VRK3File.h"
 #include "records/WorldGrid.h"
 #include "world/BuiltInObjects.h"
@@ -151,8 +152,8 @@ void VRK3Reference::PrefetchForPlacing() const {
     const char* from = reinterpret_cast<const char*>(this);
     const char* to = reinterpret_cast<const char*>(&placement_.baseObject + 1);
     for (const char* line = from; line < to; line += 64)
-        __builtin_prefetch(line, 1);
-    __builtin_prefetch(to - 1, 1);
+        Prefetch::ForWrite(line);
+    Prefetch::ForWrite(to - 1);
 }
 
 void VRK3Reference::SetPlacement(const Point3& position, const Point3& rotation) {
