@@ -234,7 +234,17 @@ void ObjectIDMap::RemoveBucket(std::size_t bucket) {
 }
 
 void ObjectIDMap::Rehash(std::size_t bucketCount) {
-    buckets_ = ZeroedBuckets(bucketCount);
+    PlaceAllIn(ZeroedBuckets(bucketCount), bucketCount);
+}
+
+void ObjectIDMap::TakeNextBuckets() {
+    bucketsPopulator_.Wait();
+    PlaceAllIn(std::move(nextBuckets_), nextBucketCount_);
+    nextBucketCount_ = 0;
+}
+
+void ObjectIDMap::PlaceAllIn(PageMemory::Ptr<std::uint32_t> buckets, std::size_t bucketCount) {
+    buckets_ = std::move(buckets);
     bucketCount_ = bucketCount;
     // The entries are walked in the order they lie in their blocks, each
     // with the hash it keeps, so nothing is hashed again.
@@ -289,7 +299,12 @@ void ObjectIDMap::SetInBucket(const Key& key, VRK3Object* record, std::size_t b)
         std::memmove(TextOf(e), id, key.length);
         return;
     }
-    if ((std::size_t(count_) + 1) * 2 > bucketCount_) {
+    const auto full = [this] { return (std::size_t(count_) + 1) * 2 > bucketCount_; };
+    if (nextBuckets_ && (bucketsPopulator_.Done() || full())) {
+        TakeNextBuckets();
+        b = FindBucket(key);
+    }
+    if (full()) {
         Rehash(bucketCount_ * 2);
         b = FindBucket(key);
     }
@@ -385,7 +400,17 @@ void ObjectIDMap::Reserve(std::uint64_t count) {
     while (placeBits_ < 32 && leastSteps + 1 > PlaceMask())
         WidenPlaces();
     const std::size_t wanted = PowerOfTwoAtLeast(2 * entries);
-    if (wanted > bucketCount_) Rehash(wanted);
+    // Asked for more than an earlier Reserve: that one's buckets first.
+    if (nextBuckets_ && wanted > nextBucketCount_) TakeNextBuckets();
+    if (wanted > BucketCount()) {
+        if (wanted * sizeof(std::uint32_t) < PageMemory::LargePage) {
+            Rehash(wanted);
+        } else {
+            nextBuckets_ = PageMemory::AllocateArray<std::uint32_t>(wanted);
+            nextBucketCount_ = wanted;
+            bucketsPopulator_.Start(nextBuckets_.get(), wanted * sizeof(std::uint32_t), true);
+        }
+    }
     // The entries of a load that large fill large pages from the start (an
     // entry takes three steps at least), the first one's pages put in place
     // while the load begins.

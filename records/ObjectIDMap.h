@@ -4,7 +4,9 @@
 // handler asks for 2048; others are rounded up to a power of two) and doubles
 // it whenever its entries would fill more than half of the buckets, so a
 // look-up stays one or two steps long at any size; Reserve sizes it at once
-// for the entries a load will add. Nothing outside the map depends on its
+// for the entries a load will add (large buckets are made ready on another
+// thread meanwhile, and taken up by the first Set that finds them ready or
+// would grow the buckets). Nothing outside the map depends on its
 // bucket count or on the order of its entries. The map owns its copies of the
 // IDs, never the records.
 #include "records/PageMemory.h"
@@ -73,7 +75,10 @@ public:
     // Goes up with every Set, Remove, Rename and RemoveAll, so that work
     // which looked IDs up ahead can tell whether its answers still hold.
     std::uint64_t Changes() const { return changes_; }
-    std::uint32_t BucketCount() const { return static_cast<std::uint32_t>(bucketCount_); }
+    // The buckets it has, or those a Reserve is making ready.
+    std::uint32_t BucketCount() const {
+        return static_cast<std::uint32_t>(nextBuckets_ ? nextBucketCount_ : bucketCount_);
+    }
     // The stored spelling of an ID, or null when absent. It stays valid until
     // the entry is removed or the map emptied.
     const char* StoredID(const char* id) const;
@@ -120,6 +125,10 @@ private:
     void RemoveBucket(std::size_t bucket);
     // Places every entry again in this many buckets (a power of two).
     void Rehash(std::size_t bucketCount);
+    // The same in buckets given empty.
+    void PlaceAllIn(PageMemory::Ptr<std::uint32_t> buckets, std::size_t bucketCount);
+    // Takes up the buckets a Reserve is making ready, waiting for them if need be.
+    void TakeNextBuckets();
     // Gives the places in the buckets one more bit, taken from their hashes.
     void WidenPlaces();
     // A new entry for the ID; the result is its place.
@@ -149,4 +158,12 @@ private:
     // before they are freed).
     PageMemory::Ptr<std::uint64_t> spare_;
     PageMemory::Populator populator_;
+    // The buckets a large Reserve asked for, zeroed and their pages put in
+    // place by a thread of their own: for a load's first map that is the
+    // system giving it fresh memory, which the store's thread need not wait
+    // for while it stores the first objects in the buckets it has (declared
+    // after them: the thread stops before they are freed).
+    PageMemory::Ptr<std::uint32_t> nextBuckets_;
+    std::size_t nextBucketCount_ = 0;
+    PageMemory::Populator bucketsPopulator_;
 };

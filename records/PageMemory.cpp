@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -30,19 +31,28 @@ void* Allocate(std::size_t bytes) {
     return p;
 }
 
-void Populator::Start(void* p, std::size_t bytes) {
+void Populator::Start(void* p, std::size_t bytes, bool zero) {
     Wait();
     if (!p || !bytes) return;
     auto* const first = static_cast<volatile char*>(p);
-    platform::TryStartThread(thread_, [first, bytes] {
-        // One write in each page the piece reaches into: its first byte,
-        // then the first of every page after.
-        constexpr std::uintptr_t Page = 4096;
-        const auto start = reinterpret_cast<std::uintptr_t>(first);
-        first[0] = 0;
-        for (std::uintptr_t at = (start + Page) & ~(Page - 1); at < start + bytes; at += Page)
-            first[at - start] = 0;
+    done_.store(false, std::memory_order_relaxed);
+    const bool started = platform::TryStartThread(thread_, [this, p, first, bytes, zero] {
+        if (zero) {
+            std::memset(p, 0, bytes);
+        } else {
+            // One write in each page the piece reaches into: its first byte,
+            // then the first of every page after.
+            constexpr std::uintptr_t Page = 4096;
+            const auto start = reinterpret_cast<std::uintptr_t>(first);
+            first[0] = 0;
+            for (std::uintptr_t at = (start + Page) & ~(Page - 1); at < start + bytes; at += Page)
+                first[at - start] = 0;
+        }
+        done_.store(true, std::memory_order_release);
     });
+    if (started) return;
+    if (zero) std::memset(p, 0, bytes);
+    done_.store(true, std::memory_order_release);
 }
 
 void Populator::Wait() {

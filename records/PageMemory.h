@@ -5,6 +5,7 @@
 // work of filling it; pieces of LargePage bytes and more are asked for on the
 // system's large pages where it gives them (a hint only: without them the
 // memory is ordinary). Smaller pieces come from the heap as they are.
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <thread>
@@ -55,12 +56,17 @@ public:
     ~Populator() { Wait(); }
     Populator(const Populator&) = delete;
     Populator& operator=(const Populator&) = delete;
-    // Waits for the piece before, then starts on this one.
-    void Start(void* p, std::size_t bytes);
+    // Waits for the piece before, then starts on this one. With `zero` the
+    // thread writes zeros over the whole piece, for an owner that needs it
+    // empty; without a thread that is done here, before Start returns.
+    void Start(void* p, std::size_t bytes, bool zero = false);
     void Wait();
+    // Whether the thread is done with the piece, so that Wait would not wait.
+    bool Done() const { return done_.load(std::memory_order_acquire); }
 
 private:
     std::thread thread_;
+    std::atomic<bool> done_{true};
 };
 
 } // namespace PageMemory

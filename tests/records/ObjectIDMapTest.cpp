@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -586,6 +587,61 @@ TEST(ObjectIDMapLargePieces, PuttingPagesInPlaceWritesOnlyInsideThePiece) {
         ASSERT_EQ(memory[i], 0xAB) << i;
     for (std::size_t i = from; i < from + length; i += 1000)
         ASSERT_EQ(memory[i], static_cast<std::uint8_t>(i / 1000)) << i;
+}
+
+// With zeros asked for, the whole piece and nothing beside it is written
+// with zeros, on the thread or (without one) before Start returns; once Done,
+// Wait does not wait.
+TEST(ObjectIDMapLargePieces, ZeroingAPieceWritesZerosOverItAlone) {
+    const std::size_t bytes = 3 * PageMemory::LargePage;
+    PageMemory::Ptr<std::uint8_t> memory = PageMemory::AllocateArray<std::uint8_t>(bytes);
+    std::memset(memory.get(), 0xAB, bytes);
+    const std::size_t from = 100;
+    const std::size_t length = 2 * PageMemory::LargePage + 5000;
+    PageMemory::Populator populator;
+    EXPECT_TRUE(populator.Done());
+    populator.Start(memory.get() + from, length, true);
+    while (!populator.Done())
+        std::this_thread::yield();
+    populator.Wait();
+    for (std::size_t i = 0; i < from; ++i)
+        ASSERT_EQ(memory[i], 0xAB) << i;
+    for (std::size_t i = from; i < from + length; ++i)
+        ASSERT_EQ(memory[i], 0) << i;
+    for (std::size_t i = from + length; i < bytes; ++i)
+        ASSERT_EQ(memory[i], 0xAB) << i;
+}
+
+// A map reserved for a large load gets its buckets made ready on another
+// thread and takes them up at the latest when the buckets it has are full:
+// entries held before, added meanwhile and added after are all found, and the
+// count the Reserve asked for holds throughout and grows no further.
+TEST(ObjectIDMapLargePieces, BucketsMadeReadyBesideHoldEveryEntry) {
+    ObjectIDMap map(2048);
+    const auto idOf = [](int i) { return "Ready_Beside_" + std::to_string(i); };
+    for (int i = 0; i < 1500; ++i)
+        map.Set(idOf(i).c_str(), Record(i));
+    map.Reserve(300000);
+    EXPECT_EQ(map.BucketCount(), 1u << 20);
+    // Past what the buckets it had could take, then well on.
+    for (int i = 1500; i < 60000; ++i) {
+        const std::string id = idOf(i);
+        ASSERT_EQ(map.FindOrSet(id.c_str(), ObjectIDMap::KeyOf(id.c_str()), Record(i)), nullptr) << i;
+    }
+    EXPECT_EQ(map.BucketCount(), 1u << 20);
+    EXPECT_EQ(map.Count(), 60000u);
+    for (int i = 0; i < 60000; ++i) {
+        std::string id = idOf(i);
+        for (char& c : id)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        ASSERT_EQ(map.Find(id.c_str()), Record(i)) << i;
+    }
+    // Emptied and reserved for again, as the next load does.
+    map.RemoveAll();
+    map.Reserve(300000);
+    map.Set("after", Record(1));
+    EXPECT_EQ(map.Find("AFTER"), Record(1));
+    EXPECT_EQ(map.BucketCount(), 1u << 20);
 }
 
 } // namespace
