@@ -1,4 +1,5 @@
 #include "records/ObjectIDMap.h"
+#include "platform/ThreadStart.h"
 #include "records/PageMemory.h"
 
 #include <gtest/gtest.h>
@@ -562,54 +563,67 @@ TEST(ObjectIDMapLargePieces, EntriesKeepTheirTextsAcrossPiecesTakenAhead) {
     }
 }
 
+// Three large pages marked with one byte, and a piece of them that starts
+// and ends inside pages.
+struct MarkedPages {
+    static constexpr std::size_t Bytes = 3 * PageMemory::LargePage;
+    static constexpr std::size_t From = 100;
+    static constexpr std::size_t Length = 2 * PageMemory::LargePage + 5000;
+    static constexpr std::uint8_t Mark = 0xAB;
+    PageMemory::Ptr<std::uint8_t> memory = PageMemory::AllocateArray<std::uint8_t>(Bytes);
+
+    MarkedPages() { std::memset(memory.get(), Mark, Bytes); }
+    std::uint8_t* Piece() const { return memory.get() + From; }
+    // The first byte outside the piece that is not the mark; Bytes: none.
+    std::size_t FirstChangedOutside() const {
+        for (std::size_t i = 0; i < Bytes; ++i)
+            if ((i < From || i >= From + Length) && memory[i] != Mark) return i;
+        return Bytes;
+    }
+};
+
 // The pages of a piece are put in place on another thread by writes inside
 // the piece alone, and the piece is the owner's once Wait returns; a piece of
 // no bytes, or none, is left alone.
 TEST(ObjectIDMapLargePieces, PuttingPagesInPlaceWritesOnlyInsideThePiece) {
-    const std::size_t bytes = 3 * PageMemory::LargePage;
-    PageMemory::Ptr<std::uint8_t> memory = PageMemory::AllocateArray<std::uint8_t>(bytes);
-    std::memset(memory.get(), 0xAB, bytes);
-    // A piece that starts and ends inside pages.
-    const std::size_t from = 100;
-    const std::size_t length = 2 * PageMemory::LargePage + 5000;
+    MarkedPages pages;
     {
         PageMemory::Populator populator;
-        populator.Start(memory.get() + from, length);
+        populator.Start(pages.Piece(), MarkedPages::Length);
         populator.Wait();
-        for (std::size_t i = from; i < from + length; i += 1000)
-            memory[i] = static_cast<std::uint8_t>(i / 1000);
+        for (std::size_t i = 0; i < MarkedPages::Length; i += 1000)
+            pages.Piece()[i] = static_cast<std::uint8_t>(i / 1000);
         populator.Start(nullptr, 0);
-        populator.Start(memory.get(), 0);
+        populator.Start(pages.memory.get(), 0);
     }
-    for (std::size_t i = 0; i < from; ++i)
-        ASSERT_EQ(memory[i], 0xAB) << i;
-    for (std::size_t i = from + length; i < bytes; ++i)
-        ASSERT_EQ(memory[i], 0xAB) << i;
-    for (std::size_t i = from; i < from + length; i += 1000)
-        ASSERT_EQ(memory[i], static_cast<std::uint8_t>(i / 1000)) << i;
+    EXPECT_EQ(pages.FirstChangedOutside(), MarkedPages::Bytes);
+    for (std::size_t i = 0; i < MarkedPages::Length; i += 1000)
+        ASSERT_EQ(pages.Piece()[i], static_cast<std::uint8_t>(i / 1000)) << i;
 }
 
-// With zeros asked for, the whole piece and nothing beside it is written
-// with zeros, on the thread or (without one) before Start returns; once Done,
-// Wait does not wait.
+// With zeros asked for, the whole piece and nothing beside it is written with
+// zeros: on the thread, or before Start returns where the system refuses the
+// thread. Once Done, the piece is the owner's.
 TEST(ObjectIDMapLargePieces, ZeroingAPieceWritesZerosOverItAlone) {
-    const std::size_t bytes = 3 * PageMemory::LargePage;
-    PageMemory::Ptr<std::uint8_t> memory = PageMemory::AllocateArray<std::uint8_t>(bytes);
-    std::memset(memory.get(), 0xAB, bytes);
-    const std::size_t from = 100;
-    const std::size_t length = 2 * PageMemory::LargePage + 5000;
-    PageMemory::Populator populator;
-    EXPECT_TRUE(populator.Done());
-    populator.Start(memory.get() + from, length, true);
-    while (!populator.Done())
-        std::this_thread::yield();
-    populator.Wait();
-    for (std::size_t i = 0; i < from; ++i)
-        ASSERT_EQ(memory[i], 0xAB) << i;
-    for (std::size_t i = from; i < from + length; ++i)
-        ASSERT_EQ(memory[i], 0) << i;
-    for (std::size_t i = from + length; i < bytes; ++i)
-        ASSERT_EQ(memory[i], 0xAB) << i;
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "no thread" : "on its thread");
+        MarkedPages pages;
+        PageMemory::Populator populator;
+        EXPECT_TRUE(populator.Done());
+        if (refused) platform::RefuseThreadStartsForTest(0, 1);
+        populator.Start(pages.Piece(), MarkedPages::Length, true);
+        if (refused) {
+            EXPECT_EQ(platform::ThreadStartsRefusedForTest(), 1u);
+            EXPECT_TRUE(populator.Done());
+        }
+        while (!populator.Done())
+            std::this_thread::yield();
+        populator.Wait();
+        platform::RefuseThreadStartsForTest(0, 0);
+        EXPECT_EQ(pages.FirstChangedOutside(), MarkedPages::Bytes);
+        for (std::size_t i = 0; i < MarkedPages::Length; ++i)
+            ASSERT_EQ(pages.Piece()[i], 0) << i;
+    }
 }
 
 // A map reserved for a large load gets its buckets made ready on another
