@@ -34,24 +34,29 @@ void* Allocate(std::size_t bytes) {
 void Populator::Start(void* p, std::size_t bytes, bool zero) {
     Wait();
     if (!p || !bytes) return;
-    auto* const first = static_cast<volatile char*>(p);
-    done_.store(false, std::memory_order_relaxed);
-    const bool started = platform::TryStartThread(thread_, [this, p, first, bytes, zero] {
+    const auto fill = [p, bytes, zero] {
         if (zero) {
             std::memset(p, 0, bytes);
-        } else {
-            // One write in each page the piece reaches into: its first byte,
-            // then the first of every page after.
-            constexpr std::uintptr_t Page = 4096;
-            const auto start = reinterpret_cast<std::uintptr_t>(first);
-            first[0] = 0;
-            for (std::uintptr_t at = (start + Page) & ~(Page - 1); at < start + bytes; at += Page)
-                first[at - start] = 0;
+            return;
         }
-        done_.store(true, std::memory_order_release);
-    });
-    if (started) return;
-    if (zero) std::memset(p, 0, bytes);
+        // One write in each page the piece reaches into: its first byte,
+        // then the first of every page after.
+        auto* const first = static_cast<volatile char*>(p);
+        constexpr std::uintptr_t Page = 4096;
+        const auto start = reinterpret_cast<std::uintptr_t>(p);
+        first[0] = 0;
+        for (std::uintptr_t at = (start + Page) & ~(Page - 1); at < start + bytes; at += Page)
+            first[at - start] = 0;
+    };
+    done_.store(false, std::memory_order_relaxed);
+    if (platform::TryStartThread(thread_, [this, fill] {
+            fill();
+            done_.store(true, std::memory_order_release);
+        }))
+        return;
+    // Without a thread the pages come on first use; zeros, which the owner
+    // needs, are written here.
+    if (zero) fill();
     done_.store(true, std::memory_order_release);
 }
 
