@@ -1,24 +1,10 @@
 #include "records/ApartStretch.h"
 
-#include "records/DataFileAccess.h"
-#include "records/DataStream.h"
 #include "records/ParallelWork.h"
+#include "records/RecordHeaderWalk.h"
 #include "records/RecordKinds.h"
 #include "records/VRK3File.h"
 #include "records/Warnings.h"
-
-#include <cstring>
-#include <unordered_map>
-#include <vector>
-
-using DataFileLayout::RecordHeaderSize;
-
-namespace {
-
-// The headers are walked through a window of the file this large.
-constexpr std::size_t ScanWindow = 1u << 20;
-
-} // namespace
 
 bool ApartStretch::WorthIt(const VRK3File& file) {
     return file.GetFileSize() >= 4 * ParallelRecordReader::GetBlockSize();
@@ -71,35 +57,9 @@ void ApartStretch::Run() {
 }
 
 std::uint64_t ApartStretch::FindStart() {
-    const std::unique_ptr<DataStream> stream = OpenDataStream(file_->GetPath().c_str(), false);
-    if (!stream || !stream->IsOpen()) return 0;
-    const std::uint64_t fileSize = file_->GetFileSize();
-    std::unordered_map<std::uint32_t, bool> apartOfTag;
-    const auto storesApart = [&](std::uint32_t tag) {
-        auto found = apartOfTag.find(tag);
-        if (found == apartOfTag.end()) found = apartOfTag.emplace(tag, planner_(tag).InStretch()).first;
-        return found->second;
-    };
-    std::vector<std::uint8_t> window;
-    std::uint64_t windowStart = 0;
-    std::uint64_t at = 0;
-    while (at + RecordHeaderSize <= fileSize) {
-        if (at < windowStart || at + RecordHeaderSize > windowStart + window.size()) {
-            if (stop_.load(std::memory_order_relaxed)) return 0;
-            window.resize(static_cast<std::size_t>(std::min<std::uint64_t>(ScanWindow, fileSize - at)));
-            if (!stream->Seek(static_cast<std::int64_t>(at), SEEK_SET)) return 0;
-            window.resize(stream->Read(window.data(), window.size()));
-            windowStart = at;
-            if (window.size() < RecordHeaderSize) return 0;
-        }
-        VRK3File::FormHeader header;
-        std::memcpy(&header, window.data() + (at - windowStart), sizeof header);
-        // Where the loader's walk stops, nothing after is stored.
-        if (ParallelRecordReader::EndsWalk(header.tag, header.size, at, fileSize)) return 0;
-        if (!ParallelRecordReader::PassedOver(header.flags, at) && storesApart(header.tag)) return at;
-        at += RecordHeaderSize + header.size;
-    }
-    return 0;
+    // Asked on the walk's threads at once, as the loader's reader asks it on its own thread.
+    const auto storesApart = [this](std::uint32_t tag) { return planner_(tag).InStretch(); };
+    return FindFirstRecordOf(file_->GetPath().c_str(), file_->GetFileSize(), threads_, storesApart, stop_);
 }
 
 void ApartStretch::Store(std::uint64_t start) {
