@@ -453,6 +453,9 @@ private:
     };
     // Counts a record of the file done and shows the percent where it changed.
     void CountRecordDone(VRK3File* file, ShownPercent& shown);
+    // As CountRecordDone for each of `count` records, the percent shown at
+    // each record where it changes.
+    void CountRecordsDone(VRK3File* file, ShownPercent& shown, std::uint64_t count);
     // ConstructObject with the record's kind and route found.
     bool ConstructRecord(VRK3File* file, bool firstFile, const RecordKind* kind, RecordRoute route);
     bool ConstructListRecord(VRK3File* file, const RecordKind& kind);

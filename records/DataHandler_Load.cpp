@@ -437,8 +437,7 @@ bool DataHandler::LoadFile(VRK3File* file, bool firstFile) {
                 apart.reset();
                 storedApart_ += stored.handled;
                 if (stored.failed) result = false;
-                for (std::uint32_t i = 0; i < stored.handled; ++i)
-                    CountRecordDone(file, shown);
+                CountRecordsDone(file, shown, stored.handled);
                 endReader();
                 // Commonly the stretch ends the file: nothing more to read ahead.
                 if (stored.resume < file->GetFileSize()) reader = readerFrom(stored.resume);
@@ -491,6 +490,25 @@ void DataHandler::CountRecordDone(VRK3File* file, ShownPercent& shown) {
     std::snprintf(text, sizeof text, "Loading Files %d%% (%s)", static_cast<int>(percent), file->GetName());
     ShowStatusText(3, text);
     ShowProgress(progressDone_, progressTotal_);
+}
+
+void DataHandler::CountRecordsDone(VRK3File* file, ShownPercent& shown, std::uint64_t count) {
+    while (count) {
+        // The records that neither raise the total nor reach the count where
+        // the percent next changes are counted at once; each other one as
+        // CountRecordDone counts it.
+        std::uint64_t quiet = 0;
+        if (progressTotal_ == shown.total && progressDone_ < progressTotal_ &&
+            progressDone_ + 1 < shown.changesAt)
+            quiet = std::min({count, progressTotal_ - progressDone_, shown.changesAt - 1 - progressDone_});
+        if (quiet) {
+            progressDone_ += quiet;
+            count -= quiet;
+            continue;
+        }
+        CountRecordDone(file, shown);
+        --count;
+    }
 }
 
 // The records after the one just handled that were made ahead for the same
