@@ -15,7 +15,7 @@ else ifeq ($(TSAN),1)
 BUILD       ?= build-tsan
 BUILD_TYPE  ?= RelWithDebInfo
 CMAKE_EXTRA += -DKOSTREL_SANITIZE_THREAD=ON -DKOSTREL_GUI=OFF
-CTEST_EXTRA += -R "^(ParallelLoad|LargeLoad|ActorsReadAhead|LightsReadAhead|DataHandlerLoad|UnreadRecord|Warnings|ObjectKindsLoad|ResolveOrder|ParallelWork|BlockWriter|LooseFileStream|VRK3File|SaveTest|ObjectIDMapLargePieces|UseCountTally|ObjectKindRuns|RecordHeaderWalk)\."
+CTEST_EXTRA += -R "^(ParallelLoad|LargeLoad|ActorsReadAhead|LightsReadAhead|DataHandlerLoad|UnreadRecord|Warnings|ObjectKindsLoad|ResolveOrder|ParallelWork|BlockWriter|LooseFileStream|VRK3File|SaveTest|ObjectIDMapLargePieces|UseCountTally|ObjectKindRuns|RecordHeaderWalk|ObjectList)\."
 # A test that ends the program on purpose in the middle of a load leaves the
 # loading threads to the system, which is no fault.
 TEST_ENV    := TSAN_OPTIONS=report_thread_leaks=0

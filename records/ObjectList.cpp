@@ -20,14 +20,47 @@ void ObjectList::KeepOrder(bool keep) {
     RestartOrder(keep && count_ == 0);
 }
 
+namespace {
+// The appends the kept order has room for while its reserved room is made ready.
+constexpr std::size_t AppendsWhileReserving = 8192;
+} // namespace
+
 void ObjectList::RestartOrder(bool kept) {
+    DropReserved();
     orderKept_ = kept;
     ++orderGeneration_;
     Order().swap(order_);
 }
 
 void ObjectList::Reserve(std::size_t count) {
-    if (orderKept_) order_.reserve(count);
+    if (!orderKept_ || count <= order_.capacity()) return;
+    DropReserved();
+    const std::size_t bytes = count * sizeof(VRK3Object*);
+    if (bytes < PageMemory::LargePage) {
+        order_.reserve(count);
+        return;
+    }
+    // Fresh large pages cost the system a while to put in place: a thread of
+    // their own does that while the appends go on in the room there is.
+    reserved_.piece = PageMemory::AllocateArray<std::byte>(bytes);
+    reserved_.bytes = bytes;
+    reservedCount_ = count;
+    order_.reserve(std::min(count, order_.size() + AppendsWhileReserving));
+    reservedPages_.Start(reserved_.piece.get(), bytes);
+}
+
+void ObjectList::TakeReserved() {
+    reservedPages_.Wait();
+    reserved_.ready = true;
+    order_.reserve(reservedCount_);
+    DropReserved();
+}
+
+void ObjectList::DropReserved() {
+    if (!reservedCount_ && !reserved_.piece) return;
+    reservedPages_.Wait();
+    reserved_ = {};
+    reservedCount_ = 0;
 }
 
 VRK3Object* ObjectList::InsertAfter(VRK3Object* after, VRK3Object* object) {
@@ -35,9 +68,11 @@ VRK3Object* ObjectList::InsertAfter(VRK3Object* after, VRK3Object* object) {
     if (ObjectList* previous = object->GetOwnerList()) previous->Remove(object);
     if (after && after->GetOwnerList() != this) after = nullptr;
     if (orderKept_) {
-        if (after == last_)
+        if (after == last_) {
+            if (reservedCount_ && (order_.size() == order_.capacity() || reservedPages_.Done()))
+                TakeReserved();
             order_.push_back(object);
-        else
+        } else
             RestartOrder(false);
     }
     VRK3Object* next = after ? after->GetNext() : first_;

@@ -13,7 +13,7 @@ class VRK3Object;
 class ObjectList {
 public:
     // The objects in list order, as a list that keeps its order holds them.
-    using Order = std::vector<VRK3Object*, PageMemory::LargePageAllocator<VRK3Object*>>;
+    using Order = std::vector<VRK3Object*, PageMemory::OfferedAllocator<VRK3Object*>>;
 
     ObjectList() = default;
     ~ObjectList();
@@ -46,6 +46,8 @@ public:
     // Makes room in the kept order for this many objects in all, so that
     // appending them neither moves the array nor doubles it on the way (a
     // load appends some hundred thousand); nothing where no order is kept.
+    // Room on large pages is put in place on a thread of its own and taken
+    // up by the first append that finds it ready, or that needs it.
     void Reserve(std::size_t count);
     // Moves on whenever the kept order is dropped or begun again (whatever
     // but appending changes the list), so that what was worked out from the
@@ -59,6 +61,10 @@ public:
 private:
     // Frees the kept order; `kept`: the list keeps it again from here on.
     void RestartOrder(bool kept);
+    // The room Reserve made ready beside, taken into the kept order (waiting
+    // for it), or given up.
+    void TakeReserved();
+    void DropReserved();
 
     uint32_t count_ = 0;
     uint32_t orderGeneration_ = 0; // beside the count, where it takes no room
@@ -68,5 +74,10 @@ private:
     bool keepOrder_ = false;
     // Whether order_ holds the list's objects.
     bool orderKept_ = false;
-    Order order_;
+    // The room Reserve asked for, while it is made ready beside (0: none).
+    std::size_t reservedCount_ = 0;
+    PageMemory::OfferedPiece reserved_;
+    Order order_{Order::allocator_type(&reserved_)};
+    // Its thread writes into the piece until it is done, so it goes first.
+    PageMemory::Populator reservedPages_;
 };

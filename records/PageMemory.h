@@ -40,6 +40,36 @@ template <class T> struct LargePageAllocator {
     template <class U> bool operator==(const LargePageAllocator<U>&) const noexcept { return true; }
 };
 
+// A piece made ready ahead for a container's next large allocation: once
+// `ready`, the allocation of at most `bytes` bytes that comes next is this
+// piece (OfferedAllocator).
+struct OfferedPiece {
+    Ptr<std::byte> piece;
+    std::size_t bytes = 0;
+    bool ready = false;
+};
+
+// As LargePageAllocator, for a container that takes a piece made ready ahead
+// (its owner's OfferedPiece) where one is offered.
+template <class T> struct OfferedAllocator {
+    using value_type = T;
+    OfferedAllocator() = default;
+    explicit OfferedAllocator(OfferedPiece* piece) noexcept : offer(piece) {}
+    template <class U> OfferedAllocator(const OfferedAllocator<U>& other) noexcept : offer(other.offer) {}
+    T* allocate(std::size_t count) {
+        if (offer && offer->ready && offer->piece && count * sizeof(T) <= offer->bytes) {
+            offer->ready = false;
+            return reinterpret_cast<T*>(offer->piece.release());
+        }
+        return static_cast<T*>(Allocate(count * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t) noexcept { Free()(p); }
+    // Any one frees what another allocated.
+    template <class U> bool operator==(const OfferedAllocator<U>&) const noexcept { return true; }
+
+    OfferedPiece* offer = nullptr;
+};
+
 // Puts in place, on a thread of its own, the pages of a piece that its owner
 // is about to fill: the system's zeroing of each fresh page then happens away
 // from the thread that fills it. The thread touches each page by writing to

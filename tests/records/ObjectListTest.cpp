@@ -1,5 +1,6 @@
 #include "records/ObjectList.h"
 
+#include "platform/ThreadStart.h"
 #include "records/VRK3Object.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,50 @@ TEST(ObjectList, ReservedOrderTakesAppendsInPlace) {
     plain.Reserve(1000);
     plain.Append(new VRK3Object);
     EXPECT_EQ(plain.InOrder(), nullptr);
+}
+
+// Room for a load's objects, on large pages made ready on a thread of their
+// own: the appends go on meanwhile, across the room there was, and once the
+// room is taken up the array neither moves nor grows again; with the thread
+// refused, the room is taken up all the same. Whatever else changes the list
+// meanwhile gives the room up.
+TEST(ObjectList, LargeRoomMadeReadyBesideTakesTheAppends) {
+    const std::size_t count = PageMemory::LargePage / sizeof(VRK3Object*) + 20000;
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "thread refused" : "thread");
+        ObjectList list;
+        list.KeepOrder(true);
+        list.Append(new VRK3Object);
+        if (refused) platform::RefuseThreadStartsForTest(0, 1);
+        list.Reserve(count);
+        platform::RefuseThreadStartsForTest(0, 0);
+        for (std::size_t i = 1; i < count / 2; ++i)
+            list.Append(new VRK3Object);
+        ASSERT_NE(list.InOrder(), nullptr);
+        const VRK3Object* const* array = list.InOrder()->data();
+        EXPECT_EQ(list.InOrder()->capacity(), count);
+        for (std::size_t i = count / 2; i < count; ++i)
+            list.Append(new VRK3Object);
+        ASSERT_NE(list.InOrder(), nullptr);
+        EXPECT_EQ(list.InOrder()->data(), array) << "the array moved";
+        EXPECT_EQ(list.InOrder()->capacity(), count);
+        std::vector<VRK3Object*> linked;
+        for (VRK3Object* o = list.First(); o; o = ObjectList::Next(o))
+            linked.push_back(o);
+        EXPECT_EQ(Kept(list), linked);
+    }
+    ObjectList changed;
+    changed.KeepOrder(true);
+    VRK3Object* first = changed.Append(new VRK3Object);
+    changed.Reserve(count);
+    changed.Append(new VRK3Object);
+    changed.Remove(first);
+    delete first;
+    EXPECT_EQ(changed.InOrder(), nullptr);
+    changed.DeleteAll();
+    changed.Append(new VRK3Object);
+    ASSERT_NE(changed.InOrder(), nullptr);
+    EXPECT_EQ(Kept(changed), Walk(changed));
 }
 
 // The kept order of a large load lies on large pages: growing across that
