@@ -103,23 +103,31 @@ const char* ConditionComparisonText(int comparison) {
 
 DialogueConditionSlots& DialogueConditionSlots::operator=(const DialogueConditionSlots& other) {
     if (this == &other) return *this;
-    if (!other.slots_)
+    if (!other.slots_) {
         slots_.reset();
-    else if (slots_)
-        *slots_ = *other.slots_;
-    else
-        slots_ = std::make_unique<Slots>(*other.slots_);
+        return *this;
+    }
+    for (int slot = 0; slot < ConditionSlotCount; ++slot) {
+        if ((*other.slots_)[static_cast<std::size_t>(slot)])
+            Edit(slot) = other[slot];
+        else
+            Clear(slot);
+    }
     return *this;
 }
 
 const DialogueCondition& DialogueConditionSlots::operator[](int slot) const {
     static const DialogueCondition none;
-    return slots_ ? (*slots_)[static_cast<std::size_t>(slot)] : none;
+    if (!slots_) return none;
+    const std::unique_ptr<DialogueCondition>& condition = (*slots_)[static_cast<std::size_t>(slot)];
+    return condition ? *condition : none;
 }
 
 DialogueCondition& DialogueConditionSlots::Edit(int slot) {
     if (!slots_) slots_ = std::make_unique<Slots>();
-    return (*slots_)[static_cast<std::size_t>(slot)];
+    std::unique_ptr<DialogueCondition>& condition = (*slots_)[static_cast<std::size_t>(slot)];
+    if (!condition) condition = std::make_unique<DialogueCondition>();
+    return *condition;
 }
 
 bool DialogueCondition::SameTarget(const DialogueCondition& other) const {

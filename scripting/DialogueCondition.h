@@ -47,9 +47,10 @@ struct DialogueCondition {
     bool SameTarget(const DialogueCondition& other) const;
 };
 
-// A response's condition slots. Most responses of a world use none, so the
-// slots take their memory only once one is written; until then each reads as
-// an empty condition.
+// A response's condition slots. Most responses of a world use none and most
+// others one or two, so each slot takes its memory only once it is written;
+// until then it reads as an empty condition. A written slot's condition stays
+// where it is for as long as the slots hold any.
 class DialogueConditionSlots {
 public:
     DialogueConditionSlots() = default;
@@ -60,11 +61,12 @@ public:
     // The slot, to be written.
     DialogueCondition& Edit(int slot);
     void Clear(int slot) {
-        if (slots_) (*slots_)[static_cast<std::size_t>(slot)].Clear();
+        if (slots_ && (*slots_)[static_cast<std::size_t>(slot)])
+            (*slots_)[static_cast<std::size_t>(slot)]->Clear();
     }
 
 private:
-    using Slots = std::array<DialogueCondition, ConditionSlotCount>;
+    using Slots = std::array<std::unique_ptr<DialogueCondition>, ConditionSlotCount>;
     std::unique_ptr<Slots> slots_;
 };
 

@@ -609,3 +609,43 @@ TEST(DialogueHyperlinks, MarksNamesThatStartAWord) {
 }
 
 } // namespace
+
+namespace {
+
+// Slots hold only what was written: the others read as empty, a slot written
+// keeps its condition where it is while others are written, cleared or
+// copied over it, and a copy is the slots' own.
+TEST(DialogueConditionSlots, HoldEachWrittenSlotApart) {
+    DialogueConditionSlots slots;
+    for (int slot = 0; slot < ConditionSlotCount; ++slot)
+        EXPECT_EQ(slots[slot].kind, ConditionNone) << slot;
+    slots.Clear(3); // nothing written: nothing to clear
+    DialogueCondition& fourth = slots.Edit(4);
+    fourth.kind = ConditionLocal;
+    fourth.name = "a_local_variable_name_longer_than_fits_in_place";
+    slots.Edit(0).kind = ConditionFunction;
+    slots.Edit(0).function = 12;
+    EXPECT_EQ(&slots.Edit(4), &fourth);
+    EXPECT_EQ(slots[4].name, fourth.name);
+    EXPECT_EQ(slots[1].kind, ConditionNone);
+
+    DialogueConditionSlots copy(slots);
+    copy.Edit(4).name = "other";
+    EXPECT_EQ(slots[4].name, "a_local_variable_name_longer_than_fits_in_place");
+    EXPECT_EQ(copy[0].function, 12);
+
+    DialogueConditionSlots onlyFirst;
+    onlyFirst.Edit(0).kind = ConditionDead;
+    slots = onlyFirst;
+    EXPECT_EQ(&slots.Edit(4), &fourth) << "the written slot moved";
+    EXPECT_EQ(slots[4].kind, ConditionNone);
+    EXPECT_TRUE(slots[4].name.empty());
+    EXPECT_EQ(slots[0].kind, ConditionDead);
+    slots.Clear(0);
+    EXPECT_EQ(slots[0].kind, ConditionNone);
+    slots = DialogueConditionSlots();
+    for (int slot = 0; slot < ConditionSlotCount; ++slot)
+        EXPECT_EQ(slots[slot].kind, ConditionNone) << slot;
+}
+
+} // namespace
