@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -18,6 +19,9 @@ constexpr std::size_t RangeSize = 256;
 
 // The most threads WorkThreadsFor gives, so the most a pool keeps besides the caller's.
 constexpr unsigned MostThreads = 16;
+
+// How long a pool thread out of work watches for more before it sleeps.
+constexpr std::chrono::milliseconds WatchBeforeSleep{4};
 
 std::size_t RangeCount(std::size_t count) {
     return (count + RangeSize - 1) / RangeSize;
@@ -62,6 +66,7 @@ public:
         {
             const std::lock_guard lock(mutex_);
             stopping_ = true;
+            offers_.fetch_add(1, std::memory_order_release);
         }
         wake_.notify_all();
         for (std::thread& thread : threads_)
@@ -92,6 +97,7 @@ public:
             }
             job_ = &job;
             seats_ = helpers;
+            offers_.fetch_add(1, std::memory_order_release);
         }
         for (unsigned i = 0; i < helpers; ++i)
             wake_.notify_one();
@@ -130,6 +136,7 @@ public:
                 jobs[i]->state = WorkBeside::Job::State::Waiting;
                 beside_.push_back(jobs[i]);
             }
+            offers_.fetch_add(1, std::memory_order_release);
         }
         // A thread woken for one that finds a seat first takes it after its share.
         for (std::size_t i = 0; i < count; ++i)
@@ -152,11 +159,30 @@ public:
 private:
     WorkerPool() = default;
 
+    // Under the lock.
+    bool HasWork() const { return stopping_ || seats_ > 0 || !beside_.empty(); }
+
+    // A thread out of work watches a while for more before it sleeps,
+    // giving the processor up to any other thread that wants it meanwhile.
+    // A load's steps follow one another within milliseconds, and a thread
+    // woken from sleep for the next one was often put behind another thread
+    // on a busy processor for a whole time slice (some milliseconds) while
+    // processors stood idle, the step going on without it.
+    void WatchForWork(std::unique_lock<std::mutex>& lock) {
+        const unsigned seen = offers_.load(std::memory_order_relaxed);
+        lock.unlock();
+        const auto until = std::chrono::steady_clock::now() + WatchBeforeSleep;
+        while (offers_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        lock.lock();
+    }
+
     void Work() {
         tInPoolWork = true;
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return stopping_ || seats_ > 0 || !beside_.empty(); });
+            if (!HasWork()) WatchForWork(lock);
+            wake_.wait(lock, [this] { return HasWork(); });
             if (stopping_) return;
             if (seats_ == 0) {
                 WorkBeside::Job* job = beside_.front();
@@ -193,6 +219,8 @@ private:
     unsigned running_ = 0; // pool threads inside it
     bool stopping_ = false;
     std::atomic<bool> busy_{false};
+    // Counts the offers of work, for the threads watching for one.
+    std::atomic<unsigned> offers_{0};
 };
 
 // Calls work(range, begin, end) for the ranges of `count` items it takes
