@@ -72,8 +72,9 @@ VRK3Object* ObjectList::InsertAfter(VRK3Object* after, VRK3Object* object) {
             if (reservedCount_ && (order_.size() == order_.capacity() || reservedPages_.Done()))
                 TakeReserved();
             order_.push_back(object);
-        } else
+        } else {
             RestartOrder(false);
+        }
     }
     VRK3Object* next = after ? after->GetNext() : first_;
     object->SetPrev(after);

@@ -78,6 +78,6 @@ private:
     std::size_t reservedCount_ = 0;
     PageMemory::OfferedPiece reserved_;
     Order order_{Order::allocator_type(&reserved_)};
-    // Its thread writes into the piece until it is done, so it goes first.
+    // Last, so that its thread, which writes into the piece, is done before the piece goes.
     PageMemory::Populator reservedPages_;
 };

@@ -27,19 +27,6 @@ template <class T> Ptr<T> AllocateArray(std::size_t count) {
     return Ptr<T>(static_cast<T*>(Allocate(count * sizeof(T))));
 }
 
-// An allocator for containers that grow large, such as the store's lists of
-// a load: what takes LargePage bytes or more comes on large pages, so that
-// filling it takes one fault for each large page rather than one for each
-// small one.
-template <class T> struct LargePageAllocator {
-    using value_type = T;
-    LargePageAllocator() = default;
-    template <class U> LargePageAllocator(const LargePageAllocator<U>&) noexcept {}
-    T* allocate(std::size_t count) { return static_cast<T*>(Allocate(count * sizeof(T))); }
-    void deallocate(T* p, std::size_t) noexcept { Free()(p); }
-    template <class U> bool operator==(const LargePageAllocator<U>&) const noexcept { return true; }
-};
-
 // A piece made ready ahead for a container's next large allocation: once
 // `ready`, the allocation of at most `bytes` bytes that comes next is this
 // piece (OfferedAllocator).
@@ -49,8 +36,11 @@ struct OfferedPiece {
     bool ready = false;
 };
 
-// As LargePageAllocator, for a container that takes a piece made ready ahead
-// (its owner's OfferedPiece) where one is offered.
+// An allocator for containers that grow large, such as the store's lists of
+// a load: what takes LargePage bytes or more comes on large pages, so that
+// filling it takes one fault for each large page rather than one for each
+// small one. Where its owner offers a piece made ready ahead (OfferedPiece),
+// the allocation that fits comes from there.
 template <class T> struct OfferedAllocator {
     using value_type = T;
     OfferedAllocator() = default;
