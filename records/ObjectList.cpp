@@ -44,7 +44,6 @@ void ObjectList::Reserve(std::size_t count) {
     // their own does that while the appends go on in the room there is.
     reserved_.piece = PageMemory::AllocateArray<std::byte>(bytes);
     reserved_.bytes = bytes;
-    reservedCount_ = count;
     order_.reserve(std::min(count, order_.size() + AppendsWhileReserving));
     reservedPages_.Start(reserved_.piece.get(), bytes);
 }
@@ -52,15 +51,14 @@ void ObjectList::Reserve(std::size_t count) {
 void ObjectList::TakeReserved() {
     reservedPages_.Wait();
     reserved_.ready = true;
-    order_.reserve(reservedCount_);
-    DropReserved();
+    order_.reserve(reserved_.bytes / sizeof(VRK3Object*));
+    reserved_ = {};
 }
 
 void ObjectList::DropReserved() {
-    if (!reservedCount_ && !reserved_.piece) return;
+    if (!reserved_.piece) return;
     reservedPages_.Wait();
     reserved_ = {};
-    reservedCount_ = 0;
 }
 
 VRK3Object* ObjectList::InsertAfter(VRK3Object* after, VRK3Object* object) {
@@ -69,7 +67,7 @@ VRK3Object* ObjectList::InsertAfter(VRK3Object* after, VRK3Object* object) {
     if (after && after->GetOwnerList() != this) after = nullptr;
     if (orderKept_) {
         if (after == last_) {
-            if (reservedCount_ && (order_.size() == order_.capacity() || reservedPages_.Done()))
+            if (reserved_.piece && (order_.size() == order_.capacity() || reservedPages_.Done()))
                 TakeReserved();
             order_.push_back(object);
         } else {

@@ -74,8 +74,7 @@ private:
     bool keepOrder_ = false;
     // Whether order_ holds the list's objects.
     bool orderKept_ = false;
-    // The room Reserve asked for, while it is made ready beside (0: none).
-    std::size_t reservedCount_ = 0;
+    // The room Reserve asked for, while it is made ready beside (no piece: none).
     PageMemory::OfferedPiece reserved_;
     Order order_{Order::allocator_type(&reserved_)};
     // Last, so that its thread, which writes into the piece, is done before the piece goes.
