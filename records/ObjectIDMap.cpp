@@ -146,10 +146,8 @@ void ObjectIDMap::StartBlock(std::size_t steps) {
     } else {
         if (pieceLeft_ < BlockSteps) {
             nextPieceSteps_ = std::clamp(nextPieceSteps_ * 2, BlockSteps, LargePieceSteps);
-            if (spare_ && nextPieceSteps_ == LargePieceSteps) {
-                // Its pages are the populator's until it is done with them.
-                populator_.Wait();
-                pieces_.push_back(std::move(spare_));
+            if (spare_.Held() && nextPieceSteps_ == LargePieceSteps) {
+                pieces_.push_back(spare_.Take());
             } else {
                 pieces_.push_back(PageMemory::AllocateArray<std::uint64_t>(nextPieceSteps_));
             }
@@ -157,10 +155,7 @@ void ObjectIDMap::StartBlock(std::size_t steps) {
             pieceLeft_ = nextPieceSteps_;
             // A map this large goes on growing: the system zeroes the pages
             // of its next piece on another thread while this one fills.
-            if (nextPieceSteps_ == LargePieceSteps) {
-                spare_ = PageMemory::AllocateArray<std::uint64_t>(LargePieceSteps);
-                populator_.Start(spare_.get(), LargePieceSteps * sizeof(std::uint64_t));
-            }
+            if (nextPieceSteps_ == LargePieceSteps) spare_.Start(LargePieceSteps);
         }
         blocks_.push_back(pieceNext_);
         pieceNext_ += BlockSteps;
@@ -238,9 +233,8 @@ void ObjectIDMap::Rehash(std::size_t bucketCount) {
 }
 
 void ObjectIDMap::TakeNextBuckets() {
-    bucketsPopulator_.Wait();
-    PlaceAllIn(std::move(nextBuckets_), nextBucketCount_);
-    nextBucketCount_ = 0;
+    const std::size_t count = nextBuckets_.Count();
+    PlaceAllIn(nextBuckets_.Take(), count);
 }
 
 void ObjectIDMap::PlaceAllIn(PageMemory::Ptr<std::uint32_t> buckets, std::size_t bucketCount) {
@@ -300,7 +294,7 @@ void ObjectIDMap::SetInBucket(const Key& key, VRK3Object* record, std::size_t b)
         return;
     }
     const auto full = [this] { return (std::size_t(count_) + 1) * 2 > bucketCount_; };
-    if (nextBuckets_ && (bucketsPopulator_.Done() || full())) {
+    if (nextBuckets_.Held() && (nextBuckets_.Ready() || full())) {
         TakeNextBuckets();
         b = FindBucket(key);
     }
@@ -383,8 +377,7 @@ void ObjectIDMap::RemoveAll() {
     blocks_.clear();
     blockUsed_.clear();
     blockSize_ = 0;
-    populator_.Wait();
-    spare_.reset();
+    spare_.Drop();
     pieces_.clear();
     pieceNext_ = nullptr;
     pieceLeft_ = 0;
@@ -401,14 +394,12 @@ void ObjectIDMap::Reserve(std::uint64_t count) {
         WidenPlaces();
     const std::size_t wanted = PowerOfTwoAtLeast(2 * entries);
     // Asked for more than an earlier Reserve: that one's buckets first.
-    if (nextBuckets_ && wanted > nextBucketCount_) TakeNextBuckets();
+    if (nextBuckets_.Held() && wanted > nextBuckets_.Count()) TakeNextBuckets();
     if (wanted > BucketCount()) {
         if (wanted * sizeof(std::uint32_t) < PageMemory::LargePage) {
             Rehash(wanted);
         } else {
-            nextBuckets_ = PageMemory::AllocateArray<std::uint32_t>(wanted);
-            nextBucketCount_ = wanted;
-            bucketsPopulator_.Start(nextBuckets_.get(), wanted * sizeof(std::uint32_t), true);
+            nextBuckets_.Start(wanted, true);
         }
     }
     // The entries of a load that large fill large pages from the start (an
@@ -416,9 +407,6 @@ void ObjectIDMap::Reserve(std::uint64_t count) {
     // while the load begins.
     if (std::size_t(entries) * 3 >= LargePieceSteps) {
         nextPieceSteps_ = LargePieceSteps / 2;
-        if (!spare_ && pieceLeft_ < BlockSteps) {
-            spare_ = PageMemory::AllocateArray<std::uint64_t>(LargePieceSteps);
-            populator_.Start(spare_.get(), LargePieceSteps * sizeof(std::uint64_t));
-        }
+        if (!spare_.Held() && pieceLeft_ < BlockSteps) spare_.Start(LargePieceSteps);
     }
 }

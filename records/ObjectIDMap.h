@@ -77,7 +77,7 @@ public:
     std::uint64_t Changes() const { return changes_; }
     // The buckets it has, or those a Reserve is making ready.
     std::uint32_t BucketCount() const {
-        return static_cast<std::uint32_t>(nextBuckets_ ? nextBucketCount_ : bucketCount_);
+        return static_cast<std::uint32_t>(nextBuckets_.Held() ? nextBuckets_.Count() : bucketCount_);
     }
     // The stored spelling of an ID, or null when absent. It stays valid until
     // the entry is removed or the map emptied.
@@ -154,16 +154,11 @@ private:
     std::size_t pieceLeft_ = 0;          // 8-byte steps of that piece not yet in a block
     std::size_t nextPieceSteps_ = 0;     // the size of the next piece
     // A large map takes its next large piece one piece early and has its
-    // pages put in place meanwhile (declared after the pieces: it stops
-    // before they are freed).
-    PageMemory::Ptr<std::uint64_t> spare_;
-    PageMemory::Populator populator_;
+    // pages put in place meanwhile.
+    PageMemory::ReadyPiece<std::uint64_t> spare_;
     // The buckets a large Reserve asked for, zeroed and their pages put in
-    // place by a thread of their own: for a load's first map that is the
-    // system giving it fresh memory, which the store's thread need not wait
-    // for while it stores the first objects in the buckets it has (declared
-    // after them: the thread stops before they are freed).
-    PageMemory::Ptr<std::uint32_t> nextBuckets_;
-    std::size_t nextBucketCount_ = 0;
-    PageMemory::Populator bucketsPopulator_;
+    // place beside: for a load's first map that is the system giving it
+    // fresh memory, which the store's thread need not wait for while it
+    // stores the first objects in the buckets it has.
+    PageMemory::ReadyPiece<std::uint32_t> nextBuckets_;
 };

@@ -26,7 +26,7 @@ constexpr std::size_t AppendsWhileReserving = 8192;
 } // namespace
 
 void ObjectList::RestartOrder(bool kept) {
-    DropReserved();
+    reserved_.Drop();
     orderKept_ = kept;
     ++orderGeneration_;
     Order().swap(order_);
@@ -34,31 +34,22 @@ void ObjectList::RestartOrder(bool kept) {
 
 void ObjectList::Reserve(std::size_t count) {
     if (!orderKept_ || count <= order_.capacity()) return;
-    DropReserved();
-    const std::size_t bytes = count * sizeof(VRK3Object*);
-    if (bytes < PageMemory::LargePage) {
+    reserved_.Drop();
+    if (count * sizeof(VRK3Object*) < PageMemory::LargePage) {
         order_.reserve(count);
         return;
     }
     // Fresh large pages cost the system a while to put in place: a thread of
     // their own does that while the appends go on in the room there is.
-    reserved_.piece = PageMemory::AllocateArray<std::byte>(bytes);
-    reserved_.bytes = bytes;
+    reserved_.Start(count);
     order_.reserve(std::min(count, order_.size() + AppendsWhileReserving));
-    reservedPages_.Start(reserved_.piece.get(), bytes);
 }
 
 void ObjectList::TakeReserved() {
-    reservedPages_.Wait();
-    reserved_.ready = true;
-    order_.reserve(reserved_.bytes / sizeof(VRK3Object*));
-    reserved_ = {};
-}
-
-void ObjectList::DropReserved() {
-    if (!reserved_.piece) return;
-    reservedPages_.Wait();
-    reserved_ = {};
+    const std::size_t count = reserved_.Count();
+    reserved_.Offer();
+    order_.reserve(count);
+    reserved_.Drop();
 }
 
 VRK3Object* ObjectList::InsertAfter(VRK3Object* after, VRK3Object* object) {
@@ -67,8 +58,7 @@ VRK3Object* ObjectList::InsertAfter(VRK3Object* after, VRK3Object* object) {
     if (after && after->GetOwnerList() != this) after = nullptr;
     if (orderKept_) {
         if (after == last_) {
-            if (reserved_.piece && (order_.size() == order_.capacity() || reservedPages_.Done()))
-                TakeReserved();
+            if (reserved_.Held() && (order_.size() == order_.capacity() || reserved_.Ready())) TakeReserved();
             order_.push_back(object);
         } else {
             RestartOrder(false);

@@ -61,10 +61,8 @@ public:
 private:
     // Frees the kept order; `kept`: the list keeps it again from here on.
     void RestartOrder(bool kept);
-    // The room Reserve made ready beside, taken into the kept order (waiting
-    // for it), or given up.
+    // The room Reserve made ready beside, taken into the kept order (waiting for it).
     void TakeReserved();
-    void DropReserved();
 
     uint32_t count_ = 0;
     uint32_t orderGeneration_ = 0; // beside the count, where it takes no room
@@ -74,9 +72,7 @@ private:
     bool keepOrder_ = false;
     // Whether order_ holds the list's objects.
     bool orderKept_ = false;
-    // The room Reserve asked for, while it is made ready beside (no piece: none).
-    PageMemory::OfferedPiece reserved_;
+    // The room a large Reserve asked for, while it is made ready beside.
+    PageMemory::ReadyPiece<VRK3Object*> reserved_;
     Order order_{Order::allocator_type(&reserved_)};
-    // Last, so that its thread, which writes into the piece, is done before the piece goes.
-    PageMemory::Populator reservedPages_;
 };
