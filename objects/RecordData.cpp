@@ -43,12 +43,12 @@ bool ReadWholeText(VRK3File* file, std::unique_ptr<char[]>& text, std::size_t& l
     text.reset();
     length = 0;
     if (!file) return false;
-    file->GetChunkTag();
-    // Checked against the file first, so a damaged size allocates nothing.
-    if (!file->CheckChunkFits()) return false;
-    auto chars = std::make_unique_for_overwrite<char[]>(std::size_t(file->GetChunkSize()) + 1);
-    if (!file->GetChunkText(chars.get(), 0)) return false;
-    length = std::strlen(chars.get());
+    std::unique_ptr<char[]> chars;
+    const auto room = [&chars](std::size_t bytes) {
+        chars = std::make_unique_for_overwrite<char[]>(bytes);
+        return chars.get();
+    };
+    if (!file->GetChunkTextInto(room, 0, length)) return false;
     if (length) text = std::move(chars);
     return true;
 }

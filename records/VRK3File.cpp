@@ -740,16 +740,17 @@ bool VRK3File::GetChunkText(char* buffer, uint32_t maxSize) {
 
 bool VRK3File::GetChunkText(std::string& text, uint32_t maxSize) {
     text.clear();
-    GetChunkTag();
-    if (!CheckChunkFits()) return false;
-    // The size was checked against the bytes of the file, so this is bounded.
     // Read straight into the text, then cut at its first zero.
-    text.resize((maxSize ? std::min(maxSize, chunkHeader_.size) : chunkHeader_.size) + 1);
-    if (!GetChunkText(text.data(), maxSize)) {
+    std::size_t length = 0;
+    const auto room = [&text](std::size_t bytes) {
+        text.resize(bytes);
+        return text.data();
+    };
+    if (!GetChunkTextInto(room, maxSize, length)) {
         text.clear();
         return false;
     }
-    text.resize(std::strlen(text.c_str()));
+    text.resize(length);
     return true;
 }
 

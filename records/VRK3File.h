@@ -7,8 +7,10 @@
 #include "records/DataStream.h"
 #include "records/RecordArena.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -205,6 +207,19 @@ public:
     // The text of the sub-record up to its first zero; maxSize 0 reads it whole,
     // otherwise as GetChunkData(buffer, maxSize).
     bool GetChunkText(std::string& text, uint32_t maxSize = 0);
+    // The same into memory the caller keeps: room(bytes) gives a buffer of
+    // that many bytes (the text as GetChunkText(buffer, maxSize) reads it and
+    // its zero), asked for only once the sub-record's size is checked against
+    // the file; `length` is the text's up to its first zero (0 on failure).
+    template <class Room> bool GetChunkTextInto(Room&& room, uint32_t maxSize, std::size_t& length) {
+        length = 0;
+        const uint32_t size = GetChunkSize();
+        if (!CheckChunkFits()) return false;
+        char* buffer = room(std::size_t(maxSize ? std::min(maxSize, size) : size) + 1);
+        if (!GetChunkText(buffer, maxSize)) return false;
+        length = std::strlen(buffer);
+        return true;
+    }
     // Whether the current sub-record's data lies inside its record and inside
     // the file; reports it when not. Callers that size a buffer by
     // GetChunkSize ask this first, so a damaged size allocates nothing.

@@ -259,13 +259,11 @@ TEST(VRK3File, ReadsATextSubrecordIntoAStringUpToItsFirstZero) {
     past.replace(4, 4, std::string("\x40\0\0\0", 4)); // claims 64 bytes
     const std::string longText(300, 'L');
     WriteFileBytes(game.Data("Texts.qvp"),
-                   HeaderRecord() + Record("STAT", Subrecord("NAME", std::string("ab\0cd", 5)) +
-                                                       Subrecord("MODL", "abcdef") + Subrecord("FNAM", "") +
-                                                       Subrecord("SCRI", longText) + Subrecord("TEXT", "xyz")) +
+                   HeaderRecord() +
+                       Record("STAT", Subrecord("NAME", std::string("ab\0cd", 5)) +
+                                          Subrecord("MODL", "abcdef") + Subrecord("FNAM", "") +
+                                          Subrecord("SCRI", longText) + Subrecord("TEXT", "xyz")) +
                        Record("MISC", past));
-    VRK3File file("Data Files\\", "Texts.qvp");
-    ASSERT_TRUE(file.Open(0));
-    ASSERT_TRUE(file.NextForm(false));
     struct Case {
         std::uint32_t maxSize;
         bool read;
@@ -273,28 +271,55 @@ TEST(VRK3File, ReadsATextSubrecordIntoAStringUpToItsFirstZero) {
         int reports; // reports so far
     };
     const Case cases[] = {
-        {0, true, "ab", 0},          // cut at its zero
-        {3, true, "ab", 1},          // six bytes in a field of three: cut and reported
-        {0, true, "", 1},            // an empty sub-record
-        {0, true, longText, 1},         // longer than any short text
-        {8, true, "xyz", 1},         // shorter than its field
+        {0, true, "ab", 0},     // cut at its zero
+        {3, true, "ab", 1},     // six bytes in a field of three: cut and reported
+        {0, true, "", 1},       // an empty sub-record
+        {0, true, longText, 1}, // longer than any short text
+        {8, true, "xyz", 1},    // shorter than its field
     };
-    std::string text = "left from before, longer than the texts read into it";
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        if (i) {
-            ASSERT_TRUE(file.NextChunk());
+    // Into a string, and into memory the caller keeps, which is asked for
+    // only once the sub-record's size is known to fit the file.
+    for (const bool intoString : {true, false}) {
+        SCOPED_TRACE(intoString ? "into a string" : "into the caller's memory");
+        const int before = reports.Count();
+        VRK3File file("Data Files\\", "Texts.qvp");
+        ASSERT_TRUE(file.Open(0));
+        ASSERT_TRUE(file.NextForm(false));
+        std::string text = "left from before, longer than the texts read into it";
+        std::vector<char> kept;
+        int asked = 0;
+        const auto read = [&](std::uint32_t maxSize) {
+            if (intoString) return file.GetChunkText(text, maxSize);
+            std::size_t length = 99;
+            const auto room = [&](std::size_t bytes) {
+                ++asked;
+                kept.assign(bytes, 'x');
+                return kept.data();
+            };
+            const bool got = file.GetChunkTextInto(room, maxSize, length);
+            text = got ? std::string(kept.data(), length) : "";
+            EXPECT_EQ(length, got ? std::strlen(kept.data()) : 0u);
+            return got;
+        };
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(i);
+            if (i) {
+                ASSERT_TRUE(file.NextChunk());
+            }
+            EXPECT_EQ(read(cases[i].maxSize), cases[i].read);
+            EXPECT_EQ(text, cases[i].text);
+            EXPECT_EQ(text.size(), std::strlen(text.c_str()));
+            EXPECT_EQ(reports.Count() - before, cases[i].reports);
         }
-        EXPECT_EQ(file.GetChunkText(text, cases[i].maxSize), cases[i].read);
-        EXPECT_EQ(text, cases[i].text);
-        EXPECT_EQ(text.size(), std::strlen(text.c_str()));
-        EXPECT_EQ(reports.Count(), cases[i].reports);
+        // A sub-record past its record reads nothing, asks for no memory and
+        // leaves the text empty.
+        ASSERT_TRUE(file.NextForm(false));
+        const int askedBefore = asked;
+        EXPECT_FALSE(read(0));
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(asked, askedBefore);
+        EXPECT_EQ(reports.Count() - before, 2);
     }
-    // A sub-record past its record reads nothing and leaves the text empty.
-    ASSERT_TRUE(file.NextForm(false));
-    EXPECT_FALSE(file.GetChunkText(text));
-    EXPECT_EQ(text, "");
-    EXPECT_EQ(reports.Count(), 2);
 }
 
 TEST(VRK3File, ReportsSubrecordRunningPastItsRecord) {
