@@ -174,6 +174,12 @@ void ReportWarning(const char* format, ...) {
 }
 
 void ReportWarningText(std::string_view text) {
+    // Held reports given again inside work that captures its own go with
+    // that work's, as ReportWarning's do.
+    if (tCapture) {
+        tCapture->Add(text);
+        return;
+    }
     ReportText(text);
 }
 

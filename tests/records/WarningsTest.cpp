@@ -119,6 +119,33 @@ TEST_F(Warnings, QuietLogsAndCountsWithoutABox) {
     EXPECT_TRUE(WarningsQuiet);
 }
 
+// Reports held by captured work and given again go where a report made there
+// goes: into the capture around that place, or else to the log, counted.
+TEST_F(Warnings, HeldReportsGivenAgainGoToTheCaptureAroundThem) {
+    WarningsQuiet = true;
+    CapturedWarnings held;
+    {
+        const WarningCapture inner(&held);
+        ReportWarning("first %d", 1);
+        ReportWarning("second");
+    }
+    CapturedWarnings outer;
+    {
+        const WarningCapture capture(&outer);
+        held.ReportAll();
+        ReportWarning("after");
+    }
+    ASSERT_EQ(outer.Count(), 3u);
+    EXPECT_EQ(outer.At(0), "first 1");
+    EXPECT_EQ(outer.At(1), "second");
+    EXPECT_EQ(outer.At(2), "after");
+    EXPECT_EQ(WarningCount, 0u);
+    EXPECT_EQ(dir_.Read("Warnings.txt"), "");
+    outer.ReportAll();
+    EXPECT_EQ(WarningCount, 3u);
+    EXPECT_EQ(dir_.Read("Warnings.txt"), "first 1\r\nsecond\r\nafter\r\n");
+}
+
 TEST_F(Warnings, NoEndsTheProcessAfterLogging) {
     WorldExists();
     test::ExitTrap trap;
