@@ -51,11 +51,15 @@ struct Point3;
 // scripting, shell) add what belongs to their kinds. Steps run in the order
 // they were added.
 enum class DataHandlerStep {
-    PrepareLoad,          // before anything: empty the selection, the world forgets its cells
-    ClearWorld,           // ClearData: the world unloads everything it shows
-    ClearKinds,           // ClearData, before the lists are emptied: reset tables, release textures
-    BeforeRecords,        // before the first record is read: fixed topics, built-in objects
-    AfterFile,            // after each file that loaded without a refused record
+    PrepareLoad,   // before anything: empty the selection, the world forgets its cells
+    ClearWorld,    // ClearData: the world unloads everything it shows
+    ClearKinds,    // ClearData, before the lists are emptied: reset tables, release textures
+    BeforeRecords, // before the first record is read: fixed topics, built-in objects
+    AfterFile,     // after each file that loaded without a refused record
+    // Once the last file is read, before anything resolves: work begun here
+    // beside the steps after it (the responses' chains checked); no step
+    // before InitializeDialogue changes a topic's responses.
+    AfterRead,
     Initialize,           // after the last file: base animations, race parts, list kinds' IDs
     InitializeDialogue,   // topic order and response chains
     ResolveAhead,         // after the spells resolved, before the objects: look-ups made ahead

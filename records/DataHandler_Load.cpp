@@ -293,6 +293,7 @@ bool DataHandler::LoadSelectedFiles() {
         else
             ReportDataHandlerError(3);
     }
+    RunSteps(DataHandlerStep::AfterRead);
     readIndexes_.reset();
     // The resolving below picks the objects of some kinds several times:
     // cut into runs of one kind once, they are not each looked at each time.

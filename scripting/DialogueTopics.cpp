@@ -6,11 +6,13 @@
 #include "records/ParallelWork.h"
 #include "records/RecordKinds.h"
 #include "records/VRK3File.h"
+#include "records/Warnings.h"
 #include "scripting/VRK3Dialogue.h"
 #include "scripting/VRK3TopicInfo.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 #include <utility>
 #include <vector>
@@ -89,7 +91,10 @@ bool ValidFixed(int type, int index) {
     return type >= 1 && type <= 3 && index >= 0 && index < FixedTopicCounts[type];
 }
 
+void DropChainChecks();
+
 void ForgetTopics(DataHandler*) {
+    DropChainChecks();
     ClearFixedTopics();
     current = CurrentTopic();
     keptOrder.Start(nullptr);
@@ -101,22 +106,74 @@ void BeforeRecords(DataHandler* handler) {
     keptOrder.Start(handler ? handler->GetRecordList(DataHandler::Dialogues) : nullptr);
 }
 
+// Checking a chain only reads the topic and its responses and reports. The
+// checks are begun beside the steps after the read (AfterRead), on the
+// topics in the order the dialogue step will find them; the step gives
+// their reports in its place where it finds that order, and checks in turn
+// where a step before it changed the list. Which records are topics is asked
+// on the pool's threads too, so that no thread waits for each record to be
+// read in.
+void CheckChains(std::size_t begin, std::size_t end, const std::vector<VRK3Form*>& records) {
+    for (std::size_t i = begin; i < end; ++i)
+        if (auto* topic = dynamic_cast<VRK3Dialogue*>(records[i])) topic->VerifyInfoChain();
+}
+
+struct ChainChecks {
+    std::vector<VRK3Form*> records;
+    std::unique_ptr<RangesBeside> work;
+} chainChecks;
+
+// Ends the checks begun beside without giving their reports.
+void DropChainChecks() {
+    if (chainChecks.work) {
+        CapturedWarnings dropped;
+        const WarningCapture capture(&dropped);
+        chainChecks.work->Finish();
+    }
+    chainChecks.work.reset();
+    chainChecks.records.clear();
+}
+
+void SortByIDLength(std::vector<VRK3Form*>& topics) {
+    // A stable sort: names of one length keep their order, as a bubble sort leaves them.
+    std::stable_sort(topics.begin(), topics.end(), [](VRK3Form* a, VRK3Form* b) {
+        return std::strlen(a ? a->GetID() : "") > std::strlen(b ? b->GetID() : "");
+    });
+}
+
+void BeginChainChecks(DataHandler* handler) {
+    DropChainChecks();
+    LinkList* list = handler->GetRecordList(DataHandler::Dialogues);
+    if (!list) return;
+    // The order the step sorts the list into, the list left as it is.
+    chainChecks.records = keptOrder.InStepWith(list) ? keptOrder.records : ListedRecords(*list);
+    if (handler->GetLoadedFileCount() != 1) SortByIDLength(chainChecks.records);
+    chainChecks.work = std::make_unique<RangesBeside>(
+        WorkThreadsFor(handler->GetLoadThreads()), [] { return chainChecks.records.size(); },
+        [](std::size_t, std::size_t begin, std::size_t end) {
+            CheckChains(begin, end, chainChecks.records);
+        });
+}
+
 void InitializeDialogue(DataHandler* handler) {
     current = CurrentTopic();
     if (handler->GetLoadedFileCount() != 1) SortTopicsByIDLength();
     LinkList* list = handler->GetRecordList(DataHandler::Dialogues);
-    if (!list) return;
+    if (!list) {
+        DropChainChecks();
+        return;
+    }
     const std::vector<VRK3Form*> records = keptOrder.Take(*list);
-    // Checking a chain only reads the topic and its responses and reports:
-    // the topics are checked on the load threads, their reports given in
-    // topic order afterwards. Which records are topics is asked there too, so
-    // that this thread does not wait for each record to be read in.
-    ForEachRangeReportingInOrder(records.size(), WorkThreadsFor(handler->GetLoadThreads()),
-                                 [&](std::size_t begin, std::size_t end) {
-                                     for (std::size_t i = begin; i < end; ++i)
-                                         if (auto* topic = dynamic_cast<VRK3Dialogue*>(records[i]))
-                                             topic->VerifyInfoChain();
-                                 });
+    if (chainChecks.work && chainChecks.records == records) {
+        chainChecks.work->Finish();
+        chainChecks.work.reset();
+        chainChecks.records.clear();
+        return;
+    }
+    DropChainChecks();
+    ForEachRangeReportingInOrder(
+        records.size(), WorkThreadsFor(handler->GetLoadThreads()),
+        [&](std::size_t begin, std::size_t end) { CheckChains(begin, end, records); });
 }
 
 std::uint32_t TransferTopic(VRK3Form* topic, VRK3File* target) {
@@ -198,12 +255,9 @@ VRK3TopicInfo* FindInfoByID(const char* id, VRK3Dialogue** topicOut) {
 void SortTopicsByIDLength() {
     LinkList* list = TopicList();
     if (!list || list->Count() < 2) return;
-    // A stable sort: names of one length keep their order, as a bubble sort leaves them.
     const bool kept = keptOrder.InStepWith(list);
     std::vector<VRK3Form*> topics = kept ? std::move(keptOrder.records) : ListedRecords(*list);
-    std::stable_sort(topics.begin(), topics.end(), [](VRK3Form* a, VRK3Form* b) {
-        return std::strlen(a ? a->GetID() : "") > std::strlen(b ? b->GetID() : "");
-    });
+    SortByIDLength(topics);
     std::size_t i = 0;
     for (LinkListNode* node = list->Head(); node; node = node->next)
         node->item = topics[i++];
@@ -398,6 +452,7 @@ void RegisterDialogueKinds() {
     const std::pair<DataHandlerStep, DataHandlerStepFunction> steps[] = {
         {DataHandlerStep::ClearKinds, &ForgetTopics},
         {DataHandlerStep::BeforeRecords, &BeforeRecords},
+        {DataHandlerStep::AfterRead, &BeginChainChecks},
         {DataHandlerStep::InitializeDialogue, &InitializeDialogue},
     };
     for (const auto& [step, function] : steps) {

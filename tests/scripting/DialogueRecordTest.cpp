@@ -428,6 +428,8 @@ VRK3Form* ListedTopic(LinkList* list, const char* id) {
 }
 
 void ChangeTopicList(DataHandler* handler) {
+    // Said where the step runs: the chains' reports come after it.
+    ReportWarning("Topic list step");
     LinkList* list = handler->GetRecordList(DataHandler::Dialogues);
     switch (listChange) {
     case ListChange::None:
@@ -460,12 +462,12 @@ TEST_F(DialogueStore, ResponseChainsAreCheckedInTheTopicListsOrderAfterAnyChange
         const char* reported;
     };
     const Case cases[] = {
-        {"one file", false, ListChange::None, "ab abcd abc "},
-        {"sorted", true, ListChange::None, "abcd abc ab "},
-        {"a topic appended", false, ListChange::Append, "ab abcd abc added "},
-        {"a topic removed", false, ListChange::Remove, "ab abc "},
-        {"two topics swapped", false, ListChange::Swap, "abc abcd ab "},
-        {"sorted with a topic appended", true, ListChange::Append, "added abcd abc ab "},
+        {"one file", false, ListChange::None, "| ab abcd abc "},
+        {"sorted", true, ListChange::None, "| abcd abc ab "},
+        {"a topic appended", false, ListChange::Append, "| ab abcd abc added "},
+        {"a topic removed", false, ListChange::Remove, "| ab abc "},
+        {"two topics swapped", false, ListChange::Swap, "| abc abcd ab "},
+        {"sorted with a topic appended", true, ListChange::Append, "| added abcd abc ab "},
     };
     // Each topic has one response whose previous ID names nothing.
     WriteDataFile("M.qvm",
@@ -496,6 +498,8 @@ TEST_F(DialogueStore, ResponseChainsAreCheckedInTheTopicListsOrderAfterAnyChange
             const std::string text(warnings.At(i));
             if (text.rfind(prefix, 0) == 0)
                 reported += text.substr(prefix.size(), text.find('"', prefix.size()) - prefix.size()) + " ";
+            else if (text == "Topic list step")
+                reported += "| ";
         }
         EXPECT_EQ(reported, c.reported);
         Store().ClearData();
