@@ -166,16 +166,11 @@ void ReportWarning(const char* format, ...) {
     va_start(args, format);
     const std::string_view text = FormatInto(buffer, overflow, format, args);
     va_end(args);
-    if (tCapture) {
-        tCapture->Add(text);
-        return;
-    }
-    ReportText(text);
+    ReportWarningText(text);
 }
 
 void ReportWarningText(std::string_view text) {
-    // Held reports given again inside work that captures its own go with
-    // that work's, as ReportWarning's do.
+    // Captured where the thread captures, held reports given again too.
     if (tCapture) {
         tCapture->Add(text);
         return;
