@@ -123,7 +123,8 @@ struct ChainChecks {
     std::unique_ptr<RangesBeside> work;
 } chainChecks;
 
-// Ends the checks begun beside without giving their reports.
+// Ends the checks begun beside without giving their reports (none are left
+// once they were finished).
 void DropChainChecks() {
     if (chainChecks.work) {
         CapturedWarnings dropped;
@@ -164,10 +165,10 @@ void InitializeDialogue(DataHandler* handler) {
         return;
     }
     const std::vector<VRK3Form*> records = keptOrder.Take(*list);
+    // Begun on the order found: its reports are given here.
     if (chainChecks.work && chainChecks.records == records) {
         chainChecks.work->Finish();
-        chainChecks.work.reset();
-        chainChecks.records.clear();
+        DropChainChecks();
         return;
     }
     DropChainChecks();
